@@ -1,0 +1,53 @@
+#include "Foundation/tessel/pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+
+TEST( Pool, HandsOutTheLastBlockOfAChunkFirst )
+{
+    tessel::pool<40, 4> pool;
+
+    void * first = pool.alloc_block();
+    void * second = pool.alloc_block();
+    EXPECT_EQ( pool.chunks(), 1u );
+    EXPECT_EQ( static_cast<unsigned char *>(first) - static_cast<unsigned char *>(second),
+        static_cast<std::ptrdiff_t>(tessel::pool<40, 4>::slot_size) );
+
+    pool.alloc_block();
+    pool.alloc_block();
+    EXPECT_EQ( pool.chunks(), 1u );
+    pool.alloc_block();
+    EXPECT_EQ( pool.chunks(), 2u );
+    EXPECT_EQ( pool.block_count(), 5u );
+}
+
+TEST( Pool, ReturnedBlockIsTheNextOneHandedOutAndBlockBytesStayUntouched )
+{
+    tessel::pool<24, 8> pool;
+    unsigned char * a = static_cast<unsigned char *>(pool.alloc_block());
+    std::memset( a, 0x5A, 24 );
+    pool.free_block( a );
+    for( int i = 0; i != 24; ++i ) EXPECT_EQ( a[i], 0x5A );
+    EXPECT_EQ( pool.alloc_block(), a );
+    EXPECT_EQ( pool.block_count(), 1u );
+}
+
+TEST( Pool, BlocksAreDistinctAndAligned )
+{
+    tessel::pool<804, 64> pool;
+    std::set<void *> seen;
+    for( int i = 0; i != 200; ++i )
+    {
+        void * p = pool.alloc_block();
+        EXPECT_EQ( reinterpret_cast<std::uintptr_t>(p) % tessel::pool_alignment, 0u );
+        EXPECT_TRUE( seen.insert( p ).second );
+        std::memset( p, i, 804 );
+    }
+    EXPECT_EQ( pool.chunks(), 4u );
+    pool.release();
+    EXPECT_EQ( pool.chunks(), 0u );
+    EXPECT_EQ( pool.block_count(), 0u );
+}
