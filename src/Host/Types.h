@@ -1,0 +1,91 @@
+#pragma once
+
+// The basic types, constants and result codes of the platform the engine was written for,
+// with their original widths. Every header of the stand-in layer builds on these.
+
+#include <cstddef>
+#include <cstdint>
+
+typedef std::uint8_t BYTE;
+typedef std::uint16_t WORD;
+typedef std::uint32_t DWORD;
+typedef std::uint64_t DWORD64;
+typedef std::int32_t LONG;
+typedef std::uint32_t ULONG;
+typedef std::int64_t LONGLONG;
+typedef std::uint64_t ULONGLONG;
+typedef std::int32_t INT;
+typedef std::uint32_t UINT;
+typedef int BOOL;
+typedef float FLOAT;
+typedef char CHAR;
+typedef char16_t WCHAR;
+typedef void VOID;
+typedef void * LPVOID;
+typedef const void * LPCVOID;
+typedef CHAR * LPSTR;
+typedef const CHAR * LPCSTR;
+typedef WCHAR * LPWSTR;
+typedef const WCHAR * LPCWSTR;
+typedef DWORD * LPDWORD;
+typedef LONG * PLONG;
+typedef std::int32_t HRESULT;
+typedef std::uintptr_t UINT_PTR;
+typedef std::intptr_t INT_PTR;
+typedef std::intptr_t LONG_PTR;
+typedef std::uintptr_t ULONG_PTR;
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+typedef ULONG_PTR SIZE_T;
+
+typedef void * HANDLE;
+typedef struct HINSTANCE__ * HINSTANCE;
+typedef HINSTANCE HMODULE;
+typedef struct HWND__ * HWND;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
+#define MAX_PATH 260
+#define INFINITE 0xFFFFFFFFu
+
+#define S_OK (static_cast<HRESULT>(0))
+#define S_FALSE (static_cast<HRESULT>(1))
+#define SUCCEEDED( hr ) ((static_cast<HRESULT>(hr)) >= 0)
+#define FAILED( hr ) ((static_cast<HRESULT>(hr)) < 0)
+
+typedef union _LARGE_INTEGER
+{
+    struct
+    {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+
+typedef struct _FILETIME
+{
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+typedef struct tagRECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT;
+
+typedef struct tagPOINT
+{
+    LONG x;
+    LONG y;
+} POINT;
