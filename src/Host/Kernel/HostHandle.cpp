@@ -1,0 +1,16 @@
+#include "Host/Kernel/HostHandle.h"
+#include "Host/Kernel/LastError.h"
+
+BOOL CloseHandle( HANDLE _handle )
+{
+    HostHandle * handle = HostHandle::cast<HostHandle>( _handle );
+    if( handle == nullptr )
+    {
+        SetLastError( ERROR_INVALID_HANDLE );
+        return FALSE;
+    }
+
+    delete handle;
+
+    return TRUE;
+}
