@@ -32,3 +32,5 @@ namespace Tavik
         virtual void unregisterLogger( LoggerInterface * _logger ) = 0;
     };
 }
+
+SERVICE_EXTERN( LogService, Tavik::LogServiceInterface )

@@ -10,6 +10,18 @@
         } \
     private:
 
+// Declares the creator and destroyer pair of a service, next to its interface and outside any
+// namespace: SERVICE_EXTERN( LogService, Tavik::LogServiceInterface ) declares
+// Tavik::serviceCreateLogService( LogServiceInterface ** ) and
+// Tavik::serviceDestroyLogService( LogServiceInterface * ). The creator returns false only for a
+// null out pointer; the destroyer ignores null.
+#define SERVICE_EXTERN( Name, Interface ) \
+    namespace Tavik \
+    { \
+        bool serviceCreate##Name( Interface ** _service ); \
+        void serviceDestroy##Name( Interface * _service ); \
+    }
+
 namespace Tavik
 {
     class ServiceProviderInterface;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Interface/ServiceInterface.h"
+
 #include <cstdint>
 
 namespace Tavik
 {
-    class ServiceInterface;
-
     // The one registry through which every part of the program, plug-ins included, reaches the
     // services by name. Names are compared byte for byte.
     class ServiceProviderInterface
@@ -23,3 +23,5 @@ namespace Tavik
         [[noreturn]] virtual void throwException( const char * _name, const char * _message, const char * _file, std::uint32_t _line ) = 0;
     };
 }
+
+SERVICE_EXTERN( ServiceProvider, Tavik::ServiceProviderInterface )

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-SERVICE_EXTERN( ServiceProvider, Tavik::ServiceProviderInterface )
-SERVICE_EXTERN( LogService, Tavik::LogServiceInterface )
-
 namespace
 {
     using namespace Tavik;
