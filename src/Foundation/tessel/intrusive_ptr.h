@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace tessel
@@ -38,7 +39,7 @@ namespace tessel
             this->incref();
         }
 
-        template<class U>
+        template<class U, class = std::enable_if_t<std::is_convertible<U *, T *>::value>>
         intrusive_ptr( const intrusive_ptr<U> & _other )
             : m_ptr( _other.get() )
         {
@@ -64,7 +65,7 @@ namespace tessel
             return *this;
         }
 
-        template<class U>
+        template<class U, class = std::enable_if_t<std::is_convertible<U *, T *>::value>>
         intrusive_ptr & operator = ( const intrusive_ptr<U> & _other )
         {
             this->assign_( _other.get() );

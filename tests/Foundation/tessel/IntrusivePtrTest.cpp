@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -181,3 +182,8 @@ TEST( IntrusivePtr, CountBaseDeletesTheObjectAsItsOwnTypeAtZero )
     EXPECT_EQ( deleted, 1 );
     EXPECT_EQ( derivedDeleted, 1 );
 }
+
+// A pointer converts only where the raw pointers do.
+static_assert( std::is_convertible<ProbePtr, tessel::intrusive_ptr<Tavik::FactorablePtr>>::value );
+static_assert( std::is_convertible<ProbePtr, tessel::intrusive_ptr<Counted>>::value == false );
+static_assert( std::is_convertible<tessel::intrusive_ptr<Tavik::FactorablePtr>, ProbePtr>::value == false );
