@@ -3,6 +3,7 @@
 #include "Interface/ServiceInterface.h"
 
 #include "Foundation/String.h"
+#include "Foundation/tessel/const_string.h"
 #include "Host/Types.h"
 
 #include <cstdint>
@@ -46,6 +47,10 @@ namespace Tavik
 
         // The system's text of the code, with its trailing line break.
         virtual bool getErrorMessage( std::uint32_t _messageId, WString & _out ) = 0;
+
+        // Joins the two texts byte for byte (at most MAX_PATH - 1 bytes), as UTF-16 into _out of
+        // _capacity characters, with every '/' turned into '\\'.
+        virtual bool concatenateFilePath( const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out, std::uint32_t _capacity ) = 0;
 
         virtual bool cmd( const WString & _command ) = 0;
 

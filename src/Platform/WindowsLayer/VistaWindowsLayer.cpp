@@ -12,8 +12,10 @@
 #include "Host/System/ErrorText.h"
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
+#include "Host/Text/CodePage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace Tavik
@@ -364,6 +366,34 @@ namespace Tavik
         _out.assign( text, length );
 
         ::LocalFree( text );
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::concatenateFilePath( const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out, std::uint32_t _capacity )
+    {
+        size_t folderSize = _folder.size();
+        size_t pathSize = _path.size();
+
+        if( folderSize + pathSize > MAX_PATH - 1 )
+        {
+            return false;
+        }
+
+        char joined[MAX_PATH];
+        std::memcpy( joined, _folder.c_str(), folderSize );
+        std::memcpy( joined + folderSize, _path.c_str(), pathSize );
+        joined[folderSize + pathSize] = '\0';
+
+        // The terminator is converted too; ill-formed UTF-8 fails the join.
+        int length = ::MultiByteToWideChar( CP_UTF8, MB_ERR_INVALID_CHARS, joined, -1, _out, static_cast<int>(_capacity) );
+
+        if( length == 0 )
+        {
+            return false;
+        }
+
+        s_replaceSlashes( _out );
 
         return true;
     }

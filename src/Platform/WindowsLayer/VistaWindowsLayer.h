@@ -30,6 +30,8 @@ namespace Tavik
         bool getModuleFileName( HMODULE _module, WCHAR * _path, std::uint32_t _size ) override;
         bool getErrorMessage( std::uint32_t _messageId, WString & _out ) override;
 
+        bool concatenateFilePath( const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out, std::uint32_t _capacity ) override;
+
         bool cmd( const WString & _command ) override;
 
         bool createDirectoryUserPicture( const WString & _path, const WString & _file, const void * _data, std::uint32_t _size ) override;
