@@ -1,7 +1,7 @@
 #include "Foundation/Prototype/PrototypeManager.h"
 #include "Foundation/Factory/FactorableUnique.h"
 
-#include "Foundation/Kernel/KernelLog.h"
+#include "Foundation/Kernel/KernelServices.h"
 #include "Foundation/tessel/ConstStringTestHolder.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ namespace
             PrototypeServiceInterface * service = nullptr;
             EXPECT_TRUE( serviceCreatePrototypeService( &service ) );
             m_service = service;
-            m_service->setServiceProvider( &kernelLog().provider );
+            m_service->setServiceProvider( &kernelServices().provider );
         }
 
         ~PrototypeManagerTest() override
