@@ -1,4 +1,6 @@
 #include "Foundation/Ini/IniUtil.h"
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Stream/MemoryInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,11 +85,14 @@ namespace
         const std::string & text = s_text();
         std::unique_ptr<Tavik::IniUtil::IniStore> store( new Tavik::IniUtil::IniStore );
 
+        Tavik::MemoryInput * input = new Tavik::FactorableUnique<Tavik::MemoryInput>();
+        input->setMemory( text.data(), static_cast<uint32_t>(text.size()) );
+        Tavik::InputStreamInterfacePtr stream( input );
+
         for( auto _ : _state )
         {
-            // What loadIni does after reading the stream: the text into the buffer, then the parse.
-            std::memcpy( store->buffer, text.c_str(), text.size() + 1 );
-            if( store->ini.load( store->buffer ) == false )
+            stream->seek( 0 );
+            if( Tavik::IniUtil::loadIni( *store, stream, nullptr ) == false )
             {
                 _state.SkipWithError( store->ini.getError() );
                 break;
