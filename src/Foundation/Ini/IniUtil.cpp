@@ -77,8 +77,10 @@ namespace Tavik
             // -1 when none can.
             int s_settingQuote( const char * _value )
             {
+                // Unquoted, the reader cuts at ";" or "#", skips white space after "=", and takes a
+                // leading quote for the start of a quoted value.
                 bool needed = std::strpbrk( _value, ";#" ) != nullptr
-                    || _value[0] == ' ' || _value[0] == '\t' || _value[0] == '"' || _value[0] == '\'';
+                    || (_value[0] != '\0' && std::strchr( " \t\v\f\"'", _value[0] ) != nullptr);
 
                 if( needed == false )
                 {
@@ -114,6 +116,11 @@ namespace Tavik
 
             // Only what was read is parsed: nothing of an earlier text can be mistaken for this one.
             uint32_t read = _stream->read( _ini.buffer, size );
+            if( read > size )
+            {
+                read = size;
+            }
+
             _ini.buffer[read] = '\0';
 
             if( read != size )
