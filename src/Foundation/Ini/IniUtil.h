@@ -4,7 +4,7 @@
 #include "Foundation/ColourValue.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
-#include "Foundation/tessel/const_string.h"
+#include "Foundation/ConstString.h"
 #include "Foundation/tessel/ini.h"
 #include "Foundation/tessel/map.h"
 
@@ -16,8 +16,6 @@
 
 namespace Tavik
 {
-    typedef std::vector<tessel::const_string, tessel::stl_allocator<tessel::const_string>> TVectorConstString;
-
     namespace IniUtil
     {
         // Every INI file is read into one of these: the parsed table and the text it points into.
