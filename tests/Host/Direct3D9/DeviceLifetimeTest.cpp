@@ -1,6 +1,7 @@
 #include "Direct3D9Fixture.h"
 
 #include "Host/Direct3D9/Direct3D9Module.h"
+#include "Host/Library/LibraryApi.h"
 
 #include <string>
 
@@ -236,4 +237,10 @@ TEST( Direct3D9Test, ErrorNamesAndTheLibraryName )
     PFN_Direct3DCreate9 create = reinterpret_cast<PFN_Direct3DCreate9>(HostDirect3D9GetProcAddress( "Direct3DCreate9" ));
     EXPECT_EQ( &Direct3DCreate9, create );
     EXPECT_EQ( nullptr, HostDirect3D9GetProcAddress( "Direct3DCreate9Ex" ) );
+
+    // The render system's way in: the library by name, the export by name.
+    HMODULE library = LoadLibraryW( u"d3d9.dll" );
+    ASSERT_NE( nullptr, library );
+    EXPECT_EQ( HostDirect3D9GetProcAddress( "Direct3DCreate9" ), reinterpret_cast<void *>(GetProcAddress( library, "Direct3DCreate9" )) );
+    EXPECT_TRUE( FreeLibrary( library ) );
 }
