@@ -969,9 +969,8 @@ HRESULT HostDirect3DDevice9::SetViewport( const D3DVIEWPORT9 * _viewport )
         return D3DERR_INVALIDCALL;
     }
 
-    // The viewport must lie inside the render target.
-    if( _viewport->Width == 0 || _viewport->Height == 0
-        || _viewport->X + _viewport->Width > m_renderTarget->getWidth() || _viewport->X + _viewport->Width < _viewport->X
+    // The viewport must lie inside the render target; an empty one draws nothing.
+    if( _viewport->X + _viewport->Width > m_renderTarget->getWidth() || _viewport->X + _viewport->Width < _viewport->X
         || _viewport->Y + _viewport->Height > m_renderTarget->getHeight() || _viewport->Y + _viewport->Height < _viewport->Y )
     {
         return D3DERR_INVALIDCALL;
@@ -1606,7 +1605,7 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
         return D3DERR_INVALIDCALL;
     }
 
-    if( m_state != HostDirect3D9DeviceState::Operational )
+    if( m_state != HostDirect3D9DeviceState::Operational || m_viewport.Width == 0 || m_viewport.Height == 0 )
     {
         return D3D_OK;
     }
