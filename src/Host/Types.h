@@ -8,6 +8,7 @@
 
 typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
+typedef std::int16_t SHORT;
 typedef std::uint32_t DWORD;
 typedef std::uint64_t DWORD64;
 typedef std::int32_t LONG;

@@ -1,4 +1,6 @@
 #include "Host/Dialog/MessageBox.h"
+#include "Host/Files/HostPath.h"
+#include "Host/Kernel/LastError.h"
 
 #include <SDL.h>
 
@@ -142,4 +144,19 @@ int MessageBoxA( HWND _owner, LPCSTR _text, LPCSTR _caption, UINT _type )
     (void)_owner;
 
     return s_showBox( _text, _caption, _type );
+}
+
+int MessageBoxW( HWND _owner, LPCWSTR _text, LPCWSTR _caption, UINT _type )
+{
+    std::string text;
+    std::string caption;
+
+    if( (_text != nullptr && HostPath::toUtf8( _text, text ) == false)
+        || (_caption != nullptr && HostPath::toUtf8( _caption, caption ) == false) )
+    {
+        SetLastError( ERROR_INVALID_PARAMETER );
+        return 0;
+    }
+
+    return MessageBoxA( _owner, text.c_str(), caption.c_str(), _type );
 }

@@ -22,5 +22,8 @@
 
 int MessageBoxA( HWND _owner, LPCSTR _text, LPCSTR _caption, UINT _type );
 
+// The same box for UTF-16 texts; 0 when a text is not valid UTF-16.
+int MessageBoxW( HWND _owner, LPCWSTR _text, LPCWSTR _caption, UINT _type );
+
 // True when boxes print to standard error instead of showing.
 bool HostMessageBoxHeadless();

@@ -115,3 +115,22 @@ TEST( MessageBox, HeadlessBoxPrintsAndAnswersItsDefaultButton )
     MessageBoxA( nullptr, nullptr, nullptr, MB_OK );
     EXPECT_EQ( testing::internal::GetCapturedStderr(), "Critical Error: with newline\n: \n" );
 }
+
+TEST( MessageBox, WideTextsAnswerTheDefaultButtonHeadless )
+{
+    Environment environment;
+    environment.set( "SDL_VIDEODRIVER", "offscreen" );
+
+    ::testing::internal::CaptureStderr();
+    int answer = MessageBoxW( nullptr, u"Stra\u00dfe", u"Caption", MB_YESNO | MB_DEFBUTTON2 );
+    std::string printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ( answer, IDNO );
+    EXPECT_EQ( printed, "Caption: Stra\xc3\x9f" "e\n" );
+
+    EXPECT_EQ( MessageBoxW( nullptr, u"plain", nullptr, MB_OK ), IDOK );
+
+    // An unpaired surrogate is no text.
+    const char16_t broken[] = {u'a', 0xD800, 0};
+    EXPECT_EQ( MessageBoxW( nullptr, broken, u"Caption", MB_OK ), 0 );
+}
