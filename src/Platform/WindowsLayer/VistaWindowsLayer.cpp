@@ -4,6 +4,7 @@
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
+#include "Host/Dialog/MessageBox.h"
 #include "Host/Files/FileApi.h"
 #include "Host/Kernel/HostHandle.h"
 #include "Host/Kernel/LastError.h"
@@ -13,6 +14,9 @@
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
 #include "Host/Text/CodePage.h"
+#include "Host/Window/CursorApi.h"
+#include "Host/Window/MessageApi.h"
+#include "Host/Window/WindowApi.h"
 
 #include <cerrno>
 #include <cstring>
@@ -327,6 +331,84 @@ namespace Tavik
         return handle;
     }
 
+    ATOM VistaWindowsLayer::registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _hIcon, HBRUSH _hbrBackground, const WCHAR * _className )
+    {
+        WNDCLASSW wndClass;
+        std::memset( &wndClass, 0, sizeof( wndClass ) );
+
+        wndClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+        wndClass.lpfnWndProc = _wndProc;
+        wndClass.cbClsExtra = _clsExtra;
+        wndClass.cbWndExtra = _wndExtra;
+        wndClass.hInstance = _hInstance;
+        wndClass.hIcon = ::LoadIconW( _hInstance, MAKEINTRESOURCEW( _hIcon ) );
+        wndClass.hCursor = ::LoadCursorW( nullptr, IDC_ARROW );
+        wndClass.hbrBackground = _hbrBackground;
+        wndClass.lpszMenuName = nullptr;
+        wndClass.lpszClassName = _className;
+
+        return ::RegisterClassW( &wndClass );
+    }
+
+    bool VistaWindowsLayer::unregisterClass( const WCHAR * _className, HINSTANCE _hInstance )
+    {
+        return ::UnregisterClassW( _className, _hInstance ) != FALSE;
+    }
+
+    HWND VistaWindowsLayer::createWindow( const WCHAR * _className, const WCHAR * _windowName, std::uint32_t _style, std::int32_t _x, std::int32_t _y, std::int32_t _width, std::int32_t _height, HWND _hParent, HMENU _hMenu, HINSTANCE _hInstance, void * _param )
+    {
+        return ::CreateWindowExW( 0, _className, _windowName, _style, _x, _y, _width, _height, _hParent, _hMenu, _hInstance, _param );
+    }
+
+    HWND VistaWindowsLayer::createWindowEx( std::uint32_t _exStyle, const WCHAR * _className, const WCHAR * _windowName, std::uint32_t _style, std::int32_t _x, std::int32_t _y, std::int32_t _width, std::int32_t _height, HWND _hParent, HMENU _hMenu, HINSTANCE _hInstance, void * _param )
+    {
+        return ::CreateWindowExW( _exStyle, _className, _windowName, _style, _x, _y, _width, _height, _hParent, _hMenu, _hInstance, _param );
+    }
+
+    bool VistaWindowsLayer::destroyWindow( HWND _hWnd )
+    {
+        ::CloseWindow( _hWnd );
+
+        return ::DestroyWindow( _hWnd ) != FALSE;
+    }
+
+    void * VistaWindowsLayer::getCreationParameter( const void * _record )
+    {
+        if( _record == nullptr )
+        {
+            return nullptr;
+        }
+
+        const CREATESTRUCTW * create = static_cast<const CREATESTRUCTW *>(_record);
+
+        return create->lpCreateParams;
+    }
+
+    std::int32_t VistaWindowsLayer::setWindowLong( HWND _hWnd, std::int32_t _index, std::int32_t _newLong )
+    {
+        return ::SetWindowLongW( _hWnd, _index, _newLong );
+    }
+
+    std::int32_t VistaWindowsLayer::getWindowLong( HWND _hWnd, std::int32_t _index )
+    {
+        return ::GetWindowLongW( _hWnd, _index );
+    }
+
+    LONG_PTR VistaWindowsLayer::setWindowLongPointer( HWND _hWnd, std::int32_t _index, LONG_PTR _newLong )
+    {
+        return ::SetWindowLongPtrW( _hWnd, _index, _newLong );
+    }
+
+    LONG_PTR VistaWindowsLayer::getWindowLongPointer( HWND _hWnd, std::int32_t _index )
+    {
+        return ::GetWindowLongPtrW( _hWnd, _index );
+    }
+
+    LRESULT VistaWindowsLayer::defWindowProc( HWND _hWnd, std::uint32_t _msg, WPARAM _wParam, LPARAM _lParam )
+    {
+        return ::DefWindowProcW( _hWnd, _msg, _wParam, _lParam );
+    }
+
     bool VistaWindowsLayer::getCurrentDirectory( WString & _path )
     {
         TPathBuffer path;
@@ -342,6 +424,21 @@ namespace Tavik
         _path += u'/';
 
         return true;
+    }
+
+    bool VistaWindowsLayer::peekMessage( MSG * _msg, HWND _hWnd, std::uint32_t _msgFilterMin, std::uint32_t _msgFilterMax, std::uint32_t _removeMsg )
+    {
+        return ::PeekMessageW( _msg, _hWnd, _msgFilterMin, _msgFilterMax, _removeMsg ) != FALSE;
+    }
+
+    LRESULT VistaWindowsLayer::dispatchMessage( const MSG * _msg )
+    {
+        return ::DispatchMessageW( _msg );
+    }
+
+    std::int32_t VistaWindowsLayer::messageBox( HWND _hWnd, const WCHAR * _text, const WCHAR * _caption, std::uint32_t _type )
+    {
+        return ::MessageBoxW( _hWnd, _text, _caption, _type );
     }
 
     bool VistaWindowsLayer::getModuleFileName( HMODULE _module, WCHAR * _path, std::uint32_t _size )

@@ -403,23 +403,23 @@ TEST_F( WindowFixture, TimersComeAsMessagesUntilKilled )
     ASSERT_NE( window, nullptr );
     this->drain();
 
-    EXPECT_EQ( SetTimer( window, 1, 10, nullptr ), 1u );
+    EXPECT_EQ( SetTimer( window, 1, 50, nullptr ), 1u );
 
     MSG msg;
     EXPECT_FALSE( PeekMessageW( &msg, window, WM_TIMER, WM_TIMER, PM_REMOVE ) );
 
-    std::this_thread::sleep_for( std::chrono::milliseconds( 40 ) );
+    std::this_thread::sleep_for( std::chrono::milliseconds( 120 ) );
 
     // Missed periods do not pile up: one message, then none until the next period.
     ASSERT_TRUE( PeekMessageW( &msg, nullptr, 0, 0, PM_REMOVE ) );
     EXPECT_EQ( msg.hwnd, window );
     EXPECT_EQ( msg.message, WM_TIMER );
     EXPECT_EQ( msg.wParam, 1u );
-    EXPECT_FALSE( PeekMessageW( &msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE ) );
-
-    std::this_thread::sleep_for( std::chrono::milliseconds( 15 ) );
     DispatchMessageW( &msg );
     EXPECT_EQ( this->received( WM_TIMER ).size(), 1u );
+    EXPECT_FALSE( PeekMessageW( &msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE ) );
+
+    std::this_thread::sleep_for( std::chrono::milliseconds( 60 ) );
 
     // Looking without removing leaves it there.
     ASSERT_TRUE( PeekMessageW( &msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE ) );
@@ -427,7 +427,7 @@ TEST_F( WindowFixture, TimersComeAsMessagesUntilKilled )
 
     EXPECT_TRUE( KillTimer( window, 1 ) );
     EXPECT_FALSE( KillTimer( window, 1 ) );
-    std::this_thread::sleep_for( std::chrono::milliseconds( 15 ) );
+    std::this_thread::sleep_for( std::chrono::milliseconds( 60 ) );
     EXPECT_FALSE( PeekMessageW( &msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE ) );
 
     // A destroyed window's timers go with it.
