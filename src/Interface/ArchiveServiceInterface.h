@@ -30,6 +30,6 @@ namespace Tavik
         virtual MemoryInputPtr compress( const ArchivatorInterfacePtr & _archivator, const void * _buffer, std::uint32_t _size ) = 0;
     };
 
-    bool serviceCreateArchiveService( ArchiveServiceInterface ** _service );
-    void serviceDestroyArchiveService( ArchiveServiceInterface * _service );
 }
+
+SERVICE_EXTERN( ArchiveService, Tavik::ArchiveServiceInterface )

@@ -32,6 +32,6 @@ namespace Tavik
         virtual MemoryInputPtr createMemoryInput() = 0;
     };
 
-    bool serviceCreateCacheService( CacheServiceInterface ** _service );
-    void serviceDestroyCacheService( CacheServiceInterface * _service );
 }
+
+SERVICE_EXTERN( CacheService, Tavik::CacheServiceInterface )

@@ -28,6 +28,6 @@ namespace Tavik
         virtual DataInterfacePtr dataflow( const ConstString & _type, const InputStreamInterfacePtr & _stream ) = 0;
     };
 
-    bool serviceCreateDataService( DataServiceInterface ** _service );
-    void serviceDestroyDataService( DataServiceInterface * _service );
 }
+
+SERVICE_EXTERN( DataService, Tavik::DataServiceInterface )

@@ -47,6 +47,6 @@ namespace Tavik
         virtual bool removeFile( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
     };
 
-    bool serviceCreateFileService( FileServiceInterface ** _service );
-    void serviceDestroyFileService( FileServiceInterface * _service );
 }
+
+SERVICE_EXTERN( FileService, Tavik::FileServiceInterface )

@@ -3,44 +3,19 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/CacheMemoryStream.h"
-#include "Foundation/Logger.h"
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
+
+SERVICE_FACTORY( ArchiveService, Tavik::ArchiveServiceInterface, Tavik::ArchiveService )
 
 namespace Tavik
 {
-    bool serviceCreateArchiveService( ArchiveServiceInterface ** _service )
-    {
-        if( _service == nullptr )
-        {
-            return false;
-        }
-
-        *_service = new ArchiveService();
-
-        return true;
-    }
-
-    void serviceDestroyArchiveService( ArchiveServiceInterface * _service )
-    {
-        delete _service;
-    }
-
     ArchiveService::ArchiveService()
-        : m_serviceProvider( nullptr )
     {
     }
 
     ArchiveService::~ArchiveService()
     {
-    }
-
-    void ArchiveService::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * ArchiveService::getServiceProvider() const
-    {
-        return m_serviceProvider;
     }
 
     void ArchiveService::registerArchivator( const ConstString & _type, const ArchivatorInterfacePtr & _archivator )

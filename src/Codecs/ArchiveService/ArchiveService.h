@@ -2,20 +2,18 @@
 
 #include "Interface/ArchiveServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceBase.h"
+
 #include "Foundation/tessel/keyed_vector.h"
 
 namespace Tavik
 {
     class ArchiveService
-        : public ArchiveServiceInterface
+        : public ServiceBase<ArchiveServiceInterface>
     {
     public:
         ArchiveService();
         ~ArchiveService() override;
-
-    public:
-        void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
-        ServiceProviderInterface * getServiceProvider() const override;
 
     public:
         void registerArchivator( const ConstString & _type, const ArchivatorInterfacePtr & _archivator ) override;
@@ -31,8 +29,6 @@ namespace Tavik
         MemoryInputPtr compress( const ArchivatorInterfacePtr & _archivator, const void * _buffer, std::uint32_t _size ) override;
 
     protected:
-        ServiceProviderInterface * m_serviceProvider;
-
         typedef tessel::keyed_vector<ConstString, ArchivatorInterfacePtr> TMapArchivators;
         TMapArchivators m_archivators;
     };

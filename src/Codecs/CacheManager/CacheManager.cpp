@@ -1,46 +1,21 @@
 #include "Codecs/CacheManager/CacheManager.h"
 
-#include "Foundation/Logger.h"
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/tessel/allocator.h"
+
+SERVICE_FACTORY( CacheService, Tavik::CacheServiceInterface, Tavik::CacheManager )
 
 namespace Tavik
 {
-    bool serviceCreateCacheService( CacheServiceInterface ** _service )
-    {
-        if( _service == nullptr )
-        {
-            return false;
-        }
-
-        *_service = new CacheManager();
-
-        return true;
-    }
-
-    void serviceDestroyCacheService( CacheServiceInterface * _service )
-    {
-        delete _service;
-    }
-
     CacheManager::CacheManager()
-        : m_serviceProvider( nullptr )
-        , m_enumeratorId( 0 )
+        : m_enumeratorId( 0 )
     {
     }
 
     CacheManager::~CacheManager()
     {
         this->freeBuffers_();
-    }
-
-    void CacheManager::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * CacheManager::getServiceProvider() const
-    {
-        return m_serviceProvider;
     }
 
     bool CacheManager::initialize()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Interface/CacheServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Interface/ThreadServiceInterface.h"
 
 #include "Foundation/FactoryPoolStore.h"
@@ -13,15 +15,11 @@ namespace Tavik
     // Lends large blocks for temporary work (file loads, inflating, archive blocks) and keeps
     // them until shut-down, so that the same few blocks serve every load.
     class CacheManager
-        : public CacheServiceInterface
+        : public ServiceBase<CacheServiceInterface>
     {
     public:
         CacheManager();
         ~CacheManager() override;
-
-    public:
-        void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
-        ServiceProviderInterface * getServiceProvider() const override;
 
     public:
         bool initialize() override;
@@ -41,8 +39,6 @@ namespace Tavik
         void freeBuffers_();
 
     protected:
-        ServiceProviderInterface * m_serviceProvider;
-
         struct CacheBufferMemory
         {
             std::uint32_t id;

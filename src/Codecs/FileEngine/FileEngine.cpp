@@ -1,43 +1,18 @@
 #include "Codecs/FileEngine/FileEngine.h"
 
-#include "Foundation/Logger.h"
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
+
+SERVICE_FACTORY( FileService, Tavik::FileServiceInterface, Tavik::FileEngine )
 
 namespace Tavik
 {
-    bool serviceCreateFileService( FileServiceInterface ** _service )
-    {
-        if( _service == nullptr )
-        {
-            return false;
-        }
-
-        *_service = new FileEngine();
-
-        return true;
-    }
-
-    void serviceDestroyFileService( FileServiceInterface * _service )
-    {
-        delete _service;
-    }
-
     FileEngine::FileEngine()
-        : m_serviceProvider( nullptr )
     {
     }
 
     FileEngine::~FileEngine()
     {
-    }
-
-    void FileEngine::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * FileEngine::getServiceProvider() const
-    {
-        return m_serviceProvider;
     }
 
     bool FileEngine::initialize()

@@ -2,6 +2,8 @@
 
 #include "Interface/FileServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceBase.h"
+
 #include "Foundation/tessel/keyed_vector.h"
 
 namespace Tavik
@@ -9,15 +11,11 @@ namespace Tavik
     // Keeps the file-group factories by type and the mounted groups by name, and hands every
     // file operation to the named group. No group is searched in place of another.
     class FileEngine
-        : public FileServiceInterface
+        : public ServiceBase<FileServiceInterface>
     {
     public:
         FileEngine();
         ~FileEngine() override;
-
-    public:
-        void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
-        ServiceProviderInterface * getServiceProvider() const override;
 
     public:
         bool initialize() override;
@@ -53,8 +51,6 @@ namespace Tavik
         FileGroupInterfacePtr createFileGroup_( const ConstString & _type );
 
     protected:
-        ServiceProviderInterface * m_serviceProvider;
-
         typedef tessel::keyed_vector<ConstString, FactoryPtr> TFactoryFileGroups;
         TFactoryFileGroups m_factoryFileGroups;
 

@@ -8,7 +8,7 @@
 
 #include "Foundation/CacheMemoryBuffer.h"
 #include "Foundation/CacheMemoryStream.h"
-#include "Foundation/Logger.h"
+#include "Foundation/Log/Logger.h"
 #include "Foundation/MemoryInput.h"
 
 namespace Tavik

@@ -4,7 +4,7 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/CacheMemoryBuffer.h"
-#include "Foundation/Logger.h"
+#include "Foundation/Log/Logger.h"
 #include "Foundation/MemoryInput.h"
 
 #include <zlib.h>
