@@ -1,0 +1,25 @@
+#include "Foundation/Factory/Factorable.h"
+#include "Foundation/Factory/Factory.h"
+
+namespace Tavik
+{
+    Factorable::Factorable() noexcept
+        : m_factory( nullptr )
+    {
+    }
+
+    Factorable::~Factorable()
+    {
+    }
+
+    void Factorable::destroy()
+    {
+        this->_destroy();
+
+        m_factory->destroyObject( this );
+    }
+
+    void Factorable::_destroy()
+    {
+    }
+}

@@ -1,0 +1,63 @@
+#include "Foundation/Factory/Factory.h"
+
+namespace Tavik
+{
+    Factory::Factory() noexcept
+        : m_count( 0 )
+    {
+    }
+
+    Factory::~Factory()
+    {
+    }
+
+    Factorable * Factory::createObject()
+    {
+        // The new object's reference on its factory.
+        ++m_count;
+        ++m_reference;
+
+        Factorable * object;
+
+        try
+        {
+            object = this->_createObject();
+        }
+        catch( ... )
+        {
+            // No object was made: give back what it would have held. The caller still names
+            // the factory, so the count is not taken as the factory's end here.
+            --m_count;
+            --m_reference;
+
+            throw;
+        }
+
+        object->setFactory( this );
+
+        return object;
+    }
+
+    void Factory::destroyObject( Factorable * _object )
+    {
+        if( m_listener != nullptr )
+        {
+            m_listener->onFactoryDestroyObject( _object );
+        }
+
+        this->_destroyObject( _object );
+
+        --m_count;
+
+        // Nothing may touch the factory after its own destroy(): it may have deleted itself.
+        if( --m_reference == 0 )
+        {
+            this->destroy();
+        }
+    }
+
+    void Factory::setListener( const FactoryListenerInterfacePtr & _listener )
+    {
+        m_listener = _listener;
+    }
+}

@@ -1,0 +1,255 @@
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryListenerInterface.h"
+#include "Foundation/Factory/FactoryPool.h"
+#include "Foundation/Factory/FactoryPoolStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+    class Record
+        : public Tavik::Factorable
+    {
+    public:
+        Record()
+            : value( 42 )
+        {
+            ++s_alive;
+        }
+
+        ~Record() override
+        {
+            --s_alive;
+            value = -1;
+        }
+
+        int value;
+        static int s_alive;
+    };
+
+    int Record::s_alive = 0;
+
+    // A holder type whose first base is not Factorable, as the const-string holders are.
+    class Holder
+    {
+    public:
+        virtual ~Holder() = default;
+        virtual void releaseString() {}
+
+        std::uint32_t count = 9;
+    };
+
+    class PooledHolder
+        : public Holder
+        , public Tavik::Factorable
+    {
+    public:
+        PooledHolder()
+        {
+            ++s_alive;
+        }
+
+        ~PooledHolder() override
+        {
+            --s_alive;
+        }
+
+        double payload[3] = {};
+        static int s_alive;
+    };
+
+    int PooledHolder::s_alive = 0;
+
+    // Lets the tests see the chunks behind the pool.
+    template<class T, std::uint32_t N>
+    class ProbedPool
+        : public Tavik::FactoryPool<T, N>
+    {
+    public:
+        std::uint32_t chunks() const { return this->m_pool.chunks(); }
+        std::uint32_t live() const { return this->m_pool.block_count(); }
+
+        static constexpr std::size_t slot = Tavik::FactoryPool<T, N>::pool_type::slot_size;
+    };
+
+    // Tells when the pool that holds it is deleted.
+    class GoneListener
+        : public Tavik::FactoryListenerInterface
+    {
+    public:
+        explicit GoneListener( bool * _gone )
+            : m_gone( _gone )
+        {
+        }
+
+        void destroy() override
+        {
+            *m_gone = true;
+            delete this;
+        }
+
+        void onFactoryDestroyObject( Tavik::Factorable * ) override
+        {
+        }
+
+    private:
+        bool * m_gone;
+    };
+
+    unsigned char * s_bytes( void * _p )
+    {
+        return static_cast<unsigned char *>(_p);
+    }
+}
+
+TEST( FactoryPool, AFreshChunkHandsOutItsBlocksFromTheLastToTheFirst )
+{
+    typedef ProbedPool<Record, 4> Pool;
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+    EXPECT_EQ( pool->chunks(), 0u );
+
+    std::vector<Tavik::Factorable *> made;
+    for( int i = 0; i != 4; ++i )
+    {
+        made.push_back( pool->createObject() );
+        EXPECT_EQ( pool->chunks(), 1u );
+        EXPECT_EQ( reinterpret_cast<std::uintptr_t>(made.back()) % 16, 0u );
+    }
+
+    // The first object sits in the chunk's last slot, the fourth in its first.
+    EXPECT_EQ( s_bytes( made[0] ) - s_bytes( made[3] ), static_cast<std::ptrdiff_t>(3 * Pool::slot) );
+    EXPECT_EQ( s_bytes( made[1] ) - s_bytes( made[2] ), static_cast<std::ptrdiff_t>(Pool::slot) );
+    EXPECT_GE( Pool::slot, sizeof( Record ) + sizeof( void * ) );
+
+    made.push_back( pool->createObject() );
+    EXPECT_EQ( pool->chunks(), 2u );
+    EXPECT_EQ( pool->countObject(), 5u );
+    EXPECT_EQ( pool->live(), 5u );
+    EXPECT_EQ( Record::s_alive, 5 );
+
+    for( Tavik::Factorable * object : made )
+    {
+        object->destroy();
+    }
+    EXPECT_EQ( Record::s_alive, 0 );
+    EXPECT_EQ( pool->countObject(), 0u );
+    EXPECT_EQ( pool->getReference(), 1u );
+}
+
+TEST( FactoryPool, ReturnedBlocksAreReusedLastInFirstOutWithAFreshObject )
+{
+    typedef ProbedPool<Record, 4> Pool;
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+    Record * a = static_cast<Record *>(pool->createObject());
+    Record * b = static_cast<Record *>(pool->createObject());
+    a->value = 1;
+    b->value = 2;
+
+    a->destroy();
+    b->destroy();
+
+    Record * c = static_cast<Record *>(pool->createObject());
+    EXPECT_EQ( c, b );
+    EXPECT_EQ( c->value, 42 );
+    Record * d = static_cast<Record *>(pool->createObject());
+    EXPECT_EQ( d, a );
+
+    c->destroy();
+    d->destroy();
+}
+
+TEST( FactoryPool, AfterEverythingCameBackTheNextChunksWorthAllocatesNothing )
+{
+    typedef ProbedPool<Record, 8> Pool;
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+    std::vector<Tavik::Factorable *> made;
+    for( int i = 0; i != 12; ++i )
+    {
+        made.push_back( pool->createObject() );
+    }
+    EXPECT_EQ( pool->chunks(), 2u );
+
+    for( Tavik::Factorable * object : made )
+    {
+        object->destroy();
+    }
+    EXPECT_EQ( pool->chunks(), 2u );
+    EXPECT_EQ( pool->live(), 0u );
+
+    made.clear();
+    for( int i = 0; i != 16; ++i )
+    {
+        made.push_back( pool->createObject() );
+    }
+    EXPECT_EQ( pool->chunks(), 2u );
+
+    made.push_back( pool->createObject() );
+    EXPECT_EQ( pool->chunks(), 3u );
+
+    for( Tavik::Factorable * object : made )
+    {
+        object->destroy();
+    }
+}
+
+TEST( FactoryPool, APoolWhoseOwnerLetGoLivesUntilItsLastObjectComesBack )
+{
+    bool gone = false;
+    Record * objects[3];
+    {
+        Tavik::FactoryPoolStore<Record, 4> store;
+        store.setListener( new GoneListener( &gone ) );
+
+        for( Record *& object : objects )
+        {
+            object = store.createObject();
+        }
+        EXPECT_EQ( store.getFactory()->getReference(), 4u );
+    }
+
+    EXPECT_FALSE( gone );
+    objects[1]->destroy();
+    objects[0]->destroy();
+    EXPECT_FALSE( gone );
+    EXPECT_EQ( Record::s_alive, 1 );
+
+    objects[2]->destroy();
+    EXPECT_TRUE( gone );
+    EXPECT_EQ( Record::s_alive, 0 );
+}
+
+TEST( FactoryPool, AnObjectWhoseFactorableIsASecondBaseGoesBackToItsBlockStart )
+{
+    typedef ProbedPool<PooledHolder, 4> Pool;
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+    Tavik::Factorable * part = pool->createObject();
+    PooledHolder * object = static_cast<PooledHolder *>(part);
+    EXPECT_NE( static_cast<void *>(part), static_cast<void *>(object) );
+    EXPECT_EQ( reinterpret_cast<std::uintptr_t>(object) % 16, 0u );
+    EXPECT_EQ( object->count, 9u );
+    EXPECT_EQ( part->getFactory(), pool.get() );
+
+    Tavik::Factorable * second = pool->createObject();
+    EXPECT_EQ( s_bytes( static_cast<PooledHolder *>(part) ) - s_bytes( static_cast<PooledHolder *>(second) ),
+        static_cast<std::ptrdiff_t>(Pool::slot) );
+
+    part->destroy();
+    EXPECT_EQ( PooledHolder::s_alive, 1 );
+    EXPECT_EQ( pool->live(), 1u );
+
+    // Through the holder's own base as well: the block start is what went back.
+    Tavik::Factorable * again = pool->createObject();
+    EXPECT_EQ( static_cast<PooledHolder *>(again), object );
+    EXPECT_EQ( again, part );
+    EXPECT_EQ( pool->chunks(), 1u );
+
+    again->destroy();
+    second->destroy();
+    EXPECT_EQ( PooledHolder::s_alive, 0 );
+}
