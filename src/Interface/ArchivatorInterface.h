@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/FactorablePtr.h"
+#include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstdint>

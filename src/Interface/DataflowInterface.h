@@ -3,7 +3,7 @@
 #include "Interface/DataInterface.h"
 #include "Interface/StreamInterface.h"
 
-#include "Foundation/FactorablePtr.h"
+#include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"
 
 namespace Tavik

@@ -5,7 +5,7 @@
 #include "Interface/StreamInterface.h"
 
 #include "Foundation/ConstString.h"
-#include "Foundation/Factory.h"
+#include "Foundation/Factory/Factory.h"
 
 namespace Tavik
 {

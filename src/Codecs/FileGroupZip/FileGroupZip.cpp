@@ -18,6 +18,11 @@ namespace Tavik
         // Entry names longer than this are not supported.
         const std::uint32_t s_maxFileNameLength = 1024;
 
+        const ConstString & s_fileName( const FileGroupZip::FileInfo & _info )
+        {
+            return _info.fileName;
+        }
+
         class s_MutexScope
         {
         public:
@@ -47,7 +52,6 @@ namespace Tavik
 
     FileGroupZip::~FileGroupZip()
     {
-        this->clearFiles_();
     }
 
     bool FileGroupZip::initialize( ServiceProviderInterface * _serviceProvider, const ConstString & _path )
@@ -253,7 +257,8 @@ namespace Tavik
                 return false;
             }
 
-            if( m_files.find( fileName ) != m_files.end() )
+            // The first entry of a name is the one served.
+            if( this->findFile_( fileName ) != nullptr )
             {
                 continue;
             }
@@ -266,7 +271,7 @@ namespace Tavik
                 return false;
             }
 
-            FileInfo * info = m_factoryFileInfo.createObject();
+            FileInfo * info = m_files.createNode();
 
             info->fileName = fileName;
             info->seek_pos = seek_pos;
@@ -274,7 +279,7 @@ namespace Tavik
             info->unz_size = header.uncompressedSize;
             info->compr_method = header.method;
 
-            m_files.insert( std::make_pair( fileName, info ) );
+            m_files.insert( info, s_fileName );
         }
 
         return true;
@@ -333,20 +338,14 @@ namespace Tavik
         return true;
     }
 
-    void FileGroupZip::clearFiles_()
+    const FileGroupZip::FileInfo * FileGroupZip::findFile_( const ConstString & _fileName ) const
     {
-        TMapFileInfo files;
-        files.swap( m_files );
-
-        for( const auto & entry : files )
-        {
-            entry.second->destroy();
-        }
+        return m_files.find( _fileName, s_fileName );
     }
 
     bool FileGroupZip::existFile( const ConstString & _fileName )
     {
-        return m_files.find( _fileName ) != m_files.end();
+        return this->findFile_( _fileName ) != nullptr;
     }
 
     bool FileGroupZip::removeFile( const ConstString & _fileName )
@@ -393,9 +392,9 @@ namespace Tavik
             return false;
         }
 
-        TMapFileInfo::const_iterator it_found = m_files.find( _fileName );
+        const FileInfo * info = this->findFile_( _fileName );
 
-        if( it_found == m_files.end() )
+        if( info == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("FileGroupZip::openInputFile: pak %s file %s not found"
                 , m_path.c_str()
@@ -404,8 +403,6 @@ namespace Tavik
 
             return false;
         }
-
-        const FileInfo * info = it_found->second;
 
         const std::uint32_t file_size = _size == 0 ? info->file_size : _size;
 

@@ -5,12 +5,11 @@
 #include "Interface/StreamInterface.h"
 
 #include "Foundation/ConstString.h"
-#include "Foundation/Factorable.h"
-#include "Foundation/FactoryPoolStore.h"
-#include "Foundation/tessel/stl_allocator.h"
+#include "Foundation/Factory/Factorable.h"
+#include "Foundation/Factory/FactoryPoolTree.h"
+#include "Foundation/tessel/intrusive_splay_node.h"
 
 #include <cstdint>
-#include <map>
 
 namespace Tavik
 {
@@ -54,6 +53,7 @@ namespace Tavik
     public:
         class FileInfo
             : public Factorable
+            , public tessel::intrusive_splay_node<FileInfo>
         {
         public:
             ConstString fileName;
@@ -66,7 +66,6 @@ namespace Tavik
     protected:
         bool loadHeader_();
         bool loadEntry_( const ConstString & _fileName, std::uint32_t _localHeaderOffset, std::uint32_t _compressedSize, std::uint32_t _dataLimit, std::uint32_t & _seekPos );
-        void clearFiles_();
 
         bool openStored_( const FileInfo * _info, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size );
         bool openDeflated_( const FileInfo * _info, const InputStreamInterfacePtr & _stream );
@@ -81,9 +80,9 @@ namespace Tavik
 
         ThreadMutexInterfacePtr m_mutex;
 
-        typedef std::map<ConstString, FileInfo *, std::less<ConstString>, tessel::stl_allocator<std::pair<const ConstString, FileInfo *>>> TMapFileInfo;
-        TMapFileInfo m_files;
+        const FileInfo * findFile_( const ConstString & _fileName ) const;
 
-        FactoryPoolStore<FileInfo, 512> m_factoryFileInfo;
+        typedef FactoryPoolTree<FileInfo, 512> TTreeFileInfo;
+        TTreeFileInfo m_files;
     };
 }
