@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Foundation/Math/vec2f.h"
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/Math/vec4f.h"
+
+namespace mt
+{
+    // A 4 x 4 float matrix stored row by row (m00, m01, ... m33). Points are row vectors
+    // multiplied on the left, as Direct3D expects, so the translation lies in the fourth row.
+    struct mat4f
+    {
+        vec4f v0;
+        vec4f v1;
+        vec4f v2;
+        vec4f v3;
+
+        vec4f & operator [] ( int _row )
+        {
+            return (&v0)[_row];
+        }
+
+        const vec4f & operator [] ( int _row ) const
+        {
+            return (&v0)[_row];
+        }
+
+        float * buff()
+        {
+            return &v0.x;
+        }
+
+        const float * buff() const
+        {
+            return &v0.x;
+        }
+    };
+
+    void ident_m4( mat4f & _out );
+
+    // _out = _a * _b: applying the result is applying _a first, then _b.
+    void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b );
+
+    // The 2D part: (x, y) maps to (x·m00 + y·m10 + m30, x·m01 + y·m11 + m31).
+    void mul_v2_m4( vec2f & _out, const vec2f & _v, const mat4f & _m );
+
+    // (x, y, z, 1) times the matrix, without the perspective divide.
+    void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m );
+
+    void transpose_m4( mat4f & _out, const mat4f & _m );
+
+    // The general inverse: the adjugate divided by the determinant. A singular matrix is the
+    // caller's concern.
+    void inv_m4( mat4f & _out, const mat4f & _m );
+
+    bool operator == ( const mat4f & _a, const mat4f & _b );
+    bool operator != ( const mat4f & _a, const mat4f & _b );
+}

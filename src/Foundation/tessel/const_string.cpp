@@ -1,0 +1,26 @@
+#include "Foundation/tessel/const_string.h"
+#include "Foundation/tessel/const_string_holder_none.h"
+
+namespace tessel
+{
+    const_string::const_string()
+        : m_holder( const_string::none().m_holder->owner() )
+    {
+        m_holder->incref();
+    }
+
+    const_string::const_string( const_string_holder * _holder ) noexcept
+        : m_holder( _holder )
+    {
+        m_holder->incref();
+    }
+
+    const const_string & const_string::none()
+    {
+        // Made once, under the language's thread-safe initialisation of local statics. The
+        // holder is never freed: strings released after this static still reach it.
+        static const const_string s_none( new const_string_holder_none() );
+
+        return s_none;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Foundation/tessel/const_string_holder.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace tessel
+{
+    // The engine's name type: an immutable text held by reference. Copies are a few counts;
+    // equal texts found by a comparison share one holder group from then on, so later
+    // comparisons are one pointer test. Comparisons are logically read-only but may merge.
+    class const_string
+    {
+    public:
+        typedef const_string_holder::hash_type hash_type;
+
+    public:
+        // The empty string.
+        const_string();
+
+        // Takes one reference to the holder itself (the service that made it hands it over).
+        explicit const_string( const_string_holder * _holder ) noexcept;
+
+        // Refers to the owner of the source's holder, so copies never keep a merged-away holder.
+        const_string( const const_string & _other ) noexcept
+            : m_holder( _other.m_holder->owner() )
+        {
+            m_holder->incref();
+        }
+
+        ~const_string()
+        {
+            m_holder->decref();
+        }
+
+        const_string & operator = ( const const_string & _other )
+        {
+            if( m_holder->equal( *_other.m_holder ) == true )
+            {
+                return *this;
+            }
+
+            const_string_holder * holder = _other.m_holder->owner();
+            holder->incref();
+
+            const_string_holder * old = m_holder;
+            m_holder = holder;
+            old->decref();
+
+            return *this;
+        }
+
+    public:
+        static const const_string & none();
+
+    public:
+        const char * c_str() const noexcept
+        {
+            return m_holder->owner()->text();
+        }
+
+        std::size_t size() const noexcept
+        {
+            return m_holder->size();
+        }
+
+        hash_type hash() const noexcept
+        {
+            return m_holder->hash();
+        }
+
+        const_string_holder * holder() const noexcept
+        {
+            return m_holder;
+        }
+
+    public:
+        bool operator == ( const const_string & _other ) const
+        {
+            return m_holder->equal( *_other.m_holder );
+        }
+
+        bool operator != ( const const_string & _other ) const
+        {
+            return m_holder->equal( *_other.m_holder ) == false;
+        }
+
+        // The key order of every container keyed by const string: by hash, then by text.
+        bool operator < ( const const_string & _other ) const
+        {
+            return m_holder->less( *_other.m_holder );
+        }
+
+        bool operator == ( const char * _text ) const
+        {
+            return std::strcmp( this->c_str(), _text ) == 0;
+        }
+
+        bool operator != ( const char * _text ) const
+        {
+            return std::strcmp( this->c_str(), _text ) != 0;
+        }
+
+    private:
+        const_string_holder * m_holder;
+    };
+
+    inline bool operator == ( const char * _text, const const_string & _string )
+    {
+        return _string == _text;
+    }
+
+    inline bool operator != ( const char * _text, const const_string & _string )
+    {
+        return _string != _text;
+    }
+}

@@ -1,0 +1,149 @@
+#include "Foundation/tessel/const_string_holder.h"
+
+#include <cstring>
+
+namespace tessel
+{
+    const_string_holder::const_string_holder() noexcept
+        : m_count( 0 )
+        , m_text( nullptr )
+        , m_length( 0 )
+        , m_hash( 0 )
+        , m_owner( this )
+        , m_combinable( true )
+    {
+    }
+
+    const_string_holder::~const_string_holder()
+    {
+        this->unlink();
+    }
+
+    void const_string_holder::setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept
+    {
+        m_text = _text;
+        m_length = static_cast<std::uint32_t>(_length);
+        m_hash = _hash;
+        m_combinable = _combinable;
+    }
+
+    const_string_holder::hash_type const_string_holder::make_hash( const char * _text, std::size_t _length ) noexcept
+    {
+        if( _length == 0 )
+        {
+            return 0;
+        }
+
+        const unsigned char * bytes = reinterpret_cast<const unsigned char *>(_text);
+
+        // Unsigned 32-bit arithmetic wraps as the interpreter's did on its 32-bit build.
+        std::uint32_t h = std::uint32_t( bytes[0] ) << 7;
+        for( std::size_t index = 0; index != _length; ++index )
+        {
+            h = (h * 1000003u) ^ bytes[index];
+        }
+
+        h ^= static_cast<std::uint32_t>(_length);
+
+        // -1 is the interpreter's error value.
+        if( h == 0xFFFFFFFFu )
+        {
+            h = 0xFFFFFFFEu;
+        }
+
+        return static_cast<hash_type>(h);
+    }
+
+    bool const_string_holder::equalText_( const_string_holder & _other )
+    {
+        if( std::strcmp( m_owner->m_text, _other.m_owner->m_text ) != 0 )
+        {
+            return false;
+        }
+
+        if( m_combinable == true && _other.m_combinable == true )
+        {
+            this->mergeByCount_( _other );
+        }
+
+        return true;
+    }
+
+    bool const_string_holder::lessText_( const_string_holder & _other )
+    {
+        int result = std::strcmp( m_owner->m_text, _other.m_owner->m_text );
+
+        if( result != 0 )
+        {
+            return result < 0;
+        }
+
+        if( m_combinable == true && _other.m_combinable == true )
+        {
+            this->mergeByCount_( _other );
+        }
+
+        return false;
+    }
+
+    void const_string_holder::mergeByCount_( const_string_holder & _other )
+    {
+        // The group with fewer references moves, so the re-pointing stays with the lesser one.
+        if( m_owner->m_count > _other.m_owner->m_count )
+        {
+            _other.merge_( *this );
+        }
+        else
+        {
+            this->merge_( _other );
+        }
+    }
+
+    void const_string_holder::merge_( const_string_holder & _other )
+    {
+        const_string_holder * from = m_owner;
+        const_string_holder * to = _other.m_owner;
+
+        from->m_text = to->m_text;
+        from->releaseString();
+
+        if( this->linked() == true )
+        {
+            for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
+            {
+                g->m_owner->m_count -= g->m_count;
+                g->m_owner = to;
+                to->m_count += g->m_count;
+            }
+
+            for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
+            {
+                g->m_owner->m_count -= g->m_count;
+                g->m_owner = to;
+                to->m_count += g->m_count;
+            }
+
+            if( from->m_count == 0 )
+            {
+                // Nothing refers to the old owner itself any more; it leaves the list as it ends.
+                from->m_text = nullptr;
+                from->destroyString();
+            }
+            else
+            {
+                // An owner carries two per reference of its own.
+                from->m_count /= 2;
+                from->m_owner = to;
+                to->m_count += from->m_count;
+            }
+        }
+        else
+        {
+            m_owner = to;
+            m_count /= 2;
+            to->m_count += m_count;
+        }
+
+        this->splice_left_of( &_other );
+    }
+}

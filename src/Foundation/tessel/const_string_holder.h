@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Foundation/tessel/intrusive_linked.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessel
+{
+    // The owner of a const string's text. Holders of equal texts are merged lazily, when two of
+    // them are compared: one group is re-pointed to the other group's owner and its own copy of
+    // the text goes at once. Only the owner's text is ever used.
+    //
+    // A reference to a holder counts once on the holder and once on its owner, so an owner's
+    // count is kept alive by every holder of its group, and a lone holder carries two per
+    // reference. No count is atomic: holders belong to one thread at a time.
+    class const_string_holder
+        : public intrusive_linked<const_string_holder>
+    {
+    public:
+        typedef std::int32_t hash_type;
+
+    public:
+        const_string_holder() noexcept;
+
+        const_string_holder( const const_string_holder & ) = delete;
+        const_string_holder & operator = ( const const_string_holder & ) = delete;
+
+    public:
+        void setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept;
+
+        // The script interpreter's string hash, so that holders over script strings order and
+        // merge with ours.
+        static hash_type make_hash( const char * _text, std::size_t _length ) noexcept;
+
+    public:
+        // Both may merge the two groups when their texts are equal.
+        inline bool equal( const_string_holder & _other );
+        inline bool less( const_string_holder & _other );
+
+    public:
+        inline void incref() noexcept;
+        inline void decref();
+
+    public:
+        // This holder's own text; the group's text is the owner's.
+        const char * text() const noexcept { return m_text; }
+        std::uint32_t size() const noexcept { return m_length; }
+        hash_type hash() const noexcept { return m_hash; }
+        const_string_holder * owner() const noexcept { return m_owner; }
+        std::uint32_t count() const noexcept { return m_count; }
+        bool combinable() const noexcept { return m_combinable; }
+
+    protected:
+        // Drops this holder's own text storage: the group's text now belongs to another owner.
+        virtual void releaseString() = 0;
+
+        // The last reference is gone: drop the text storage, if any, and end the holder.
+        virtual void destroyString() = 0;
+
+    protected:
+        // Not virtual: holders end through destroyString. Leaving the group list here covers
+        // every kind.
+        ~const_string_holder();
+
+    private:
+        bool equalText_( const_string_holder & _other );
+        bool lessText_( const_string_holder & _other );
+        void mergeByCount_( const_string_holder & _other );
+        void merge_( const_string_holder & _other );
+
+    private:
+        std::uint32_t m_count;
+        const char * m_text;
+        std::uint32_t m_length;
+        hash_type m_hash;
+        const_string_holder * m_owner;
+        bool m_combinable;
+    };
+
+    inline bool const_string_holder::equal( const_string_holder & _other )
+    {
+        if( m_owner == _other.m_owner )
+        {
+            return true;
+        }
+
+        if( m_hash != _other.m_hash )
+        {
+            return false;
+        }
+
+        return this->equalText_( _other );
+    }
+
+    inline bool const_string_holder::less( const_string_holder & _other )
+    {
+        std::uint32_t left = static_cast<std::uint32_t>(m_hash);
+        std::uint32_t right = static_cast<std::uint32_t>(_other.m_hash);
+
+        if( left != right )
+        {
+            return left < right;
+        }
+
+        if( m_owner == _other.m_owner )
+        {
+            return false;
+        }
+
+        return this->lessText_( _other );
+    }
+
+    inline void const_string_holder::incref() noexcept
+    {
+        ++m_count;
+        ++m_owner->m_count;
+    }
+
+    inline void const_string_holder::decref()
+    {
+        // The owner first: when this holder is its own owner that step never reaches zero.
+        const_string_holder * owner = m_owner;
+        if( --owner->m_count == 0 )
+        {
+            owner->m_text = nullptr;
+            owner->destroyString();
+        }
+
+        if( --m_count == 0 )
+        {
+            m_text = nullptr;
+            this->destroyString();
+        }
+    }
+}

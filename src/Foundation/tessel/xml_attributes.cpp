@@ -1,0 +1,242 @@
+#include "Foundation/tessel/xml_attributes.h"
+
+#include <cstring>
+
+namespace tessel
+{
+    namespace
+    {
+        // Larger than any code point: digits beyond it cannot bring the value back into range.
+        constexpr uint32_t s_codepoint_overflow = 0x110000;
+
+        int s_hex_digit( char _c )
+        {
+            if( _c >= '0' && _c <= '9' )
+            {
+                return _c - '0';
+            }
+
+            if( _c >= 'a' && _c <= 'f' )
+            {
+                return _c - 'a' + 10;
+            }
+
+            if( _c >= 'A' && _c <= 'F' )
+            {
+                return _c - 'A' + 10;
+            }
+
+            return -1;
+        }
+
+        int s_decimal_digit( char _c )
+        {
+            if( _c >= '0' && _c <= '9' )
+            {
+                return _c - '0';
+            }
+
+            return -1;
+        }
+
+        // Writes the code point as UTF-8; nothing for one beyond U+10FFFF.
+        char * s_write_utf8( char * _out, uint32_t _codepoint )
+        {
+            if( _codepoint < 0x80 )
+            {
+                *_out++ = static_cast<char>(_codepoint);
+            }
+            else if( _codepoint <= 0x7FF )
+            {
+                *_out++ = static_cast<char>(0xC0 | (_codepoint >> 6));
+                *_out++ = static_cast<char>(0x80 | (_codepoint & 0x3F));
+            }
+            else if( _codepoint <= 0xFFFF )
+            {
+                *_out++ = static_cast<char>(0xE0 | (_codepoint >> 12));
+                *_out++ = static_cast<char>(0x80 | ((_codepoint >> 6) & 0x3F));
+                *_out++ = static_cast<char>(0x80 | (_codepoint & 0x3F));
+            }
+            else if( _codepoint <= 0x10FFFF )
+            {
+                *_out++ = static_cast<char>(0xF0 | (_codepoint >> 18));
+                *_out++ = static_cast<char>(0x80 | ((_codepoint >> 12) & 0x3F));
+                *_out++ = static_cast<char>(0x80 | ((_codepoint >> 6) & 0x3F));
+                *_out++ = static_cast<char>(0x80 | (_codepoint & 0x3F));
+            }
+
+            return _out;
+        }
+
+        struct named_entity
+        {
+            const char * text;
+            std::size_t length;
+            const char * bytes;
+        };
+
+        const named_entity s_named_entities[] = {
+            {"&amp;", 5, "&"},
+            {"&lt;", 4, "<"},
+            {"&gt;", 4, ">"},
+            {"&apos;", 6, "'"},
+            {"&quot;", 6, "\""},
+            {"&nbsp;", 6, "\xC2\xA0"},
+        };
+
+        // Decodes one "&#..." entity at _in; returns the read position after it and moves _out.
+        // Every entity is at least as long as the bytes it stands for, so writing never overtakes
+        // reading.
+        char * s_decode_numeric( char * _in, char *& _out )
+        {
+            char * cursor = _in + 2;
+
+            int (*digit_of)(char) = &s_decimal_digit;
+            uint32_t base = 10;
+            if( *cursor == 'x' )
+            {
+                digit_of = &s_hex_digit;
+                base = 16;
+                ++cursor;
+            }
+
+            uint32_t codepoint = 0;
+            for( int digit = digit_of( *cursor ); digit != -1; digit = digit_of( *cursor ) )
+            {
+                if( codepoint < s_codepoint_overflow )
+                {
+                    codepoint = codepoint * base + static_cast<uint32_t>(digit);
+                }
+
+                ++cursor;
+            }
+
+            // The character after the digits (normally ";") goes with the entity, unless the value
+            // ends right there.
+            if( *cursor != '\0' )
+            {
+                ++cursor;
+            }
+
+            _out = s_write_utf8( _out, codepoint );
+
+            return cursor;
+        }
+
+        void s_decode_entities( char * _value )
+        {
+            char * in = _value;
+            char * out = _value;
+
+            while( *in != '\0' )
+            {
+                if( *in != '&' )
+                {
+                    *out++ = *in++;
+                    continue;
+                }
+
+                if( in[1] == '#' )
+                {
+                    in = s_decode_numeric( in, out );
+                    continue;
+                }
+
+                bool decoded = false;
+                for( const named_entity & entity : s_named_entities )
+                {
+                    if( std::strncmp( in, entity.text, entity.length ) == 0 )
+                    {
+                        for( const char * bytes = entity.bytes; *bytes != '\0'; ++bytes )
+                        {
+                            *out++ = *bytes;
+                        }
+
+                        in += entity.length;
+                        decoded = true;
+                        break;
+                    }
+                }
+
+                if( decoded == false )
+                {
+                    *out++ = *in++;
+                }
+            }
+
+            *out = '\0';
+        }
+
+        bool s_is_tag_end( char _c )
+        {
+            return _c == '/' || _c == '>' || _c == '\0';
+        }
+    }
+
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag )
+    {
+        (void)_tag;
+
+        char * cursor = _text;
+
+        for( ;; )
+        {
+            if( s_is_tag_end( *cursor ) == true )
+            {
+                return cursor;
+            }
+
+            char * name = cursor;
+            while( *cursor != ' ' && *cursor != '=' )
+            {
+                // A name that runs into the end of the tag has no value: the tag ends here.
+                if( s_is_tag_end( *cursor ) == true )
+                {
+                    return cursor;
+                }
+
+                ++cursor;
+            }
+
+            *cursor++ = '\0';
+
+            while( *cursor != '"' )
+            {
+                if( s_is_tag_end( *cursor ) == true )
+                {
+                    return cursor;
+                }
+
+                ++cursor;
+            }
+
+            char * value = ++cursor;
+            while( *cursor != '"' )
+            {
+                // A value never closed runs to the end of the text; it is not recorded.
+                if( *cursor == '\0' )
+                {
+                    return cursor;
+                }
+
+                ++cursor;
+            }
+
+            *cursor++ = '\0';
+
+            if( _attributes.count < xml_attributes_max )
+            {
+                s_decode_entities( value );
+
+                _attributes.names[_attributes.count] = name;
+                _attributes.values[_attributes.count] = value;
+                ++_attributes.count;
+            }
+
+            while( *cursor == ' ' )
+            {
+                ++cursor;
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessel
+{
+    constexpr uint32_t xml_attributes_max = 64;
+
+    // The attributes of one start tag, cut out of the caller's buffer in place: name i and value i
+    // point into that buffer and stay valid as long as it does. The caller sets count to 0 first;
+    // the scanner only appends.
+    struct xml_attributes
+    {
+        uint32_t count;
+        char * names[xml_attributes_max];
+        char * values[xml_attributes_max];
+    };
+
+    // Scans the attributes of a tag from _text, the first character of the first attribute, in a
+    // writable NUL-terminated buffer. Names and values are ended with NUL bytes written into the
+    // buffer and entities in values are decoded in place. Returns the address of the "/" or ">"
+    // that ends the tag, or of the terminating NUL when the text ends first. Attributes beyond
+    // the record's room are passed over, so the end of the tag is still found.
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag );
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Host/Types.h"
+
+// The shell's path helpers, silent file deletion and the user's shared folders.
+// Paths are UTF-16 in buffers of MAX_PATH characters; both '/' and '\\' separate names, and a
+// separator the helpers add is '/'.
+
+#ifndef E_FAIL
+#define E_FAIL (static_cast<HRESULT>(0x80004005u))
+#endif
+#ifndef E_INVALIDARG
+#define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
+#endif
+
+// Joins _more to _path with one separator between them. An empty _path takes _more as it is,
+// so an absolute folder stays absolute. FALSE, with _path unchanged, when the result would not
+// fit into MAX_PATH characters.
+BOOL PathAppendW( LPWSTR _path, LPCWSTR _more );
+
+// Drops one trailing separator unless it is the root; answers the address of the new end when
+// one was dropped, else of the last character.
+LPWSTR PathRemoveBackslashW( LPWSTR _path );
+
+// Cuts the last name and its separator ("/a/b" gives "/a", "/a" gives "/", "a" gives "");
+// FALSE when nothing could be cut.
+BOOL PathRemoveFileSpecW( LPWSTR _path );
+
+BOOL PathIsDirectoryW( LPCWSTR _path );
+
+#define FO_DELETE 0x0003u
+
+#define FOF_SILENT 0x0004u
+#define FOF_NOCONFIRMATION 0x0010u
+#define FOF_ALLOWUNDO 0x0040u
+#define FOF_NOERRORUI 0x0400u
+
+typedef WORD FILEOP_FLAGS;
+
+typedef struct _SHFILEOPSTRUCTW
+{
+    HWND hwnd;
+    UINT wFunc;
+    LPCWSTR pFrom;
+    LPCWSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCWSTR lpszProgressTitle;
+} SHFILEOPSTRUCTW, * LPSHFILEOPSTRUCTW;
+
+// Deletes each name of pFrom (names ended by an empty name): a file, or a folder with all it
+// holds. Nothing goes to a recycle bin and nothing asks a person, so only FO_DELETE without
+// FOF_ALLOWUNDO is offered. Symbolic links are removed, never followed. Names are taken
+// literally: no wildcards. Answers 0, or the error code of the first name that failed.
+int SHFileOperationW( LPSHFILEOPSTRUCTW _fileOp );
+
+#define CSIDL_COMMON_MUSIC 0x0035
+#define CSIDL_COMMON_PICTURES 0x0036
+#define CSIDL_FLAG_CREATE 0x8000
+
+#define SHGFP_TYPE_CURRENT 0u
+
+// The pictures and music folders are the user's XDG folders (user-dirs.dirs, else
+// $HOME/Pictures and $HOME/Music); CSIDL_FLAG_CREATE creates a missing one.
+HRESULT SHGetFolderPathW( HWND _owner, int _folder, HANDLE _token, DWORD _flags, LPWSTR _path );

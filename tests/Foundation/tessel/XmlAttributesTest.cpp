@@ -1,0 +1,180 @@
+#include "Foundation/tessel/xml_attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Scan
+    {
+        std::vector<char> buffer;
+        tessel::xml_attributes attributes;
+        char * end;
+
+        // The buffer gets guard bytes past its terminator so that a scan that runs over the end
+        // of the text shows up.
+        explicit Scan( const std::string & _text )
+            : buffer( _text.begin(), _text.end() )
+        {
+            buffer.push_back( '\0' );
+            buffer.insert( buffer.end(), 8, '#' );
+            attributes.count = 0;
+            end = tessel::xml_parse_attributes( attributes, buffer.data(), "Tag" );
+        }
+
+        std::size_t offset() const
+        {
+            return static_cast<std::size_t>(end - buffer.data());
+        }
+
+        std::string name( uint32_t _index ) const
+        {
+            return attributes.names[_index];
+        }
+
+        std::string value( uint32_t _index ) const
+        {
+            return attributes.values[_index];
+        }
+
+        bool guardsIntact( std::size_t _textLength ) const
+        {
+            for( std::size_t i = _textLength + 1; i != buffer.size(); ++i )
+            {
+                if( buffer[i] != '#' )
+                {
+                    return false;
+                }
+            }
+
+            return true;
+        }
+    };
+}
+
+TEST( XmlAttributes, NamesValuesAndTheEndOfTheTag )
+{
+    Scan scan( "a=\"1\" b = \"2\"/>rest" );
+    ASSERT_EQ( scan.attributes.count, 2u );
+    EXPECT_EQ( scan.name( 0 ), "a" );
+    EXPECT_EQ( scan.value( 0 ), "1" );
+    EXPECT_EQ( scan.name( 1 ), "b" );
+    EXPECT_EQ( scan.value( 1 ), "2" );
+    EXPECT_EQ( *scan.end, '/' );
+    EXPECT_EQ( scan.offset(), 13u );
+
+    Scan open( "Key=\"x\">text</Tag>" );
+    ASSERT_EQ( open.attributes.count, 1u );
+    EXPECT_EQ( *open.end, '>' );
+}
+
+TEST( XmlAttributes, OnlyTheSpaceSeparates )
+{
+    Scan scan( "a=\"1\"\tb=\"2\"  c=\"/>\" >" );
+    ASSERT_EQ( scan.attributes.count, 3u );
+    EXPECT_EQ( scan.name( 1 ), "\tb" );
+    EXPECT_EQ( scan.value( 2 ), "/>" );
+    EXPECT_EQ( *scan.end, '>' );
+}
+
+TEST( XmlAttributes, DecodesEntitiesInPlace )
+{
+    struct Case
+    {
+        const char * encoded;
+        std::string decoded;
+    };
+
+    const Case cases[] = {
+        {"x &lt; y &amp;&amp; z", "x < y && z"},
+        {"&gt;&apos;&quot;", ">'\""},
+        {"a&nbsp;b", "a\xC2\xA0" "b"},
+        {"&#65;", "A"},
+        {"&#x20AC;", "\xE2\x82\xAC"},
+        {"&#x1F600;!", "\xF0\x9F\x98\x80!"},
+        {"&#x7FF;", "\xDF\xBF"},
+        {"&#xFFFF;", "\xEF\xBF\xBF"},
+        {"&#x110000;gone", "gone"},
+        {"&#99999999999999999999;x", "x"},
+        {"&#1a;", "\x01;"},               // decimal digits are 0 to 9 only
+        {"&#xa;", "\n"},
+        {"&amp;lt;", "&lt;"},             // the walk goes on after the bytes written
+        {"&unknown; & &amp", "&unknown; & &amp"},
+        {"&#65", "A"},                    // cut off by the end of the value
+        {"&#x", ""},
+        {"ab&#;cd", "ab"},                // no digits: a NUL ends the value
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string text = std::string( "v=\"" ) + c.encoded + "\"/>";
+        Scan scan( text );
+        ASSERT_EQ( scan.attributes.count, 1u ) << c.encoded;
+        EXPECT_EQ( scan.value( 0 ), c.decoded ) << c.encoded;
+        EXPECT_EQ( *scan.end, '/' ) << c.encoded;
+    }
+}
+
+TEST( XmlAttributes, MalformedTextStaysInsideTheBuffer )
+{
+    struct Case
+    {
+        const char * text;
+        uint32_t count;
+        char end;
+    };
+
+    const Case cases[] = {
+        {"", 0, '\0'},
+        {"name", 0, '\0'},                  // no "=" and no space
+        {"name/>", 0, '/'},                 // a name without value ends at the tag
+        {"a=1 b=\"2\"/>", 1, '/'},          // text before the opening quote is passed over
+        {"a=\"1", 0, '\0'},                 // never closed
+        {"a=\"1\" b", 1, '\0'},
+        {"a=\"1\" b=", 1, '\0'},
+        {"a=\"1\"   ", 1, '\0'},
+        {"a='1'>", 0, '>'},                 // single quotes are not recognised
+    };
+
+    for( const Case & c : cases )
+    {
+        Scan scan( c.text );
+        EXPECT_EQ( scan.attributes.count, c.count ) << c.text;
+        EXPECT_EQ( *scan.end, c.end ) << c.text;
+        EXPECT_LE( scan.offset(), std::string( c.text ).size() ) << c.text;
+        EXPECT_TRUE( scan.guardsIntact( std::string( c.text ).size() ) ) << c.text;
+    }
+}
+
+TEST( XmlAttributes, AttributesBeyondTheSlotsArePassedOver )
+{
+    std::string text;
+    for( int i = 0; i != 70; ++i )
+    {
+        text += "k" + std::to_string( i ) + "=\"" + std::to_string( i ) + "\" ";
+    }
+    text += "/>";
+
+    Scan scan( text );
+    EXPECT_EQ( scan.attributes.count, tessel::xml_attributes_max );
+    EXPECT_EQ( scan.name( 63 ), "k63" );
+    EXPECT_EQ( scan.value( 63 ), "63" );
+    EXPECT_EQ( *scan.end, '/' );
+    EXPECT_EQ( scan.offset(), text.size() - 2 );
+}
+
+TEST( XmlAttributes, AppendsToWhatTheRecordHolds )
+{
+    std::vector<char> first = {'a', '=', '"', '1', '"', '>', '\0'};
+    std::vector<char> second = {'b', '=', '"', '2', '"', '>', '\0'};
+
+    tessel::xml_attributes attributes;
+    attributes.count = 0;
+    tessel::xml_parse_attributes( attributes, first.data(), "A" );
+    tessel::xml_parse_attributes( attributes, second.data(), "B" );
+
+    ASSERT_EQ( attributes.count, 2u );
+    EXPECT_STREQ( attributes.names[1], "b" );
+}
