@@ -29,7 +29,6 @@ namespace Tavik
         virtual MemoryInputPtr compressStream( const ArchivatorInterfacePtr & _archivator, const InputStreamInterfacePtr & _stream ) = 0;
         virtual MemoryInputPtr compress( const ArchivatorInterfacePtr & _archivator, const void * _buffer, std::uint32_t _size ) = 0;
     };
-
 }
 
 SERVICE_EXTERN( ArchiveService, Tavik::ArchiveServiceInterface )

@@ -27,7 +27,6 @@ namespace Tavik
     public:
         virtual DataInterfacePtr dataflow( const ConstString & _type, const InputStreamInterfacePtr & _stream ) = 0;
     };
-
 }
 
 SERVICE_EXTERN( DataService, Tavik::DataServiceInterface )

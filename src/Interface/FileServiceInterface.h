@@ -46,7 +46,6 @@ namespace Tavik
         virtual bool removeDirectory( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
         virtual bool removeFile( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
     };
-
 }
 
 SERVICE_EXTERN( FileService, Tavik::FileServiceInterface )

@@ -30,6 +30,7 @@ namespace Tavik
 
     protected:
         typedef tessel::keyed_vector<ConstString, ArchivatorInterfacePtr> TMapArchivators;
-        TMapArchivators m_archivators;
+        // Finding a const string may merge equal holders, so lookups change the keys.
+        mutable TMapArchivators m_archivators;
     };
 }

@@ -31,6 +31,7 @@ namespace Tavik
 
     protected:
         typedef tessel::keyed_vector<ConstString, DataflowInterfacePtr> TMapDataflow;
-        TMapDataflow m_dataflows;
+        // Finding a const string may merge equal holders, so lookups change the keys.
+        mutable TMapDataflow m_dataflows;
     };
 }

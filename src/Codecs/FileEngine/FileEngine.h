@@ -55,6 +55,7 @@ namespace Tavik
         TFactoryFileGroups m_factoryFileGroups;
 
         typedef tessel::keyed_vector<ConstString, FileGroupInterfacePtr> TMapFileSystem;
-        TMapFileSystem m_fileSystemMap;
+        // Finding a const string may merge equal holders, so lookups change the keys.
+        mutable TMapFileSystem m_fileSystemMap;
     };
 }
