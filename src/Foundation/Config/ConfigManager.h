@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Interface/ConfigServiceInterface.h"
+
+#include "Foundation/IniUtil.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+
+namespace Tavik
+{
+    // "ConfigService": the game configuration in one INI store, answered by section and key.
+    class ConfigManager
+        : public ServiceBase<ConfigServiceInterface>
+    {
+    public:
+        ConfigManager();
+        ~ConfigManager() override;
+
+    public:
+        bool loadConfig( const ConstString & _fileGroup, const ConstString & _path ) override;
+        bool setValue( const char * _section, const char * _key, const char * _value ) override;
+
+    public:
+        bool getValue( const char * _section, const char * _key, bool _default ) const override;
+        std::int32_t getValue( const char * _section, const char * _key, std::int32_t _default ) const override;
+        std::uint32_t getValue( const char * _section, const char * _key, std::uint32_t _default ) const override;
+        float getValue( const char * _section, const char * _key, float _default ) const override;
+        String getValue( const char * _section, const char * _key, const char * _default ) const override;
+        WString getValue( const char * _section, const char * _key, const char16_t * _default ) const override;
+        ConstString getValue( const char * _section, const char * _key, const ConstString & _default ) const override;
+        Resolution getValue( const char * _section, const char * _key, const Resolution & _default ) const override;
+
+    public:
+        bool getValues( const char * _section, const char * _key, TVectorAspectRatioViewports & _values ) const override;
+        bool getValues( const char * _section, const char * _key, TVectorWString & _values ) const override;
+        bool getValues( const char * _section, const char * _key, TVectorString & _values ) const override;
+
+    public:
+        bool getSection( const char * _section, TMapConstStringWString & _values ) const override;
+
+    protected:
+        template<class T>
+        T getTypedValue_( const char * _section, const char * _key, const T & _default ) const;
+
+    protected:
+        IniUtil::IniStore m_ini;
+    };
+}
