@@ -2,10 +2,11 @@
 
 #include "Interface/ServiceInterface.h"
 #include "Interface/ArchivatorInterface.h"
-#include "Interface/StreamInterface.h"
+#include "Interface/InputStreamInterface.h"
+#include "Interface/OutputStreamInterface.h"
 
-#include "Foundation/ConstString.h"
-#include "Foundation/MemoryInput.h"
+#include "Foundation/tessel/const_string.h"
+#include "Foundation/Stream/MemoryInput.h"
 
 #include <cstdint>
 
@@ -17,10 +18,10 @@ namespace Tavik
         SERVICE_DECLARE( "ArchiveService" )
 
     public:
-        virtual void registerArchivator( const ConstString & _type, const ArchivatorInterfacePtr & _archivator ) = 0;
-        virtual void unregisterArchivator( const ConstString & _type ) = 0;
+        virtual void registerArchivator( const tessel::const_string & _type, const ArchivatorInterfacePtr & _archivator ) = 0;
+        virtual void unregisterArchivator( const tessel::const_string & _type ) = 0;
 
-        virtual ArchivatorInterfacePtr getArchivator( const ConstString & _type ) const = 0;
+        virtual ArchivatorInterfacePtr getArchivator( const tessel::const_string & _type ) const = 0;
 
     public:
         virtual bool decompress( const ArchivatorInterfacePtr & _archivator, const InputStreamInterfacePtr & _stream, std::uint32_t _size, void * _memory, std::uint32_t _capacity, std::uint32_t & _uncompress ) = 0;

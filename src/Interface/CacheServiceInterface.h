@@ -2,9 +2,9 @@
 
 #include "Interface/ServiceInterface.h"
 
-#include "Foundation/MemoryInput.h"
-#include "Foundation/MemoryProxyInput.h"
-#include "Foundation/MemoryCacheInput.h"
+#include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/Stream/MemoryProxyInput.h"
+#include "Foundation/Stream/MemoryCacheInput.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/ServiceInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/IniUtil.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
@@ -19,7 +19,7 @@ namespace Tavik
         SERVICE_DECLARE( "ConfigService" )
 
     public:
-        virtual bool loadConfig( const ConstString & _fileGroup, const ConstString & _path ) = 0;
+        virtual bool loadConfig( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) = 0;
 
         // The three texts are kept, not copied: they must live as long as the service.
         virtual bool setValue( const char * _section, const char * _key, const char * _value ) = 0;
@@ -31,7 +31,7 @@ namespace Tavik
         virtual float getValue( const char * _section, const char * _key, float _default ) const = 0;
         virtual String getValue( const char * _section, const char * _key, const char * _default ) const = 0;
         virtual WString getValue( const char * _section, const char * _key, const char16_t * _default ) const = 0;
-        virtual ConstString getValue( const char * _section, const char * _key, const ConstString & _default ) const = 0;
+        virtual tessel::const_string getValue( const char * _section, const char * _key, const tessel::const_string & _default ) const = 0;
         virtual Resolution getValue( const char * _section, const char * _key, const Resolution & _default ) const = 0;
 
     public:

@@ -2,9 +2,10 @@
 
 #include "Interface/ServiceInterface.h"
 #include "Interface/DataflowInterface.h"
-#include "Interface/StreamInterface.h"
+#include "Interface/InputStreamInterface.h"
+#include "Interface/OutputStreamInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {
@@ -18,14 +19,14 @@ namespace Tavik
         virtual void finalize() = 0;
 
     public:
-        virtual void registerDataflow( const ConstString & _type, const DataflowInterfacePtr & _dataflow ) = 0;
-        virtual void unregisterDataflow( const ConstString & _type ) = 0;
+        virtual void registerDataflow( const tessel::const_string & _type, const DataflowInterfacePtr & _dataflow ) = 0;
+        virtual void unregisterDataflow( const tessel::const_string & _type ) = 0;
 
     public:
-        virtual DataflowInterfacePtr getDataflow( const ConstString & _type ) const = 0;
+        virtual DataflowInterfacePtr getDataflow( const tessel::const_string & _type ) const = 0;
 
     public:
-        virtual DataInterfacePtr dataflow( const ConstString & _type, const InputStreamInterfacePtr & _stream ) = 0;
+        virtual DataInterfacePtr dataflow( const tessel::const_string & _type, const InputStreamInterfacePtr & _stream ) = 0;
     };
 }
 

@@ -27,12 +27,15 @@ namespace Tavik
         virtual bool existFile( const tessel::const_string & _path ) = 0;
         virtual bool removeFile( const tessel::const_string & _path ) = 0;
 
-        // Each create hands out a new object that is not open yet; the matching open opens it.
-        virtual FileInputStreamInterfacePtr createInputFile() = 0;
-        virtual bool openInputFile( const tessel::const_string & _path, const FileInputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) = 0;
+        // Each create hands out a new object that is not open yet; the matching open opens it. The
+        // stream suits the group and how the file will be read (a pak reads a whole entry into
+        // memory, and a streaming caller reads progressively); null when none can be made.
+        virtual InputStreamInterfacePtr createInputFile( const tessel::const_string & _path, bool _streaming ) = 0;
+        // _size 0 is the whole file; the stream must be one that this group's createInputFile made.
+        virtual bool openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) = 0;
 
-        virtual FileOutputStreamInterfacePtr createOutputFile() = 0;
-        virtual bool openOutputFile( const tessel::const_string & _path, const FileOutputStreamInterfacePtr & _stream ) = 0;
+        virtual OutputStreamInterfacePtr createOutputFile() = 0;
+        virtual bool openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _stream ) = 0;
 
         virtual FileMappedInterfacePtr createMappedFile() = 0;
         virtual bool openMappedFile( const tessel::const_string & _path, const FileMappedInterfacePtr & _stream ) = 0;

@@ -2,9 +2,10 @@
 
 #include "Interface/ServiceInterface.h"
 #include "Interface/FileGroupInterface.h"
-#include "Interface/StreamInterface.h"
+#include "Interface/InputStreamInterface.h"
+#include "Interface/OutputStreamInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/Factory.h"
 
 namespace Tavik
@@ -21,30 +22,30 @@ namespace Tavik
         virtual void finalize() = 0;
 
     public:
-        virtual void registerFileGroupFactory( const ConstString & _type, const FactoryPtr & _factory ) = 0;
-        virtual void unregisterFileGroupFactory( const ConstString & _type ) = 0;
+        virtual void registerFileGroupFactory( const tessel::const_string & _type, const FactoryPtr & _factory ) = 0;
+        virtual void unregisterFileGroupFactory( const tessel::const_string & _type ) = 0;
 
     public:
-        virtual bool mountFileSystem( const ConstString & _fileGroupName, const ConstString & _path, const ConstString & _type ) = 0;
-        virtual void unmountFileGroup( const ConstString & _fileGroupName ) = 0;
+        virtual bool mountFileSystem( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, const tessel::const_string & _type ) = 0;
+        virtual void unmountFileGroup( const tessel::const_string & _fileGroupName ) = 0;
 
     public:
-        virtual bool hasFileGroup( const ConstString & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const = 0;
-        virtual FileGroupInterfacePtr getFileGroup( const ConstString & _fileGroupName ) const = 0;
+        virtual bool hasFileGroup( const tessel::const_string & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const = 0;
+        virtual FileGroupInterfacePtr getFileGroup( const tessel::const_string & _fileGroupName ) const = 0;
 
     public:
-        virtual bool existFile( const ConstString & _fileGroupName, const ConstString & _path, FileGroupInterfacePtr * _fileGroup ) const = 0;
+        virtual bool existFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, FileGroupInterfacePtr * _fileGroup ) const = 0;
 
     public:
-        virtual InputStreamInterfacePtr openInputFile( const ConstString & _fileGroupName, const ConstString & _path, bool _streaming ) = 0;
-        virtual OutputStreamInterfacePtr openOutputFile( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
-        virtual FileMappedInterfacePtr openMappedFile( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
+        virtual InputStreamInterfacePtr openInputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, bool _streaming ) = 0;
+        virtual OutputStreamInterfacePtr openOutputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
+        virtual FileMappedInterfacePtr openMappedFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
 
     public:
-        virtual bool existDirectory( const ConstString & _fileGroupName, const ConstString & _path ) const = 0;
-        virtual bool createDirectory( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
-        virtual bool removeDirectory( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
-        virtual bool removeFile( const ConstString & _fileGroupName, const ConstString & _path ) = 0;
+        virtual bool existDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) const = 0;
+        virtual bool createDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
+        virtual bool removeDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
+        virtual bool removeFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
     };
 }
 

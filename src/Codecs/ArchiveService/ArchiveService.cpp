@@ -2,7 +2,7 @@
 
 #include "Interface/CacheServiceInterface.h"
 
-#include "Foundation/CacheMemoryStream.h"
+#include "Foundation/Stream/CacheMemoryStream.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 
@@ -18,12 +18,12 @@ namespace Tavik
     {
     }
 
-    void ArchiveService::registerArchivator( const ConstString & _type, const ArchivatorInterfacePtr & _archivator )
+    void ArchiveService::registerArchivator( const tessel::const_string & _type, const ArchivatorInterfacePtr & _archivator )
     {
         m_archivators.insert( _type, _archivator );
     }
 
-    void ArchiveService::unregisterArchivator( const ConstString & _type )
+    void ArchiveService::unregisterArchivator( const tessel::const_string & _type )
     {
         if( m_archivators.erase( _type ) == false )
         {
@@ -33,7 +33,7 @@ namespace Tavik
         }
     }
 
-    ArchivatorInterfacePtr ArchiveService::getArchivator( const ConstString & _type ) const
+    ArchivatorInterfacePtr ArchiveService::getArchivator( const tessel::const_string & _type ) const
     {
         const ArchivatorInterfacePtr * archivator = m_archivators.find( _type );
 

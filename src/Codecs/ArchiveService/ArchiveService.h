@@ -16,10 +16,10 @@ namespace Tavik
         ~ArchiveService() override;
 
     public:
-        void registerArchivator( const ConstString & _type, const ArchivatorInterfacePtr & _archivator ) override;
-        void unregisterArchivator( const ConstString & _type ) override;
+        void registerArchivator( const tessel::const_string & _type, const ArchivatorInterfacePtr & _archivator ) override;
+        void unregisterArchivator( const tessel::const_string & _type ) override;
 
-        ArchivatorInterfacePtr getArchivator( const ConstString & _type ) const override;
+        ArchivatorInterfacePtr getArchivator( const tessel::const_string & _type ) const override;
 
     public:
         bool decompress( const ArchivatorInterfacePtr & _archivator, const InputStreamInterfacePtr & _stream, std::uint32_t _size, void * _memory, std::uint32_t _capacity, std::uint32_t & _uncompress ) override;
@@ -29,7 +29,7 @@ namespace Tavik
         MemoryInputPtr compress( const ArchivatorInterfacePtr & _archivator, const void * _buffer, std::uint32_t _size ) override;
 
     protected:
-        typedef tessel::keyed_vector<ConstString, ArchivatorInterfacePtr> TMapArchivators;
+        typedef tessel::keyed_vector<tessel::const_string, ArchivatorInterfacePtr> TMapArchivators;
         // Finding a const string may merge equal holders, so lookups change the keys.
         mutable TMapArchivators m_archivators;
     };

@@ -24,17 +24,17 @@ namespace Tavik
     {
     }
 
-    void DataManager::registerDataflow( const ConstString & _type, const DataflowInterfacePtr & _dataflow )
+    void DataManager::registerDataflow( const tessel::const_string & _type, const DataflowInterfacePtr & _dataflow )
     {
         m_dataflows.insert( _type, _dataflow );
     }
 
-    void DataManager::unregisterDataflow( const ConstString & _type )
+    void DataManager::unregisterDataflow( const tessel::const_string & _type )
     {
         m_dataflows.erase( _type );
     }
 
-    DataflowInterfacePtr DataManager::getDataflow( const ConstString & _type ) const
+    DataflowInterfacePtr DataManager::getDataflow( const tessel::const_string & _type ) const
     {
         const DataflowInterfacePtr * dataflow = m_dataflows.find( _type );
 
@@ -50,7 +50,7 @@ namespace Tavik
         return *dataflow;
     }
 
-    DataInterfacePtr DataManager::dataflow( const ConstString & _type, const InputStreamInterfacePtr & _stream )
+    DataInterfacePtr DataManager::dataflow( const tessel::const_string & _type, const InputStreamInterfacePtr & _stream )
     {
         const DataflowInterfacePtr * dataflow = m_dataflows.find( _type );
 

@@ -20,17 +20,17 @@ namespace Tavik
         void finalize() override;
 
     public:
-        void registerDataflow( const ConstString & _type, const DataflowInterfacePtr & _dataflow ) override;
-        void unregisterDataflow( const ConstString & _type ) override;
+        void registerDataflow( const tessel::const_string & _type, const DataflowInterfacePtr & _dataflow ) override;
+        void unregisterDataflow( const tessel::const_string & _type ) override;
 
     public:
-        DataflowInterfacePtr getDataflow( const ConstString & _type ) const override;
+        DataflowInterfacePtr getDataflow( const tessel::const_string & _type ) const override;
 
     public:
-        DataInterfacePtr dataflow( const ConstString & _type, const InputStreamInterfacePtr & _stream ) override;
+        DataInterfacePtr dataflow( const tessel::const_string & _type, const InputStreamInterfacePtr & _stream ) override;
 
     protected:
-        typedef tessel::keyed_vector<ConstString, DataflowInterfacePtr> TMapDataflow;
+        typedef tessel::keyed_vector<tessel::const_string, DataflowInterfacePtr> TMapDataflow;
         // Finding a const string may merge equal holders, so lookups change the keys.
         mutable TMapDataflow m_dataflows;
     };

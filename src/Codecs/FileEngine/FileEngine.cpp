@@ -24,12 +24,12 @@ namespace Tavik
     {
     }
 
-    void FileEngine::registerFileGroupFactory( const ConstString & _type, const FactoryPtr & _factory )
+    void FileEngine::registerFileGroupFactory( const tessel::const_string & _type, const FactoryPtr & _factory )
     {
         m_factoryFileGroups.insert( _type, _factory );
     }
 
-    void FileEngine::unregisterFileGroupFactory( const ConstString & _type )
+    void FileEngine::unregisterFileGroupFactory( const tessel::const_string & _type )
     {
         if( m_factoryFileGroups.erase( _type ) == false )
         {
@@ -39,7 +39,7 @@ namespace Tavik
         }
     }
 
-    bool FileEngine::mountFileSystem( const ConstString & _fileGroupName, const ConstString & _path, const ConstString & _type )
+    bool FileEngine::mountFileSystem( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, const tessel::const_string & _type )
     {
         LOGGER_INFO( m_serviceProvider )("FileEngine:mountFileSystem _fileGroupName '%s' _path '%s' _type '%s'"
             , _fileGroupName.c_str()
@@ -85,7 +85,7 @@ namespace Tavik
         return true;
     }
 
-    void FileEngine::unmountFileGroup( const ConstString & _fileGroupName )
+    void FileEngine::unmountFileGroup( const tessel::const_string & _fileGroupName )
     {
         const FileGroupInterfacePtr * fileGroup = m_fileSystemMap.find( _fileGroupName );
 
@@ -103,7 +103,7 @@ namespace Tavik
         m_fileSystemMap.erase( _fileGroupName );
     }
 
-    bool FileEngine::hasFileGroup( const ConstString & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const
+    bool FileEngine::hasFileGroup( const tessel::const_string & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const
     {
         const FileGroupInterfacePtr * fileGroup = m_fileSystemMap.find( _fileGroupName );
 
@@ -115,7 +115,7 @@ namespace Tavik
         return fileGroup != nullptr;
     }
 
-    FileGroupInterfacePtr FileEngine::getFileGroup( const ConstString & _fileGroupName ) const
+    FileGroupInterfacePtr FileEngine::getFileGroup( const tessel::const_string & _fileGroupName ) const
     {
         const FileGroupInterfacePtr * fileGroup = m_fileSystemMap.find( _fileGroupName );
 
@@ -131,7 +131,7 @@ namespace Tavik
         return *fileGroup;
     }
 
-    bool FileEngine::existFile( const ConstString & _fileGroupName, const ConstString & _path, FileGroupInterfacePtr * _fileGroup ) const
+    bool FileEngine::existFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, FileGroupInterfacePtr * _fileGroup ) const
     {
         const FileGroupInterfacePtr * fileGroup = m_fileSystemMap.find( _fileGroupName );
 
@@ -153,7 +153,7 @@ namespace Tavik
         return true;
     }
 
-    InputStreamInterfacePtr FileEngine::openInputFile( const ConstString & _fileGroupName, const ConstString & _path, bool _streaming )
+    InputStreamInterfacePtr FileEngine::openInputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, bool _streaming )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -190,7 +190,7 @@ namespace Tavik
         return file;
     }
 
-    OutputStreamInterfacePtr FileEngine::openOutputFile( const ConstString & _fileGroupName, const ConstString & _path )
+    OutputStreamInterfacePtr FileEngine::openOutputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -227,7 +227,7 @@ namespace Tavik
         return file;
     }
 
-    FileMappedInterfacePtr FileEngine::openMappedFile( const ConstString & _fileGroupName, const ConstString & _path )
+    FileMappedInterfacePtr FileEngine::openMappedFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -263,7 +263,7 @@ namespace Tavik
         return file;
     }
 
-    bool FileEngine::existDirectory( const ConstString & _fileGroupName, const ConstString & _path ) const
+    bool FileEngine::existDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) const
     {
         const FileGroupInterfacePtr * fileGroup = m_fileSystemMap.find( _fileGroupName );
 
@@ -275,7 +275,7 @@ namespace Tavik
         return (*fileGroup)->existDirectory( _path );
     }
 
-    bool FileEngine::createDirectory( const ConstString & _fileGroupName, const ConstString & _path )
+    bool FileEngine::createDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -291,7 +291,7 @@ namespace Tavik
         return group->createDirectory( _path );
     }
 
-    bool FileEngine::removeDirectory( const ConstString & _fileGroupName, const ConstString & _path )
+    bool FileEngine::removeDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -307,7 +307,7 @@ namespace Tavik
         return group->removeDirectory( _path );
     }
 
-    bool FileEngine::removeFile( const ConstString & _fileGroupName, const ConstString & _path )
+    bool FileEngine::removeFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path )
     {
         FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
 
@@ -323,7 +323,7 @@ namespace Tavik
         return group->removeFile( _path );
     }
 
-    FileGroupInterfacePtr FileEngine::createFileGroup_( const ConstString & _type )
+    FileGroupInterfacePtr FileEngine::createFileGroup_( const tessel::const_string & _type )
     {
         const FactoryPtr * factory = m_factoryFileGroups.find( _type );
 

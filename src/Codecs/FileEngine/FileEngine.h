@@ -22,39 +22,39 @@ namespace Tavik
         void finalize() override;
 
     public:
-        void registerFileGroupFactory( const ConstString & _type, const FactoryPtr & _factory ) override;
-        void unregisterFileGroupFactory( const ConstString & _type ) override;
+        void registerFileGroupFactory( const tessel::const_string & _type, const FactoryPtr & _factory ) override;
+        void unregisterFileGroupFactory( const tessel::const_string & _type ) override;
 
     public:
-        bool mountFileSystem( const ConstString & _fileGroupName, const ConstString & _path, const ConstString & _type ) override;
-        void unmountFileGroup( const ConstString & _fileGroupName ) override;
+        bool mountFileSystem( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, const tessel::const_string & _type ) override;
+        void unmountFileGroup( const tessel::const_string & _fileGroupName ) override;
 
     public:
-        bool hasFileGroup( const ConstString & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const override;
-        FileGroupInterfacePtr getFileGroup( const ConstString & _fileGroupName ) const override;
+        bool hasFileGroup( const tessel::const_string & _fileGroupName, FileGroupInterfacePtr * _fileGroup ) const override;
+        FileGroupInterfacePtr getFileGroup( const tessel::const_string & _fileGroupName ) const override;
 
     public:
-        bool existFile( const ConstString & _fileGroupName, const ConstString & _path, FileGroupInterfacePtr * _fileGroup ) const override;
+        bool existFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, FileGroupInterfacePtr * _fileGroup ) const override;
 
     public:
-        InputStreamInterfacePtr openInputFile( const ConstString & _fileGroupName, const ConstString & _path, bool _streaming ) override;
-        OutputStreamInterfacePtr openOutputFile( const ConstString & _fileGroupName, const ConstString & _path ) override;
-        FileMappedInterfacePtr openMappedFile( const ConstString & _fileGroupName, const ConstString & _path ) override;
+        InputStreamInterfacePtr openInputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path, bool _streaming ) override;
+        OutputStreamInterfacePtr openOutputFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
+        FileMappedInterfacePtr openMappedFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
 
     public:
-        bool existDirectory( const ConstString & _fileGroupName, const ConstString & _path ) const override;
-        bool createDirectory( const ConstString & _fileGroupName, const ConstString & _path ) override;
-        bool removeDirectory( const ConstString & _fileGroupName, const ConstString & _path ) override;
-        bool removeFile( const ConstString & _fileGroupName, const ConstString & _path ) override;
+        bool existDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) const override;
+        bool createDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
+        bool removeDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
+        bool removeFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
 
     protected:
-        FileGroupInterfacePtr createFileGroup_( const ConstString & _type );
+        FileGroupInterfacePtr createFileGroup_( const tessel::const_string & _type );
 
     protected:
-        typedef tessel::keyed_vector<ConstString, FactoryPtr> TFactoryFileGroups;
+        typedef tessel::keyed_vector<tessel::const_string, FactoryPtr> TFactoryFileGroups;
         TFactoryFileGroups m_factoryFileGroups;
 
-        typedef tessel::keyed_vector<ConstString, FileGroupInterfacePtr> TMapFileSystem;
+        typedef tessel::keyed_vector<tessel::const_string, FileGroupInterfacePtr> TMapFileSystem;
         // Finding a const string may merge equal holders, so lookups change the keys.
         mutable TMapFileSystem m_fileSystemMap;
     };

@@ -4,12 +4,12 @@
 
 #include "Interface/CacheServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 
-#include "Foundation/CacheMemoryBuffer.h"
-#include "Foundation/CacheMemoryStream.h"
+#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Foundation/Stream/CacheMemoryStream.h"
 #include "Foundation/Log/Logger.h"
-#include "Foundation/MemoryInput.h"
+#include "Foundation/Stream/MemoryInput.h"
 
 namespace Tavik
 {
@@ -18,7 +18,7 @@ namespace Tavik
         // Entry names longer than this are not supported.
         const std::uint32_t s_maxFileNameLength = 1024;
 
-        const ConstString & s_fileName( const FileGroupZip::FileInfo & _info )
+        const tessel::const_string & s_fileName( const FileGroupZip::FileInfo & _info )
         {
             return _info.fileName;
         }
@@ -54,7 +54,7 @@ namespace Tavik
     {
     }
 
-    bool FileGroupZip::initialize( ServiceProviderInterface * _serviceProvider, const ConstString & _path )
+    bool FileGroupZip::initialize( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _path )
     {
         m_serviceProvider = _serviceProvider;
         m_path = _path;
@@ -79,7 +79,7 @@ namespace Tavik
         m_zipFile = nullptr;
     }
 
-    const ConstString & FileGroupZip::getPath() const
+    const tessel::const_string & FileGroupZip::getPath() const
     {
         return m_path;
     }
@@ -88,7 +88,7 @@ namespace Tavik
     {
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
-        if( fileService->hasFileGroup( ConstString::none(), &m_zipFileGroup ) == false )
+        if( fileService->hasFileGroup( tessel::const_string::none(), &m_zipFileGroup ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("FileSystemZip::loadHeader_ can't open file group for path %s"
                 , m_path.c_str()
@@ -97,7 +97,7 @@ namespace Tavik
             return false;
         }
 
-        InputStreamInterfacePtr zipFile = fileService->openInputFile( ConstString::none(), m_path, false );
+        InputStreamInterfacePtr zipFile = fileService->openInputFile( tessel::const_string::none(), m_path, false );
 
         if( zipFile == nullptr )
         {
@@ -225,7 +225,7 @@ namespace Tavik
                 continue;
             }
 
-            ConstString fileName = Helper::stringizeString( m_serviceProvider, reinterpret_cast<const char *>(header.name), header.nameLength );
+            tessel::const_string fileName = Helper::stringizeString( m_serviceProvider, reinterpret_cast<const char *>(header.name), header.nameLength );
 
             if( header.method != ZipFormat::method_stored && header.method != ZipFormat::method_deflated )
             {
@@ -285,7 +285,7 @@ namespace Tavik
         return true;
     }
 
-    bool FileGroupZip::loadEntry_( const ConstString & _fileName, std::uint32_t _localHeaderOffset, std::uint32_t _compressedSize, std::uint32_t _dataLimit, std::uint32_t & _seekPos )
+    bool FileGroupZip::loadEntry_( const tessel::const_string & _fileName, std::uint32_t _localHeaderOffset, std::uint32_t _compressedSize, std::uint32_t _dataLimit, std::uint32_t & _seekPos )
     {
         std::uint8_t localBytes[ZipFormat::local_header_size];
 
@@ -338,17 +338,17 @@ namespace Tavik
         return true;
     }
 
-    const FileGroupZip::FileInfo * FileGroupZip::findFile_( const ConstString & _fileName ) const
+    const FileGroupZip::FileInfo * FileGroupZip::findFile_( const tessel::const_string & _fileName ) const
     {
         return m_files.find( _fileName, s_fileName );
     }
 
-    bool FileGroupZip::existFile( const ConstString & _fileName )
+    bool FileGroupZip::existFile( const tessel::const_string & _fileName )
     {
         return this->findFile_( _fileName ) != nullptr;
     }
 
-    bool FileGroupZip::removeFile( const ConstString & _fileName )
+    bool FileGroupZip::removeFile( const tessel::const_string & _fileName )
     {
         LOGGER_ERROR( m_serviceProvider )("FileGroupZip::removeFile '%s:%s' unsupport method"
             , m_path.c_str()
@@ -358,7 +358,7 @@ namespace Tavik
         return false;
     }
 
-    InputStreamInterfacePtr FileGroupZip::createInputFile( const ConstString & _fileName, bool _streaming )
+    InputStreamInterfacePtr FileGroupZip::createInputFile( const tessel::const_string & _fileName, bool _streaming )
     {
         if( this->existFile( _fileName ) == false )
         {
@@ -380,7 +380,7 @@ namespace Tavik
         return memory;
     }
 
-    bool FileGroupZip::openInputFile( const ConstString & _fileName, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
+    bool FileGroupZip::openInputFile( const tessel::const_string & _fileName, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
     {
         if( _stream == nullptr )
         {
@@ -598,7 +598,7 @@ namespace Tavik
         return nullptr;
     }
 
-    bool FileGroupZip::openOutputFile( const ConstString & _fileName, const OutputStreamInterfacePtr & _stream )
+    bool FileGroupZip::openOutputFile( const tessel::const_string & _fileName, const OutputStreamInterfacePtr & _stream )
     {
         (void)_stream;
 
@@ -617,7 +617,7 @@ namespace Tavik
         return nullptr;
     }
 
-    bool FileGroupZip::openMappedFile( const ConstString & _fileName, const FileMappedInterfacePtr & _stream )
+    bool FileGroupZip::openMappedFile( const tessel::const_string & _fileName, const FileMappedInterfacePtr & _stream )
     {
         (void)_stream;
 
@@ -628,7 +628,7 @@ namespace Tavik
         return false;
     }
 
-    bool FileGroupZip::existDirectory( const ConstString & _folderName )
+    bool FileGroupZip::existDirectory( const tessel::const_string & _folderName )
     {
         LOGGER_ERROR( m_serviceProvider )("FileGroupZip::existDirectory '%s:%s' unsupport method"
             , m_path.c_str()
@@ -638,7 +638,7 @@ namespace Tavik
         return false;
     }
 
-    bool FileGroupZip::createDirectory( const ConstString & _folderName )
+    bool FileGroupZip::createDirectory( const tessel::const_string & _folderName )
     {
         LOGGER_ERROR( m_serviceProvider )("FileGroupZip::createDirectory '%s:%s' unsupport method"
             , m_path.c_str()
@@ -648,7 +648,7 @@ namespace Tavik
         return false;
     }
 
-    bool FileGroupZip::removeDirectory( const ConstString & _folderName )
+    bool FileGroupZip::removeDirectory( const tessel::const_string & _folderName )
     {
         LOGGER_ERROR( m_serviceProvider )("FileGroupZip::removeDirectory '%s:%s' unsupport method"
             , m_path.c_str()

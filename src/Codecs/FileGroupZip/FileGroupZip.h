@@ -2,9 +2,10 @@
 
 #include "Interface/FileGroupInterface.h"
 #include "Interface/ThreadServiceInterface.h"
-#include "Interface/StreamInterface.h"
+#include "Interface/InputStreamInterface.h"
+#include "Interface/OutputStreamInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/Factorable.h"
 #include "Foundation/Factory/FactoryPoolTree.h"
 #include "Foundation/tessel/intrusive_splay_node.h"
@@ -23,32 +24,32 @@ namespace Tavik
         ~FileGroupZip() override;
 
     public:
-        bool initialize( ServiceProviderInterface * _serviceProvider, const ConstString & _path ) override;
+        bool initialize( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _path ) override;
         void finalize() override;
 
     public:
-        const ConstString & getPath() const override;
+        const tessel::const_string & getPath() const override;
 
     public:
-        bool existFile( const ConstString & _fileName ) override;
-        bool removeFile( const ConstString & _fileName ) override;
+        bool existFile( const tessel::const_string & _fileName ) override;
+        bool removeFile( const tessel::const_string & _fileName ) override;
 
     public:
-        InputStreamInterfacePtr createInputFile( const ConstString & _fileName, bool _streaming ) override;
-        bool openInputFile( const ConstString & _fileName, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
+        InputStreamInterfacePtr createInputFile( const tessel::const_string & _fileName, bool _streaming ) override;
+        bool openInputFile( const tessel::const_string & _fileName, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
 
     public:
         OutputStreamInterfacePtr createOutputFile() override;
-        bool openOutputFile( const ConstString & _fileName, const OutputStreamInterfacePtr & _stream ) override;
+        bool openOutputFile( const tessel::const_string & _fileName, const OutputStreamInterfacePtr & _stream ) override;
 
     public:
         FileMappedInterfacePtr createMappedFile() override;
-        bool openMappedFile( const ConstString & _fileName, const FileMappedInterfacePtr & _stream ) override;
+        bool openMappedFile( const tessel::const_string & _fileName, const FileMappedInterfacePtr & _stream ) override;
 
     public:
-        bool existDirectory( const ConstString & _folderName ) override;
-        bool createDirectory( const ConstString & _folderName ) override;
-        bool removeDirectory( const ConstString & _folderName ) override;
+        bool existDirectory( const tessel::const_string & _folderName ) override;
+        bool createDirectory( const tessel::const_string & _folderName ) override;
+        bool removeDirectory( const tessel::const_string & _folderName ) override;
 
     public:
         class FileInfo
@@ -56,7 +57,7 @@ namespace Tavik
             , public tessel::intrusive_splay_node<FileInfo>
         {
         public:
-            ConstString fileName;
+            tessel::const_string fileName;
             std::uint32_t seek_pos;
             std::uint32_t file_size;
             std::uint32_t unz_size;
@@ -65,7 +66,7 @@ namespace Tavik
 
     protected:
         bool loadHeader_();
-        bool loadEntry_( const ConstString & _fileName, std::uint32_t _localHeaderOffset, std::uint32_t _compressedSize, std::uint32_t _dataLimit, std::uint32_t & _seekPos );
+        bool loadEntry_( const tessel::const_string & _fileName, std::uint32_t _localHeaderOffset, std::uint32_t _compressedSize, std::uint32_t _dataLimit, std::uint32_t & _seekPos );
 
         bool openStored_( const FileInfo * _info, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size );
         bool openDeflated_( const FileInfo * _info, const InputStreamInterfacePtr & _stream );
@@ -73,14 +74,14 @@ namespace Tavik
     protected:
         ServiceProviderInterface * m_serviceProvider;
 
-        ConstString m_path;
+        tessel::const_string m_path;
 
         FileGroupInterfacePtr m_zipFileGroup;
         InputStreamInterfacePtr m_zipFile;
 
         ThreadMutexInterfacePtr m_mutex;
 
-        const FileInfo * findFile_( const ConstString & _fileName ) const;
+        const FileInfo * findFile_( const tessel::const_string & _fileName ) const;
 
         typedef FactoryPoolTree<FileInfo, 512> TTreeFileInfo;
         TTreeFileInfo m_files;

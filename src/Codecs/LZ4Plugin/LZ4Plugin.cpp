@@ -4,6 +4,9 @@
 
 #include "Interface/ArchiveServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
 #include "Foundation/Factory/FactorableUnique.h"
 
 namespace Tavik
@@ -32,14 +35,14 @@ namespace Tavik
         ArchivatorInterfacePtr archivator = new FactorableUnique<ArchivatorLZ4>();
         archivator->setServiceProvider( m_serviceProvider );
 
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "lz4" ), archivator );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "lz4", 3 ), archivator );
 
         return true;
     }
 
     void LZ4Plugin::finalize()
     {
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "lz4" ) );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "lz4", 3 ) );
     }
 
     void LZ4Plugin::destroy()

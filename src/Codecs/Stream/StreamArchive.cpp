@@ -3,9 +3,9 @@
 #include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
 
-#include "Foundation/CacheMemoryBuffer.h"
+#include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Log/Logger.h"
-#include "Foundation/MemoryInput.h"
+#include "Foundation/Stream/MemoryInput.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Interface/ArchivatorInterface.h"
-#include "Interface/StreamInterface.h"
+#include "Interface/InputStreamInterface.h"
+#include "Interface/OutputStreamInterface.h"
 
 #include <cstdint>
 

@@ -4,6 +4,9 @@
 #include "Codecs/FileGroupZip/FileGroupZip.h"
 
 #include "Interface/ArchiveServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 #include "Interface/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
@@ -34,20 +37,20 @@ namespace Tavik
 
         FactoryPtr factory = new FactorableUnique<FactoryDefault<FileGroupZip>>();
 
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip" ), factory );
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip", 3 ), factory );
 
         ArchivatorInterfacePtr archivator = new FactorableUnique<ArchivatorZip>();
         archivator->setServiceProvider( m_serviceProvider );
 
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "zip" ), archivator );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "zip", 3 ), archivator );
 
         return true;
     }
 
     void ZipPlugin::finalize()
     {
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip" ) );
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "zip" ) );
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip", 3 ) );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "zip", 3 ) );
     }
 
     void ZipPlugin::destroy()

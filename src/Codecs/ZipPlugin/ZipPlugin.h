@@ -2,7 +2,7 @@
 
 #include "Interface/PluginInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {

@@ -17,7 +17,7 @@ namespace Tavik
     {
     }
 
-    bool ConfigManager::loadConfig( const ConstString & _fileGroup, const ConstString & _path )
+    bool ConfigManager::loadConfig( const tessel::const_string & _fileGroup, const tessel::const_string & _path )
     {
         InputStreamInterfacePtr stream = Helper::getService<FileServiceInterface>( m_serviceProvider )->openInputFile( _fileGroup, _path, false );
 
@@ -87,7 +87,7 @@ namespace Tavik
         return this->getTypedValue_( _section, _key, WString( _default ) );
     }
 
-    ConstString ConfigManager::getValue( const char * _section, const char * _key, const ConstString & _default ) const
+    tessel::const_string ConfigManager::getValue( const char * _section, const char * _key, const tessel::const_string & _default ) const
     {
         return this->getTypedValue_( _section, _key, _default );
     }

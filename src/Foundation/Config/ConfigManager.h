@@ -16,7 +16,7 @@ namespace Tavik
         ~ConfigManager() override;
 
     public:
-        bool loadConfig( const ConstString & _fileGroup, const ConstString & _path ) override;
+        bool loadConfig( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override;
         bool setValue( const char * _section, const char * _key, const char * _value ) override;
 
     public:
@@ -26,7 +26,7 @@ namespace Tavik
         float getValue( const char * _section, const char * _key, float _default ) const override;
         String getValue( const char * _section, const char * _key, const char * _default ) const override;
         WString getValue( const char * _section, const char * _key, const char16_t * _default ) const override;
-        ConstString getValue( const char * _section, const char * _key, const ConstString & _default ) const override;
+        tessel::const_string getValue( const char * _section, const char * _key, const tessel::const_string & _default ) const override;
         Resolution getValue( const char * _section, const char * _key, const Resolution & _default ) const override;
 
     public:

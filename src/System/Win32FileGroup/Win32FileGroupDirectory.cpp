@@ -155,18 +155,25 @@ namespace Tavik
         return true;
     }
 
-    FileInputStreamInterfacePtr Win32FileGroupDirectory::createInputFile()
+    InputStreamInterfacePtr Win32FileGroupDirectory::createInputFile( const tessel::const_string & _path, bool _streaming )
     {
+        // A folder reads every file through a file stream, streamed or not.
+        (void)_path;
+        (void)_streaming;
+
         Win32FileInputStream * stream = m_inputStreams.createObject();
 
         stream->setServiceProvider( m_serviceProvider );
 
-        return FileInputStreamInterfacePtr( stream );
+        return InputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const FileInputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
+    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _inputStream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
     {
         (void)_streaming;
+
+        // Only a file stream can be opened on a file of the folder.
+        FileInputStreamInterface * _stream = dynamic_cast<FileInputStreamInterface *>(_inputStream.get());
 
         if( _stream == nullptr )
         {
@@ -188,17 +195,19 @@ namespace Tavik
         return true;
     }
 
-    FileOutputStreamInterfacePtr Win32FileGroupDirectory::createOutputFile()
+    OutputStreamInterfacePtr Win32FileGroupDirectory::createOutputFile()
     {
         Win32FileOutputStream * stream = m_outputStreams.createObject();
 
         stream->setServiceProvider( m_serviceProvider );
 
-        return FileOutputStreamInterfacePtr( stream );
+        return OutputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const FileOutputStreamInterfacePtr & _stream )
+    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _outputStream )
     {
+        FileOutputStreamInterface * _stream = dynamic_cast<FileOutputStreamInterface *>(_outputStream.get());
+
         if( _stream == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openOutputFile failed _stream == NULL");

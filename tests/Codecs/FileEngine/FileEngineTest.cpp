@@ -2,6 +2,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/MemoryFileGroup.h"
@@ -40,7 +41,7 @@ namespace
             }
         }
 
-        static ConstString cs( const char * _text )
+        static tessel::const_string cs( const char * _text )
         {
             return CodecsEnvironment::cs( _text );
         }

@@ -1,5 +1,7 @@
 #include "Interface/FileServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/FixtureFiles.h"
 #include "../Fixture/MemoryFileGroup.h"
@@ -37,7 +39,7 @@ namespace
             }
         }
 
-        static ConstString cs( const char * _text )
+        static tessel::const_string cs( const char * _text )
         {
             return CodecsEnvironment::cs( _text );
         }
@@ -362,7 +364,7 @@ TEST_F( FileGroupZipTest, OpensFromTwoThreadsShareThePakSafely )
 
     // Streams are made on the main thread; the opens run on both.
     std::vector<InputStreamInterfacePtr> streams[2];
-    std::vector<ConstString> names;
+    std::vector<tessel::const_string> names;
     for( int index = 0; index != 16; ++index )
     {
         names.push_back( cs( ("file" + std::to_string( index )).c_str() ) );

@@ -3,20 +3,18 @@
 #include "MemoryFileGroup.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
-#include "Codecs/ZipPlugin/ZipPlugin.h"
 
 #include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -25,6 +23,11 @@ namespace DovalineTest
 {
     namespace
     {
+        tessel::const_string s_cs( Tavik::ServiceProviderInterface * _provider, const char * _text )
+        {
+            return Tavik::Helper::stringizeString( _provider, _text, std::strlen( _text ) );
+        }
+
         template<class T, class Create>
         T * s_register( Tavik::ServiceProvider & _provider, Create _create )
         {
@@ -50,23 +53,16 @@ namespace DovalineTest
                 log.registerLogger( &logger );
 
                 s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
-                s_register<Tavik::ThreadSystemInterface>( provider, &Tavik::serviceCreateThreadSystem )->initialize();
-                s_register<Tavik::ThreadServiceInterface>( provider, &Tavik::serviceCreateThreadService )->initialize();
 
                 Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
-                fileService->registerFileGroupFactory( CodecsEnvironment::cs( "memory" ), memoryGroups );
-                fileService->mountFileSystem( CodecsEnvironment::cs( "" ), CodecsEnvironment::cs( "" ), CodecsEnvironment::cs( "memory" ) );
+                fileService->registerFileGroupFactory( s_cs( &provider, "memory" ), memoryGroups );
+                fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
 
-                s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
-
-                Tavik::PluginInterface * zip = nullptr;
-                Tavik::initPluginZip( &zip );
-                zip->initialize( &provider );
 
                 Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );
@@ -95,9 +91,9 @@ namespace DovalineTest
         return s_services().logger;
     }
 
-    Tavik::ConstString CodecsEnvironment::cs( const char * _text )
+    tessel::const_string CodecsEnvironment::cs( const char * _text )
     {
-        return Tavik::Helper::stringizeString( CodecsEnvironment::provider(), _text, std::strlen( _text ) );
+        return s_cs( CodecsEnvironment::provider(), _text );
     }
 
     Tavik::ArchivatorInterfacePtr CodecsEnvironment::archivator( const char * _name )

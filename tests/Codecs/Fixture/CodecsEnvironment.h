@@ -5,7 +5,7 @@
 #include "Interface/ArchivatorInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ namespace DovalineTest
         static Tavik::ServiceProviderInterface * provider();
         static Tavik::RecordingLogger & logger();
 
-        static Tavik::ConstString cs( const char * _text );
+        static tessel::const_string cs( const char * _text );
         static Tavik::ArchivatorInterfacePtr archivator( const char * _name );
 
         // Messages logged since the last clear, each with its newline.

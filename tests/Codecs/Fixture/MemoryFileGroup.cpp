@@ -1,8 +1,6 @@
 #include "MemoryFileGroup.h"
 
-#include "Interface/CacheServiceInterface.h"
-
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include <algorithm>
 
 namespace DovalineTest
 {
@@ -15,7 +13,7 @@ namespace DovalineTest
         return files;
     }
 
-    bool MemoryFileGroup::initialize( Tavik::ServiceProviderInterface * _serviceProvider, const Tavik::ConstString & _path )
+    bool MemoryFileGroup::initialize( Tavik::ServiceProviderInterface * _serviceProvider, const tessel::const_string & _path )
     {
         m_serviceProvider = _serviceProvider;
         m_path = _path;
@@ -28,37 +26,38 @@ namespace DovalineTest
         ++finalizeCount;
     }
 
-    const Tavik::ConstString & MemoryFileGroup::getPath() const
+    const tessel::const_string & MemoryFileGroup::getPath() const
     {
         return m_path;
     }
 
-    std::string MemoryFileGroup::key_( const Tavik::ConstString & _fileName ) const
+    std::string MemoryFileGroup::key_( const tessel::const_string & _fileName ) const
     {
         return std::string( m_path.c_str() ) + _fileName.c_str();
     }
 
-    bool MemoryFileGroup::existFile( const Tavik::ConstString & _fileName )
+    bool MemoryFileGroup::existFile( const tessel::const_string & _fileName )
     {
         return files().count( this->key_( _fileName ) ) != 0;
     }
 
-    bool MemoryFileGroup::removeFile( const Tavik::ConstString & _fileName )
+    bool MemoryFileGroup::removeFile( const tessel::const_string & _fileName )
     {
         return files().erase( this->key_( _fileName ) ) != 0;
     }
 
-    Tavik::InputStreamInterfacePtr MemoryFileGroup::createInputFile( const Tavik::ConstString & _fileName, bool _streaming )
+    Tavik::InputStreamInterfacePtr MemoryFileGroup::createInputFile( const tessel::const_string & _fileName, bool _streaming )
     {
         (void)_fileName;
         (void)_streaming;
 
-        Tavik::MemoryInputPtr memory = Tavik::Helper::getService<Tavik::CacheServiceInterface>( m_serviceProvider )->createMemoryInput();
+        Tavik::MemoryInput * memory = m_inputs.createObject();
+        memory->setServiceProvider( m_serviceProvider );
 
-        return memory;
+        return Tavik::InputStreamInterfacePtr( memory );
     }
 
-    bool MemoryFileGroup::openInputFile( const Tavik::ConstString & _fileName, const Tavik::InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
+    bool MemoryFileGroup::openInputFile( const tessel::const_string & _fileName, const Tavik::InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
     {
         (void)_streaming;
 
@@ -88,7 +87,7 @@ namespace DovalineTest
         return nullptr;
     }
 
-    bool MemoryFileGroup::openOutputFile( const Tavik::ConstString & _fileName, const Tavik::OutputStreamInterfacePtr & _stream )
+    bool MemoryFileGroup::openOutputFile( const tessel::const_string & _fileName, const Tavik::OutputStreamInterfacePtr & _stream )
     {
         (void)_fileName;
         (void)_stream;
@@ -101,7 +100,7 @@ namespace DovalineTest
         return nullptr;
     }
 
-    bool MemoryFileGroup::openMappedFile( const Tavik::ConstString & _fileName, const Tavik::FileMappedInterfacePtr & _stream )
+    bool MemoryFileGroup::openMappedFile( const tessel::const_string & _fileName, const Tavik::FileMappedInterfacePtr & _stream )
     {
         (void)_fileName;
         (void)_stream;
@@ -109,19 +108,19 @@ namespace DovalineTest
         return false;
     }
 
-    bool MemoryFileGroup::existDirectory( const Tavik::ConstString & _folderName )
+    bool MemoryFileGroup::existDirectory( const tessel::const_string & _folderName )
     {
         return std::string( _folderName.c_str() ) == "folder/";
     }
 
-    bool MemoryFileGroup::createDirectory( const Tavik::ConstString & _folderName )
+    bool MemoryFileGroup::createDirectory( const tessel::const_string & _folderName )
     {
         (void)_folderName;
 
         return true;
     }
 
-    bool MemoryFileGroup::removeDirectory( const Tavik::ConstString & _folderName )
+    bool MemoryFileGroup::removeDirectory( const tessel::const_string & _folderName )
     {
         (void)_folderName;
 

@@ -2,6 +2,9 @@
 
 #include "Interface/FileGroupInterface.h"
 
+#include "Foundation/Factory/FactoryPoolStore.h"
+#include "Foundation/Stream/MemoryInput.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -20,38 +23,40 @@ namespace DovalineTest
         static std::uint32_t finalizeCount;
 
     public:
-        bool initialize( Tavik::ServiceProviderInterface * _serviceProvider, const Tavik::ConstString & _path ) override;
+        bool initialize( Tavik::ServiceProviderInterface * _serviceProvider, const tessel::const_string & _path ) override;
         void finalize() override;
 
     public:
-        const Tavik::ConstString & getPath() const override;
+        const tessel::const_string & getPath() const override;
 
     public:
-        bool existFile( const Tavik::ConstString & _fileName ) override;
-        bool removeFile( const Tavik::ConstString & _fileName ) override;
+        bool existFile( const tessel::const_string & _fileName ) override;
+        bool removeFile( const tessel::const_string & _fileName ) override;
 
     public:
-        Tavik::InputStreamInterfacePtr createInputFile( const Tavik::ConstString & _fileName, bool _streaming ) override;
-        bool openInputFile( const Tavik::ConstString & _fileName, const Tavik::InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
+        Tavik::InputStreamInterfacePtr createInputFile( const tessel::const_string & _fileName, bool _streaming ) override;
+        bool openInputFile( const tessel::const_string & _fileName, const Tavik::InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
 
     public:
         Tavik::OutputStreamInterfacePtr createOutputFile() override;
-        bool openOutputFile( const Tavik::ConstString & _fileName, const Tavik::OutputStreamInterfacePtr & _stream ) override;
+        bool openOutputFile( const tessel::const_string & _fileName, const Tavik::OutputStreamInterfacePtr & _stream ) override;
 
     public:
         Tavik::FileMappedInterfacePtr createMappedFile() override;
-        bool openMappedFile( const Tavik::ConstString & _fileName, const Tavik::FileMappedInterfacePtr & _stream ) override;
+        bool openMappedFile( const tessel::const_string & _fileName, const Tavik::FileMappedInterfacePtr & _stream ) override;
 
     public:
-        bool existDirectory( const Tavik::ConstString & _folderName ) override;
-        bool createDirectory( const Tavik::ConstString & _folderName ) override;
-        bool removeDirectory( const Tavik::ConstString & _folderName ) override;
+        bool existDirectory( const tessel::const_string & _folderName ) override;
+        bool createDirectory( const tessel::const_string & _folderName ) override;
+        bool removeDirectory( const tessel::const_string & _folderName ) override;
 
     protected:
-        std::string key_( const Tavik::ConstString & _fileName ) const;
+        std::string key_( const tessel::const_string & _fileName ) const;
 
     protected:
         Tavik::ServiceProviderInterface * m_serviceProvider = nullptr;
-        Tavik::ConstString m_path;
+        tessel::const_string m_path;
+
+        Tavik::FactoryPoolStore<Tavik::MemoryInput, 8> m_inputs;
     };
 }
