@@ -1,0 +1,121 @@
+#include "Interface/CacheServiceInterface.h"
+
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Foundation/Stream/CacheMemoryStream.h"
+#include "Foundation/Stream/MemoryCacheInput.h"
+#include "Foundation/Stream/MemoryInput.h"
+
+#include "../Fixture/CodecsEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Tavik;
+using namespace DovalineTest;
+
+namespace
+{
+    CacheServiceInterface * s_cache()
+    {
+        return Helper::getService<CacheServiceInterface>( CodecsEnvironment::provider() );
+    }
+
+    InputStreamInterfacePtr s_stream( const std::string & _bytes )
+    {
+        MemoryInput * input = new FactorableUnique<MemoryInput>();
+        input->setMemory( _bytes.data(), static_cast<std::uint32_t>(_bytes.size()) );
+
+        return InputStreamInterfacePtr( input );
+    }
+
+    // True when a block of _size bytes can be locked twice at once without a new block, i.e.
+    // when the block _memory is free again.
+    bool s_isFree( void * _memory, std::uint32_t _size )
+    {
+        void * memory = nullptr;
+        const std::uint32_t id = s_cache()->lockBuffer( _size, &memory, "probe" );
+        s_cache()->unlockBuffer( id );
+
+        return memory == _memory;
+    }
+}
+
+TEST( CacheMemoryTest, ABufferIsLentForTheScopeOnly )
+{
+    void * lent = nullptr;
+
+    {
+        CacheMemoryBuffer buffer( CodecsEnvironment::provider(), 777777, "CacheMemoryTest" );
+        ASSERT_NE( buffer.getMemory(), nullptr );
+        EXPECT_EQ( buffer.getSize(), 777777u );
+        std::memset( buffer.getMemory(), 1, buffer.getSize() );
+
+        lent = buffer.getMemory();
+        EXPECT_FALSE( s_isFree( lent, 777777 ) );
+    }
+
+    EXPECT_TRUE( s_isFree( lent, 777777 ) );
+}
+
+TEST( CacheMemoryTest, AStreamBufferHoldsOneReadFromThePosition )
+{
+    InputStreamInterfacePtr stream = s_stream( "0123456789" );
+    stream->seek( 4 );
+
+    {
+        CacheMemoryStream whole( CodecsEnvironment::provider(), stream, 3, "CacheMemoryTest" );
+        ASSERT_NE( whole.getMemory(), nullptr );
+        EXPECT_EQ( std::string( static_cast<const char *>(whole.getMemory()), 3 ), "456" );
+    }
+
+    // The whole size from position 7 reads short: no memory, and the buffer still goes back.
+    void * lent = nullptr;
+    {
+        CacheMemoryStream shortRead( CodecsEnvironment::provider(), stream, "CacheMemoryTest" );
+        EXPECT_EQ( shortRead.getMemory(), nullptr );
+        EXPECT_EQ( shortRead.getSize(), 10u );
+
+        void * probe = nullptr;
+        const std::uint32_t id = s_cache()->lockBuffer( 10, &probe, "probe" );
+        s_cache()->unlockBuffer( id );
+        lent = probe;
+    }
+
+    EXPECT_TRUE( s_isFree( lent, 10 ) );
+}
+
+TEST( CacheMemoryTest, ACacheInputReadsFromItsBufferAndGivesItBack )
+{
+    void * lent = nullptr;
+
+    {
+        MemoryCacheInputPtr input = s_cache()->createMemoryCacheInput();
+        EXPECT_TRUE( input->eof() );
+
+        void * memory = input->cacheMemory( 6, "CacheMemoryTest" );
+        ASSERT_NE( memory, nullptr );
+        std::memcpy( memory, "abcdef", 6 );
+
+        char text[4] = {};
+        EXPECT_EQ( input->size(), 6u );
+        EXPECT_EQ( input->read( text, 3 ), 3u );
+        EXPECT_STREQ( text, "abc" );
+
+        std::uint64_t time = 42;
+        EXPECT_FALSE( input->time( time ) );
+        EXPECT_EQ( time, 42u );
+
+        // A second buffer replaces the first.
+        void * second = input->cacheMemory( 4, "CacheMemoryTest" );
+        ASSERT_NE( second, nullptr );
+        EXPECT_EQ( input->tell(), 0u );
+        EXPECT_EQ( input->size(), 4u );
+
+        lent = second;
+    }
+
+    EXPECT_TRUE( s_isFree( lent, 4 ) );
+}
