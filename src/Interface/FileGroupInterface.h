@@ -27,11 +27,10 @@ namespace Tavik
         virtual bool existFile( const tessel::const_string & _path ) = 0;
         virtual bool removeFile( const tessel::const_string & _path ) = 0;
 
-        // Each create hands out a new object that is not open yet; the matching open opens it. The
-        // stream suits the group and how the file will be read (a pak reads a whole entry into
-        // memory, and a streaming caller reads progressively); null when none can be made.
+        // Each create hands out a new object that is not open yet, or null when the group has
+        // none of that kind; the matching open opens it. Streaming means the file is read bit
+        // by bit over a long time. Offset and size pick a byte range; size 0 reaches the end.
         virtual InputStreamInterfacePtr createInputFile( const tessel::const_string & _path, bool _streaming ) = 0;
-        // _size 0 is the whole file; the stream must be one that this group's createInputFile made.
         virtual bool openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) = 0;
 
         virtual OutputStreamInterfacePtr createOutputFile() = 0;

@@ -157,7 +157,6 @@ namespace Tavik
 
     InputStreamInterfacePtr Win32FileGroupDirectory::createInputFile( const tessel::const_string & _path, bool _streaming )
     {
-        // A folder reads every file through a file stream, streamed or not.
         (void)_path;
         (void)_streaming;
 
@@ -168,21 +167,21 @@ namespace Tavik
         return InputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _inputStream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
+    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
     {
         (void)_streaming;
 
-        // Only a file stream can be opened on a file of the folder.
-        FileInputStreamInterface * _stream = dynamic_cast<FileInputStreamInterface *>(_inputStream.get());
+        // Only a file stream can be opened on a file: another kind counts as none.
+        FileInputStreamInterface * stream = dynamic_cast<FileInputStreamInterface *>(_stream.get());
 
-        if( _stream == nullptr )
+        if( stream == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openInputFile failed _stream == NULL");
 
             return false;
         }
 
-        if( _stream->open( m_folder, _path, _offset, _size ) == false )
+        if( stream->open( m_folder, _path, _offset, _size ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openInputFile failed open file '%s':'%s'"
                 , m_folder.c_str()
@@ -204,18 +203,18 @@ namespace Tavik
         return OutputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _outputStream )
+    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _stream )
     {
-        FileOutputStreamInterface * _stream = dynamic_cast<FileOutputStreamInterface *>(_outputStream.get());
+        FileOutputStreamInterface * stream = dynamic_cast<FileOutputStreamInterface *>(_stream.get());
 
-        if( _stream == nullptr )
+        if( stream == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openOutputFile failed _stream == NULL");
 
             return false;
         }
 
-        if( _stream->open( m_folder, _path ) == false )
+        if( stream->open( m_folder, _path ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openOutputFile failed open file '%s':'%s'"
                 , m_folder.c_str()

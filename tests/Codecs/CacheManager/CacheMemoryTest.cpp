@@ -31,33 +31,32 @@ namespace
         return InputStreamInterfacePtr( input );
     }
 
-    // True when a block of _size bytes can be locked twice at once without a new block, i.e.
-    // when the block _memory is free again.
-    bool s_isFree( void * _memory, std::uint32_t _size )
+    // The block that a request of _size bytes gets now. With nothing else changing, the same
+    // request gets the same block again only when that block was given back.
+    void * s_probe( std::uint32_t _size )
     {
         void * memory = nullptr;
         const std::uint32_t id = s_cache()->lockBuffer( _size, &memory, "probe" );
         s_cache()->unlockBuffer( id );
 
-        return memory == _memory;
+        return memory;
     }
 }
 
 TEST( CacheMemoryTest, ABufferIsLentForTheScopeOnly )
 {
-    void * lent = nullptr;
+    void * const block = s_probe( 777777 );
 
     {
         CacheMemoryBuffer buffer( CodecsEnvironment::provider(), 777777, "CacheMemoryTest" );
-        ASSERT_NE( buffer.getMemory(), nullptr );
+        ASSERT_EQ( buffer.getMemory(), block );
         EXPECT_EQ( buffer.getSize(), 777777u );
         std::memset( buffer.getMemory(), 1, buffer.getSize() );
 
-        lent = buffer.getMemory();
-        EXPECT_FALSE( s_isFree( lent, 777777 ) );
+        EXPECT_NE( s_probe( 777777 ), block );
     }
 
-    EXPECT_TRUE( s_isFree( lent, 777777 ) );
+    EXPECT_EQ( s_probe( 777777 ), block );
 }
 
 TEST( CacheMemoryTest, AStreamBufferHoldsOneReadFromThePosition )
@@ -72,24 +71,20 @@ TEST( CacheMemoryTest, AStreamBufferHoldsOneReadFromThePosition )
     }
 
     // The whole size from position 7 reads short: no memory, and the buffer still goes back.
-    void * lent = nullptr;
+    void * const block = s_probe( 10 );
     {
         CacheMemoryStream shortRead( CodecsEnvironment::provider(), stream, "CacheMemoryTest" );
         EXPECT_EQ( shortRead.getMemory(), nullptr );
         EXPECT_EQ( shortRead.getSize(), 10u );
-
-        void * probe = nullptr;
-        const std::uint32_t id = s_cache()->lockBuffer( 10, &probe, "probe" );
-        s_cache()->unlockBuffer( id );
-        lent = probe;
+        EXPECT_NE( s_probe( 10 ), block );
     }
 
-    EXPECT_TRUE( s_isFree( lent, 10 ) );
+    EXPECT_EQ( s_probe( 10 ), block );
 }
 
 TEST( CacheMemoryTest, ACacheInputReadsFromItsBufferAndGivesItBack )
 {
-    void * lent = nullptr;
+    void * const block = s_probe( 4 );
 
     {
         MemoryCacheInputPtr input = s_cache()->createMemoryCacheInput();
@@ -113,9 +108,7 @@ TEST( CacheMemoryTest, ACacheInputReadsFromItsBufferAndGivesItBack )
         ASSERT_NE( second, nullptr );
         EXPECT_EQ( input->tell(), 0u );
         EXPECT_EQ( input->size(), 4u );
-
-        lent = second;
     }
 
-    EXPECT_TRUE( s_isFree( lent, 4 ) );
+    EXPECT_EQ( s_probe( 4 ), block );
 }

@@ -61,7 +61,7 @@ namespace
 
         InputStreamInterfacePtr openInput( const std::string & _path, std::uint32_t _offset = 0, std::uint32_t _size = 0 )
         {
-            InputStreamInterfacePtr stream = m_group->createInputFile( s_string( "" ), false );
+            InputStreamInterfacePtr stream = m_group->createInputFile( s_string( _path ), false );
 
             if( m_group->openInputFile( s_string( _path ), stream, _offset, _size, false ) == false )
             {
@@ -108,7 +108,7 @@ namespace
         bare->initialize( TestServiceProvider::get().provider(), s_string( path( "sub" ) ) );
         EXPECT_TRUE( bare->existFile( s_string( "File.txt" ) ) );
 
-        InputStreamInterfacePtr stream = bare->createInputFile( s_string( "" ), false );
+        InputStreamInterfacePtr stream = bare->createInputFile( s_string( "File.txt" ), false );
         ASSERT_TRUE( bare->openInputFile( s_string( "File.txt" ), stream, 0, 0, false ) );
         char buffer[16] = {};
         EXPECT_EQ( stream->read( buffer, sizeof( buffer ) ), 6u );
@@ -165,7 +165,7 @@ namespace
             EXPECT_FALSE( group->removeDirectory( name ) );
             EXPECT_FALSE( group->createDirectory( name ) );
 
-            InputStreamInterfacePtr input = group->createInputFile( s_string( "" ), false );
+            InputStreamInterfacePtr input = group->createInputFile( name, false );
             EXPECT_FALSE( group->openInputFile( name, input, 0, 0, false ) );
 
             OutputStreamInterfacePtr output = group->createOutputFile();
