@@ -3,7 +3,8 @@
 #include "Interface/ServiceInterface.h"
 
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/IniUtil.h"
+#include "Foundation/Ini/AspectRatioViewports.h"
+#include "Foundation/tessel/map.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
 
@@ -40,7 +41,7 @@ namespace Tavik
         virtual bool getValues( const char * _section, const char * _key, TVectorString & _values ) const = 0;
 
     public:
-        virtual bool getSection( const char * _section, TMapConstStringWString & _values ) const = 0;
+        virtual bool getSection( const char * _section, tessel::map<tessel::const_string, WString> & _values ) const = 0;
     };
 }
 

@@ -47,54 +47,77 @@ namespace Tavik
         return IniUtil::setIniValue( m_ini, _section, _key, _value, m_serviceProvider );
     }
 
-    template<class T>
-    T ConfigManager::getTypedValue_( const char * _section, const char * _key, const T & _default ) const
+    bool ConfigManager::getValue( const char * _section, const char * _key, bool _default ) const
     {
-        T value = _default;
+        bool value = _default;
+
+        // The store changes the value only when the key is there and its text parses.
+        IniUtil::getIniValue( m_ini, _section, _key, value );
+
+        return value;
+    }
+
+    std::int32_t ConfigManager::getValue( const char * _section, const char * _key, std::int32_t _default ) const
+    {
+        std::int32_t value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value );
+
+        return value;
+    }
+
+    std::uint32_t ConfigManager::getValue( const char * _section, const char * _key, std::uint32_t _default ) const
+    {
+        std::uint32_t value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value );
+
+        return value;
+    }
+
+    float ConfigManager::getValue( const char * _section, const char * _key, float _default ) const
+    {
+        float value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value );
+
+        return value;
+    }
+
+    String ConfigManager::getValue( const char * _section, const char * _key, const char * _default ) const
+    {
+        String value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value );
+
+        return value;
+    }
+
+    WString ConfigManager::getValue( const char * _section, const char * _key, const char16_t * _default ) const
+    {
+        WString value = _default;
 
         IniUtil::getIniValue( m_ini, _section, _key, value, m_serviceProvider );
 
         return value;
     }
 
-    bool ConfigManager::getValue( const char * _section, const char * _key, bool _default ) const
-    {
-        return this->getTypedValue_( _section, _key, _default );
-    }
-
-    std::int32_t ConfigManager::getValue( const char * _section, const char * _key, std::int32_t _default ) const
-    {
-        return this->getTypedValue_( _section, _key, _default );
-    }
-
-    std::uint32_t ConfigManager::getValue( const char * _section, const char * _key, std::uint32_t _default ) const
-    {
-        return this->getTypedValue_( _section, _key, _default );
-    }
-
-    float ConfigManager::getValue( const char * _section, const char * _key, float _default ) const
-    {
-        return this->getTypedValue_( _section, _key, _default );
-    }
-
-    String ConfigManager::getValue( const char * _section, const char * _key, const char * _default ) const
-    {
-        return this->getTypedValue_( _section, _key, String( _default ) );
-    }
-
-    WString ConfigManager::getValue( const char * _section, const char * _key, const char16_t * _default ) const
-    {
-        return this->getTypedValue_( _section, _key, WString( _default ) );
-    }
-
     tessel::const_string ConfigManager::getValue( const char * _section, const char * _key, const tessel::const_string & _default ) const
     {
-        return this->getTypedValue_( _section, _key, _default );
+        tessel::const_string value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value, m_serviceProvider );
+
+        return value;
     }
 
     Resolution ConfigManager::getValue( const char * _section, const char * _key, const Resolution & _default ) const
     {
-        return this->getTypedValue_( _section, _key, _default );
+        Resolution value = _default;
+
+        IniUtil::getIniValue( m_ini, _section, _key, value, m_serviceProvider );
+
+        return value;
     }
 
     bool ConfigManager::getValues( const char * _section, const char * _key, TVectorAspectRatioViewports & _values ) const
@@ -109,10 +132,10 @@ namespace Tavik
 
     bool ConfigManager::getValues( const char * _section, const char * _key, TVectorString & _values ) const
     {
-        return IniUtil::getIniValues( m_ini, _section, _key, _values, m_serviceProvider );
+        return IniUtil::getIniValues( m_ini, _section, _key, _values );
     }
 
-    bool ConfigManager::getSection( const char * _section, TMapConstStringWString & _values ) const
+    bool ConfigManager::getSection( const char * _section, tessel::map<tessel::const_string, WString> & _values ) const
     {
         return IniUtil::getIniAllSettings( m_ini, _section, _values, m_serviceProvider );
     }

@@ -2,7 +2,7 @@
 
 #include "Interface/ConfigServiceInterface.h"
 
-#include "Foundation/IniUtil.h"
+#include "Foundation/Ini/IniUtil.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
 namespace Tavik
@@ -35,11 +35,7 @@ namespace Tavik
         bool getValues( const char * _section, const char * _key, TVectorString & _values ) const override;
 
     public:
-        bool getSection( const char * _section, TMapConstStringWString & _values ) const override;
-
-    protected:
-        template<class T>
-        T getTypedValue_( const char * _section, const char * _key, const T & _default ) const;
+        bool getSection( const char * _section, tessel::map<tessel::const_string, WString> & _values ) const override;
 
     protected:
         IniUtil::IniStore m_ini;
