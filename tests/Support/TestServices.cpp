@@ -1,0 +1,53 @@
+#include "Support/TestServices.h"
+
+#include "Interface/LogServiceInterface.h"
+#include "Interface/ThreadSystemInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
+
+#include <cstdlib>
+
+namespace Tavik
+{
+    TestServices & TestServices::get()
+    {
+        static TestServices services;
+
+        return services;
+    }
+
+    TestServices::TestServices()
+        : m_provider( nullptr )
+        , m_logService( nullptr )
+        , m_unicodeSystem( nullptr )
+        , m_threadSystem( nullptr )
+    {
+        bool successful = serviceCreateServiceProvider( &m_provider )
+            && serviceCreateLogService( &m_logService )
+            && m_provider->registerService( "LogService", m_logService )
+            && serviceCreateUnicodeSystem( &m_unicodeSystem )
+            && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
+            && serviceCreateThreadSystem( &m_threadSystem )
+            && m_provider->registerService( "ThreadSystem", m_threadSystem )
+            && m_threadSystem->initialize();
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        m_logService->setVerboseLevel( static_cast<EMessageLevel>(7) );
+        m_logService->registerLogger( &m_logger );
+    }
+
+    TestServices::~TestServices()
+    {
+        m_threadSystem->finalize();
+        serviceDestroyThreadSystem( m_threadSystem );
+        serviceDestroyUnicodeSystem( m_unicodeSystem );
+
+        m_logService->unregisterLogger( &m_logger );
+        serviceDestroyLogService( m_logService );
+
+        serviceDestroyServiceProvider( m_provider );
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Support/TestLogger.h"
+
+#include "Interface/ServiceProviderInterface.h"
+
+namespace Tavik
+{
+    class LogServiceInterface;
+    class UnicodeSystemInterface;
+    class ThreadSystemInterface;
+
+    // One provider for the whole test program, made on first use and torn down at exit. The
+    // cached service lookup keeps the first service it finds for good, so tests never replace a
+    // registered service. Registered: "LogService" (every level, into logger), "UnicodeSystem"
+    // and "ThreadSystem" (initialised).
+    class TestServices
+    {
+    public:
+        static TestServices & get();
+
+    public:
+        ServiceProviderInterface * provider() const { return m_provider; }
+        TestLogger & logger() { return m_logger; }
+
+    private:
+        TestServices();
+        ~TestServices();
+
+    private:
+        TestLogger m_logger;
+        ServiceProviderInterface * m_provider;
+        LogServiceInterface * m_logService;
+        UnicodeSystemInterface * m_unicodeSystem;
+        ThreadSystemInterface * m_threadSystem;
+    };
+}
