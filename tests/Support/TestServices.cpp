@@ -2,6 +2,7 @@
 
 #include "Interface/LogServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
+#include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ namespace Tavik
         : m_provider( nullptr )
         , m_logService( nullptr )
         , m_unicodeSystem( nullptr )
+        , m_unicodeService( nullptr )
         , m_threadSystem( nullptr )
     {
         bool successful = serviceCreateServiceProvider( &m_provider )
@@ -26,6 +28,8 @@ namespace Tavik
             && m_provider->registerService( "LogService", m_logService )
             && serviceCreateUnicodeSystem( &m_unicodeSystem )
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
+            && serviceCreateUnicodeService( &m_unicodeService )
+            && m_provider->registerService( "UnicodeService", m_unicodeService )
             && serviceCreateThreadSystem( &m_threadSystem )
             && m_provider->registerService( "ThreadSystem", m_threadSystem )
             && m_threadSystem->initialize();
@@ -43,6 +47,7 @@ namespace Tavik
     {
         m_threadSystem->finalize();
         serviceDestroyThreadSystem( m_threadSystem );
+        serviceDestroyUnicodeService( m_unicodeService );
         serviceDestroyUnicodeSystem( m_unicodeSystem );
 
         m_logService->unregisterLogger( &m_logger );

@@ -8,12 +8,13 @@ namespace Tavik
 {
     class LogServiceInterface;
     class UnicodeSystemInterface;
+    class UnicodeServiceInterface;
     class ThreadSystemInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
-    // registered service. Registered: "LogService" (every level, into logger), "UnicodeSystem"
-    // and "ThreadSystem" (initialised).
+    // registered service. Registered: "LogService" (every level, into logger), "UnicodeSystem",
+    // "UnicodeService" and "ThreadSystem" (initialised).
     class TestServices
     {
     public:
@@ -32,6 +33,7 @@ namespace Tavik
         ServiceProviderInterface * m_provider;
         LogServiceInterface * m_logService;
         UnicodeSystemInterface * m_unicodeSystem;
+        UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
     };
 }
