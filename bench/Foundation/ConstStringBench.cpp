@@ -1,5 +1,4 @@
-#include "ConstStringTestHolder.h"
-
+#include "Foundation/Stringize/StringizeService.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/const_string_holder_local.h"
 #include "Foundation/tessel/keyed_vector.h"
@@ -71,6 +70,8 @@ namespace
         return pairs;
     }
 
+    Tavik::StringizeService s_stringizeService;
+
     // The engine's way: every user made its own const string of the same text.
     std::vector<tessel::const_string> s_constStrings( const std::vector<std::string> & _names )
     {
@@ -78,7 +79,9 @@ namespace
         strings.reserve( _names.size() );
         for( const std::string & name : _names )
         {
-            strings.push_back( ConstStringTestHolder::make( name.c_str() ) );
+            tessel::const_string cstr;
+            s_stringizeService.stringize( name.c_str(), name.size(), false, cstr );
+            strings.push_back( cstr );
         }
 
         return strings;
@@ -166,8 +169,8 @@ namespace
             {
                 const std::string & name = names[i];
                 tessel::const_string_holder_local holder;
-                holder.setup( name.c_str(), name.size(), tessel::const_string_holder::make_hash( name.c_str(), name.size() ) );
-                tessel::const_string key( &holder );
+                tessel::const_string key;
+                s_stringizeService.stringizeLocal( name.c_str(), name.size(), key, holder );
                 sum += *registry.find( key );
             }
             benchmark::DoNotOptimize( sum );

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-namespace Helper
+namespace Tavik
 {
-    // Bytes a texture of that size and format takes, its sides raised to powers of two; 0 for a
-    // format without a known layout. Callers pass each mipmap level's own size, depth 1 for a
-    // plain texture.
-    uint32_t getTextureMemorySize( uint32_t _width, uint32_t _height, uint32_t _channels, uint32_t _depth, Tavik::PixelFormat _format );
+    namespace Helper
+    {
+        // Bytes a texture of that size and format takes, its sides raised to powers of two; 0 for a
+        // format without a known layout. Callers pass each mipmap level's own size, depth 1 for a
+        // plain texture.
+        uint32_t getTextureMemorySize( uint32_t _width, uint32_t _height, uint32_t _channels, uint32_t _depth, PixelFormat _format );
+    }
 }

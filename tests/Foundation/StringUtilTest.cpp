@@ -26,7 +26,7 @@ TEST( StringUtil, ParsesNumbersLikeStreamExtraction )
     for( const IntCase & c : ints )
     {
         int32_t value = 0;
-        EXPECT_EQ( Helper::stringToInt( c.text, value ), c.ok ) << c.text;
+        EXPECT_EQ( Tavik::Helper::stringToInt( c.text, value ), c.ok ) << c.text;
         if( c.ok == true )
         {
             EXPECT_EQ( value, c.value ) << c.text;
@@ -34,7 +34,7 @@ TEST( StringUtil, ParsesNumbersLikeStreamExtraction )
 
         WString wide( c.text, c.text + std::char_traits<char>::length( c.text ) );
         int32_t wideValue = 0;
-        EXPECT_EQ( Helper::wstringToInt( wide, wideValue ), c.ok ) << c.text;
+        EXPECT_EQ( Tavik::Helper::wstringToInt( wide, wideValue ), c.ok ) << c.text;
         if( c.ok == true )
         {
             EXPECT_EQ( wideValue, c.value ) << c.text;
@@ -42,24 +42,24 @@ TEST( StringUtil, ParsesNumbersLikeStreamExtraction )
     }
 
     uint32_t u = 0;
-    EXPECT_FALSE( Helper::stringToUnsigned( "", u ) );
-    EXPECT_TRUE( Helper::stringToUnsigned( "4000000000", u ) );
+    EXPECT_FALSE( Tavik::Helper::stringToUnsigned( "", u ) );
+    EXPECT_TRUE( Tavik::Helper::stringToUnsigned( "4000000000", u ) );
     EXPECT_EQ( u, 4000000000u );
-    EXPECT_TRUE( Helper::wstringToUnsigned( u"7 ", u ) );
+    EXPECT_TRUE( Tavik::Helper::wstringToUnsigned( u"7 ", u ) );
     EXPECT_EQ( u, 7u );
 
     float f = 0.f;
-    EXPECT_TRUE( Helper::wstringToFloat( u"1.5", f ) );
+    EXPECT_TRUE( Tavik::Helper::wstringToFloat( u"1.5", f ) );
     EXPECT_EQ( f, 1.5f );
-    EXPECT_TRUE( Helper::stringToFloat( "-2.25e1x", f ) );
+    EXPECT_TRUE( Tavik::Helper::stringToFloat( "-2.25e1x", f ) );
     EXPECT_EQ( f, -22.5f );
-    EXPECT_FALSE( Helper::stringToFloat( ".", f ) );
+    EXPECT_FALSE( Tavik::Helper::stringToFloat( ".", f ) );
 }
 
 TEST( StringUtil, WideTextOutsideAsciiStopsANumber )
 {
     int32_t value = 0;
-    EXPECT_TRUE( Helper::wstringToInt( u"12\u0663", value ) ); // an Arabic-Indic digit is not a digit here
+    EXPECT_TRUE( Tavik::Helper::wstringToInt( u"12\u0663", value ) ); // an Arabic-Indic digit is not a digit here
     EXPECT_EQ( value, 12 );
 }
 
@@ -85,7 +85,7 @@ TEST( StringUtil, ReadsSeveralIntegers )
     for( const Case & c : cases )
     {
         int32_t a = 0, b = 0, cc = 0, d = 0;
-        EXPECT_EQ( Helper::wstringToInt4( c.text, a, b, cc, d, c.separated ), c.ok );
+        EXPECT_EQ( Tavik::Helper::wstringToInt4( c.text, a, b, cc, d, c.separated ), c.ok );
         if( c.ok == true )
         {
             EXPECT_EQ( a, c.a );
@@ -96,11 +96,11 @@ TEST( StringUtil, ReadsSeveralIntegers )
     }
 
     int32_t w = 0, h = 0;
-    EXPECT_TRUE( Helper::wstringToInt2( u"10x20", w, h, true ) );
+    EXPECT_TRUE( Tavik::Helper::wstringToInt2( u"10x20", w, h, true ) );
     EXPECT_EQ( w, 10 );
     EXPECT_EQ( h, 20 );
-    EXPECT_TRUE( Helper::wstringToInt2( u"10 20", w, h, false ) );
-    EXPECT_FALSE( Helper::wstringToInt2( u"10x20", w, h, false ) );
+    EXPECT_TRUE( Tavik::Helper::wstringToInt2( u"10 20", w, h, false ) );
+    EXPECT_FALSE( Tavik::Helper::wstringToInt2( u"10x20", w, h, false ) );
 }
 
 TEST( StringUtil, FormatsNumbersWithTheDefaultStreamFormat )
@@ -123,24 +123,24 @@ TEST( StringUtil, FormatsNumbersWithTheDefaultStreamFormat )
     for( const Case & c : floats )
     {
         String text;
-        EXPECT_TRUE( Helper::floatToString( c.value, text ) );
+        EXPECT_TRUE( Tavik::Helper::floatToString( c.value, text ) );
         EXPECT_EQ( text, c.text );
 
         WString wide;
-        EXPECT_TRUE( Helper::floatToWString( c.value, wide ) );
+        EXPECT_TRUE( Tavik::Helper::floatToWString( c.value, wide ) );
         EXPECT_EQ( wide, WString( c.text, c.text + text.size() ) );
     }
 
     String text;
-    Helper::intToString( -2147483647 - 1, text );
+    Tavik::Helper::intToString( -2147483647 - 1, text );
     EXPECT_EQ( text, "-2147483648" );
-    Helper::unsignedToString( 4294967295u, text );
+    Tavik::Helper::unsignedToString( 4294967295u, text );
     EXPECT_EQ( text, "4294967295" );
 
     WString wide;
-    Helper::intToWString( -5, wide );
+    Tavik::Helper::intToWString( -5, wide );
     EXPECT_EQ( wide, u"-5" );
-    Helper::unsignedToWString( 12u, wide );
+    Tavik::Helper::unsignedToWString( 12u, wide );
     EXPECT_EQ( wide, u"12" );
 }
 
@@ -167,7 +167,7 @@ TEST( StringUtil, TrimStopsAtLineFeed )
     for( const Case & c : cases )
     {
         String text = c.text;
-        Helper::trim( text, c.left, c.right );
+        Tavik::Helper::trim( text, c.left, c.right );
         EXPECT_EQ( text, c.result ) << '"' << c.text << '"';
     }
 }
@@ -197,7 +197,7 @@ TEST( StringUtil, SplitKeepsEmptyPiecesUnlessCompressed )
     for( const Case & c : cases )
     {
         Tavik::TVectorString pieces;
-        Helper::split( pieces, c.text, c.compress, c.delimiters );
+        Tavik::Helper::split( pieces, c.text, c.compress, c.delimiters );
         ASSERT_EQ( pieces.size(), c.pieces.size() ) << c.text;
         for( std::size_t i = 0; i != pieces.size(); ++i )
         {
@@ -206,7 +206,7 @@ TEST( StringUtil, SplitKeepsEmptyPiecesUnlessCompressed )
     }
 
     Tavik::TVectorWString wide;
-    Helper::wsplit( wide, u"x\u00E9y\u00E9", false, u"\u00E9" );
+    Tavik::Helper::wsplit( wide, u"x\u00E9y\u00E9", false, u"\u00E9" );
     ASSERT_EQ( wide.size(), 3u );
     EXPECT_EQ( wide[0], u"x" );
     EXPECT_EQ( wide[1], u"y" );
@@ -217,13 +217,13 @@ TEST( StringUtil, JoinAndEmptyValues )
 {
     Tavik::TVectorString pieces = {"a", "b", "c"};
     String text = "old";
-    Helper::join( "/", pieces, text );
+    Tavik::Helper::join( "/", pieces, text );
     EXPECT_EQ( text, "a/b/c" );
 
-    Helper::join( "/", Tavik::TVectorString(), text );
+    Tavik::Helper::join( "/", Tavik::TVectorString(), text );
     EXPECT_EQ( text, "" );
 
-    EXPECT_TRUE( Helper::emptyString().empty() );
-    EXPECT_EQ( &Helper::emptyString(), &Helper::emptyString() );
-    EXPECT_TRUE( Helper::emptyWString().empty() );
+    EXPECT_TRUE( Tavik::Helper::emptyString().empty() );
+    EXPECT_EQ( &Tavik::Helper::emptyString(), &Tavik::Helper::emptyString() );
+    EXPECT_TRUE( Tavik::Helper::emptyWString().empty() );
 }

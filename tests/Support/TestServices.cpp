@@ -5,6 +5,8 @@
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
+#include "Platform/WindowsLayer/VistaWindowsLayer.h"
+
 #include <cstdlib>
 
 namespace Tavik
@@ -18,6 +20,7 @@ namespace Tavik
 
     TestServices::TestServices()
         : m_provider( nullptr )
+        , m_windowsLayer( new VistaWindowsLayer() )
         , m_logService( nullptr )
         , m_unicodeSystem( nullptr )
         , m_unicodeService( nullptr )
@@ -26,6 +29,7 @@ namespace Tavik
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
             && m_provider->registerService( "LogService", m_logService )
+            && m_provider->registerService( "WindowsLayerService", m_windowsLayer )
             && serviceCreateUnicodeSystem( &m_unicodeSystem )
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
             && serviceCreateUnicodeService( &m_unicodeService )
@@ -52,6 +56,8 @@ namespace Tavik
 
         m_logService->unregisterLogger( &m_logger );
         serviceDestroyLogService( m_logService );
+
+        delete m_windowsLayer;
 
         serviceDestroyServiceProvider( m_provider );
     }

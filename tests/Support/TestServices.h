@@ -10,10 +10,12 @@ namespace Tavik
     class UnicodeSystemInterface;
     class UnicodeServiceInterface;
     class ThreadSystemInterface;
+    class WindowsLayerInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
-    // registered service. Registered: "LogService" (every level, into logger), "UnicodeSystem",
+    // registered service. Registered: "LogService" (every level, into logger),
+    // "WindowsLayerService", "UnicodeSystem",
     // "UnicodeService" and "ThreadSystem" (initialised).
     class TestServices
     {
@@ -31,6 +33,7 @@ namespace Tavik
     private:
         TestLogger m_logger;
         ServiceProviderInterface * m_provider;
+        WindowsLayerInterface * m_windowsLayer;
         LogServiceInterface * m_logService;
         UnicodeSystemInterface * m_unicodeSystem;
         UnicodeServiceInterface * m_unicodeService;

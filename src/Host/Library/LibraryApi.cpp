@@ -1,4 +1,5 @@
 #include "Host/Library/LibraryApi.h"
+#include "Host/Console/Console.h"
 #include "Host/Files/HostPath.h"
 #include "Host/Kernel/LastError.h"
 
@@ -45,7 +46,7 @@ namespace
     {
         static const std::vector<SystemLibrary> libraries = {
             {"user32.dll", {{"SetProcessDPIAware", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&s_setProcessDPIAware))}}},
-            {"kernel32.dll", {}},
+            {"kernel32.dll", {{"AttachConsole", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AttachConsole))}}},
         };
 
         return libraries;

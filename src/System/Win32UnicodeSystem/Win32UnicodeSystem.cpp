@@ -1,11 +1,12 @@
 #include "System/Win32UnicodeSystem/Win32UnicodeSystem.h"
 
+#include "Interface/WindowsLayerInterface.h"
+
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/String.h"
 
 #include "Host/Kernel/LastError.h"
-#include "Host/System/ErrorText.h"
 #include "Host/Text/CodePage.h"
 
 #include <climits>
@@ -56,21 +57,22 @@ namespace Tavik
             return text;
         }
 
-        String s_errorText( DWORD _error )
+        String s_errorText( ServiceProviderInterface * _serviceProvider, DWORD _error )
         {
-            LPWSTR buffer = nullptr;
-            DWORD length = FormatMessageW( FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, _error, LANG_USER_DEFAULT, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr );
+            WindowsLayerInterface * windowsLayer = Helper::getService<WindowsLayerInterface>( _serviceProvider );
 
-            if( length == 0 || buffer == nullptr )
+            if( windowsLayer == nullptr )
             {
                 return String();
             }
 
-            String text = s_logText( buffer, static_cast<std::int32_t>(length) );
+            WString text;
+            if( windowsLayer->getErrorMessage( _error, text ) == false )
+            {
+                return String();
+            }
 
-            LocalFree( buffer );
-
-            return text;
+            return s_logText( text.c_str(), static_cast<std::int32_t>(text.size()) );
         }
     }
 
@@ -136,7 +138,7 @@ namespace Tavik
         {
             DWORD error = overflow == true ? ERROR_INSUFFICIENT_BUFFER : GetLastError();
 
-            String message = s_errorText( error );
+            String message = s_errorText( m_serviceProvider, error );
 
             // A sized input need not be terminated: never read past its size.
             int printSize = _utf8 == nullptr ? 0 : (_utf8Size < 0 ? INT_MAX : _utf8Size);

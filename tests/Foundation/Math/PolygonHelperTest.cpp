@@ -54,12 +54,12 @@ TEST( PolygonHelper, BoundingBoxOfTheOuterRing )
     s_ring( p.inners().emplace_back(), {{100.f, 100.f}, {101.f, 100.f}, {100.f, 101.f}} );
 
     mt::box2f box;
-    ASSERT_TRUE( Helper::polygon_bbox( box, p ) );
+    ASSERT_TRUE( Tavik::Helper::polygon_bbox( box, p ) );
     EXPECT_EQ( box.minimum, mt::vec2f( -2.f, -1.f ) );
     EXPECT_EQ( box.maximum, mt::vec2f( 7.f, 4.f ) );
 
     mt::box2f untouched( mt::vec2f( 1.f, 2.f ), mt::vec2f( 3.f, 4.f ) );
-    EXPECT_FALSE( Helper::polygon_bbox( untouched, Polygon() ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_bbox( untouched, Polygon() ) );
     EXPECT_EQ( untouched.minimum, mt::vec2f( 1.f, 2.f ) );
 }
 
@@ -85,10 +85,10 @@ TEST( PolygonHelper, PointInsideHonoursHoles )
 
     for( const Case & c : cases )
     {
-        EXPECT_EQ( Helper::polygon_point_inside( p, c.point ), c.inside ) << c.point.x << "," << c.point.y;
+        EXPECT_EQ( Tavik::Helper::polygon_point_inside( p, c.point ), c.inside ) << c.point.x << "," << c.point.y;
     }
 
-    EXPECT_FALSE( Helper::polygon_point_inside( Polygon(), mt::vec2f( 0.f, 0.f ) ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_point_inside( Polygon(), mt::vec2f( 0.f, 0.f ) ) );
 }
 
 TEST( PolygonHelper, TriangulatesEitherOrientationAndConcaveRings )
@@ -110,12 +110,12 @@ TEST( PolygonHelper, TriangulatesEitherOrientationAndConcaveRings )
     for( const Case & c : cases )
     {
         Tavik::TVectorPoints points;
-        ASSERT_TRUE( Helper::polygon_triangulate( s_polygon( c.ring ), points ) );
+        ASSERT_TRUE( Tavik::Helper::polygon_triangulate( s_polygon( c.ring ), points ) );
         EXPECT_EQ( points.size(), c.triangles * 3 );
         EXPECT_FLOAT_EQ( s_trianglesArea( points ), c.area );
 
         Tavik::TVectorIndices indices;
-        ASSERT_TRUE( Helper::polygon_triangulate_indices( s_polygon( c.ring ), indices ) );
+        ASSERT_TRUE( Tavik::Helper::polygon_triangulate_indices( s_polygon( c.ring ), indices ) );
         ASSERT_EQ( indices.size(), points.size() );
 
         Polygon p = s_polygon( c.ring );
@@ -129,19 +129,19 @@ TEST( PolygonHelper, TriangulatesEitherOrientationAndConcaveRings )
 TEST( PolygonHelper, TriangulationRefusesRingsWithoutThreeCorners )
 {
     Tavik::TVectorPoints points;
-    EXPECT_FALSE( Helper::polygon_triangulate( s_polygon( {{0.f, 0.f}, {5.f, 5.f}} ), points ) );
-    EXPECT_FALSE( Helper::polygon_triangulate( Polygon(), points ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_triangulate( s_polygon( {{0.f, 0.f}, {5.f, 5.f}} ), points ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_triangulate( Polygon(), points ) );
     EXPECT_TRUE( points.empty() );
 
     // Three collinear corners have no ear: the tries run out.
-    EXPECT_FALSE( Helper::polygon_triangulate( s_polygon( {{0.f, 0.f}, {1.f, 0.f}, {2.f, 0.f}} ), points ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_triangulate( s_polygon( {{0.f, 0.f}, {1.f, 0.f}, {2.f, 0.f}} ), points ) );
     EXPECT_TRUE( points.empty() );
 }
 
 TEST( PolygonHelper, TriangulationAppendsToWhatIsThere )
 {
     Tavik::TVectorPoints points( 1 );
-    ASSERT_TRUE( Helper::polygon_triangulate( s_polygon( s_squareCW ), points ) );
+    ASSERT_TRUE( Tavik::Helper::polygon_triangulate( s_polygon( s_squareCW ), points ) );
     EXPECT_EQ( points.size(), 7u );
 }
 
@@ -153,10 +153,10 @@ TEST( PolygonHelper, TransposeAndWorldMatrixKeepOnlyTheOuterRing )
     Polygon out;
     s_ring( out.inners().emplace_back(), {{9.f, 9.f}, {9.f, 8.f}, {8.f, 8.f}} );
 
-    Helper::polygon_transpose( out, in, mt::vec2f( 10.f, 20.f ) );
-    ASSERT_EQ( Helper::polygon_size( out ), 4u );
-    EXPECT_EQ( Helper::polygon_inners( out ), 0u );
-    EXPECT_EQ( Helper::polygon_point( out )[2], mt::vec2f( 12.f, 22.f ) );
+    Tavik::Helper::polygon_transpose( out, in, mt::vec2f( 10.f, 20.f ) );
+    ASSERT_EQ( Tavik::Helper::polygon_size( out ), 4u );
+    EXPECT_EQ( Tavik::Helper::polygon_inners( out ), 0u );
+    EXPECT_EQ( Tavik::Helper::polygon_point( out )[2], mt::vec2f( 12.f, 22.f ) );
 
     mt::mat4f wm;
     mt::ident_m4( wm );
@@ -165,16 +165,16 @@ TEST( PolygonHelper, TransposeAndWorldMatrixKeepOnlyTheOuterRing )
     wm.v3.x = 5.f;
     wm.v3.y = 6.f;
 
-    Helper::polygon_wm( out, in, wm );
-    EXPECT_EQ( Helper::polygon_point( out )[2], mt::vec2f( 2.f * 2.f + 2.f * 1.f + 5.f, 2.f + 6.f ) );
+    Tavik::Helper::polygon_wm( out, in, wm );
+    EXPECT_EQ( Tavik::Helper::polygon_point( out )[2], mt::vec2f( 2.f * 2.f + 2.f * 1.f + 5.f, 2.f + 6.f ) );
 
-    Helper::polygon_wm_and_transpose( out, in, wm, mt::vec2f( -5.f, -6.f ) );
-    EXPECT_EQ( Helper::polygon_point( out )[1], mt::vec2f( 2.f, 2.f ) );
+    Tavik::Helper::polygon_wm_and_transpose( out, in, wm, mt::vec2f( -5.f, -6.f ) );
+    EXPECT_EQ( Tavik::Helper::polygon_point( out )[1], mt::vec2f( 2.f, 2.f ) );
 
     // In place: the output may be the input.
-    Helper::polygon_transpose( in, in, mt::vec2f( 1.f, 1.f ) );
-    EXPECT_EQ( Helper::polygon_point( in )[0], mt::vec2f( 1.f, 1.f ) );
-    EXPECT_EQ( Helper::polygon_inners( in ), 0u );
+    Tavik::Helper::polygon_transpose( in, in, mt::vec2f( 1.f, 1.f ) );
+    EXPECT_EQ( Tavik::Helper::polygon_point( in )[0], mt::vec2f( 1.f, 1.f ) );
+    EXPECT_EQ( Tavik::Helper::polygon_inners( in ), 0u );
 }
 
 TEST( PolygonHelper, RingAccessorsAnswerOutOfRangeInnerRings )
@@ -182,11 +182,11 @@ TEST( PolygonHelper, RingAccessorsAnswerOutOfRangeInnerRings )
     Polygon p = s_polygon( s_squareCW );
     s_ring( p.inners().emplace_back(), {{4.f, 4.f}, {4.f, 6.f}, {6.f, 6.f}} );
 
-    EXPECT_EQ( Helper::polygon_inners( p ), 1u );
-    EXPECT_EQ( Helper::polygon_inner_size( p, 0 ), 4u );
-    EXPECT_EQ( Helper::polygon_inner_point( p, 0 )[1], mt::vec2f( 4.f, 6.f ) );
-    EXPECT_EQ( Helper::polygon_inner_size( p, 1 ), 0u );
-    EXPECT_EQ( Helper::polygon_inner_point( p, 1 ), nullptr );
+    EXPECT_EQ( Tavik::Helper::polygon_inners( p ), 1u );
+    EXPECT_EQ( Tavik::Helper::polygon_inner_size( p, 0 ), 4u );
+    EXPECT_EQ( Tavik::Helper::polygon_inner_point( p, 0 )[1], mt::vec2f( 4.f, 6.f ) );
+    EXPECT_EQ( Tavik::Helper::polygon_inner_size( p, 1 ), 0u );
+    EXPECT_EQ( Tavik::Helper::polygon_inner_point( p, 1 ), nullptr );
 }
 
 TEST( PolygonHelper, BoostGeometryWorksOnThePolygon )

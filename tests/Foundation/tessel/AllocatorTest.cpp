@@ -1,4 +1,5 @@
 #include "Foundation/tessel/allocator.h"
+#include "Foundation/tessel/pool.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,50 @@ TEST( Allocator, LockCallbacksAreBalanced )
 
     EXPECT_EQ( counter.locks, 6 );
     EXPECT_EQ( counter.unlocks, counter.locks );
+}
+
+TEST( Allocator, EachClassGrowsByWholeChunksHandingOutTheirLastBlockFirst )
+{
+    tessel_memoryinfo rows[tessel::allocator_class_count];
+    ASSERT_EQ( tessel_allocator_memoryinfo( rows, tessel::allocator_class_count ), tessel::allocator_class_count );
+
+    for( std::uint32_t index = 0; index != tessel::allocator_class_count; ++index )
+    {
+        SCOPED_TRACE( index );
+
+        const std::size_t request = tessel::s[index];
+        const std::uint32_t chunkBlocks = rows[index].chunk_blocks;
+        const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(tessel::pool_align_up( tessel::allocator_header_size + tessel::s[index] + sizeof( void * ) ));
+
+        std::vector<void *> held;
+
+        // Use up whatever the class has free, until the next block comes with a new chunk.
+        const std::uint32_t chunks = classRow( index ).chunk_count;
+        while( classRow( index ).chunk_count == chunks )
+        {
+            held.push_back( tessel_malloc( request ) );
+            ASSERT_EQ( tessel::allocator_block_class( held.back() ), index );
+        }
+
+        // The new chunk's last block came first, the one before it follows.
+        unsigned char * last = static_cast<unsigned char *>(held.back());
+        held.push_back( tessel_malloc( request ) );
+        EXPECT_EQ( last - static_cast<unsigned char *>(held.back()), slot );
+
+        // The chunk holds as many blocks as the memory report says, no more.
+        for( std::uint32_t count = 2; count != chunkBlocks; ++count )
+        {
+            held.push_back( tessel_malloc( request ) );
+        }
+        EXPECT_EQ( classRow( index ).chunk_count, chunks + 1 );
+        EXPECT_EQ( last - static_cast<unsigned char *>(held.back()), slot * (chunkBlocks - 1) );
+
+        held.push_back( tessel_malloc( request ) );
+        EXPECT_EQ( classRow( index ).chunk_count, chunks + 2 );
+
+        for( void * p : held )
+        {
+            tessel_free( p );
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"
+#include "Foundation/tessel/intrusive_ptr.h"
+#include "Foundation/tessel/intrusive_ptr_base.h"
 #include "Foundation/tessel/keyed_vector.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +267,47 @@ TEST_F( KeyedVectorTest, DestructionReleasesValuesInIndexOrderThenKeys )
     EXPECT_EQ( s_ended, (std::vector<int>{0, 1, 2}) );
     EXPECT_EQ( s_keysEnded, (std::vector<std::size_t>{0, 0, 0}) );
     EXPECT_EQ( TestHolder::s_destroyed.size(), 3u );
+}
+
+namespace
+{
+    // A registry entry that looks at its own slot while it ends.
+    class Codec
+        : public tessel::intrusive_ptr_base<Codec>
+    {
+    public:
+        typedef tessel::keyed_vector<std::uint32_t, tessel::intrusive_ptr<Codec>> TMapCodecs;
+
+        Codec( TMapCodecs & _registry, std::uint32_t _key )
+            : m_registry( _registry )
+            , m_key( _key )
+        {
+        }
+
+        virtual ~Codec()
+        {
+            tessel::intrusive_ptr<Codec> * slot = m_registry.find( m_key );
+            slotEmptyAtEnd = slot != nullptr && *slot == nullptr;
+        }
+
+        static bool slotEmptyAtEnd;
+
+    private:
+        TMapCodecs & m_registry;
+        std::uint32_t m_key;
+    };
+
+    bool Codec::slotEmptyAtEnd = false;
+}
+
+TEST_F( KeyedVectorTest, AnErasedPointerIsReleasedAfterItsSlotReadsNone )
+{
+    Codec::TMapCodecs codecs;
+    codecs.insert( 3, tessel::intrusive_ptr<Codec>( new Codec( codecs, 3 ) ) );
+    ASSERT_EQ( (*codecs.find( 3 ))->getReference(), 1u );
+
+    Codec::slotEmptyAtEnd = false;
+    EXPECT_TRUE( codecs.erase( 3 ) );
+    EXPECT_TRUE( Codec::slotEmptyAtEnd );
+    EXPECT_EQ( codecs.find( 3 ), nullptr );
 }

@@ -6,6 +6,23 @@
 #include <cstring>
 #include <set>
 
+namespace
+{
+    // Reads the chunk list behind a pool.
+    template<std::size_t BlockSize, std::size_t ChunkCount>
+    class ProbedPool
+        : public tessel::pool<BlockSize, ChunkCount>
+    {
+    public:
+        unsigned char * head() const { return this->m_chunks; }
+
+        static unsigned char * s_linkOf( unsigned char * _chunk )
+        {
+            return *reinterpret_cast<unsigned char **>(_chunk);
+        }
+    };
+}
+
 TEST( Pool, HandsOutTheLastBlockOfAChunkFirst )
 {
     tessel::pool<40, 4> pool;
@@ -50,4 +67,27 @@ TEST( Pool, BlocksAreDistinctAndAligned )
     pool.release();
     EXPECT_EQ( pool.chunks(), 0u );
     EXPECT_EQ( pool.block_count(), 0u );
+}
+
+TEST( Pool, ANewChunkHeadsTheChunkListAndLinksToTheOneBeforeIt )
+{
+    typedef ProbedPool<40, 2> Probed;
+    Probed pool;
+    EXPECT_EQ( pool.head(), nullptr );
+
+    unsigned char * last = static_cast<unsigned char *>(pool.alloc_block());
+    unsigned char * first = pool.head();
+    ASSERT_NE( first, nullptr );
+    EXPECT_EQ( Probed::s_linkOf( first ), nullptr );
+
+    // The chunk's last slot is the block handed out first.
+    EXPECT_EQ( last, first + Probed::chunk_size - Probed::slot_size );
+
+    pool.alloc_block();
+    EXPECT_EQ( pool.head(), first );
+
+    pool.alloc_block();
+    EXPECT_EQ( pool.chunks(), 2u );
+    ASSERT_NE( pool.head(), first );
+    EXPECT_EQ( Probed::s_linkOf( pool.head() ), first );
 }

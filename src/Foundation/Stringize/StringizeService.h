@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Interface/StringizeServiceInterface.h"
+
+#include "Foundation/Factory/FactoryPoolStore.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/Stringize/ConstStringHolderStringExternal.h"
+#include "Foundation/Stringize/ConstStringHolderStringSTL.h"
+#include "Foundation/Stringize/ConstStringHolderStringSize.h"
+#include "Foundation/Stringize/StringSizeBuffer.h"
+
+namespace Tavik
+{
+    // Texts up to 255 bytes are copied into pooled buffers of five sizes, longer ones into their
+    // own block of the pooled allocator, and external texts are referenced in place. The pools
+    // outlive the service for as long as const strings use their objects.
+    class StringizeService
+        : public ServiceBase<StringizeServiceInterface>
+    {
+    public:
+        StringizeService();
+        ~StringizeService() override;
+
+    public:
+        bool stringize( const char * _text, std::size_t _length, bool _external, tessel::const_string & _cstr ) override;
+        void stringizeLocal( const char * _text, std::size_t _length, tessel::const_string & _cstr, tessel::const_string_holder_local & _holder ) override;
+
+    private:
+        tessel::const_string_holder * makeSize_( const char * _text, std::size_t _length );
+        tessel::const_string_holder * makeSTL_( const char * _text, std::size_t _length );
+        tessel::const_string_holder * makeExternal_( const char * _text, std::size_t _length );
+
+        template<class Buffer, std::uint32_t N>
+        char * takeBuffer_( FactoryPoolStore<Buffer, N> & _pool, ConstStringHolderStringSize * _holder );
+
+    private:
+        // Made in this order, let go in the reverse.
+        FactoryPoolStore<StringSizeBuffer<256>, 128> m_poolBuffer256;
+        FactoryPoolStore<StringSizeBuffer<128>, 128> m_poolBuffer128;
+        FactoryPoolStore<StringSizeBuffer<64>, 128> m_poolBuffer64;
+        FactoryPoolStore<StringSizeBuffer<32>, 128> m_poolBuffer32;
+        FactoryPoolStore<StringSizeBuffer<16>, 128> m_poolBuffer16;
+        FactoryPoolStore<ConstStringHolderStringSize, 512> m_poolHolderSize;
+        FactoryPoolStore<ConstStringHolderStringSTL, 32> m_poolHolderSTL;
+        FactoryPoolStore<ConstStringHolderStringExternal, 128> m_poolHolderExternal;
+    };
+}

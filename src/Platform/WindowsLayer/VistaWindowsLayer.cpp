@@ -1,0 +1,548 @@
+#include "Platform/WindowsLayer/VistaWindowsLayer.h"
+#include "Platform/WindowsLayer/DynamicLibrary.h"
+
+#include "Foundation/Log/LogText.h"
+#include "Foundation/Log/Logger.h"
+
+#include "Host/Files/FileApi.h"
+#include "Host/Kernel/HostHandle.h"
+#include "Host/Kernel/LastError.h"
+#include "Host/Library/LibraryApi.h"
+#include "Host/Shell/ShellApi.h"
+#include "Host/System/ErrorText.h"
+#include "Host/System/RuntimeApi.h"
+#include "Host/System/SystemInfo.h"
+#include "Host/Text/CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace Tavik
+{
+    namespace
+    {
+        typedef WCHAR TPathBuffer[MAX_PATH];
+
+        void s_replaceSlashes( WCHAR * _path )
+        {
+            for( WCHAR * cursor = _path; *cursor != 0; ++cursor )
+            {
+                if( *cursor == u'/' )
+                {
+                    *cursor = u'\\';
+                }
+            }
+        }
+
+        // Copies a path into a buffer of MAX_PATH characters with every '/' turned into '\\';
+        // false for a path that does not fit, terminator included.
+        bool s_platformPath( const WCHAR * _path, TPathBuffer & _buffer )
+        {
+            if( _path == nullptr )
+            {
+                return false;
+            }
+
+            size_t length = std::char_traits<char16_t>::length( _path );
+
+            if( length + 1 > MAX_PATH )
+            {
+                return false;
+            }
+
+            std::char_traits<char16_t>::copy( _buffer, _path, length + 1 );
+
+            s_replaceSlashes( _buffer );
+
+            return true;
+        }
+
+        bool s_platformPath( const WString & _path, TPathBuffer & _buffer )
+        {
+            if( _path.find( u'\0' ) != WString::npos )
+            {
+                return false;
+            }
+
+            return s_platformPath( _path.c_str(), _buffer );
+        }
+    }
+
+    VistaWindowsLayer::VistaWindowsLayer()
+        : m_windowsType( 0 )
+        , m_kernel32Tested( false )
+        , m_kernel32Available( false )
+    {
+    }
+
+    VistaWindowsLayer::~VistaWindowsLayer()
+    {
+    }
+
+    DynamicLibraryInterface * VistaWindowsLayer::loadDynamicLibrary( const WString & _path )
+    {
+        LOGGER_INFO( m_serviceProvider )("VistaWindowsLayer::loadDynamicLibrary load %s"
+            , Helper::logText( _path ).c_str()
+            );
+
+        DynamicLibrary * library = new DynamicLibrary( m_serviceProvider, _path );
+
+        if( library->load() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::loadDynamicLibrary invalid load %s"
+                , Helper::logText( _path ).c_str()
+                );
+
+            library->destroy();
+
+            return nullptr;
+        }
+
+        return library;
+    }
+
+    std::uint32_t VistaWindowsLayer::getWindowsType()
+    {
+        if( m_windowsType != 0 )
+        {
+            return m_windowsType;
+        }
+
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof( version );
+
+        if( ::GetVersionExW( &version ) == FALSE )
+        {
+            m_windowsType = 1;
+        }
+        else if( version.dwMajorVersion > 5 )
+        {
+            m_windowsType = 3;
+        }
+        else if( version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS )
+        {
+            m_windowsType = 2;
+        }
+
+        return m_windowsType;
+    }
+
+    bool VistaWindowsLayer::setProcessDPIAware()
+    {
+        HMODULE user32 = ::LoadLibraryW( u"user32.dll" );
+
+        if( user32 == nullptr )
+        {
+            return false;
+        }
+
+        typedef BOOL (*TSetProcessDPIAware)();
+
+        FARPROC procedure = ::GetProcAddress( user32, "SetProcessDPIAware" );
+
+        if( procedure == nullptr )
+        {
+            ::FreeLibrary( user32 );
+
+            return false;
+        }
+
+        TSetProcessDPIAware setAware = reinterpret_cast<TSetProcessDPIAware>(reinterpret_cast<void (*)()>(procedure));
+
+        BOOL result = setAware();
+
+        ::FreeLibrary( user32 );
+
+        return result != FALSE;
+    }
+
+    bool VistaWindowsLayer::isKernel32Available()
+    {
+        if( m_kernel32Tested == false )
+        {
+            m_kernel32Tested = true;
+
+            HMODULE kernel32 = ::LoadLibraryW( u"Kernel32.dll" );
+
+            if( kernel32 != nullptr )
+            {
+                ::FreeLibrary( kernel32 );
+
+                m_kernel32Available = true;
+            }
+        }
+
+        return m_kernel32Available;
+    }
+
+    bool VistaWindowsLayer::setCurrentDirectory( const WCHAR * _path )
+    {
+        TPathBuffer path;
+        if( s_platformPath( _path, path ) == false )
+        {
+            return false;
+        }
+
+        return ::SetCurrentDirectoryW( path ) != FALSE;
+    }
+
+    bool VistaWindowsLayer::setModuleCurrentDirectory()
+    {
+        TPathBuffer path;
+        if( ::GetModuleFileNameW( nullptr, path, MAX_PATH ) == 0 )
+        {
+            return false;
+        }
+
+        // The program's path comes from the system, whose separator may be either.
+        WCHAR * separator = nullptr;
+        for( WCHAR * cursor = path; *cursor != 0; ++cursor )
+        {
+            if( *cursor == u'\\' || *cursor == u'/' )
+            {
+                separator = cursor;
+            }
+        }
+
+        if( separator == nullptr )
+        {
+            return false;
+        }
+
+        *separator = 0;
+
+        return ::SetCurrentDirectoryW( path ) != FALSE;
+    }
+
+    bool VistaWindowsLayer::createDirectory( const WCHAR * _path )
+    {
+        TPathBuffer path;
+        if( s_platformPath( _path, path ) == false )
+        {
+            return false;
+        }
+
+        ::PathRemoveBackslashW( path );
+
+        if( ::PathIsDirectoryW( path ) != FALSE )
+        {
+            return true;
+        }
+
+        std::vector<WString> folders;
+        folders.emplace_back( path );
+
+        TPathBuffer parent;
+        std::char_traits<char16_t>::copy( parent, path, MAX_PATH );
+
+        // A relative path ends at its first name: the empty parent is the current folder.
+        while( ::PathRemoveFileSpecW( parent ) != FALSE && parent[0] != 0 && ::PathIsDirectoryW( parent ) == FALSE )
+        {
+            folders.emplace_back( parent );
+        }
+
+        for( auto it = folders.rbegin(); it != folders.rend(); ++it )
+        {
+            const WString & folder = *it;
+
+            if( ::CreateDirectoryW( folder.c_str(), nullptr ) != FALSE )
+            {
+                continue;
+            }
+
+            DWORD error = ::GetLastError();
+
+            switch( error )
+            {
+            case ERROR_PATH_NOT_FOUND:
+                LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s not found"
+                    , Helper::logText( folder ).c_str()
+                    );
+                break;
+            case ERROR_ALREADY_EXISTS:
+                LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s alredy exists"
+                    , Helper::logText( folder ).c_str()
+                    );
+                break;
+            default:
+                LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s unknown error %d"
+                    , Helper::logText( folder ).c_str()
+                    , static_cast<int>(error)
+                    );
+                break;
+            }
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::fileExists( const WCHAR * _path )
+    {
+        TPathBuffer path;
+        if( s_platformPath( _path, path ) == false )
+        {
+            return false;
+        }
+
+        size_t length = std::char_traits<char16_t>::length( path );
+
+        if( length == 0 || path[length - 1] == u':' )
+        {
+            return true;
+        }
+
+        return ::GetFileAttributesW( path ) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    HANDLE VistaWindowsLayer::createFile( const WCHAR * _path, std::uint32_t _desiredAccess, std::uint32_t _sharedMode, std::uint32_t _creationDisposition )
+    {
+        TPathBuffer path;
+        if( s_platformPath( _path, path ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createFile invalid create file %s err %d"
+                , Helper::logText( _path ).c_str()
+                , static_cast<int>(ERROR_INSUFFICIENT_BUFFER)
+                );
+
+            return INVALID_HANDLE_VALUE;
+        }
+
+        HANDLE handle = ::CreateFileW( path, _desiredAccess, _sharedMode, nullptr, _creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr );
+
+        if( handle == INVALID_HANDLE_VALUE )
+        {
+            DWORD error = ::GetLastError();
+
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createFile invalid create file %s err %d"
+                , Helper::logText( path ).c_str()
+                , static_cast<int>(error)
+                );
+
+            return INVALID_HANDLE_VALUE;
+        }
+
+        return handle;
+    }
+
+    bool VistaWindowsLayer::getCurrentDirectory( WString & _path )
+    {
+        TPathBuffer path;
+        DWORD length = ::GetCurrentDirectoryW( MAX_PATH, path );
+
+        // A folder too long for the buffer answers its needed size, which is no folder.
+        if( length == 0 || length >= MAX_PATH )
+        {
+            return false;
+        }
+
+        _path.assign( path, length );
+        _path += u'/';
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::getModuleFileName( HMODULE _module, WCHAR * _path, std::uint32_t _size )
+    {
+        DWORD length = ::GetModuleFileNameW( _module, _path, _size );
+
+        return length != 0;
+    }
+
+    bool VistaWindowsLayer::getErrorMessage( std::uint32_t _messageId, WString & _out )
+    {
+        WCHAR * text = nullptr;
+
+        DWORD length = ::FormatMessageW( FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER
+            , nullptr, _messageId, LANG_USER_DEFAULT, reinterpret_cast<WCHAR *>(&text), 0, nullptr );
+
+        if( length == 0 || text == nullptr )
+        {
+            return false;
+        }
+
+        _out.assign( text, length );
+
+        ::LocalFree( text );
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::concatenateFilePath( const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out, std::uint32_t _capacity )
+    {
+        size_t folderSize = _folder.size();
+        size_t pathSize = _path.size();
+
+        if( folderSize + pathSize > MAX_PATH - 1 )
+        {
+            return false;
+        }
+
+        char joined[MAX_PATH];
+        std::memcpy( joined, _folder.c_str(), folderSize );
+        std::memcpy( joined + folderSize, _path.c_str(), pathSize );
+        joined[folderSize + pathSize] = '\0';
+
+        // The terminator is converted too; ill-formed UTF-8 fails the join.
+        int length = ::MultiByteToWideChar( CP_UTF8, MB_ERR_INVALID_CHARS, joined, -1, _out, static_cast<int>(_capacity) );
+
+        if( length == 0 )
+        {
+            return false;
+        }
+
+        s_replaceSlashes( _out );
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::cmd( const WString & _command )
+    {
+        int result = ::_wsystem( _command.c_str() );
+
+        if( result != 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::cmd: command:\n%s\nerror: %d"
+                , Helper::logText( _command ).c_str()
+                , errno
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::createDirectoryUserPicture( const WString & _path, const WString & _file, const void * _data, std::uint32_t _size )
+    {
+        TPathBuffer sharedFolder;
+
+        if( ::SHGetFolderPathW( nullptr, CSIDL_COMMON_PICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, sharedFolder ) != S_OK )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: '%s:%s' invalid SHGetFolderPath CSIDL_COMMON_PICTURES"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                );
+
+            return false;
+        }
+
+        if( this->createDirectoryUser_( sharedFolder, _path, _file, _data, _size ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: '%s:%s' invalid createDirectoryUser_ '%s'"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( sharedFolder ).c_str()
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::createDirectoryUserMusic( const WString & _path, const WString & _file, const void * _data, std::uint32_t _size )
+    {
+        TPathBuffer sharedFolder;
+
+        if( ::SHGetFolderPathW( nullptr, CSIDL_COMMON_MUSIC | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, sharedFolder ) != S_OK )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserMusic: %s:%s invalid SHGetFolderPath CSIDL_COMMON_MUSIC"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                );
+
+            return false;
+        }
+
+        if( this->createDirectoryUser_( sharedFolder, _path, _file, _data, _size ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserMusic: '%s:%s' invalid createDirectoryUser_ '%s'"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( sharedFolder ).c_str()
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool VistaWindowsLayer::createDirectoryUser_( const WCHAR * _sharedFolder, const WString & _path, const WString & _file, const void * _data, std::uint32_t _size )
+    {
+        TPathBuffer path = {};
+        TPathBuffer folder;
+        TPathBuffer file;
+
+        // A name that does not fit, or a join that does not, would put the file elsewhere.
+        if( ::PathAppendW( path, _sharedFolder ) == FALSE
+            || s_platformPath( _path, folder ) == false
+            || ::PathAppendW( path, folder ) == FALSE )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createDirectory %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( path ).c_str()
+                );
+
+            return false;
+        }
+
+        if( this->fileExists( path ) == false && this->createDirectory( path ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createDirectory %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( path ).c_str()
+                );
+
+            return false;
+        }
+
+        if( s_platformPath( _file, file ) == false || ::PathAppendW( path, file ) == FALSE )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createFile %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( path ).c_str()
+                );
+
+            return false;
+        }
+
+        HANDLE handle = this->createFile( path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS );
+
+        if( handle == INVALID_HANDLE_VALUE )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createFile %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( path ).c_str()
+                );
+
+            return false;
+        }
+
+        DWORD written = 0;
+        BOOL result = ::WriteFile( handle, _data, _size, &written, nullptr );
+
+        ::CloseHandle( handle );
+
+        // A short write leaves a cut file behind: it fails like any other.
+        if( result == FALSE || written != _size )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid writeFile %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( path ).c_str()
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+}

@@ -1,0 +1,132 @@
+#include "Foundation/Log/ConsoleLogger.h"
+#include "Foundation/Log/MessageBoxLogger.h"
+
+#include "Foundation/Kernel/KernelLog.h"
+#include "Foundation/Log/Logger.h"
+
+#include "Host/Console/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+    using namespace Tavik;
+
+    EMessageLevel level( int32_t _value )
+    {
+        return static_cast<EMessageLevel>(_value);
+    }
+
+    TEST( Loggers, StartAtInfoWithEveryFlag )
+    {
+        ConsoleLogger console( nullptr );
+        MessageBoxLogger box( nullptr );
+
+        for( LoggerInterface * logger : {static_cast<LoggerInterface *>(&console), static_cast<LoggerInterface *>(&box)} )
+        {
+            EXPECT_TRUE( logger->validMessage( LM_INFO, 0 ) );
+            EXPECT_FALSE( logger->validMessage( level( 7 ), 0 ) );
+            EXPECT_TRUE( logger->validMessage( LM_ERROR, 0x80000000u ) );
+
+            logger->setVerboseLevel( LM_CRITICAL );
+            logger->setVerboseFlag( 2 );
+            EXPECT_FALSE( logger->validMessage( LM_ERROR, 0 ) );
+            EXPECT_TRUE( logger->validMessage( LM_CRITICAL, 0 ) );
+            EXPECT_FALSE( logger->validMessage( LM_CRITICAL, 1 ) );
+        }
+    }
+
+    TEST( ConsoleLogger, DropsEverythingWithoutAConsole )
+    {
+        ConsoleLogger console( nullptr );
+
+        testing::internal::CaptureStdout();
+        console.log( LM_ERROR, 0, "lost\n", 5 );
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), "" );
+    }
+
+    TEST( ConsoleLogger, WritesExactlyTheGivenBytesAndRestoresTheColour )
+    {
+        ConsoleLogger console( nullptr );
+
+        testing::internal::CaptureStdout();
+        console.createConsole();
+
+        CONSOLE_SCREEN_BUFFER_INFO before;
+        ASSERT_TRUE( GetConsoleScreenBufferInfo( GetStdHandle( STD_ERROR_HANDLE ), &before ) );
+
+        for( int32_t value : {1, 2, 3, 4, 5, 6} )
+        {
+            std::string text = "level " + std::to_string( value ) + "\nnot this";
+            console.log( level( value ), 0, text.c_str(), 8 );
+        }
+
+        CONSOLE_SCREEN_BUFFER_INFO after;
+        ASSERT_TRUE( GetConsoleScreenBufferInfo( GetStdHandle( STD_ERROR_HANDLE ), &after ) );
+        EXPECT_EQ( after.wAttributes, before.wAttributes );
+
+        // Redirected output is no terminal: plain text, no colour sequences.
+        EXPECT_EQ( testing::internal::GetCapturedStdout(), "console ready..\nlevel 1\nlevel 2\nlevel 3\nlevel 4\nlevel 5\nlevel 6\n" );
+    }
+
+    class HeadlessDisplay
+    {
+    public:
+        HeadlessDisplay()
+        {
+            const char * driver = std::getenv( "SDL_VIDEODRIVER" );
+            m_hadDriver = driver != nullptr;
+            m_driver = driver != nullptr ? driver : "";
+            setenv( "SDL_VIDEODRIVER", "offscreen", 1 );
+        }
+
+        ~HeadlessDisplay()
+        {
+            if( m_hadDriver == true )
+            {
+                setenv( "SDL_VIDEODRIVER", m_driver.c_str(), 1 );
+            }
+            else
+            {
+                unsetenv( "SDL_VIDEODRIVER" );
+            }
+        }
+
+    private:
+        bool m_hadDriver;
+        std::string m_driver;
+    };
+
+    TEST( MessageBoxLogger, OnlyCriticalMessagesReachTheBox )
+    {
+        HeadlessDisplay headless;
+
+        MessageBoxLogger box( &kernelLog().provider );
+        box.setVerboseLevel( LM_CRITICAL );
+        ASSERT_TRUE( kernelLog().logEngine.registerLogger( &box ) );
+
+        testing::internal::CaptureStderr();
+        LOGGER_ERROR( &kernelLog().provider )("LoggersTest::error %d", 2);
+        LOGGER_CRITICAL( &kernelLog().provider )("LoggersTest::critical %d", 1);
+        std::string shown = testing::internal::GetCapturedStderr();
+
+        kernelLog().logEngine.unregisterLogger( &box );
+
+        EXPECT_EQ( shown, "Critical Error: LoggersTest::critical 1\n" );
+    }
+
+    TEST( MessageBoxLogger, ShowsNoMoreThanTheGivenSize )
+    {
+        HeadlessDisplay headless;
+        MessageBoxLogger box( nullptr );
+
+        const char text[] = {'b', 'o', 'x', '\n', 'X', 'X'}; // no terminating zero
+
+        testing::internal::CaptureStderr();
+        box.log( LM_CRITICAL, 0, text, 4 );
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), "Critical Error: box\n" );
+    }
+}

@@ -1,0 +1,75 @@
+#include "Interface/PluginInterface.h"
+#include "Interface/ServiceProviderInterface.h"
+
+#include "PluginRecorder.h"
+
+// One source, five libraries: TEST_PLUGIN_MODE picks how the plug-in misbehaves.
+//   0 works, 1 has no "dllCreatePlugin", 2 its create fails, 3 its create hands out null,
+//   4 its initialize fails.
+#ifndef TEST_PLUGIN_MODE
+#error TEST_PLUGIN_MODE must be set
+#endif
+
+namespace
+{
+    Tavik::PluginRecorder * s_recorder = nullptr;
+
+    void s_event( const char * _what )
+    {
+        if( s_recorder != nullptr )
+        {
+            s_recorder->event( _what );
+        }
+    }
+
+    // Reports the library's unloading: its statics end when it goes.
+    struct UnloadReporter
+    {
+        ~UnloadReporter()
+        {
+            s_event( "unload" );
+        }
+    } s_unloadReporter;
+
+    class TestPlugin
+        : public Tavik::PluginInterface
+    {
+    public:
+        bool initialize( Tavik::ServiceProviderInterface * _serviceProvider ) override
+        {
+            s_recorder = static_cast<Tavik::PluginRecorder *>(_serviceProvider->getService( "PluginRecorder" ));
+
+            s_event( "initialize" );
+
+            return TEST_PLUGIN_MODE != 4;
+        }
+
+        void finalize() override
+        {
+            s_event( "finalize" );
+        }
+
+        void destroy() override
+        {
+            s_event( "destroy" );
+
+            delete this;
+        }
+    };
+}
+
+#if TEST_PLUGIN_MODE != 1
+PLUGIN_EXPORT bool dllCreatePlugin( Tavik::PluginInterface ** _plugin )
+{
+#if TEST_PLUGIN_MODE == 2
+    *_plugin = nullptr;
+    return false;
+#elif TEST_PLUGIN_MODE == 3
+    *_plugin = nullptr;
+    return true;
+#else
+    *_plugin = new TestPlugin();
+    return true;
+#endif
+}
+#endif
