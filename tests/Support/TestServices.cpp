@@ -1,6 +1,7 @@
 #include "Support/TestServices.h"
 
 #include "Interface/LogServiceInterface.h"
+#include "Interface/ThreadServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
@@ -18,6 +19,25 @@ namespace Tavik
         return services;
     }
 
+    ThreadServiceInterface * TestServices::threadService()
+    {
+        if( m_threadService != nullptr )
+        {
+            return m_threadService;
+        }
+
+        bool successful = serviceCreateThreadService( &m_threadService )
+            && m_provider->registerService( "ThreadService", m_threadService )
+            && m_threadService->initialize( 16 );
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        return m_threadService;
+    }
+
     TestServices::TestServices()
         : m_provider( nullptr )
         , m_windowsLayer( new VistaWindowsLayer() )
@@ -25,6 +45,7 @@ namespace Tavik
         , m_unicodeSystem( nullptr )
         , m_unicodeService( nullptr )
         , m_threadSystem( nullptr )
+        , m_threadService( nullptr )
     {
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
@@ -49,6 +70,12 @@ namespace Tavik
 
     TestServices::~TestServices()
     {
+        if( m_threadService != nullptr )
+        {
+            m_threadService->finalize();
+            serviceDestroyThreadService( m_threadService );
+        }
+
         m_threadSystem->finalize();
         serviceDestroyThreadSystem( m_threadSystem );
         serviceDestroyUnicodeService( m_unicodeService );

@@ -11,6 +11,7 @@ namespace Tavik
     class UnicodeServiceInterface;
     class ThreadSystemInterface;
     class WindowsLayerInterface;
+    class ThreadServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
@@ -26,6 +27,11 @@ namespace Tavik
         ServiceProviderInterface * provider() const { return m_provider; }
         TestLogger & logger() { return m_logger; }
 
+        // "ThreadService", made, registered and initialised on first use and finalised at exit.
+        // From then on it holds the allocator lock: a program that makes engines of its own
+        // must not ask for it.
+        ThreadServiceInterface * threadService();
+
     private:
         TestServices();
         ~TestServices();
@@ -38,5 +44,6 @@ namespace Tavik
         UnicodeSystemInterface * m_unicodeSystem;
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
+        ThreadServiceInterface * m_threadService;
     };
 }
