@@ -5,7 +5,7 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Interface/ThreadServiceInterface.h"
 
-#include "Foundation/FactoryPoolStore.h"
+#include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <vector>

@@ -84,7 +84,7 @@ TEST( CacheMemoryTest, AStreamBufferHoldsOneReadFromThePosition )
 
 TEST( CacheMemoryTest, ACacheInputReadsFromItsBufferAndGivesItBack )
 {
-    void * const block = s_probe( 4 );
+    void * block = nullptr;
 
     {
         MemoryCacheInputPtr input = s_cache()->createMemoryCacheInput();
@@ -104,8 +104,8 @@ TEST( CacheMemoryTest, ACacheInputReadsFromItsBufferAndGivesItBack )
         EXPECT_EQ( time, 42u );
 
         // A second buffer replaces the first.
-        void * second = input->cacheMemory( 4, "CacheMemoryTest" );
-        ASSERT_NE( second, nullptr );
+        block = input->cacheMemory( 4, "CacheMemoryTest" );
+        ASSERT_NE( block, nullptr );
         EXPECT_EQ( input->tell(), 0u );
         EXPECT_EQ( input->size(), 4u );
     }

@@ -102,11 +102,16 @@ TEST_P( FileGroupZipPakTest, EveryFileReadsBackWhole )
         EXPECT_TRUE( m_fileService->existFile( cs( "pak" ), cs( *name ), nullptr ) ) << *name;
         EXPECT_EQ( this->read( "pak", *name ), expected ) << *name;
 
-        // Streaming gives a stream over exactly the entry, for stored entries only.
+        // Streaming gives a stream over exactly the entry, for stored entries only (zip keeps
+        // small files stored even in a deflated pak).
         CodecsEnvironment::clearMessages();
-        EXPECT_EQ( this->read( "pak", *name, true ), stored ? expected : "<null>" ) << *name;
+        const std::string streamed = this->read( "pak", *name, true );
 
-        if( stored == false && expected.size() > 1000 )
+        if( stored == true || streamed != "<null>" )
+        {
+            EXPECT_EQ( streamed, expected ) << *name;
+        }
+        else
         {
             EXPECT_TRUE( CodecsEnvironment::logged( "invalid open, not support compress + stream" ) ) << *name;
         }

@@ -3,11 +3,19 @@
 #include "MemoryFileGroup.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
+#include "Codecs/ZipPlugin/ZipPlugin.h"
 
 #include "Interface/ArchiveServiceInterface.h"
+#include "Interface/CacheServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
+#include "Interface/ThreadServiceInterface.h"
+#include "Interface/ThreadSystemInterface.h"
+#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
+
+#include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
@@ -45,6 +53,7 @@ namespace DovalineTest
             Tavik::ServiceProvider provider;
             Tavik::LogEngine log;
             Tavik::RecordingLogger logger;
+            Tavik::VistaWindowsLayer windowsLayer;
 
             Services()
             {
@@ -52,7 +61,13 @@ namespace DovalineTest
                 provider.registerService( Tavik::LogServiceInterface::getStaticServiceName(), &log );
                 log.registerLogger( &logger );
 
+                provider.registerService( "WindowsLayerService", &windowsLayer );
+
                 s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
+                s_register<Tavik::UnicodeSystemInterface>( provider, &Tavik::serviceCreateUnicodeSystem );
+                s_register<Tavik::UnicodeServiceInterface>( provider, &Tavik::serviceCreateUnicodeService );
+                s_register<Tavik::ThreadSystemInterface>( provider, &Tavik::serviceCreateThreadSystem )->initialize();
+                s_register<Tavik::ThreadServiceInterface>( provider, &Tavik::serviceCreateThreadService )->initialize( 16 );
 
                 Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
@@ -61,8 +76,13 @@ namespace DovalineTest
                 fileService->registerFileGroupFactory( s_cs( &provider, "memory" ), memoryGroups );
                 fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
 
+                s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
+
+                Tavik::PluginInterface * zip = nullptr;
+                Tavik::initPluginZip( &zip );
+                zip->initialize( &provider );
 
                 Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );

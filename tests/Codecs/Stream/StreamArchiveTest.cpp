@@ -4,6 +4,7 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/ArchiveBlockWriter.h"
 #include "../Fixture/CodecsEnvironment.h"
@@ -97,7 +98,7 @@ TEST_F( StreamArchiveTest, TheCrcIsTheStandardOne )
     ASSERT_TRUE( Helper::writeStreamArchiveBuffer( CodecsEnvironment::provider(), stream, s_lz4(), true, text.data(), static_cast<std::uint32_t>(text.size()) ) );
 
     const std::string compressed = out->data.substr( 12 );
-    EXPECT_EQ( out->data.substr( 0, 12 ), ArchiveBlockWriter::rawBlock( ArchiveBlockWriter::crc32( compressed ), static_cast<std::uint32_t>(text.size()), "" ) );
+    EXPECT_EQ( out->data.substr( 0, 12 ), ArchiveBlockWriter::rawBlock( ArchiveBlockWriter::crc32( compressed ), static_cast<std::uint32_t>(text.size()), compressed ).substr( 0, 12 ) );
 
     std::string decoded( text.size(), '\0' );
     EXPECT_EQ( LZ4_decompress_safe( compressed.data(), &decoded[0], static_cast<int>(compressed.size()), static_cast<int>(decoded.size()) ), static_cast<int>(text.size()) );
