@@ -11,6 +11,8 @@
 #include "Interface/StringizeServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
+#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
@@ -69,8 +71,10 @@ namespace
             provider.registerService( "WindowsLayerService", &windowsLayer );
 
             s_register<StringizeServiceInterface>( provider, &serviceCreateStringizeService );
+            s_register<UnicodeSystemInterface>( provider, &serviceCreateUnicodeSystem );
+            s_register<UnicodeServiceInterface>( provider, &serviceCreateUnicodeService );
             s_register<ThreadSystemInterface>( provider, &serviceCreateThreadSystem )->initialize();
-            s_register<ThreadServiceInterface>( provider, &serviceCreateThreadService )->initialize();
+            s_register<ThreadServiceInterface>( provider, &serviceCreateThreadService )->initialize( 16 );
 
             FileServiceInterface * fileService = s_register<FileServiceInterface>( provider, &serviceCreateFileService );
             fileService->initialize();
