@@ -16,6 +16,7 @@
 #include "Interface/UnicodeSystemInterface.h"
 
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
+#include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
@@ -34,6 +35,13 @@ namespace DovalineTest
         tessel::const_string s_cs( Tavik::ServiceProviderInterface * _provider, const char * _text )
         {
             return Tavik::Helper::stringizeString( _provider, _text, std::strlen( _text ) );
+        }
+
+        std::string & s_applicationFolder()
+        {
+            static std::string folder;
+
+            return folder;
         }
 
         template<class T, class Create>
@@ -74,7 +82,20 @@ namespace DovalineTest
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
                 fileService->registerFileGroupFactory( s_cs( &provider, "memory" ), memoryGroups );
-                fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
+
+                Tavik::FactoryPtr folderGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>();
+                fileService->registerFileGroupFactory( s_cs( &provider, "dir" ), folderGroups );
+
+                const std::string & folder = s_applicationFolder();
+
+                if( folder.empty() == true )
+                {
+                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
+                }
+                else
+                {
+                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, folder.c_str() ), s_cs( &provider, "dir" ) );
+                }
 
                 s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
@@ -99,6 +120,13 @@ namespace DovalineTest
 
             return *services;
         }
+    }
+
+    bool CodecsEnvironment::setApplicationFolder( const std::string & _folder )
+    {
+        s_applicationFolder() = _folder;
+
+        return true;
     }
 
     Tavik::ServiceProviderInterface * CodecsEnvironment::provider()

@@ -13,10 +13,14 @@ namespace DovalineTest
 {
     // The services of one test program, made once: call sites keep the services they looked up
     // for the rest of the program, as in the engine. The application folder (the empty group
-    // name) is a memory group (MemoryFileGroup) of type "memory".
+    // name) is a memory group (MemoryFileGroup) of type "memory", or a "dir" group when a
+    // program names a folder before its first test.
     class CodecsEnvironment
     {
     public:
+        // _folder ends with '/'. Takes effect only before the services are made.
+        static bool setApplicationFolder( const std::string & _folder );
+
         static Tavik::ServiceProviderInterface * provider();
         static Tavik::RecordingLogger & logger();
 
