@@ -10,6 +10,7 @@
 #include "Foundation/Stream/CacheMemoryStream.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/Thread/ThreadMutexScope.h"
 
 namespace Tavik
 {
@@ -22,27 +23,6 @@ namespace Tavik
         {
             return _info.fileName;
         }
-
-        class s_MutexScope
-        {
-        public:
-            explicit s_MutexScope( const ThreadMutexInterfacePtr & _mutex )
-                : m_mutex( _mutex )
-            {
-                m_mutex->lock();
-            }
-
-            ~s_MutexScope()
-            {
-                m_mutex->unlock();
-            }
-
-            s_MutexScope( const s_MutexScope & ) = delete;
-            s_MutexScope & operator = ( const s_MutexScope & ) = delete;
-
-        protected:
-            const ThreadMutexInterfacePtr & m_mutex;
-        };
     }
 
     FileGroupZip::FileGroupZip()
@@ -499,7 +479,7 @@ namespace Tavik
         std::uint32_t read = 0;
 
         {
-            s_MutexScope scope( m_mutex );
+            ThreadMutexScope scope( m_mutex.get() );
 
             if( m_zipFile->seek( _info->seek_pos + _offset ) == true )
             {
@@ -528,7 +508,8 @@ namespace Tavik
 
         void * buffer = memory != nullptr ? memory->newMemory( _info->unz_size ) : nullptr;
 
-        if( buffer == nullptr )
+        // An empty file deflates into a few bytes; its memory may be none.
+        if( memory == nullptr || (buffer == nullptr && _info->unz_size != 0) )
         {
             LOGGER_ERROR( m_serviceProvider )("FileGroupZip::createInputFile: pak %s file %s failed new memory %d"
                 , m_path.c_str()
@@ -557,7 +538,7 @@ namespace Tavik
         std::uint32_t read = 0;
 
         {
-            s_MutexScope scope( m_mutex );
+            ThreadMutexScope scope( m_mutex.get() );
 
             if( m_zipFile->seek( _info->seek_pos ) == true )
             {

@@ -123,7 +123,9 @@ TEST_P( FileGroupZipPakTest, EveryFileReadsBackWhole )
         EXPECT_FALSE( m_fileService->existFile( cs( "pak" ), cs( absent ), nullptr ) ) << absent;
     }
 
+    // zipfile deflates the empty file into two bytes: an entry that reads back empty.
     EXPECT_EQ( m_fileService->existFile( cs( "pak" ), cs( "empty.txt" ), nullptr ), pak == "python_deflated.pak" );
+    EXPECT_EQ( this->read( "pak", "empty.txt" ), pak == "python_deflated.pak" ? "" : "<null>" );
 }
 
 INSTANTIATE_TEST_SUITE_P( Paks, FileGroupZipPakTest,
@@ -263,6 +265,10 @@ TEST_F( FileGroupZipTest, TheFirstEntryOfANameIsServed )
     ASSERT_TRUE( this->mount( "dupes", writer.build() ) );
     EXPECT_EQ( this->read( "dupes", "same.txt" ), "first" );
     EXPECT_FALSE( m_fileService->existFile( cs( "dupes" ), cs( "dir/" ), nullptr ) );
+
+    // Bytes in front of the zip content do not disturb the walk.
+    ASSERT_TRUE( this->mount( "prefixed", writer.build( nullptr, std::string( 333, 'P' ) ) ) );
+    EXPECT_EQ( this->read( "prefixed", "same.txt" ), "first" );
 
     // A pak without entries mounts and holds nothing.
     ASSERT_TRUE( this->mount( "empty", ZipPakWriter().build() ) );

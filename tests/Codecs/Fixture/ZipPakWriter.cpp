@@ -48,7 +48,7 @@ namespace DovalineTest
             const std::string data = entry.method == 8 ? deflateRaw( entry.data ) : entry.data;
             packed.push_back( data );
 
-            // Offsets count from the start of the zip content, as a zip tool writes them.
+            // Offsets count from the start of the file, as zip -A leaves them after a prefix.
             layout.localOffsets.push_back( static_cast<std::uint32_t>(out.size()) );
 
             putU32( out, 0x04034b50 );
@@ -91,7 +91,7 @@ namespace DovalineTest
             putU16( out, 0 );
             putU16( out, 0 );
             putU32( out, 0 );
-            putU32( out, layout.localOffsets[index] - static_cast<std::uint32_t>(_prefix.size()) );
+            putU32( out, layout.localOffsets[index] );
             out += entry.name;
             out += entry.centralExtra;
             out += entry.comment;
@@ -105,7 +105,7 @@ namespace DovalineTest
         putU16( out, static_cast<std::uint32_t>(m_entries.size()) );
         putU16( out, static_cast<std::uint32_t>(m_entries.size()) );
         putU32( out, layout.endRecord - layout.centralStart );
-        putU32( out, layout.centralStart - static_cast<std::uint32_t>(_prefix.size()) );
+        putU32( out, layout.centralStart );
         putU16( out, static_cast<std::uint32_t>(_comment.size()) );
         out += _comment;
 

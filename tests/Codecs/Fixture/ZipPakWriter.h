@@ -32,7 +32,8 @@ namespace DovalineTest
         void add( const ZipPakEntry & _entry );
         void add( const std::string & _name, const std::string & _data, std::uint16_t _method );
 
-        // The whole pak; _prefix goes in front of the zip content, _comment after the end record.
+        // The whole pak; _prefix goes in front of the zip content (offsets count from the start
+        // of the file), _comment after the end record.
         std::string build( ZipPakLayout * _layout = nullptr, const std::string & _prefix = std::string(), const std::string & _comment = std::string() ) const;
 
     public:
