@@ -27,12 +27,14 @@ namespace Tavik
         virtual bool existFile( const tessel::const_string & _path ) = 0;
         virtual bool removeFile( const tessel::const_string & _path ) = 0;
 
-        // Each create hands out a new object that is not open yet; the matching open opens it.
-        virtual FileInputStreamInterfacePtr createInputFile() = 0;
-        virtual bool openInputFile( const tessel::const_string & _path, const FileInputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) = 0;
+        // Each create hands out a new object that is not open yet, or null when the group has
+        // none of that kind; the matching open opens it. Streaming means the file is read bit
+        // by bit over a long time. Offset and size pick a byte range; size 0 reaches the end.
+        virtual InputStreamInterfacePtr createInputFile( const tessel::const_string & _path, bool _streaming ) = 0;
+        virtual bool openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) = 0;
 
-        virtual FileOutputStreamInterfacePtr createOutputFile() = 0;
-        virtual bool openOutputFile( const tessel::const_string & _path, const FileOutputStreamInterfacePtr & _stream ) = 0;
+        virtual OutputStreamInterfacePtr createOutputFile() = 0;
+        virtual bool openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _stream ) = 0;
 
         virtual FileMappedInterfacePtr createMappedFile() = 0;
         virtual bool openMappedFile( const tessel::const_string & _path, const FileMappedInterfacePtr & _stream ) = 0;

@@ -1,4 +1,5 @@
 #include "Host/Library/LibraryApi.h"
+#include "Host/Console/Console.h"
 #include "Host/Direct3D9/Direct3D9Module.h"
 #include "Host/Files/HostPath.h"
 #include "Host/Kernel/LastError.h"
@@ -46,7 +47,7 @@ namespace
     {
         static const std::vector<SystemLibrary> libraries = {
             {"user32.dll", {{"SetProcessDPIAware", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&s_setProcessDPIAware))}}},
-            {"kernel32.dll", {}},
+            {"kernel32.dll", {{"AttachConsole", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AttachConsole))}}},
             // Direct3D 9 is the stand-in's own, linked in; the render system still loads it by name.
             {"d3d9.dll", {{"Direct3DCreate9", reinterpret_cast<FARPROC>(HostDirect3D9GetProcAddress( "Direct3DCreate9" ))}}},
         };

@@ -6,8 +6,8 @@
 //
 // A name without a folder is looked for in the program's folder as given, then as "lib" + name
 // + ".so", then as name + ".so"; a name with a folder tries the same three forms in that folder.
-// The system libraries the engine asks for by name ("user32.dll", "kernel32.dll") are built in:
-// they load, and answer the few functions the stand-in provides for them.
+// The system libraries the engine asks for by name ("user32.dll" with SetProcessDPIAware,
+// "kernel32.dll" with AttachConsole) are built in: they load, and answer those functions.
 
 typedef INT_PTR (*FARPROC)();
 

@@ -155,27 +155,33 @@ namespace Tavik
         return true;
     }
 
-    FileInputStreamInterfacePtr Win32FileGroupDirectory::createInputFile()
+    InputStreamInterfacePtr Win32FileGroupDirectory::createInputFile( const tessel::const_string & _path, bool _streaming )
     {
+        (void)_path;
+        (void)_streaming;
+
         Win32FileInputStream * stream = m_inputStreams.createObject();
 
         stream->setServiceProvider( m_serviceProvider );
 
-        return FileInputStreamInterfacePtr( stream );
+        return InputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const FileInputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
+    bool Win32FileGroupDirectory::openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming )
     {
         (void)_streaming;
 
-        if( _stream == nullptr )
+        // Only a file stream can be opened on a file: another kind counts as none.
+        FileInputStreamInterface * stream = dynamic_cast<FileInputStreamInterface *>(_stream.get());
+
+        if( stream == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openInputFile failed _stream == NULL");
 
             return false;
         }
 
-        if( _stream->open( m_folder, _path, _offset, _size ) == false )
+        if( stream->open( m_folder, _path, _offset, _size ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openInputFile failed open file '%s':'%s'"
                 , m_folder.c_str()
@@ -188,25 +194,27 @@ namespace Tavik
         return true;
     }
 
-    FileOutputStreamInterfacePtr Win32FileGroupDirectory::createOutputFile()
+    OutputStreamInterfacePtr Win32FileGroupDirectory::createOutputFile()
     {
         Win32FileOutputStream * stream = m_outputStreams.createObject();
 
         stream->setServiceProvider( m_serviceProvider );
 
-        return FileOutputStreamInterfacePtr( stream );
+        return OutputStreamInterfacePtr( stream );
     }
 
-    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const FileOutputStreamInterfacePtr & _stream )
+    bool Win32FileGroupDirectory::openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _stream )
     {
-        if( _stream == nullptr )
+        FileOutputStreamInterface * stream = dynamic_cast<FileOutputStreamInterface *>(_stream.get());
+
+        if( stream == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openOutputFile failed _stream == NULL");
 
             return false;
         }
 
-        if( _stream->open( m_folder, _path ) == false )
+        if( stream->open( m_folder, _path ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileGroupDirectory::openOutputFile failed open file '%s':'%s'"
                 , m_folder.c_str()

@@ -28,11 +28,11 @@ namespace Tavik
         bool existFile( const tessel::const_string & _path ) override;
         bool removeFile( const tessel::const_string & _path ) override;
 
-        FileInputStreamInterfacePtr createInputFile() override;
-        bool openInputFile( const tessel::const_string & _path, const FileInputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
+        InputStreamInterfacePtr createInputFile( const tessel::const_string & _path, bool _streaming ) override;
+        bool openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;
 
-        FileOutputStreamInterfacePtr createOutputFile() override;
-        bool openOutputFile( const tessel::const_string & _path, const FileOutputStreamInterfacePtr & _stream ) override;
+        OutputStreamInterfacePtr createOutputFile() override;
+        bool openOutputFile( const tessel::const_string & _path, const OutputStreamInterfacePtr & _stream ) override;
 
         FileMappedInterfacePtr createMappedFile() override;
         bool openMappedFile( const tessel::const_string & _path, const FileMappedInterfacePtr & _stream ) override;

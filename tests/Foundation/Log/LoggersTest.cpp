@@ -1,7 +1,9 @@
 #include "Foundation/Log/ConsoleLogger.h"
 #include "Foundation/Log/MessageBoxLogger.h"
+#include "Foundation/Log/FileLogger.h"
 
-#include "Foundation/Kernel/KernelLog.h"
+#include "Foundation/Kernel/KernelServices.h"
+#include "Foundation/Kernel/StringOutput.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Console/Console.h"
@@ -104,16 +106,16 @@ namespace
     {
         HeadlessDisplay headless;
 
-        MessageBoxLogger box( &kernelLog().provider );
+        MessageBoxLogger box( &kernelServices().provider );
         box.setVerboseLevel( LM_CRITICAL );
-        ASSERT_TRUE( kernelLog().logEngine.registerLogger( &box ) );
+        ASSERT_TRUE( kernelServices().logEngine.registerLogger( &box ) );
 
         testing::internal::CaptureStderr();
-        LOGGER_ERROR( &kernelLog().provider )("LoggersTest::error %d", 2);
-        LOGGER_CRITICAL( &kernelLog().provider )("LoggersTest::critical %d", 1);
+        LOGGER_ERROR( &kernelServices().provider )("LoggersTest::error %d", 2);
+        LOGGER_CRITICAL( &kernelServices().provider )("LoggersTest::critical %d", 1);
         std::string shown = testing::internal::GetCapturedStderr();
 
-        kernelLog().logEngine.unregisterLogger( &box );
+        kernelServices().logEngine.unregisterLogger( &box );
 
         EXPECT_EQ( shown, "Critical Error: LoggersTest::critical 1\n" );
     }
@@ -128,5 +130,28 @@ namespace
         testing::internal::CaptureStderr();
         box.log( LM_CRITICAL, 0, text, 4 );
         EXPECT_EQ( testing::internal::GetCapturedStderr(), "Critical Error: box\n" );
+    }
+
+    TEST( FileLogger, WritesTheGivenBytesAndHoldsTheStream )
+    {
+        StringOutputPtr output = makeStringOutput();
+
+        {
+            FileLogger logger( output );
+            EXPECT_EQ( output->getReference(), 2u );
+            EXPECT_TRUE( logger.validMessage( LM_INFO, 0 ) );
+
+            ASSERT_TRUE( kernelServices().logEngine.registerLogger( &logger ) );
+            LOGGER_ERROR( &kernelServices().provider )("LoggersTest::file %d", 1);
+            LOGGER_INFO( &kernelServices().provider )("LoggersTest::file %s", "two");
+            kernelServices().logEngine.unregisterLogger( &logger );
+            EXPECT_EQ( output->flushes, 1u );
+
+            const char partial[] = {'a', 'b', '\n', 'c'};
+            logger.log( LM_ERROR, 0, partial, 3 );
+        }
+
+        EXPECT_EQ( output->data, "LoggersTest::file 1\nLoggersTest::file two\nab\n" );
+        EXPECT_EQ( output->getReference(), 1u );
     }
 }

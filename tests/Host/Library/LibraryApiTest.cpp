@@ -69,6 +69,7 @@ namespace
 
         HMODULE kernel32 = LoadLibraryW( u"Kernel32.dll" );
         ASSERT_NE( kernel32, nullptr );
+        EXPECT_NE( GetProcAddress( kernel32, "AttachConsole" ), nullptr );
         EXPECT_TRUE( FreeLibrary( kernel32 ) );
         EXPECT_FALSE( FreeLibrary( kernel32 ) );
     }

@@ -59,9 +59,9 @@ namespace
             return TestServiceProvider::get().hasMessage( _text );
         }
 
-        FileInputStreamInterfacePtr openInput( const std::string & _path, std::uint32_t _offset = 0, std::uint32_t _size = 0 )
+        InputStreamInterfacePtr openInput( const std::string & _path, std::uint32_t _offset = 0, std::uint32_t _size = 0 )
         {
-            FileInputStreamInterfacePtr stream = m_group->createInputFile();
+            InputStreamInterfacePtr stream = m_group->createInputFile( s_string( _path ), false );
 
             if( m_group->openInputFile( s_string( _path ), stream, _offset, _size, false ) == false )
             {
@@ -108,7 +108,7 @@ namespace
         bare->initialize( TestServiceProvider::get().provider(), s_string( path( "sub" ) ) );
         EXPECT_TRUE( bare->existFile( s_string( "File.txt" ) ) );
 
-        FileInputStreamInterfacePtr stream = bare->createInputFile();
+        InputStreamInterfacePtr stream = bare->createInputFile( s_string( "File.txt" ), false );
         ASSERT_TRUE( bare->openInputFile( s_string( "File.txt" ), stream, 0, 0, false ) );
         char buffer[16] = {};
         EXPECT_EQ( stream->read( buffer, sizeof( buffer ) ), 6u );
@@ -165,10 +165,10 @@ namespace
             EXPECT_FALSE( group->removeDirectory( name ) );
             EXPECT_FALSE( group->createDirectory( name ) );
 
-            FileInputStreamInterfacePtr input = group->createInputFile();
+            InputStreamInterfacePtr input = group->createInputFile( name, false );
             EXPECT_FALSE( group->openInputFile( name, input, 0, 0, false ) );
 
-            FileOutputStreamInterfacePtr output = group->createOutputFile();
+            OutputStreamInterfacePtr output = group->createOutputFile();
             EXPECT_FALSE( group->openOutputFile( name, output ) );
 
             FileMappedInterfacePtr mapped = group->createMappedFile();
@@ -210,7 +210,7 @@ namespace
     {
         writeText( path( "120" ), s_pattern( 120 ) );
 
-        FileInputStreamInterfacePtr whole = openInput( "120" );
+        InputStreamInterfacePtr whole = openInput( "120" );
         ASSERT_NE( whole, nullptr );
         EXPECT_EQ( whole->size(), 120u );
 
@@ -223,7 +223,7 @@ namespace
         EXPECT_EQ( openInput( "120", 0xFFFFFF00u, 0x200u ), nullptr );
 
         // A size of 0 with an offset covers the rest of the file.
-        FileInputStreamInterfacePtr rest = openInput( "120", 100, 0 );
+        InputStreamInterfacePtr rest = openInput( "120", 100, 0 );
         ASSERT_NE( rest, nullptr );
         EXPECT_EQ( rest->size(), 20u );
         char buffer[64] = {};
@@ -231,7 +231,7 @@ namespace
         EXPECT_EQ( std::string( buffer, 20 ), s_pattern( 120 ).substr( 100 ) );
         EXPECT_TRUE( rest->eof() );
 
-        FileInputStreamInterfacePtr range = openInput( "120", 10, 5 );
+        InputStreamInterfacePtr range = openInput( "120", 10, 5 );
         ASSERT_NE( range, nullptr );
         EXPECT_EQ( range->read( buffer, 64 ), 5u );
         EXPECT_EQ( std::string( buffer, 5 ), s_pattern( 120 ).substr( 10, 5 ) );
@@ -250,7 +250,7 @@ namespace
         const std::string data = s_pattern( 10000 );
         writeText( path( "data" ), data );
 
-        FileInputStreamInterfacePtr stream = openInput( "data" );
+        InputStreamInterfacePtr stream = openInput( "data" );
         ASSERT_NE( stream, nullptr );
 
         char buffer[12000];
@@ -318,7 +318,7 @@ namespace
         struct timeval times[2] = {{946684800, 0}, {946684800, 0}};
         ASSERT_EQ( ::utimes( path( "old" ).c_str(), times ), 0 );
 
-        FileInputStreamInterfacePtr stream = openInput( "old" );
+        InputStreamInterfacePtr stream = openInput( "old" );
         ASSERT_NE( stream, nullptr );
 
         std::uint64_t time = 0;
@@ -330,7 +330,7 @@ namespace
     {
         writeText( path( "out" ), "a much longer old content" );
 
-        FileOutputStreamInterfacePtr stream = m_group->createOutputFile();
+        OutputStreamInterfacePtr stream = m_group->createOutputFile();
         ASSERT_TRUE( m_group->openOutputFile( s_string( "out" ), stream ) );
         EXPECT_TRUE( stream->write( "new", 3 ) );
         EXPECT_TRUE( stream->write( "er", 2 ) );
@@ -344,7 +344,7 @@ namespace
         FileGroupInterfacePtr devices( static_cast<Win32FileGroupDirectory *>(factory->createObject()) );
         devices->initialize( TestServiceProvider::get().provider(), s_string( "/dev/" ) );
 
-        FileOutputStreamInterfacePtr full = devices->createOutputFile();
+        OutputStreamInterfacePtr full = devices->createOutputFile();
         ASSERT_TRUE( devices->openOutputFile( s_string( "full" ), full ) );
         EXPECT_FALSE( full->write( "data", 4 ) );
         EXPECT_TRUE( logged( "Win32OutputStream::write invalid 4" ) );
