@@ -36,6 +36,12 @@ TEST_F( DX9RenderSystemDrawTest, ClearsAndBlacksOutsideTheRenderViewport )
         ASSERT_EQ( 0xFF336699u, pixel );
     }
 
+    // A render viewport within 0.00001 of the window's causes no clear of its own.
+    m_renderSystem->setViewport( Viewport( 0.000005f, 0.f, float( WIDTH ) - 0.000005f, float( HEIGHT ) ) );
+    ASSERT_TRUE( m_renderSystem->beginScene() );
+    m_renderSystem->endScene();
+    EXPECT_EQ( 0xFF336699u, this->readPixel( 0, 0 ) );
+
     // A smaller viewport: each frame first blacks out the whole window, then clears inside.
     m_renderSystem->setViewport( Viewport( 8.f, 4.f, 40.f, 36.f ) );
     ASSERT_TRUE( m_renderSystem->beginScene() );
