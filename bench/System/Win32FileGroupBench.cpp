@@ -7,6 +7,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Kernel/TestUnicodeService.h"
 #include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -53,6 +54,7 @@ namespace
             provider.registerService( "StringizeService", stringize );
 
             provider.registerService( "WindowsLayerService", &windowsLayer );
+            provider.registerService( "UnicodeService", &unicode );
 
             factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
             group = static_cast<Win32FileGroupDirectory *>(factory->createObject());
@@ -74,6 +76,7 @@ namespace
         LogEngine log;
         StringizeServiceInterface * stringize = nullptr;
         VistaWindowsLayer windowsLayer;
+        TestUnicodeService unicode;
 
         FactoryPtr factory;
         FileGroupInterfacePtr group;

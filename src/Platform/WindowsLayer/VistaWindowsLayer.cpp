@@ -1,6 +1,8 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "Platform/WindowsLayer/DynamicLibrary.h"
 
+#include "Interface/UnicodeServiceInterface.h"
+
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
@@ -12,7 +14,6 @@
 #include "Host/System/ErrorText.h"
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
-#include "Host/Text/CodePage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -385,10 +386,16 @@ namespace Tavik
         std::memcpy( joined + folderSize, _path.c_str(), pathSize );
         joined[folderSize + pathSize] = '\0';
 
-        // The terminator is converted too; ill-formed UTF-8 fails the join.
-        int length = ::MultiByteToWideChar( CP_UTF8, MB_ERR_INVALID_CHARS, joined, -1, _out, static_cast<int>(_capacity) );
+        UnicodeServiceInterface * unicodeService = Helper::getService<UnicodeServiceInterface>( m_serviceProvider );
 
-        if( length == 0 )
+        if( unicodeService == nullptr || _capacity == 0 )
+        {
+            return false;
+        }
+
+        // The service's capacity leaves out the terminator it always writes; ill-formed UTF-8
+        // fails the join, and the service says why.
+        if( unicodeService->utf8ToUnicode( joined, -1, _out, _capacity - 1, nullptr ) == false )
         {
             return false;
         }

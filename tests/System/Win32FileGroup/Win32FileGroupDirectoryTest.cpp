@@ -5,6 +5,7 @@
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 
+#include "Foundation/Kernel/TestUnicodeService.h"
 #include "Foundation/Log/TestServiceProvider.h"
 #include "Foundation/tessel/ConstStringTestHolder.h"
 #include "Host/HostTestFolder.h"
@@ -37,6 +38,7 @@ namespace
             {
                 s_windowsLayer = new VistaWindowsLayer();
                 TestServiceProvider::get().provider()->registerService( "WindowsLayerService", s_windowsLayer );
+                TestServiceProvider::get().provider()->registerService( "UnicodeService", new TestUnicodeService() );
             }
 
             TestServiceProvider::get().clear();
