@@ -68,6 +68,32 @@ namespace Tavik
 
             return s_platformPath( _path.c_str(), _buffer );
         }
+
+        // True when a name of the path is "..": appended to a folder, it would climb out of it.
+        bool s_hasParentName( const WCHAR * _path )
+        {
+            const WCHAR * name = _path;
+
+            for( const WCHAR * cursor = _path;; ++cursor )
+            {
+                if( *cursor != 0 && *cursor != u'\\' && *cursor != u'/' )
+                {
+                    continue;
+                }
+
+                if( cursor - name == 2 && name[0] == u'.' && name[1] == u'.' )
+                {
+                    return true;
+                }
+
+                if( *cursor == 0 )
+                {
+                    return false;
+                }
+
+                name = cursor + 1;
+            }
+        }
     }
 
     VistaWindowsLayer::VistaWindowsLayer()
@@ -483,6 +509,18 @@ namespace Tavik
         TPathBuffer path = {};
         TPathBuffer folder;
         TPathBuffer file;
+
+        // The names come from the game's scripts: they may not reach outside the shared folder.
+        if( s_hasParentName( _path.c_str() ) == true || s_hasParentName( _file.c_str() ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUser_: '%s:%s' leaves the shared folder %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( _sharedFolder ).c_str()
+                );
+
+            return false;
+        }
 
         // A name that does not fit, or a join that does not, would put the file elsewhere.
         if( ::PathAppendW( path, _sharedFolder ) == FALSE

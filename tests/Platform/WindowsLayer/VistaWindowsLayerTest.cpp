@@ -225,6 +225,31 @@ namespace
         EXPECT_TRUE( logged( "VistaWindowsLayer::createDirectoryUserPicture: Game:" ) );
         EXPECT_TRUE( logged( "invalid createDirectoryUser_" ) );
 
+        // Names from scripts never climb out of the shared folder.
+        const std::pair<const char16_t *, const char16_t *> escapes[] = {
+            {u"Game", u"../escaped.png"},
+            {u"Game", u"sub\\..\\..\\..\\escaped.png"},
+            {u"Game/..", u"escaped.png"},
+            {u"..", u"escaped.png"},
+            {u"Game", u".."},
+        };
+
+        for( const auto & escape : escapes )
+        {
+            TestServiceProvider::get().clear();
+
+            EXPECT_FALSE( m_layer.createDirectoryUserPicture( escape.first, escape.second, data, 4 ) );
+            EXPECT_TRUE( logged( "leaves the shared folder" ) );
+            EXPECT_TRUE( logged( "invalid createDirectoryUser_" ) );
+        }
+
+        EXPECT_FALSE( exists( path( "escaped.png" ) ) );
+        EXPECT_FALSE( exists( path( "Pictures/escaped.png" ) ) );
+
+        // Names that only look like "..".
+        EXPECT_TRUE( m_layer.createDirectoryUserPicture( u"Game..", u"..two.png", data, 4 ) );
+        EXPECT_EQ( readText( path( "Pictures/Game../..two.png" ) ), "pict" );
+
         ::setenv( "HOME", savedHome.c_str(), 1 );
         ::unsetenv( "XDG_CONFIG_HOME" );
     }
