@@ -7,11 +7,12 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Kernel/TestUnicodeService.h"
 #include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Interface/StringizeServiceInterface.h"
+#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,10 @@ namespace
             provider.registerService( "StringizeService", stringize );
 
             provider.registerService( "WindowsLayerService", &windowsLayer );
-            provider.registerService( "UnicodeService", &unicode );
+            serviceCreateUnicodeSystem( &unicodeSystem );
+            provider.registerService( "UnicodeSystem", unicodeSystem );
+            serviceCreateUnicodeService( &unicodeService );
+            provider.registerService( "UnicodeService", unicodeService );
 
             factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
             group = static_cast<Win32FileGroupDirectory *>(factory->createObject());
@@ -76,7 +80,8 @@ namespace
         LogEngine log;
         StringizeServiceInterface * stringize = nullptr;
         VistaWindowsLayer windowsLayer;
-        TestUnicodeService unicode;
+        UnicodeSystemInterface * unicodeSystem = nullptr;
+        UnicodeServiceInterface * unicodeService = nullptr;
 
         FactoryPtr factory;
         FileGroupInterfacePtr group;
