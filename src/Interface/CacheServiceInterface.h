@@ -31,7 +31,6 @@ namespace Tavik
         virtual MemoryProxyInputPtr createMemoryProxyInput() = 0;
         virtual MemoryInputPtr createMemoryInput() = 0;
     };
-
 }
 
 SERVICE_EXTERN( CacheService, Tavik::CacheServiceInterface )

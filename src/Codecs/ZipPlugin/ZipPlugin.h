@@ -2,8 +2,6 @@
 
 #include "Interface/PluginInterface.h"
 
-#include "Foundation/tessel/const_string.h"
-
 namespace Tavik
 {
     // Brings the "zip" file-group type and the "zip" archivator.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Interface/InputStreamInterface.h"
 #include "Interface/OutputStreamInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
@@ -45,5 +44,4 @@ namespace DovalineTest
     protected:
         std::size_t m_limit;
     };
-
 }
