@@ -51,6 +51,21 @@ namespace Tavik
 
     bool ArchiveService::decompress( const ArchivatorInterfacePtr & _archivator, const InputStreamInterfacePtr & _stream, std::uint32_t _size, void * _memory, std::uint32_t _capacity, std::uint32_t & _uncompress )
     {
+        // The compressed size usually comes from the file itself: no buffer is taken for more
+        // bytes than the stream still holds.
+        const std::uint32_t stream_size = _stream->size();
+        const std::uint32_t stream_pos = _stream->tell();
+        const std::uint32_t stream_left = stream_pos < stream_size ? stream_size - stream_pos : 0;
+
+        if( _size > stream_left )
+        {
+            LOGGER_ERROR( m_serviceProvider )("ArchiveService::decomress: invalid compress buffer %d"
+                , _size
+                );
+
+            return false;
+        }
+
         CacheMemoryStream compress_stream( m_serviceProvider, _stream, _size, "ArchiveService::decompressStream" );
 
         const void * compress_memory = compress_stream.getMemory();

@@ -115,6 +115,11 @@ TEST_F( ArchiveServiceTest, DecompressNeedsTheWholeCompressedBlock )
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed.substr( 0, packed.size() - 1 ) ), static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) );
     EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::decomress: invalid compress buffer " + std::to_string( packed.size() ) + "\n" );
 
+    // A size read from a broken file takes no buffer at all.
+    CodecsEnvironment::clearMessages();
+    EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed ), 0xFFFFFFF0u, &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) );
+    EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::decomress: invalid compress buffer -16\n" );
+
     CodecsEnvironment::clearMessages();
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed ), static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size() + 1), outputSize ) );
     EXPECT_TRUE( CodecsEnvironment::logged( "ArchiveService::decomress: invalid decompress\n" ) );
