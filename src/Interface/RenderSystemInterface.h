@@ -2,6 +2,8 @@
 
 #include "Interface/ServiceInterface.h"
 #include "Interface/RenderImageInterface.h"
+#include "Interface/RenderPixelShaderInterface.h"
+#include "Interface/RenderSystemListener.h"
 
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Math/vec3f.h"
@@ -17,24 +19,6 @@ namespace Tavik
     // Vertex and index buffers cross to the render system's clients as handles; 0 names none.
     typedef std::uint32_t VBHandle;
     typedef std::uint32_t IBHandle;
-
-    // A pixel shader the render system made; it holds the device's shader.
-    class RenderPixelShaderInterface
-    {
-    public:
-        virtual ~RenderPixelShaderInterface() = default;
-    };
-
-    typedef RenderPixelShaderInterface * RenderPixelShaderHandle;
-
-    // Told by the render system when the device's resources are dropped and when a reset made
-    // the device usable again; false from the second fails the reset.
-    class RenderSystemListener
-    {
-    public:
-        virtual void onRenderSystemDeviceLost() = 0;
-        virtual bool onRenderSystemDeviceRestored() = 0;
-    };
 
     // The device behind the render service: states, buffers, images, matrices and frames.
     class RenderSystemInterface

@@ -16,8 +16,8 @@ namespace Tavik
         SERVICE_DECLARE( "UnicodeService" )
 
     public:
-        virtual bool unicodeToUtf8( const char16_t * _unicode, int32_t _unicodeSize, char * _utf8, uint32_t _utf8Capacity, uint32_t * _utf8Size ) = 0;
-        virtual bool utf8ToUnicode( const char * _utf8, int32_t _utf8Size, char16_t * _unicode, uint32_t _unicodeCapacity, uint32_t * _unicodeSize ) = 0;
+        virtual bool unicodeToUtf8( const char16_t * _text, std::int32_t _length, char * _buffer, std::uint32_t _capacity, std::uint32_t * _outLength ) = 0;
+        virtual bool utf8ToUnicode( const char * _text, std::int32_t _length, char16_t * _buffer, std::uint32_t _capacity, std::uint32_t * _outLength ) = 0;
     };
 }
 

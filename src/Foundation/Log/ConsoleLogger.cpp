@@ -3,6 +3,7 @@
 #include "Host/Console/Console.h"
 #include "Host/Library/LibraryApi.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace Tavik
@@ -56,10 +57,16 @@ namespace Tavik
         }
 
         // The standard streams already are the console of the process that started the program;
-        // nothing needs redirecting.
+        // nothing needs redirecting. They are made unbuffered: the logger's flush does nothing, so
+        // no line may wait in a buffer when the program stops.
         m_handleOut = GetStdHandle( STD_OUTPUT_HANDLE );
+        std::setvbuf( stdout, nullptr, _IONBF, 0 );
+
         m_handleIn = GetStdHandle( STD_INPUT_HANDLE );
+        std::setvbuf( stdin, nullptr, _IONBF, 0 );
+
         m_handleErr = GetStdHandle( STD_ERROR_HANDLE );
+        std::setvbuf( stderr, nullptr, _IONBF, 0 );
 
         m_consoleHandle = m_handleErr;
 

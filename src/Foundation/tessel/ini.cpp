@@ -161,10 +161,11 @@ namespace tessel
 
     bool ini::loadSetting_( char * _line, const char * _section )
     {
+        // A line that starts with "=" has no key: it fails without a reason of its own, so the
+        // error text keeps what it held.
         char * equal = std::strchr( _line, '=' );
         if( equal == _line )
         {
-            std::snprintf( m_error, error_size, "invalidate parse setting: %s", _line );
             return false;
         }
 

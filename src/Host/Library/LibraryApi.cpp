@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -152,7 +153,9 @@ HMODULE LoadLibraryW( LPCWSTR _libFileName )
 
     for( const std::string & candidate : candidates )
     {
-        if( ::access( candidate.c_str(), F_OK ) != 0 )
+        // A folder of that name is no library: the search goes on to the next form.
+        struct stat status;
+        if( ::stat( candidate.c_str(), &status ) != 0 || S_ISDIR( status.st_mode ) )
         {
             continue;
         }

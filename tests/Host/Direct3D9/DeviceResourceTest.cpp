@@ -290,3 +290,55 @@ TEST_F( DeviceResourceTest, MipmappedTextureReportsItsChain )
 
     texture->Release();
 }
+
+TEST_F( DeviceResourceTest, SamplersAddressAndFilterAsSet )
+{
+    const DWORD texels[2] = {0xFFFF0000u, 0xFF0000FFu};
+    IDirect3DTexture9 * texture = this->createTexture( 2, 1, D3DFMT_A8R8G8B8, texels, 8 );
+    ASSERT_NE( nullptr, texture );
+
+    m_device->SetTexture( 0, texture );
+    this->setStage( 0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE );
+
+    const DWORD r = 0xFFFF0000u;
+    const DWORD b = 0xFF0000FFu;
+
+    struct Case
+    {
+        DWORD address;
+        DWORD expected[8];
+    };
+
+    // Eight pixels over u from 0 to 2, point sampled.
+    const Case cases[] = {
+        {D3DTADDRESS_WRAP, {r, r, b, b, r, r, b, b}},
+        {D3DTADDRESS_CLAMP, {r, r, b, b, b, b, b, b}},
+        {D3DTADDRESS_MIRROR, {r, r, b, b, b, b, r, r}},
+    };
+
+    for( const Case & c : cases )
+    {
+        m_device->SetSamplerState( 0, D3DSAMP_ADDRESSU, c.address );
+        ASSERT_EQ( D3D_OK, this->drawQuad( 0.f, 0.f, 8.f, 1.f, 0xFFFFFFFFu, 2.f ) );
+
+        std::vector<DWORD> pixels = this->readPixels( 0, 0, 8, 1 );
+        for( int x = 0; x != 8; ++x )
+        {
+            EXPECT_EQ( c.expected[x], pixels[x] ) << "address " << c.address << " pixel " << x;
+        }
+    }
+
+    // Over u from 0 to 1, pixel 3 lies between the texels: linear mixes them, point does not.
+    m_device->SetSamplerState( 0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP );
+    ASSERT_EQ( D3D_OK, this->drawQuad( 0.f, 0.f, 8.f, 1.f, 0xFFFFFFFFu ) );
+    EXPECT_EQ( r, this->readPixel( 3, 0 ) );
+
+    m_device->SetSamplerState( 0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR );
+    m_device->SetSamplerState( 0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR );
+    ASSERT_EQ( D3D_OK, this->drawQuad( 0.f, 0.f, 8.f, 1.f, 0xFFFFFFFFu ) );
+    EXPECT_TRUE( ColorNear( 0xFF9F0060u, this->readPixel( 3, 0 ), 2 ) );
+    EXPECT_EQ( r, this->readPixel( 0, 0 ) );
+
+    m_device->SetTexture( 0, nullptr );
+    texture->Release();
+}

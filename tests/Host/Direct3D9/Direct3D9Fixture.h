@@ -149,14 +149,15 @@ protected:
         m_device->SetTextureStageState( _stage, D3DTSS_ALPHAARG2, _alphaArg2 );
     }
 
-    // A quad over pixels [x0, x1) x [y0, y1), with one colour and coordinates 0..1.
-    HRESULT drawQuad( float _x0, float _y0, float _x1, float _y1, DWORD _color )
+    // A quad over pixels [x0, x1) x [y0, y1), with one colour and coordinates 0..scale.
+    HRESULT drawQuad( float _x0, float _y0, float _x1, float _y1, DWORD _color, float _uvScale = 1.f )
     {
+        float s = _uvScale;
         TestVertex vertices[4] = {
             {_x0, _y0, 0.f, _color, 0.f, 0.f, 0.f, 0.f},
-            {_x1, _y0, 0.f, _color, 1.f, 0.f, 1.f, 0.f},
-            {_x1, _y1, 0.f, _color, 1.f, 1.f, 1.f, 1.f},
-            {_x0, _y1, 0.f, _color, 0.f, 1.f, 0.f, 1.f},
+            {_x1, _y0, 0.f, _color, s, 0.f, s, 0.f},
+            {_x1, _y1, 0.f, _color, s, s, s, s},
+            {_x0, _y1, 0.f, _color, 0.f, s, 0.f, s},
         };
 
         void * memory = nullptr;

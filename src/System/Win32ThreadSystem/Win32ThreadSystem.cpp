@@ -1,0 +1,70 @@
+#include "System/Win32ThreadSystem/Win32ThreadSystem.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
+
+#include "Host/Threading/HostThread.h"
+
+SERVICE_FACTORY( ThreadSystem, Tavik::ThreadSystemInterface, Tavik::Win32ThreadSystem )
+
+namespace Tavik
+{
+    Win32ThreadSystem::Win32ThreadSystem()
+    {
+    }
+
+    Win32ThreadSystem::~Win32ThreadSystem()
+    {
+    }
+
+    bool Win32ThreadSystem::initialize()
+    {
+        return true;
+    }
+
+    void Win32ThreadSystem::finalize()
+    {
+    }
+
+    bool Win32ThreadSystem::isAvailable() const
+    {
+        return true;
+    }
+
+    ThreadIdentityPtr Win32ThreadSystem::createThread( std::int32_t _priority )
+    {
+        Win32ThreadIdentityPtr identity = m_poolThreadIdentity.createObject();
+
+        identity->setServiceProvider( m_serviceProvider );
+
+        ThreadMutexInterfacePtr mutex = this->createMutex();
+
+        if( identity->initialize( mutex, _priority ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Win32ThreadSystem::createThread invalid initialize");
+
+            return nullptr;
+        }
+
+        return identity;
+    }
+
+    void Win32ThreadSystem::sleep( std::uint32_t _milliseconds )
+    {
+        Sleep( _milliseconds );
+    }
+
+    ThreadMutexInterfacePtr Win32ThreadSystem::createMutex()
+    {
+        Win32ThreadMutexPtr mutex = m_poolThreadMutex.createObject();
+
+        mutex->initialize( m_serviceProvider );
+
+        return mutex;
+    }
+
+    std::uint32_t Win32ThreadSystem::getCurrentThreadId() const
+    {
+        return ::GetCurrentThreadId();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Foundation/Thread/ThreadTask.h"
+
+#include "Interface/ThreadServiceInterface.h"
+
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/tessel/const_string.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Tavik
+{
+    // A gate that a test opens for a work step that waits at it.
+    class Gate
+    {
+    public:
+        void open();
+        void pass();
+
+        // True once some thread waits at the gate.
+        bool waited() const;
+
+    private:
+        mutable std::mutex m_mutex;
+        std::condition_variable m_signal;
+        bool m_open = false;
+        bool m_waited = false;
+    };
+
+    // A task that records which hooks ran, on which thread, with what.
+    class ProbeTask
+        : public ThreadTask
+    {
+    public:
+        // Set up before the task is handed over.
+        bool runResult = true;
+        bool mainResult = true;
+        bool throwing = false;
+        Gate * gate = nullptr;
+
+        // Main-thread hooks append the label here, in the order they run.
+        std::vector<std::string> * journal = nullptr;
+        std::string label;
+
+    public:
+        // Written by the work step.
+        std::atomic<int> mainCalls{0};
+        std::atomic<bool> started{false};
+        std::atomic<bool> sawCancel{false};
+        std::atomic<std::uint32_t> mainThread{0};
+
+        // Written by the hooks of the main thread (or the test's).
+        std::atomic<int> cancelCalls{0};
+        int runCalls = 0;
+        int updateCalls = 0;
+        int completeCalls = 0;
+        int completeResult = -1;
+        std::uint32_t runThread = 0;
+        std::uint32_t completeThread = 0;
+
+    protected:
+        bool _onRun() override;
+        bool _onMain() override;
+        void _onCancel() override;
+        void _onUpdate() override;
+        void _onComplete( bool _successful ) override;
+    };
+
+    typedef tessel::intrusive_ptr<ProbeTask> ProbeTaskPtr;
+
+    template<class T>
+    tessel::intrusive_ptr<T> makeUnique()
+    {
+        return tessel::intrusive_ptr<T>( new FactorableUnique<T>() );
+    }
+
+    inline ProbeTaskPtr makeProbe()
+    {
+        return makeUnique<ProbeTask>();
+    }
+
+    std::uint32_t currentThreadId();
+
+    // A const string of the text.
+    tessel::const_string makeName( const char * _text );
+
+    // A thread name no test of the program used before: names of destroyed threads stay taken.
+    tessel::const_string uniqueName( const char * _prefix );
+
+    // Updates the service until _done holds; false after ten seconds.
+    bool pumpUntil( ThreadServiceInterface * _service, const std::function<bool()> & _done );
+
+    // Waits, without updating anything, until _done holds; false after ten seconds.
+    bool waitUntil( const std::function<bool()> & _done );
+}
