@@ -25,6 +25,9 @@ namespace
     HWND s_activeWindow = nullptr;
     HWND s_focusWindow = nullptr;
 
+    // Whether the active window was told it is minimised when it was activated.
+    bool s_activeToldMinimized = false;
+
     bool s_haveDisplay()
     {
         const char * x11 = std::getenv( "DISPLAY" );
@@ -55,6 +58,10 @@ bool HostWindow::initializeVideo()
     {
         SDL_SetHint( SDL_HINT_VIDEODRIVER, "offscreen" );
     }
+
+    // Ctrl+C and termination keep their usual effect: SDL would turn them into a quit event,
+    // which the platform's programs never get.
+    SDL_SetHint( SDL_HINT_NO_SIGNAL_HANDLERS, "1" );
 
     if( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 )
     {
@@ -253,10 +260,23 @@ void HostWindow::activate( HWND _window )
     HWND previous = s_activeWindow;
     if( previous == _window )
     {
+        // The desktop may have activated the window while it was minimised: once restored it
+        // hears that it is active in earnest.
+        HostWindow * window = HostWindow::fromHandle( _window );
+        if( window != nullptr && (window->getShowState() == SHOW_MINIMIZED) != s_activeToldMinimized )
+        {
+            s_activeToldMinimized = window->getShowState() == SHOW_MINIMIZED;
+
+            SendMessageW( _window, WM_ACTIVATE, MAKEWPARAM( WA_ACTIVE, s_activeToldMinimized == true ? 1 : 0 ), 0 );
+        }
+
         return;
     }
 
     s_activeWindow = _window;
+
+    HostWindow * next = HostWindow::fromHandle( _window );
+    s_activeToldMinimized = next != nullptr && next->getShowState() == SHOW_MINIMIZED;
 
     HostWindow * previousWindow = HostWindow::fromHandle( previous );
     if( previousWindow != nullptr )

@@ -484,3 +484,34 @@ TEST_F( WindowFixture, QuitComesAfterThePostedMessages )
     EXPECT_FALSE( PeekMessageW( &msg, window, 0, 0, PM_REMOVE ) );
     EXPECT_EQ( GetLastError(), ERROR_INVALID_WINDOW_HANDLE );
 }
+
+TEST_F( WindowFixture, ActivatedWhileMinimisedIsActiveOnceRestored )
+{
+    HWND window = this->createWindow();
+    ASSERT_NE( window, nullptr );
+    ShowWindow( window, SW_SHOWNORMAL );
+    ShowWindow( window, SW_MINIMIZE );
+    this->drain();
+    m_records.clear();
+
+    // The desktop hands the focus to the minimised window, as a real one may do late.
+    this->pushWindowEvent( window, SDL_WINDOWEVENT_FOCUS_GAINED );
+    this->pump();
+
+    std::vector<Record> activations = this->received( WM_ACTIVATE );
+    ASSERT_EQ( activations.size(), 1u );
+    EXPECT_EQ( LOWORD( activations[0].wParam ), WA_ACTIVE );
+    EXPECT_NE( HIWORD( activations[0].wParam ), 0 );
+    m_records.clear();
+
+    ShowWindow( window, SW_RESTORE );
+    activations = this->received( WM_ACTIVATE );
+    ASSERT_EQ( activations.size(), 1u );
+    EXPECT_EQ( LOWORD( activations[0].wParam ), WA_ACTIVE );
+    EXPECT_EQ( HIWORD( activations[0].wParam ), 0 );
+
+    // Nothing more to tell.
+    m_records.clear();
+    SetForegroundWindow( window );
+    EXPECT_TRUE( this->received( WM_ACTIVATE ).empty() );
+}
