@@ -45,7 +45,7 @@ namespace Tavik
 
         // A class with the styles CS_OWNDC | CS_HREDRAW | CS_VREDRAW, the program's icon of that
         // resource number and the system's arrow cursor; 0 on failure.
-        virtual ATOM registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _hIcon, HBRUSH _hbrBackground, const WCHAR * _className ) = 0;
+        virtual ATOM registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _iconResource, HBRUSH _hbrBackground, const WCHAR * _className ) = 0;
         virtual bool unregisterClass( const WCHAR * _className, HINSTANCE _hInstance ) = 0;
 
         virtual HWND createWindow( const WCHAR * _className, const WCHAR * _windowName, std::uint32_t _style, std::int32_t _x, std::int32_t _y, std::int32_t _width, std::int32_t _height, HWND _hParent, HMENU _hMenu, HINSTANCE _hInstance, void * _param ) = 0;

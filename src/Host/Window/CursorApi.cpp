@@ -142,15 +142,12 @@ BOOL SetCursorPos( int _x, int _y )
     // Where the desktop cannot move the cursor (offscreen), the position is still kept.
     for( HostWindow * window : HostWindow::getWindows() )
     {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        window->getClientOrigin( &x, &y );
-        window->getClientSize( &width, &height );
-
-        if( window->isVisible() == true && _x >= x && _y >= y && _x < x + width && _y < y + height )
+        if( window->isVisible() == true && window->containsScreenPoint( _x, _y ) == true )
         {
+            int x = 0;
+            int y = 0;
+            window->getClientOrigin( &x, &y );
+
             SDL_WarpMouseInWindow( window->getSDLWindow(), _x - x, _y - y );
             return TRUE;
         }
@@ -171,14 +168,7 @@ HWND WindowFromPoint( POINT _point )
         return nullptr;
     }
 
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    window->getClientOrigin( &x, &y );
-    window->getClientSize( &width, &height );
-
-    if( _point.x < x || _point.y < y || _point.x >= x + width || _point.y >= y + height )
+    if( window->containsScreenPoint( _point.x, _point.y ) == false )
     {
         return nullptr;
     }

@@ -39,15 +39,6 @@ namespace
         return _message >= WM_MOUSEMOVE && _message <= WM_MBUTTONUP;
     }
 
-    bool s_insideClient( HostWindow * _window, int _x, int _y )
-    {
-        int width = 0;
-        int height = 0;
-        _window->getClientSize( &width, &height );
-
-        return _x >= 0 && _y >= 0 && _x < width && _y < height;
-    }
-
     // Stops nested pumping (a window procedure may peek while it handles a sent message) and
     // ends the pump even when a procedure throws.
     class PumpGuard
@@ -390,7 +381,7 @@ void HostMessageQueue::postMouse_( HWND _window, UINT _message, int _x, int _y )
     input.setCursor( originX + _x, originY + _y );
 
     // While a button holds the mouse, SDL reports moves outside the window to it as well.
-    if( s_insideClient( window, _x, _y ) == true )
+    if( window->containsClientPoint( _x, _y ) == true )
     {
         input.setHover( _window );
     }
@@ -480,7 +471,7 @@ bool HostMessageQueue::takePosted_( MSG * _msg, HWND _window, UINT _filterMin, U
         // The window may set the cursor for the mouse message it is about to get.
         HostWindow * window = HostWindow::fromHandle( _msg->hwnd );
         if( window != nullptr && s_isMouseMessage( _msg->message ) == true
-            && s_insideClient( window, GET_X_LPARAM( _msg->lParam ), GET_Y_LPARAM( _msg->lParam ) ) == true )
+            && window->containsClientPoint( GET_X_LPARAM( _msg->lParam ), GET_Y_LPARAM( _msg->lParam ) ) == true )
         {
             SendMessageW( _msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(_msg->hwnd), MAKELPARAM( HTCLIENT, _msg->message ) );
         }

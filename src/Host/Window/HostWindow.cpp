@@ -344,6 +344,24 @@ void HostWindow::getClientOrigin( int * _x, int * _y ) const
     SDL_GetWindowPosition( m_window, _x, _y );
 }
 
+bool HostWindow::containsClientPoint( int _x, int _y ) const
+{
+    int width = 0;
+    int height = 0;
+    this->getClientSize( &width, &height );
+
+    return _x >= 0 && _y >= 0 && _x < width && _y < height;
+}
+
+bool HostWindow::containsScreenPoint( int _x, int _y ) const
+{
+    int originX = 0;
+    int originY = 0;
+    this->getClientOrigin( &originX, &originY );
+
+    return this->containsClientPoint( _x - originX, _y - originY );
+}
+
 HostWindowClass * HostWindow::getClass() const
 {
     return m_class;

@@ -62,6 +62,10 @@ public:
     // The client area's top-left corner on the screen.
     void getClientOrigin( int * _x, int * _y ) const;
 
+    // Whether a point lies in the client area, given in client or in screen coordinates.
+    bool containsClientPoint( int _x, int _y ) const;
+    bool containsScreenPoint( int _x, int _y ) const;
+
     HostWindowClass * getClass() const;
     WNDPROC getProcedure() const;
     HINSTANCE getInstance() const;

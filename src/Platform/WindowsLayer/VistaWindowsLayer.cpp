@@ -358,7 +358,7 @@ namespace Tavik
         return handle;
     }
 
-    ATOM VistaWindowsLayer::registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _hIcon, HBRUSH _hbrBackground, const WCHAR * _className )
+    ATOM VistaWindowsLayer::registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _iconResource, HBRUSH _hbrBackground, const WCHAR * _className )
     {
         WNDCLASSW wndClass;
         std::memset( &wndClass, 0, sizeof( wndClass ) );
@@ -368,7 +368,7 @@ namespace Tavik
         wndClass.cbClsExtra = _clsExtra;
         wndClass.cbWndExtra = _wndExtra;
         wndClass.hInstance = _hInstance;
-        wndClass.hIcon = ::LoadIconW( _hInstance, MAKEINTRESOURCEW( _hIcon ) );
+        wndClass.hIcon = ::LoadIconW( _hInstance, MAKEINTRESOURCEW( _iconResource ) );
         wndClass.hCursor = ::LoadCursorW( nullptr, IDC_ARROW );
         wndClass.hbrBackground = _hbrBackground;
         wndClass.lpszMenuName = nullptr;

@@ -26,7 +26,7 @@ namespace Tavik
         bool fileExists( const WCHAR * _path ) override;
         HANDLE createFile( const WCHAR * _path, std::uint32_t _desiredAccess, std::uint32_t _sharedMode, std::uint32_t _creationDisposition ) override;
 
-        ATOM registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _hIcon, HBRUSH _hbrBackground, const WCHAR * _className ) override;
+        ATOM registerClass( WNDPROC _wndProc, std::int32_t _clsExtra, std::int32_t _wndExtra, HINSTANCE _hInstance, std::uint32_t _iconResource, HBRUSH _hbrBackground, const WCHAR * _className ) override;
         bool unregisterClass( const WCHAR * _className, HINSTANCE _hInstance ) override;
 
         HWND createWindow( const WCHAR * _className, const WCHAR * _windowName, std::uint32_t _style, std::int32_t _x, std::int32_t _y, std::int32_t _width, std::int32_t _height, HWND _hParent, HMENU _hMenu, HINSTANCE _hInstance, void * _param ) override;
