@@ -36,13 +36,18 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
         ASSERT_TRUE( others.back() != nullptr );
     }
 
-    // Lost: frames are skipped, nothing is presented, the listener hears nothing yet.
-    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::Lost ) );
+    // A present that reports the loss lets go of the device's resources at once.
+    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::LostAtNextPresent ) );
+    m_renderSystem->swapBuffers();
+    EXPECT_EQ( 1, m_listener.lost );
+    EXPECT_EQ( nullptr, static_cast<DX9RenderTexture *>(target.get())->getDXTexture() );
+
+    // Lost: frames are skipped and nothing is presented, so nothing is released again.
     EXPECT_FALSE( m_renderSystem->beginScene() );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::beginScene: D3DERR_DEVICELOST" ) );
     m_renderSystem->swapBuffers();
     EXPECT_FALSE( this->logged( "failed to swap buffers" ) );
-    EXPECT_EQ( 0, m_listener.lost );
+    EXPECT_EQ( 1, m_listener.lost );
 
     // Resettable: the next frame resets the device. The live render target in the default pool
     // must be let go first, or the device refuses the reset.
@@ -50,7 +55,7 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     ASSERT_TRUE( m_renderSystem->beginScene() );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::beginScene: D3DERR_DEVICENOTRESET" ) );
     EXPECT_FALSE( this->logged( "failed to reset device" ) );
-    EXPECT_EQ( 1, m_listener.lost );
+    EXPECT_EQ( 2, m_listener.lost );
     EXPECT_EQ( 1, m_listener.restored );
     EXPECT_EQ( D3D_OK, this->device()->TestCooperativeLevel() );
 
