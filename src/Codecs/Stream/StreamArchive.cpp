@@ -47,6 +47,10 @@ namespace Tavik
                 && s_readU32( _stream, _head.compressSize ) == true;
         }
 
+        // No archivator of the engine makes more of one compressed byte: deflate ("zip") at most
+        // 1032 bytes, lz4 about 255. A larger uncompressed size is no block either wrote.
+        const std::uint64_t s_maxExpansion = 1032;
+
         std::uint32_t s_streamLeft( const InputStreamInterfacePtr & _stream )
         {
             const std::uint32_t size = _stream->size();
@@ -169,6 +173,18 @@ namespace Tavik
 
                     return false;
                 }
+            }
+
+            // The result buffer stays in the cache for the whole run: its size must be one that
+            // the compressed bytes can produce.
+            if( head.binarySize > head.compressSize * s_maxExpansion )
+            {
+                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid binary size %u for compress size %u"
+                    , head.binarySize
+                    , head.compressSize
+                    );
+
+                return false;
             }
 
             CacheServiceInterface * cacheService = Helper::getService<CacheServiceInterface>( _serviceProvider );

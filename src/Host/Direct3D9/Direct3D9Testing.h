@@ -11,7 +11,9 @@ enum class HostDirect3D9DeviceState
     // TestCooperativeLevel and Present answer D3DERR_DEVICELOST; Reset is refused.
     Lost,
     // TestCooperativeLevel answers D3DERR_DEVICENOTRESET; Reset brings the device back.
-    NotReset
+    NotReset,
+    // The device works on until its next Present, which reports the loss and leaves it Lost.
+    LostAtNextPresent
 };
 
 // The device made last that still lives, or null; no reference is added.

@@ -15,7 +15,6 @@ namespace
         "uniform mat4 u_textureTransform0;\n"
         "uniform mat4 u_textureTransform1;\n"
         "uniform float u_lighting;\n"
-        "varying vec4 v_color;\n"
         "varying vec2 v_texcoord0;\n"
         "varying vec2 v_texcoord1;\n"
         "void main()\n"
@@ -23,7 +22,8 @@ namespace
         // The matrices hold Direct3D's row-major values: M * v here is v * M there.
         "    gl_Position = u_transform * vec4(a_position, 1.0);\n"
         // Lit without normals, only the (black) ambient and emissive terms remain.
-        "    v_color = vec4(a_color.rgb * (1.0 - u_lighting), a_color.a);\n";
+        // The vertex colour travels as the built-in colour, which the shade model makes flat.
+        "    gl_FrontColor = vec4(a_color.rgb * (1.0 - u_lighting), a_color.a);\n";
 
     // Two-float coordinates go through a texture matrix as (u, v, 1, 0).
     std::string s_vertexTexcoord( DWORD _stage, DWORD _index )
@@ -40,7 +40,7 @@ namespace
         switch( _argument & D3DTA_SELECTMASK )
         {
         case D3DTA_DIFFUSE:
-            value = "v_color";
+            value = "gl_Color";
             break;
         case D3DTA_CURRENT:
             value = "current";
@@ -118,12 +118,11 @@ namespace
             "uniform sampler2D u_texture1;\n"
             "uniform vec4 u_factor;\n"
             "uniform float u_alphaReference;\n"
-            "varying vec4 v_color;\n"
             "varying vec2 v_texcoord0;\n"
             "varying vec2 v_texcoord1;\n"
             "void main()\n"
             "{\n"
-            "    vec4 current = v_color;\n";
+            "    vec4 current = gl_Color;\n";
 
         for( DWORD stage = 0; stage != HostCombinerKey::STAGES; ++stage )
         {

@@ -220,6 +220,7 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_context( nullptr )
     , m_parameters()
     , m_state( HostDirect3D9DeviceState::Operational )
+    , m_loseAtPresent( false )
     , m_inScene( false )
     , m_renderStates()
     , m_stageStates()
@@ -359,6 +360,13 @@ void HostDirect3DDevice9::onResourceDestroyed( HostDirect3DResource9 * _resource
 
 void HostDirect3DDevice9::setDeviceState( HostDirect3D9DeviceState _state )
 {
+    if( _state == HostDirect3D9DeviceState::LostAtNextPresent )
+    {
+        m_loseAtPresent = true;
+        return;
+    }
+
+    m_loseAtPresent = false;
     m_state = _state;
 }
 
@@ -832,6 +840,13 @@ HRESULT HostDirect3DDevice9::Reset( D3DPRESENT_PARAMETERS * _parameters )
 
 HRESULT HostDirect3DDevice9::Present( const RECT * _sourceRect, const RECT * _destRect, HWND _destWindow, const void * _dirtyRegion )
 {
+    // A loss shows first where Direct3D reports it first: at the present.
+    if( m_loseAtPresent == true )
+    {
+        m_loseAtPresent = false;
+        m_state = HostDirect3D9DeviceState::Lost;
+    }
+
     if( m_state != HostDirect3D9DeviceState::Operational )
     {
         return D3DERR_DEVICELOST;

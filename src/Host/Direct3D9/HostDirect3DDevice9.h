@@ -110,6 +110,7 @@ private:
     void * m_context;
     D3DPRESENT_PARAMETERS m_parameters;
     HostDirect3D9DeviceState m_state;
+    bool m_loseAtPresent;
     bool m_inScene;
 
     DWORD m_renderStates[RENDER_STATES];

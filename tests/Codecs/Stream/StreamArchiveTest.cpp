@@ -14,6 +14,7 @@
 
 #include <lz4.h>
 
+#include <cstring>
 #include <string>
 
 using namespace Tavik;
@@ -221,6 +222,48 @@ TEST_F( StreamArchiveTest, DamagedBlocksAreRefused )
         this->loadBuffer( good.substr( 0, cut ), ok );
         EXPECT_FALSE( ok ) << cut;
     }
+}
+
+TEST_F( StreamArchiveTest, AnUncompressedSizeTheBytesCannotMakeTakesNoBuffer )
+{
+    // The most compressible data of each archivator loads: lz4 near 255 to 1, zlib near 1030.
+    const std::string zeros( 4 << 20, '\0' );
+
+    for( const char * name : { "lz4", "zip" } )
+    {
+        StringOutputStream * out = new FactorableUnique<StringOutputStream>();
+        OutputStreamInterfacePtr stream = out;
+        ASSERT_TRUE( Helper::writeStreamArchiveBuffer( CodecsEnvironment::provider(), stream, CodecsEnvironment::archivator( name ), false, zeros.data(), static_cast<std::uint32_t>(zeros.size()) ) ) << name;
+
+        InputStreamInterfacePtr input = s_input( out->data );
+        std::uint32_t bufferId = 0;
+        void * memory = nullptr;
+        std::uint32_t size = 0;
+        ASSERT_TRUE( Helper::loadStreamArchiveBuffer( CodecsEnvironment::provider(), input, CodecsEnvironment::archivator( name ), bufferId, memory, size ) ) << name;
+        EXPECT_EQ( size, zeros.size() ) << name;
+        EXPECT_EQ( std::memcmp( memory, zeros.data(), zeros.size() ), 0 ) << name;
+        this->unlock( bufferId );
+    }
+
+    // A size beyond 1032 bytes per compressed byte is refused before a buffer is taken for it.
+    const std::string compressed = ArchiveBlockWriter::lz4( s_sample() );
+    const std::uint32_t limit = static_cast<std::uint32_t>(compressed.size()) * 1032;
+
+    bool ok = true;
+    CodecsEnvironment::clearMessages();
+    EXPECT_EQ( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, limit + 1, compressed ), ok ),
+        "loadStreamArchiveBuffer: invalid binary size " + std::to_string( limit + 1 ) + " for compress size " + std::to_string( compressed.size() ) + "\n" );
+    EXPECT_FALSE( ok );
+
+    CodecsEnvironment::clearMessages();
+    EXPECT_EQ( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, 0xFFFFFFF0u, std::string( 40, '\xFF' ) ), ok ),
+        "loadStreamArchiveBuffer: invalid binary size 4294967280 for compress size 40\n" );
+    EXPECT_FALSE( ok );
+
+    // Up to the limit the block is tried, and fails only for being wrong.
+    CodecsEnvironment::clearMessages();
+    EXPECT_NE( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, limit, compressed ), ok ).find( "loadStreamArchiveBuffer: invalid decompress\n" ), std::string::npos );
+    EXPECT_FALSE( ok );
 }
 
 TEST_F( StreamArchiveTest, FailedLoadsGiveTheirBuffersBack )

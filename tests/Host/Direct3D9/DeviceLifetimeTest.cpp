@@ -31,8 +31,12 @@ TEST_F( DeviceLifetimeTest, LossAndResetGoThroughTheirStates )
     EXPECT_EQ( D3D_OK, m_device->TestCooperativeLevel() );
     EXPECT_EQ( D3D_OK, m_device->Present( nullptr, nullptr, nullptr, nullptr ) );
 
+    // The loss shows at the next present; from then on the device is lost.
+    ASSERT_TRUE( HostDirect3D9SetDeviceState( m_device, HostDirect3D9DeviceState::LostAtNextPresent ) );
+    EXPECT_EQ( D3D_OK, m_device->TestCooperativeLevel() );
+    EXPECT_EQ( D3DERR_DEVICELOST, m_device->Present( nullptr, nullptr, nullptr, nullptr ) );
+
     // Lost: nothing is presented and the device cannot be reset yet.
-    ASSERT_TRUE( HostDirect3D9SetDeviceState( m_device, HostDirect3D9DeviceState::Lost ) );
     EXPECT_EQ( D3DERR_DEVICELOST, m_device->TestCooperativeLevel() );
     EXPECT_EQ( D3DERR_DEVICELOST, m_device->Present( nullptr, nullptr, nullptr, nullptr ) );
     D3DPRESENT_PARAMETERS parameters = m_parameters;

@@ -60,7 +60,7 @@ TEST_F( DeviceResourceTest, AlphaTestDropsFragmentsThatFailTheReference )
     texture->Release();
 }
 
-TEST_F( DeviceResourceTest, CullFillAndColourWriteFollowDirect3D )
+TEST_F( DeviceResourceTest, CullFillShadeAndColourWriteFollowDirect3D )
 {
     // The quad's triangles (top-left, bottom-left, top-right, ...) run counter-clockwise on
     // screen, where y grows downwards.
@@ -92,6 +92,32 @@ TEST_F( DeviceResourceTest, CullFillAndColourWriteFollowDirect3D )
     ASSERT_EQ( D3D_OK, this->drawQuad( 0.f, 0.f, 32.f, 32.f, 0xFFFFFFFFu ) );
     EXPECT_EQ( 0xFF000000u, this->readPixel( 24, 8 ) );
     m_device->SetRenderState( D3DRS_FILLMODE, D3DFILL_SOLID );
+
+    // Flat shading gives each triangle its first vertex's colour; Gouraud blends the corners.
+    const TestVertex corners[4] = {
+        {0.f, 0.f, 0.f, 0xFFFF0000u, 0.f, 0.f, 0.f, 0.f},
+        {32.f, 0.f, 0.f, 0xFF00FF00u, 0.f, 0.f, 0.f, 0.f},
+        {32.f, 32.f, 0.f, 0xFF0000FFu, 0.f, 0.f, 0.f, 0.f},
+        {0.f, 32.f, 0.f, 0xFFFFFFFFu, 0.f, 0.f, 0.f, 0.f},
+    };
+    void * memory = nullptr;
+    ASSERT_EQ( D3D_OK, m_vertexBuffer->Lock( 0, sizeof( corners ), &memory, D3DLOCK_DISCARD ) );
+    std::memcpy( memory, corners, sizeof( corners ) );
+    ASSERT_EQ( D3D_OK, m_vertexBuffer->Unlock() );
+
+    const DWORD shades[] = {D3DSHADE_FLAT, D3DSHADE_GOURAUD};
+    for( DWORD shade : shades )
+    {
+        m_device->SetRenderState( D3DRS_SHADEMODE, shade );
+        m_device->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.f, 0 );
+        m_device->BeginScene();
+        ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2 ) );
+        m_device->EndScene();
+
+        bool flat = shade == D3DSHADE_FLAT;
+        EXPECT_EQ( flat, this->readPixel( 4, 4 ) == 0xFFFF0000u ) << "shade " << shade;
+        EXPECT_EQ( flat, this->readPixel( 28, 28 ) == 0xFF00FF00u ) << "shade " << shade;
+    }
 
     // Lighting without normals leaves only the vertex alpha: colour goes black.
     m_device->SetRenderState( D3DRS_LIGHTING, TRUE );

@@ -98,8 +98,65 @@ TEST_F( DX9RenderSystemDrawTest, TexturedQuadLandsOnExactPixels )
         }
     }
 
+    // A read-only lock hands the texels out and takes no change back.
+    std::int32_t pitch = 0;
+    std::uint32_t * memory = static_cast<std::uint32_t *>(image->lock( &pitch, 0, Rect( 0, 0, 4, 4 ), true ));
+    ASSERT_NE( nullptr, memory );
+    EXPECT_EQ( texels[0], memory[0] );
+    memory[0] = 0xFFFFFFFFu;
+    EXPECT_TRUE( image->unlock( 0 ) );
+
+    ASSERT_TRUE( m_renderSystem->beginScene() );
+    this->drawQuads( {{10.f, 20.f, 14.f, 24.f, 0xFFFFFFFFu}} );
+    m_renderSystem->endScene();
+    EXPECT_EQ( texels[0], this->readPixel( 10, 20 ) );
+
     m_renderSystem->setTexture( 0, nullptr );
     m_renderSystem->swapBuffers();
+    EXPECT_EQ( "", this->errors() );
+}
+
+TEST_F( DX9RenderSystemDrawTest, IndexCountsBecomePrimitiveCounts )
+{
+    this->setStage( 0, 1, 1, 1, 1, 1, 1 );
+
+    // Handle 0 names no buffer: the buffers bound by the fixture stay bound.
+    m_renderSystem->setVertexBuffer( 0 );
+    m_renderSystem->setIndexBuffer( 0, 0 );
+
+    const std::uint32_t white = 0xFFFFFFFFu;
+    this->fillQuads( {{0.f, 0.f, 8.f, 8.f, white}, {16.f, 0.f, 24.f, 8.f, white}} );
+
+    struct Case
+    {
+        std::uint32_t kind;
+        std::uint32_t indexCount;
+        bool drawn[4];
+    };
+
+    // A point in each triangle of the two quads; the indices of a partial triangle draw nothing.
+    const LONG points[4][2] = {{2, 2}, {6, 6}, {18, 2}, {22, 6}};
+    const Case cases[] = {
+        {3, 3, {true, false, false, false}},
+        {3, 7, {true, true, false, false}},
+        {3, 12, {true, true, true, true}},
+        {6, 12, {false, false, false, false}},
+    };
+
+    for( const Case & c : cases )
+    {
+        ASSERT_TRUE( m_renderSystem->beginScene() );
+        m_renderSystem->clear( 0xFF000000u );
+        m_renderSystem->drawIndexedPrimitive( c.kind, 0, 0, 8, 0, c.indexCount );
+        m_renderSystem->endScene();
+
+        for( int point = 0; point != 4; ++point )
+        {
+            std::uint32_t expected = c.drawn[point] == true ? white : 0xFF000000u;
+            EXPECT_EQ( expected, this->readPixel( points[point][0], points[point][1] ) ) << "kind " << c.kind << ", " << c.indexCount << " indices, point " << point;
+        }
+    }
+
     EXPECT_EQ( "", this->errors() );
 }
 

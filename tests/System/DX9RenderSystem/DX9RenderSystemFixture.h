@@ -162,8 +162,8 @@ namespace Tavik
             std::uint32_t color;
         };
 
-        // Fills the dynamic buffer with the quads (one lock, discarding) and draws them in one call.
-        void drawQuads( const std::vector<Quad> & _quads )
+        // Fills the dynamic buffer with the quads, one lock, discarding.
+        void fillQuads( const std::vector<Quad> & _quads )
         {
             ASSERT_LE( _quads.size(), QUADS );
 
@@ -180,8 +180,15 @@ namespace Tavik
             }
 
             ASSERT_TRUE( m_renderSystem->unlockVertexBuffer( m_vertexBuffer ) );
+        }
 
-            m_renderSystem->drawIndexedPrimitive( 3, 0, 0, vertexCount, 0, static_cast<std::uint32_t>(_quads.size() * 6) );
+        // Fills the quads in and draws them as one triangle list.
+        void drawQuads( const std::vector<Quad> & _quads )
+        {
+            this->fillQuads( _quads );
+
+            std::uint32_t quads = static_cast<std::uint32_t>(_quads.size());
+            m_renderSystem->drawIndexedPrimitive( 3, 0, 0, quads * 4, 0, quads * 6 );
         }
 
         RenderImageInterfacePtr createImage( std::uint32_t _width, std::uint32_t _height, const std::uint32_t * _texels )

@@ -28,13 +28,26 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     ASSERT_TRUE( target != nullptr );
     this->fillRenderTarget( target, 0xFFFF0000u );
 
-    // Lost: frames are skipped, nothing is presented, the listener hears nothing yet.
-    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::Lost ) );
+    // Four more: the fifth live target comes from a second block of their pool.
+    std::vector<RenderImageInterfacePtr> others;
+    for( int index = 0; index != 4; ++index )
+    {
+        others.push_back( m_renderSystem->createRenderTargetImage( 4, 4, 4, 1, 12 ) );
+        ASSERT_TRUE( others.back() != nullptr );
+    }
+
+    // A present that reports the loss lets go of the device's resources at once.
+    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::LostAtNextPresent ) );
+    m_renderSystem->swapBuffers();
+    EXPECT_EQ( 1, m_listener.lost );
+    EXPECT_EQ( nullptr, static_cast<DX9RenderTexture *>(target.get())->getDXTexture() );
+
+    // Lost: frames are skipped and nothing is presented, so nothing is released again.
     EXPECT_FALSE( m_renderSystem->beginScene() );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::beginScene: D3DERR_DEVICELOST" ) );
     m_renderSystem->swapBuffers();
     EXPECT_FALSE( this->logged( "failed to swap buffers" ) );
-    EXPECT_EQ( 0, m_listener.lost );
+    EXPECT_EQ( 1, m_listener.lost );
 
     // Resettable: the next frame resets the device. The live render target in the default pool
     // must be let go first, or the device refuses the reset.
@@ -42,7 +55,7 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     ASSERT_TRUE( m_renderSystem->beginScene() );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::beginScene: D3DERR_DEVICENOTRESET" ) );
     EXPECT_FALSE( this->logged( "failed to reset device" ) );
-    EXPECT_EQ( 1, m_listener.lost );
+    EXPECT_EQ( 2, m_listener.lost );
     EXPECT_EQ( 1, m_listener.restored );
     EXPECT_EQ( D3D_OK, this->device()->TestCooperativeLevel() );
 
@@ -52,8 +65,13 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     this->restoreStates();
     EXPECT_EQ( D3DCULL_NONE, s_deviceRenderState( this->device(), D3DRS_CULLMODE ) );
 
-    // The render target came back with a new texture; it takes drawing again.
+    // The render targets came back with new textures; they take drawing again.
     ASSERT_NE( nullptr, static_cast<DX9RenderTexture *>(target.get())->getDXTexture() );
+    for( const RenderImageInterfacePtr & other : others )
+    {
+        EXPECT_NE( nullptr, static_cast<DX9RenderTexture *>(other.get())->getDXTexture() );
+        EXPECT_NE( nullptr, static_cast<DX9RenderTexture *>(other.get())->getSurface() );
+    }
     this->fillRenderTarget( target, 0xFF00FF00u );
     m_renderSystem->setTexture( 0, target );
     this->setStage( 0, 1, 3, 1, 1, 3, 1 );
@@ -266,6 +284,12 @@ TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )
     EXPECT_EQ( 60u, chain->getHeight() );
     EXPECT_TRUE( this->logged( "DX9RenderSystem.createImage: texture created 100x60 21:4" ) );
 
+    // The chain runs down to 1 x 1 at level 6; a level past it is refused.
+    std::int32_t pitch = 0;
+    EXPECT_NE( nullptr, chain->lock( &pitch, 6, Rect( 0, 0, 1, 1 ), false ) );
+    EXPECT_TRUE( chain->unlock( 6 ) );
+    EXPECT_EQ( nullptr, chain->lock( &pitch, 7, Rect( 0, 0, 1, 1 ), false ) );
+
     RenderImageInterfacePtr dynamic = m_renderSystem->createDynamicImage( 16, 16, 4, 1, 12 );
     ASSERT_TRUE( dynamic != nullptr );
     EXPECT_EQ( 1u, dynamic->getMode() );
@@ -295,6 +319,14 @@ TEST( DX9RenderSystemTest, WithoutADeviceEveryOperationSaysSo )
     EXPECT_FALSE( renderSystem->passTextureImage( nullptr, 0 ) );
     EXPECT_FALSE( renderSystem->setRenderTarget( nullptr, true ) );
 
+    // The reset finds no device, then the mode change says it failed.
+    TestServiceProvider::get().clear();
+    renderSystem->changeWindowMode( Resolution( 8, 8 ), true );
+    const std::vector<RecordingLogger::Entry> & entries = TestServiceProvider::get().entries();
+    ASSERT_EQ( 2u, entries.size() );
+    EXPECT_NE( std::string::npos, entries[0].text.find( "DX9RenderSystem::restore_ m_pD3DDevice is null" ) );
+    EXPECT_NE( std::string::npos, entries[1].text.find( "DX9RenderSystem::changeWindowMode: Graphics change mode failed" ) );
+
     // Initialised but never given a window: finalize lets go of Direct3D and the library.
     ASSERT_TRUE( renderSystem->initialize() );
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "Initializing DX9RenderSystem..." ) );
@@ -305,6 +337,42 @@ TEST( DX9RenderSystemTest, WithoutADeviceEveryOperationSaysSo )
 
     serviceDestroyRenderSystem( renderSystem );
     serviceDestroyRenderSystem( nullptr );
+}
+
+TEST( DX9RenderSystemTest, ViewportSetBeforeTheDeviceFramesTheFirstScene )
+{
+    TestServiceProvider::get().clear();
+
+    HWND window = HostWindow::create( "DX9RenderSystemTest", 16, 16 );
+    ASSERT_NE( nullptr, window );
+
+    RenderSystemInterface * renderSystem = nullptr;
+    ASSERT_TRUE( serviceCreateRenderSystem( &renderSystem ) );
+    renderSystem->setServiceProvider( TestServiceProvider::get().provider() );
+
+    renderSystem->setViewport( Viewport( 4.f, 4.f, 12.f, 12.f ) );
+    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setViewport device not created" ) );
+
+    ASSERT_TRUE( renderSystem->initialize() );
+    ASSERT_TRUE( renderSystem->createRenderWindow( Resolution( 16, 16 ), 32, false, window, false, 0, 0 ) );
+
+    // The first frame blacks out the window around the kept viewport and clears inside it.
+    ASSERT_TRUE( renderSystem->beginScene() );
+    renderSystem->clear( 0xFF00FF00u );
+    renderSystem->endScene();
+
+    std::uint32_t pixels[16 * 16];
+    RECT rect = {0, 0, 16, 16};
+    ASSERT_EQ( D3D_OK, HostDirect3D9ReadPixels( HostDirect3D9GetActiveDevice(), rect, reinterpret_cast<DWORD *>(pixels) ) );
+    EXPECT_EQ( 0xFF000000u, pixels[3 * 16 + 3] );
+    EXPECT_EQ( 0xFF00FF00u, pixels[4 * 16 + 4] );
+    EXPECT_EQ( 0xFF00FF00u, pixels[11 * 16 + 11] );
+    EXPECT_EQ( 0xFF000000u, pixels[12 * 16 + 12] );
+
+    renderSystem->finalize();
+    serviceDestroyRenderSystem( renderSystem );
+
+    HostWindow::destroy( window );
 }
 
 TEST( DX9RenderSystemTest, LibraryStaysWhileItsObjectsLive )
