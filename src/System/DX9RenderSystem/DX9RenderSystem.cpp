@@ -1183,6 +1183,36 @@ namespace Tavik
         return true;
     }
 
+    template<class Buffers, class Handle, class Bind>
+    void DX9RenderSystem::setBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, Bind _bind )
+    {
+        if( this->checkDevice_( _method ) == false )
+        {
+            return;
+        }
+
+        if( _handle == 0 )
+        {
+            return;
+        }
+
+        auto * record = _buffers.find( _handle );
+        if( record == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s not found %d", _method, _handle);
+
+            return;
+        }
+
+        // _bind answers as the device checks do: true on failure, and the binding stays as it was.
+        if( _bind( *record ) == true )
+        {
+            return;
+        }
+
+        _current = _handle;
+    }
+
     void DX9RenderSystem::releaseVertexBuffer( VBHandle _handle )
     {
         this->releaseBuffer_( m_vertexBuffers, m_currentVertexBuffer, _handle, "releaseVertexBuffer", "vb", [this]() {
@@ -1202,30 +1232,9 @@ namespace Tavik
 
     void DX9RenderSystem::setVertexBuffer( VBHandle _handle )
     {
-        if( this->checkDevice_( "setVertexBuffer" ) == false )
-        {
-            return;
-        }
-
-        if( _handle == 0 )
-        {
-            return;
-        }
-
-        DX9VertexBuffer * record = m_vertexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::setVertexBuffer not found %d", _handle);
-
-            return;
-        }
-
-        if( DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, record->buffer, 0, record->vertexSize ) ) == true )
-        {
-            return;
-        }
-
-        m_currentVertexBuffer = _handle;
+        this->setBuffer_( m_vertexBuffers, m_currentVertexBuffer, _handle, "setVertexBuffer", [this]( const DX9VertexBuffer & _record ) {
+            return DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, _record.buffer, 0, _record.vertexSize ) );
+        } );
     }
 
     IBHandle DX9RenderSystem::createIndexBuffer( std::uint32_t _indexCount, bool _dynamic )
@@ -1276,30 +1285,9 @@ namespace Tavik
     {
         (void)_baseVertexIndex;
 
-        if( this->checkDevice_( "setIndexBuffer" ) == false )
-        {
-            return;
-        }
-
-        if( _handle == 0 )
-        {
-            return;
-        }
-
-        DX9IndexBuffer * record = m_indexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::setIndexBuffer not found %d", _handle);
-
-            return;
-        }
-
-        if( DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( record->buffer ) ) == true )
-        {
-            return;
-        }
-
-        m_currentIndexBuffer = _handle;
+        this->setBuffer_( m_indexBuffers, m_currentIndexBuffer, _handle, "setIndexBuffer", [this]( const DX9IndexBuffer & _record ) {
+            return DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( _record.buffer ) );
+        } );
     }
 
     void DX9RenderSystem::setVertexDeclaration( std::uint32_t _vertexSize, std::uint32_t _vertexFormat )

@@ -138,6 +138,8 @@ namespace Tavik
         void * lockBuffer_( Buffers & _buffers, Handle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode, const char * _method, const char * _kind );
         template<class Buffers, class Handle>
         bool unlockBuffer_( Buffers & _buffers, Handle _handle, const char * _method, const char * _kind );
+        template<class Buffers, class Handle, class Bind>
+        void setBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, Bind _bind );
 
     protected:
         struct DX9VertexBuffer
