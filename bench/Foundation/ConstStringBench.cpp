@@ -87,6 +87,31 @@ namespace
         return strings;
     }
 
+    // Compares the pairs, left against right, and counts the equal ones.
+    template<class T>
+    void s_compareAll( benchmark::State & _state, const std::vector<T> & _left, const std::vector<T> & _right, const std::vector<std::pair<std::size_t, std::size_t>> & _pairs )
+    {
+        for( auto _ : _state )
+        {
+            std::size_t equal = 0;
+            for( const std::pair<std::size_t, std::size_t> & p : _pairs )
+            {
+                equal += _left[p.first] == _right[p.second];
+            }
+            benchmark::DoNotOptimize( equal );
+        }
+        _state.SetItemsProcessed( _state.iterations() * _pairs.size() );
+    }
+
+    // Every key registered with its index.
+    void s_register( tessel::keyed_vector<tessel::const_string, int> & _registry, const std::vector<tessel::const_string> & _keys )
+    {
+        for( std::size_t i = 0; i != _keys.size(); ++i )
+        {
+            _registry.insert( _keys[i], int( i ) );
+        }
+    }
+
     void equalityConstString( benchmark::State & _state )
     {
         std::vector<std::string> names = s_names();
@@ -94,16 +119,7 @@ namespace
         std::vector<tessel::const_string> right = s_constStrings( names );
         std::vector<std::pair<std::size_t, std::size_t>> pairs = s_pairs( names.size() );
 
-        for( auto _ : _state )
-        {
-            std::size_t equal = 0;
-            for( const std::pair<std::size_t, std::size_t> & p : pairs )
-            {
-                equal += left[p.first] == right[p.second];
-            }
-            benchmark::DoNotOptimize( equal );
-        }
-        _state.SetItemsProcessed( _state.iterations() * pairs.size() );
+        s_compareAll( _state, left, right, pairs );
     }
 
     void equalityStdString( benchmark::State & _state )
@@ -112,16 +128,7 @@ namespace
         std::vector<std::string> right = s_names();
         std::vector<std::pair<std::size_t, std::size_t>> pairs = s_pairs( left.size() );
 
-        for( auto _ : _state )
-        {
-            std::size_t equal = 0;
-            for( const std::pair<std::size_t, std::size_t> & p : pairs )
-            {
-                equal += left[p.first] == right[p.second];
-            }
-            benchmark::DoNotOptimize( equal );
-        }
-        _state.SetItemsProcessed( _state.iterations() * pairs.size() );
+        s_compareAll( _state, left, right, pairs );
     }
 
     void lookupKeyedVector( benchmark::State & _state )
@@ -132,10 +139,7 @@ namespace
         std::vector<std::size_t> order = s_order( names.size() );
 
         tessel::keyed_vector<tessel::const_string, int> registry;
-        for( std::size_t i = 0; i != keys.size(); ++i )
-        {
-            registry.insert( keys[i], int( i ) );
-        }
+        s_register( registry, keys );
 
         for( auto _ : _state )
         {
@@ -157,10 +161,7 @@ namespace
         std::vector<std::size_t> order = s_order( names.size() );
 
         tessel::keyed_vector<tessel::const_string, int> registry;
-        for( std::size_t i = 0; i != keys.size(); ++i )
-        {
-            registry.insert( keys[i], int( i ) );
-        }
+        s_register( registry, keys );
 
         for( auto _ : _state )
         {

@@ -68,6 +68,27 @@ namespace Tavik
                 return stringizeService->stringize( _text, _length, false, _value );
             }
 
+            // One number of the setting, read with _format; _number is left alone when there is none.
+            template<class T>
+            bool s_scanSetting( const IniStore & _ini, const char * _section, const char * _key, const char * _format, T & _number )
+            {
+                const char * value = _ini.ini.getSettingValue( _section, _key );
+                if( value == nullptr )
+                {
+                    return false;
+                }
+
+                T number;
+                if( std::sscanf( value, _format, &number ) != 1 )
+                {
+                    return false;
+                }
+
+                _number = number;
+
+                return true;
+            }
+
             bool s_write( const OutputStreamInterfacePtr & _stream, const char * _text, std::size_t _length )
             {
                 return _stream->write( _text, static_cast<uint32_t>(_length) );
@@ -202,14 +223,8 @@ namespace Tavik
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, bool & _value )
         {
-            const char * value = _ini.ini.getSettingValue( _section, _key );
-            if( value == nullptr )
-            {
-                return false;
-            }
-
             int number;
-            if( std::sscanf( value, "%d", &number ) != 1 )
+            if( s_scanSetting( _ini, _section, _key, "%d", number ) == false )
             {
                 return false;
             }
@@ -221,59 +236,17 @@ namespace Tavik
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, int32_t & _value )
         {
-            const char * value = _ini.ini.getSettingValue( _section, _key );
-            if( value == nullptr )
-            {
-                return false;
-            }
-
-            int number;
-            if( std::sscanf( value, "%d", &number ) != 1 )
-            {
-                return false;
-            }
-
-            _value = number;
-
-            return true;
+            return s_scanSetting( _ini, _section, _key, "%d", _value );
         }
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, uint32_t & _value )
         {
-            const char * value = _ini.ini.getSettingValue( _section, _key );
-            if( value == nullptr )
-            {
-                return false;
-            }
-
-            unsigned int number;
-            if( std::sscanf( value, "%u", &number ) != 1 )
-            {
-                return false;
-            }
-
-            _value = number;
-
-            return true;
+            return s_scanSetting( _ini, _section, _key, "%u", _value );
         }
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, float & _value )
         {
-            const char * value = _ini.ini.getSettingValue( _section, _key );
-            if( value == nullptr )
-            {
-                return false;
-            }
-
-            float number;
-            if( std::sscanf( value, "%f", &number ) != 1 )
-            {
-                return false;
-            }
-
-            _value = number;
-
-            return true;
+            return s_scanSetting( _ini, _section, _key, "%f", _value );
         }
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, Resolution & _value, ServiceProviderInterface * _serviceProvider )

@@ -183,6 +183,21 @@ namespace
         }
     }
 
+    // A new buffer handed out once its memory is there; released again when it is not.
+    template<class Buffer, class Interface>
+    HRESULT s_initializeBuffer( Buffer * _buffer, UINT _length, Interface ** _out )
+    {
+        if( _buffer->initialize( _length ) == false )
+        {
+            _buffer->Release();
+            return E_OUTOFMEMORY;
+        }
+
+        *_out = _buffer;
+
+        return D3D_OK;
+    }
+
     template<class T>
     void s_rebind( T *& _slot, T * _object )
     {
@@ -1146,16 +1161,7 @@ HRESULT HostDirect3DDevice9::CreateVertexBuffer( UINT _length, DWORD _usage, DWO
 
     this->makeCurrent();
 
-    HostDirect3DVertexBuffer9 * buffer = new HostDirect3DVertexBuffer9( this, _usage, _fvf, _pool );
-    if( buffer->initialize( _length ) == false )
-    {
-        buffer->Release();
-        return E_OUTOFMEMORY;
-    }
-
-    *_buffer = buffer;
-
-    return D3D_OK;
+    return s_initializeBuffer( new HostDirect3DVertexBuffer9( this, _usage, _fvf, _pool ), _length, _buffer );
 }
 
 HRESULT HostDirect3DDevice9::CreateIndexBuffer( UINT _length, DWORD _usage, D3DFORMAT _format, D3DPOOL _pool, IDirect3DIndexBuffer9 ** _buffer, HANDLE * _sharedHandle )
@@ -1170,16 +1176,7 @@ HRESULT HostDirect3DDevice9::CreateIndexBuffer( UINT _length, DWORD _usage, D3DF
 
     this->makeCurrent();
 
-    HostDirect3DIndexBuffer9 * buffer = new HostDirect3DIndexBuffer9( this, _usage, _format, _pool );
-    if( buffer->initialize( _length ) == false )
-    {
-        buffer->Release();
-        return E_OUTOFMEMORY;
-    }
-
-    *_buffer = buffer;
-
-    return D3D_OK;
+    return s_initializeBuffer( new HostDirect3DIndexBuffer9( this, _usage, _format, _pool ), _length, _buffer );
 }
 
 HRESULT HostDirect3DDevice9::CreateTexture( UINT _width, UINT _height, UINT _levels, DWORD _usage, D3DFORMAT _format, D3DPOOL _pool, IDirect3DTexture9 ** _texture, HANDLE * _sharedHandle )

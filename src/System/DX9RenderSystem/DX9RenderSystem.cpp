@@ -163,6 +163,20 @@ namespace Tavik
             return _size <= _length && _offset <= _length - _size;
         }
 
+        void s_setPresentParameters( D3DPRESENT_PARAMETERS & _parameters, const Resolution & _resolution, HWND _window, BOOL _windowed )
+        {
+            _parameters.BackBufferWidth = _resolution.getWidth();
+            _parameters.BackBufferHeight = _resolution.getHeight();
+            _parameters.BackBufferCount = 1;
+            _parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
+            _parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+            _parameters.hDeviceWindow = _window;
+            _parameters.Windowed = _windowed;
+            _parameters.EnableAutoDepthStencil = FALSE;
+            _parameters.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+            _parameters.FullScreen_RefreshRateInHz = 0;
+        }
+
         std::uint32_t s_high( std::uint32_t _value )
         {
             return (_value >> 16) & 0xFFFF;
@@ -441,16 +455,7 @@ namespace Tavik
 
         UINT presentationInterval = m_vsync == true ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
 
-        m_windowedParameters.BackBufferWidth = _resolution.getWidth();
-        m_windowedParameters.BackBufferHeight = _resolution.getHeight();
-        m_windowedParameters.BackBufferCount = 1;
-        m_windowedParameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-        m_windowedParameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_windowedParameters.hDeviceWindow = _window;
-        m_windowedParameters.Windowed = TRUE;
-        m_windowedParameters.EnableAutoDepthStencil = FALSE;
-        m_windowedParameters.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
-        m_windowedParameters.FullScreen_RefreshRateInHz = 0;
+        s_setPresentParameters( m_windowedParameters, _resolution, _window, TRUE );
 
         D3DDISPLAYMODE displayMode;
         if( DX9_CHECK( m_serviceProvider, "GetAdapterDisplayMode", m_direct3D->GetAdapterDisplayMode( D3DADAPTER_DEFAULT, &displayMode ) ) == true )
@@ -462,16 +467,7 @@ namespace Tavik
 
         m_windowedParameters.BackBufferFormat = displayMode.Format;
 
-        m_fullscreenParameters.BackBufferWidth = _resolution.getWidth();
-        m_fullscreenParameters.BackBufferHeight = _resolution.getHeight();
-        m_fullscreenParameters.BackBufferCount = 1;
-        m_fullscreenParameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-        m_fullscreenParameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_fullscreenParameters.hDeviceWindow = _window;
-        m_fullscreenParameters.Windowed = FALSE;
-        m_fullscreenParameters.EnableAutoDepthStencil = FALSE;
-        m_fullscreenParameters.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
-        m_fullscreenParameters.FullScreen_RefreshRateInHz = 0;
+        s_setPresentParameters( m_fullscreenParameters, _resolution, _window, FALSE );
 
         m_windowedParameters.PresentationInterval = presentationInterval;
         m_fullscreenParameters.PresentationInterval = presentationInterval;
@@ -622,21 +618,16 @@ namespace Tavik
             }
         }
 
-        m_vertexBuffers.foreach( []( VBHandle, DX9VertexBuffer & _buffer ) {
+        auto releaseDefaultPool = []( std::uint32_t, auto & _buffer ) {
             if( _buffer.pool != D3DPOOL_MANAGED && _buffer.buffer != nullptr )
             {
                 _buffer.buffer->Release();
                 _buffer.buffer = nullptr;
             }
-        } );
+        };
 
-        m_indexBuffers.foreach( []( IBHandle, DX9IndexBuffer & _buffer ) {
-            if( _buffer.pool != D3DPOOL_MANAGED && _buffer.buffer != nullptr )
-            {
-                _buffer.buffer->Release();
-                _buffer.buffer = nullptr;
-            }
-        } );
+        m_vertexBuffers.foreach( releaseDefaultPool );
+        m_indexBuffers.foreach( releaseDefaultPool );
 
         for( std::uint32_t stage = 0; stage != STAGES; ++stage )
         {
@@ -1003,43 +994,32 @@ namespace Tavik
         return false;
     }
 
-    void DX9RenderSystem::setProjectionMatrix( const mt::mat4f & _projection )
+    void DX9RenderSystem::setTransform_( const char * _method, D3DTRANSFORMSTATETYPE _state, const mt::mat4f & _matrix )
     {
-        if( this->checkDevice_( "setProjectionMatrix" ) == false )
+        if( this->checkDevice_( _method ) == false )
         {
             return;
         }
 
         D3DMATRIX matrix;
-        s_toD3DMatrix( _projection, matrix );
+        s_toD3DMatrix( _matrix, matrix );
 
-        DX9_CHECK( m_serviceProvider, "SetTransform", m_pD3DDevice->SetTransform( D3DTS_PROJECTION, &matrix ) );
+        DX9_CHECK( m_serviceProvider, "SetTransform", m_pD3DDevice->SetTransform( _state, &matrix ) );
+    }
+
+    void DX9RenderSystem::setProjectionMatrix( const mt::mat4f & _projection )
+    {
+        this->setTransform_( "setProjectionMatrix", D3DTS_PROJECTION, _projection );
     }
 
     void DX9RenderSystem::setModelViewMatrix( const mt::mat4f & _view )
     {
-        if( this->checkDevice_( "setModelViewMatrix" ) == false )
-        {
-            return;
-        }
-
-        D3DMATRIX matrix;
-        s_toD3DMatrix( _view, matrix );
-
-        DX9_CHECK( m_serviceProvider, "SetTransform", m_pD3DDevice->SetTransform( D3DTS_VIEW, &matrix ) );
+        this->setTransform_( "setModelViewMatrix", D3DTS_VIEW, _view );
     }
 
     void DX9RenderSystem::setWorldMatrix( const mt::mat4f & _world )
     {
-        if( this->checkDevice_( "setWorldMatrix" ) == false )
-        {
-            return;
-        }
-
-        D3DMATRIX matrix;
-        s_toD3DMatrix( _world, matrix );
-
-        DX9_CHECK( m_serviceProvider, "SetTransform", m_pD3DDevice->SetTransform( D3DTS_WORLD, &matrix ) );
+        this->setTransform_( "setWorldMatrix", D3DTS_WORLD, _world );
     }
 
     void DX9RenderSystem::setTextureMatrix( std::uint32_t _stage, const float * _matrix )
@@ -1110,29 +1090,30 @@ namespace Tavik
         return handle;
     }
 
-    void DX9RenderSystem::releaseVertexBuffer( VBHandle _handle )
+    template<class Buffers, class Handle, class Unbind>
+    void DX9RenderSystem::releaseBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, const char * _kind, Unbind _unbind )
     {
         if( _handle == 0 )
         {
             return;
         }
 
-        DX9VertexBuffer * record = m_vertexBuffers.find( _handle );
+        auto * record = _buffers.find( _handle );
         if( record == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::releaseVertexBuffer not found vb handle %d", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s not found %s handle %d", _method, _kind, _handle);
 
             return;
         }
 
         // A released buffer is no longer the bound one, and the device lets go of it too.
-        if( m_currentVertexBuffer == _handle )
+        if( _current == _handle )
         {
-            m_currentVertexBuffer = 0;
+            _current = 0;
 
             if( m_pD3DDevice != nullptr )
             {
-                DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, nullptr, 0, 0 ) );
+                _unbind();
             }
         }
 
@@ -1141,29 +1122,31 @@ namespace Tavik
             record->buffer->Release();
         }
 
-        m_vertexBuffers.erase( _handle );
+        _buffers.erase( _handle );
     }
 
-    void * DX9RenderSystem::lockVertexBuffer( VBHandle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode )
+    template<class Buffers, class Handle>
+    void * DX9RenderSystem::lockBuffer_( Buffers & _buffers, Handle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode, const char * _method, const char * _kind )
     {
-        DX9VertexBuffer * record = m_vertexBuffers.find( _handle );
+        auto * record = _buffers.find( _handle );
         if( record == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockVertexBuffer not found %d", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s not found %d", _method, _handle);
 
             return nullptr;
         }
 
+        // A lock past the end would be written past it.
         if( s_isInside( _offset, _size, record->length ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockVertexBuffer %d lock %d size %d", _handle, _offset + _size, record->length);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s %d lock %d size %d", _method, _handle, _offset + _size, record->length);
 
             return nullptr;
         }
 
         if( record->buffer == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockVertexBuffer vertex buffer %d invalid", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s %s %d invalid", _method, _kind, _handle);
 
             return nullptr;
         }
@@ -1171,7 +1154,7 @@ namespace Tavik
         void * memory = nullptr;
         if( DX9_CHECK( m_serviceProvider, "Lock", record->buffer->Lock( _offset, _size, &memory, s_toD3DLockFlags( _lockMode ) ) ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockVertexBuffer vertex buffer %d invalid", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s %s %d invalid", _method, _kind, _handle);
 
             return nullptr;
         }
@@ -1179,19 +1162,20 @@ namespace Tavik
         return memory;
     }
 
-    bool DX9RenderSystem::unlockVertexBuffer( VBHandle _handle )
+    template<class Buffers, class Handle>
+    bool DX9RenderSystem::unlockBuffer_( Buffers & _buffers, Handle _handle, const char * _method, const char * _kind )
     {
-        DX9VertexBuffer * record = m_vertexBuffers.find( _handle );
+        auto * record = _buffers.find( _handle );
         if( record == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::unlockVertexBuffer not found %d", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s not found %d", _method, _handle);
 
             return false;
         }
 
         if( record->buffer == nullptr || DX9_CHECK( m_serviceProvider, "Unlock", record->buffer->Unlock() ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::unlockVertexBuffer vertex buffer %d invalid", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s %s %d invalid", _method, _kind, _handle);
 
             return false;
         }
@@ -1199,9 +1183,10 @@ namespace Tavik
         return true;
     }
 
-    void DX9RenderSystem::setVertexBuffer( VBHandle _handle )
+    template<class Buffers, class Handle, class Bind>
+    void DX9RenderSystem::setBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, Bind _bind )
     {
-        if( this->checkDevice_( "setVertexBuffer" ) == false )
+        if( this->checkDevice_( _method ) == false )
         {
             return;
         }
@@ -1211,20 +1196,45 @@ namespace Tavik
             return;
         }
 
-        DX9VertexBuffer * record = m_vertexBuffers.find( _handle );
+        auto * record = _buffers.find( _handle );
         if( record == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::setVertexBuffer not found %d", _handle);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::%s not found %d", _method, _handle);
 
             return;
         }
 
-        if( DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, record->buffer, 0, record->vertexSize ) ) == true )
+        // _bind answers as the device checks do: true on failure, and the binding stays as it was.
+        if( _bind( *record ) == true )
         {
             return;
         }
 
-        m_currentVertexBuffer = _handle;
+        _current = _handle;
+    }
+
+    void DX9RenderSystem::releaseVertexBuffer( VBHandle _handle )
+    {
+        this->releaseBuffer_( m_vertexBuffers, m_currentVertexBuffer, _handle, "releaseVertexBuffer", "vb", [this]() {
+            DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, nullptr, 0, 0 ) );
+        } );
+    }
+
+    void * DX9RenderSystem::lockVertexBuffer( VBHandle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode )
+    {
+        return this->lockBuffer_( m_vertexBuffers, _handle, _offset, _size, _lockMode, "lockVertexBuffer", "vertex buffer" );
+    }
+
+    bool DX9RenderSystem::unlockVertexBuffer( VBHandle _handle )
+    {
+        return this->unlockBuffer_( m_vertexBuffers, _handle, "unlockVertexBuffer", "vertex buffer" );
+    }
+
+    void DX9RenderSystem::setVertexBuffer( VBHandle _handle )
+    {
+        this->setBuffer_( m_vertexBuffers, m_currentVertexBuffer, _handle, "setVertexBuffer", [this]( const DX9VertexBuffer & _record ) {
+            return DX9_CHECK( m_serviceProvider, "SetStreamSource", m_pD3DDevice->SetStreamSource( 0, _record.buffer, 0, _record.vertexSize ) );
+        } );
     }
 
     IBHandle DX9RenderSystem::createIndexBuffer( std::uint32_t _indexCount, bool _dynamic )
@@ -1256,121 +1266,28 @@ namespace Tavik
 
     void DX9RenderSystem::releaseIndexBuffer( IBHandle _handle )
     {
-        if( _handle == 0 )
-        {
-            return;
-        }
-
-        DX9IndexBuffer * record = m_indexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::releaseIndexBuffer not found ib handle %d", _handle);
-
-            return;
-        }
-
-        if( m_currentIndexBuffer == _handle )
-        {
-            m_currentIndexBuffer = 0;
-
-            if( m_pD3DDevice != nullptr )
-            {
-                DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( nullptr ) );
-            }
-        }
-
-        if( record->buffer != nullptr )
-        {
-            record->buffer->Release();
-        }
-
-        m_indexBuffers.erase( _handle );
+        this->releaseBuffer_( m_indexBuffers, m_currentIndexBuffer, _handle, "releaseIndexBuffer", "ib", [this]() {
+            DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( nullptr ) );
+        } );
     }
 
     void * DX9RenderSystem::lockIndexBuffer( IBHandle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode )
     {
-        DX9IndexBuffer * record = m_indexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockIndexBuffer not found %d", _handle);
-
-            return nullptr;
-        }
-
-        // The same test as for vertex buffers: a lock past the end would be written past it.
-        if( s_isInside( _offset, _size, record->length ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockIndexBuffer %d lock %d size %d", _handle, _offset + _size, record->length);
-
-            return nullptr;
-        }
-
-        if( record->buffer == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockIndexBuffer index buffer %d invalid", _handle);
-
-            return nullptr;
-        }
-
-        void * memory = nullptr;
-        if( DX9_CHECK( m_serviceProvider, "Lock", record->buffer->Lock( _offset, _size, &memory, s_toD3DLockFlags( _lockMode ) ) ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::lockIndexBuffer index buffer %d invalid", _handle);
-
-            return nullptr;
-        }
-
-        return memory;
+        return this->lockBuffer_( m_indexBuffers, _handle, _offset, _size, _lockMode, "lockIndexBuffer", "index buffer" );
     }
 
     bool DX9RenderSystem::unlockIndexBuffer( IBHandle _handle )
     {
-        DX9IndexBuffer * record = m_indexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::unlockIndexBuffer not found %d", _handle);
-
-            return false;
-        }
-
-        if( record->buffer == nullptr || DX9_CHECK( m_serviceProvider, "Unlock", record->buffer->Unlock() ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::unlockIndexBuffer index buffer %d invalid", _handle);
-
-            return false;
-        }
-
-        return true;
+        return this->unlockBuffer_( m_indexBuffers, _handle, "unlockIndexBuffer", "index buffer" );
     }
 
     void DX9RenderSystem::setIndexBuffer( IBHandle _handle, std::uint32_t _baseVertexIndex )
     {
         (void)_baseVertexIndex;
 
-        if( this->checkDevice_( "setIndexBuffer" ) == false )
-        {
-            return;
-        }
-
-        if( _handle == 0 )
-        {
-            return;
-        }
-
-        DX9IndexBuffer * record = m_indexBuffers.find( _handle );
-        if( record == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::setIndexBuffer not found %d", _handle);
-
-            return;
-        }
-
-        if( DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( record->buffer ) ) == true )
-        {
-            return;
-        }
-
-        m_currentIndexBuffer = _handle;
+        this->setBuffer_( m_indexBuffers, m_currentIndexBuffer, _handle, "setIndexBuffer", [this]( const DX9IndexBuffer & _record ) {
+            return DX9_CHECK( m_serviceProvider, "SetIndices", m_pD3DDevice->SetIndices( _record.buffer ) );
+        } );
     }
 
     void DX9RenderSystem::setVertexDeclaration( std::uint32_t _vertexSize, std::uint32_t _vertexFormat )
@@ -1821,14 +1738,12 @@ namespace Tavik
         return DX9_CHECK( m_serviceProvider, "CreateTexture", m_pD3DDevice->CreateTexture( _width, _height, _levels, _usage, s_toD3DFormat( _format ), _pool, _texture, nullptr ) ) == false;
     }
 
-    RenderImageInterfacePtr DX9RenderSystem::createImage( std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
+    RenderImageInterfacePtr DX9RenderSystem::createManagedImage_( const char * _method, std::uint32_t _levels, std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, PixelFormat _format )
     {
-        (void)_depth;
-
         IDirect3DTexture9 * dxTexture = nullptr;
-        if( this->createTexture_( "createImage", _width, _height, _mipmaps, 0, _format, D3DPOOL_MANAGED, &dxTexture ) == false )
+        if( this->createTexture_( _method, _width, _height, _levels, 0, _format, D3DPOOL_MANAGED, &dxTexture ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem.createImage: can't create texture %dx%d %d", _width, _height, _format);
+            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem.%s: can't create texture %dx%d %d", _method, _width, _height, _format);
 
             return nullptr;
         }
@@ -1842,39 +1757,25 @@ namespace Tavik
         }
 
         DX9Texture * texture = m_texturePool.createObject();
-        texture->initialize( m_serviceProvider, dxTexture, 0, desc.Width, desc.Height, _channels, _format );
+        texture->initialize( m_serviceProvider, dxTexture, _mode, desc.Width, desc.Height, _channels, _format );
 
-        LOGGER_INFO( m_serviceProvider )("DX9RenderSystem.createImage: texture created %dx%d %d:%d", desc.Width, desc.Height, desc.Format, _channels);
+        LOGGER_INFO( m_serviceProvider )("DX9RenderSystem.%s: texture created %dx%d %d:%d", _method, desc.Width, desc.Height, desc.Format, _channels);
 
         return texture;
+    }
+
+    RenderImageInterfacePtr DX9RenderSystem::createImage( std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
+    {
+        (void)_depth;
+
+        return this->createManagedImage_( "createImage", _mipmaps, 0, _width, _height, _channels, _format );
     }
 
     RenderImageInterfacePtr DX9RenderSystem::createDynamicImage( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
     {
         (void)_depth;
 
-        IDirect3DTexture9 * dxTexture = nullptr;
-        if( this->createTexture_( "createDynamicImage", _width, _height, 1, 0, _format, D3DPOOL_MANAGED, &dxTexture ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem.createDynamicImage: can't create texture %dx%d %d", _width, _height, _format);
-
-            return nullptr;
-        }
-
-        D3DSURFACE_DESC desc;
-        if( DX9_CHECK( m_serviceProvider, "GetLevelDesc", dxTexture->GetLevelDesc( 0, &desc ) ) == true )
-        {
-            dxTexture->Release();
-
-            return nullptr;
-        }
-
-        DX9Texture * texture = m_texturePool.createObject();
-        texture->initialize( m_serviceProvider, dxTexture, 1, desc.Width, desc.Height, _channels, _format );
-
-        LOGGER_INFO( m_serviceProvider )("DX9RenderSystem.createDynamicImage: texture created %dx%d %d:%d", desc.Width, desc.Height, desc.Format, _channels);
-
-        return texture;
+        return this->createManagedImage_( "createDynamicImage", 1, 1, _width, _height, _channels, _format );
     }
 
     RenderImageInterfacePtr DX9RenderSystem::createRenderTargetImage( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )

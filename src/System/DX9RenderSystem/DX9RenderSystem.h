@@ -128,6 +128,18 @@ namespace Tavik
         bool checkStage_( const char * _operation, std::uint32_t _stage ) const;
         bool createTexture_( const char * _method, std::uint32_t _width, std::uint32_t _height, std::uint32_t _levels, DWORD _usage, PixelFormat _format, D3DPOOL _pool, IDirect3DTexture9 ** _texture );
         void onRenderTextureDestroy_( DX9RenderTexture * _texture );
+        void setTransform_( const char * _method, D3DTRANSFORMSTATETYPE _state, const mt::mat4f & _matrix );
+        RenderImageInterfacePtr createManagedImage_( const char * _method, std::uint32_t _levels, std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, PixelFormat _format );
+
+        // Vertex and index buffers are kept alike; _kind names the buffer in the log lines.
+        template<class Buffers, class Handle, class Unbind>
+        void releaseBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, const char * _kind, Unbind _unbind );
+        template<class Buffers, class Handle>
+        void * lockBuffer_( Buffers & _buffers, Handle _handle, std::uint32_t _offset, std::uint32_t _size, std::uint32_t _lockMode, const char * _method, const char * _kind );
+        template<class Buffers, class Handle>
+        bool unlockBuffer_( Buffers & _buffers, Handle _handle, const char * _method, const char * _kind );
+        template<class Buffers, class Handle, class Bind>
+        void setBuffer_( Buffers & _buffers, Handle & _current, Handle _handle, const char * _method, Bind _bind );
 
     protected:
         struct DX9VertexBuffer

@@ -41,11 +41,6 @@ namespace Tavik
         WCHAR filePath[MAX_PATH];
         if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::existFile", m_folder, _path, filePath ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::existFile invlalid concatenate filePath '%s':'%s'"
-                , m_folder.c_str()
-                , _path.c_str()
-                );
-
             return false;
         }
 
@@ -57,11 +52,6 @@ namespace Tavik
         WCHAR filePath[MAX_PATH];
         if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::existFolder", m_folder, _path, filePath ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::existFolder invlalid concatenate filePath '%s':'%s'"
-                , m_folder.c_str()
-                , _path.c_str()
-                );
-
             return false;
         }
 
@@ -73,11 +63,6 @@ namespace Tavik
         WCHAR filePath[MAX_PATH];
         if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::createFolder", m_folder, _path, filePath ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::createFolder invlalid concatenate filePath '%s':'%s'"
-                , m_folder.c_str()
-                , _path.c_str()
-                );
-
             return false;
         }
 
@@ -103,11 +88,6 @@ namespace Tavik
         WCHAR filePath[MAX_PATH + 1];
         if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::deleteFile", m_folder, _path, filePath ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::deleteFile invlalid concatenate filePath '%s':'%s'"
-                , m_folder.c_str()
-                , _path.c_str()
-                );
-
             return false;
         }
 
@@ -132,11 +112,6 @@ namespace Tavik
         WCHAR filePath[MAX_PATH + 1];
         if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::deleteFolder", m_folder, _path, filePath ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::deleteFolder invlalid concatenate filePath '%s':'%s'"
-                , m_folder.c_str()
-                , _path.c_str()
-                );
-
             return false;
         }
 

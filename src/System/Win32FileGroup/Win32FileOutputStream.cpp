@@ -1,9 +1,6 @@
 #include "System/Win32FileGroup/Win32FileOutputStream.h"
 #include "System/Win32FileGroup/Win32FilePath.h"
 
-#include "Interface/WindowsLayerInterface.h"
-
-#include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
@@ -41,26 +38,10 @@ namespace Tavik
         this->close_();
 
         WCHAR filePath[MAX_PATH];
-        if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32OutputStream::open", _folder, _path, filePath ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Win32OutputStream::open invlalid concatenate filePath '%s':'%s'"
-                , _folder.c_str()
-                , _path.c_str()
-                );
-
-            return false;
-        }
-
-        WindowsLayerInterface * windowsLayer = Helper::getService<WindowsLayerInterface>( m_serviceProvider );
-
-        m_handle = windowsLayer->createFile( filePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS );
+        m_handle = Helper::createFileGroupFile( m_serviceProvider, "Win32OutputStream::open", _folder, _path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, filePath );
 
         if( m_handle == INVALID_HANDLE_VALUE )
         {
-            LOGGER_ERROR( m_serviceProvider )("Win32OutputStream::open %s invalid open"
-                , Helper::logText( filePath ).c_str()
-                );
-
             return false;
         }
 

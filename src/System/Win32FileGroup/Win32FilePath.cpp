@@ -2,12 +2,39 @@
 
 #include "Interface/WindowsLayerInterface.h"
 
+#include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
 namespace Tavik
 {
     namespace Helper
     {
+        namespace
+        {
+            bool s_joinFileGroupPath( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out )
+            {
+                if( isFileGroupPathInside( _path ) == false )
+                {
+                    LOGGER_ERROR( _serviceProvider )("%s path '%s':'%s' leaves the folder"
+                        , _method
+                        , _folder.c_str()
+                        , _path.c_str()
+                        );
+
+                    return false;
+                }
+
+                WindowsLayerInterface * windowsLayer = Helper::getService<WindowsLayerInterface>( _serviceProvider );
+
+                if( windowsLayer == nullptr )
+                {
+                    return false;
+                }
+
+                return windowsLayer->concatenateFilePath( _folder, _path, _out, MAX_PATH );
+            }
+        }
+
         bool isFileGroupPathInside( const tessel::const_string & _path )
         {
             const char * text = _path.c_str();
@@ -50,9 +77,9 @@ namespace Tavik
 
         bool concatenateFileGroupPath( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out )
         {
-            if( isFileGroupPathInside( _path ) == false )
+            if( s_joinFileGroupPath( _serviceProvider, _method, _folder, _path, _out ) == false )
             {
-                LOGGER_ERROR( _serviceProvider )("%s path '%s':'%s' leaves the folder"
+                LOGGER_ERROR( _serviceProvider )("%s invlalid concatenate filePath '%s':'%s'"
                     , _method
                     , _folder.c_str()
                     , _path.c_str()
@@ -61,14 +88,29 @@ namespace Tavik
                 return false;
             }
 
-            WindowsLayerInterface * windowsLayer = Helper::getService<WindowsLayerInterface>( _serviceProvider );
+            return true;
+        }
 
-            if( windowsLayer == nullptr )
+        HANDLE createFileGroupFile( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, std::uint32_t _desiredAccess, std::uint32_t _sharedMode, std::uint32_t _creationDisposition, WCHAR * _filePath )
+        {
+            if( concatenateFileGroupPath( _serviceProvider, _method, _folder, _path, _filePath ) == false )
             {
-                return false;
+                return INVALID_HANDLE_VALUE;
             }
 
-            return windowsLayer->concatenateFilePath( _folder, _path, _out, MAX_PATH );
+            WindowsLayerInterface * windowsLayer = Helper::getService<WindowsLayerInterface>( _serviceProvider );
+
+            HANDLE handle = windowsLayer->createFile( _filePath, _desiredAccess, _sharedMode, _creationDisposition );
+
+            if( handle == INVALID_HANDLE_VALUE )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s %s invalid open"
+                    , _method
+                    , Helper::logText( _filePath ).c_str()
+                    );
+            }
+
+            return handle;
         }
     }
 }

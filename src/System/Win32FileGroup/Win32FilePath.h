@@ -3,6 +3,8 @@
 #include "Foundation/tessel/const_string.h"
 #include "Host/Types.h"
 
+#include <cstdint>
+
 namespace Tavik
 {
     class ServiceProviderInterface;
@@ -14,8 +16,13 @@ namespace Tavik
         bool isFileGroupPathInside( const tessel::const_string & _path );
 
         // The group's folder and the relative path joined into a MAX_PATH buffer through the
-        // Windows layer. False, after a log line naming _method, for a path that would leave
-        // the folder; false without a line when the join fails, which the caller reports.
+        // Windows layer. False after a log line naming _method when the join fails; a path that
+        // would leave the folder gets a line of its own before it.
         bool concatenateFileGroupPath( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out );
+
+        // The file at the group's folder and relative path opened through the Windows layer, its
+        // full path left in _filePath (MAX_PATH). INVALID_HANDLE_VALUE after a log line naming
+        // _method when the path cannot be joined or the file cannot be opened.
+        HANDLE createFileGroupFile( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, std::uint32_t _desiredAccess, std::uint32_t _sharedMode, std::uint32_t _creationDisposition, WCHAR * _filePath );
     }
 }

@@ -1,7 +1,8 @@
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Factory/FactoryListenerInterface.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Factory/FactoryPoolStore.h"
+
+#include "Foundation/Factory/GoneListener.h"
 
 #include <gtest/gtest.h>
 
@@ -73,30 +74,6 @@ namespace
         std::uint32_t live() const { return this->m_pool.block_count(); }
 
         static constexpr std::size_t slot = Tavik::FactoryPool<T, N>::pool_type::slot_size;
-    };
-
-    // Tells when the pool that holds it is deleted.
-    class GoneListener
-        : public Tavik::FactoryListenerInterface
-    {
-    public:
-        explicit GoneListener( bool * _gone )
-            : m_gone( _gone )
-        {
-        }
-
-        void destroy() override
-        {
-            *m_gone = true;
-            delete this;
-        }
-
-        void onFactoryDestroyObject( Tavik::Factorable * ) override
-        {
-        }
-
-    private:
-        bool * m_gone;
     };
 
     unsigned char * s_bytes( void * _p )
@@ -203,7 +180,7 @@ TEST( FactoryPool, APoolWhoseOwnerLetGoLivesUntilItsLastObjectComesBack )
     Record * objects[3];
     {
         Tavik::FactoryPoolStore<Record, 4> store;
-        store.setListener( new GoneListener( &gone ) );
+        store.setListener( new Tavik::GoneListener( &gone ) );
 
         for( Record *& object : objects )
         {

@@ -1,5 +1,6 @@
-#include "Foundation/Factory/FactoryListenerInterface.h"
 #include "Foundation/Factory/FactoryPoolTree.h"
+
+#include "Foundation/Factory/GoneListener.h"
 
 #include <gtest/gtest.h>
 
@@ -38,29 +39,6 @@ namespace
         {
             return _entry.code;
         }
-    };
-
-    class GoneListener
-        : public Tavik::FactoryListenerInterface
-    {
-    public:
-        explicit GoneListener( bool * _gone )
-            : m_gone( _gone )
-        {
-        }
-
-        void destroy() override
-        {
-            *m_gone = true;
-            delete this;
-        }
-
-        void onFactoryDestroyObject( Tavik::Factorable * ) override
-        {
-        }
-
-    private:
-        bool * m_gone;
     };
 
     class PoolTree
@@ -215,7 +193,7 @@ TEST_F( PoolTree, DestroyingATreeEndsEachNodeOnceAboveItsSubtreesThenThePool )
 {
     this->addAll( {50, 30, 70, 20, 40, 60, 80, 10} );
     bool poolGone = false;
-    tree->getFactory()->setListener( new GoneListener( &poolGone ) );
+    tree->getFactory()->setListener( new Tavik::GoneListener( &poolGone ) );
 
     tree.reset();
 
@@ -245,7 +223,7 @@ TEST_F( PoolTree, ClearEndsEveryNodeAndKeepsThePoolForNewOnes )
 TEST_F( PoolTree, DestroyingAnEmptyTreeOnlyReleasesThePool )
 {
     bool poolGone = false;
-    tree->getFactory()->setListener( new GoneListener( &poolGone ) );
+    tree->getFactory()->setListener( new Tavik::GoneListener( &poolGone ) );
 
     tree.reset();
     EXPECT_TRUE( s_ended.empty() );

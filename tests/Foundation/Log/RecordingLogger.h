@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/LoggerInterface.h"
+#include "Foundation/Log/LoggerBase.h"
 
 #include <cstdint>
 #include <string>
@@ -8,9 +8,9 @@
 
 namespace Tavik
 {
-    // A logger for tests: keeps what it receives, with the same acceptance rule as every logger.
+    // A logger for tests: keeps what it receives; it accepts as every logger does.
     class RecordingLogger
-        : public LoggerInterface
+        : public LoggerBase
     {
     public:
         struct Entry
@@ -22,39 +22,14 @@ namespace Tavik
 
     public:
         explicit RecordingLogger( EMessageLevel _level = static_cast<EMessageLevel>(7), std::uint32_t _flag = ~0u )
-            : m_verboseLevel( _level )
-            , m_verboseFlag( _flag )
         {
+            m_verboseLevel = _level;
+            m_verboseFlag = _flag;
         }
 
         ~RecordingLogger() = default;
 
     public:
-        void setVerboseLevel( EMessageLevel _level ) override
-        {
-            m_verboseLevel = _level;
-        }
-
-        void setVerboseFlag( std::uint32_t _flag ) override
-        {
-            m_verboseFlag = _flag;
-        }
-
-        bool validMessage( EMessageLevel _level, std::uint32_t _flag ) const override
-        {
-            if( m_verboseLevel < _level )
-            {
-                return false;
-            }
-
-            if( _flag == 0 )
-            {
-                return true;
-            }
-
-            return (_flag & m_verboseFlag) != 0;
-        }
-
         void log( EMessageLevel _level, std::uint32_t _flag, const char * _text, std::uint32_t _size ) override
         {
             entries.push_back( Entry{_level, _flag, std::string( _text, _size )} );
@@ -68,9 +43,5 @@ namespace Tavik
     public:
         std::vector<Entry> entries;
         std::uint32_t flushes = 0;
-
-    private:
-        EMessageLevel m_verboseLevel;
-        std::uint32_t m_verboseFlag;
     };
 }
