@@ -267,6 +267,32 @@ namespace
         EXPECT_EQ( (std::vector<std::string>{"0", "1"}), journal );
     }
 
+    TEST_F( ThreadQueueTest, PacketFinishingWhileItsHookRunsLetsItsTasksCompleteFirst )
+    {
+        // The work step ends on the worker between the packet's look at its tasks and its own
+        // completion: here it is run from inside a task's update hook to make that moment exact.
+        std::vector<ProbeTaskPtr> tasks = this->probes( 2 );
+
+        tessel::intrusive_ptr<ThreadTaskPacket> packet = s_packet( tasks );
+        ASSERT_TRUE( packet->run() );
+
+        // The first task has been looked at and was not finished yet.
+        tasks[1]->updateHook = [&packet, &tasks]() {
+            tasks[1]->updateHook = nullptr;
+            packet->main();
+        };
+
+        while( packet->update() == false )
+        {
+        }
+
+        for( const ProbeTaskPtr & task : tasks )
+        {
+            EXPECT_EQ( 1, task->completeCalls );
+            EXPECT_EQ( 1, task->completeResult );
+        }
+    }
+
     TEST_F( ThreadQueueTest, PacketCancelledBeforeItsWorkCompletesNoTask )
     {
         std::vector<ProbeTaskPtr> tasks = this->probes( 2 );
@@ -301,7 +327,7 @@ namespace
         EXPECT_EQ( 0, tasks[0]->completeResult );
         EXPECT_EQ( 1, tasks[1]->completeResult );
         EXPECT_EQ( 1, tasks[2]->completeResult );
-        EXPECT_TRUE( TestServices::get().logger().contains( "Win32ThreadIdentity std::exception 'boom'" ) );
+        EXPECT_TRUE( waitUntil( []() { return TestServices::get().logger().contains( "Win32ThreadIdentity std::exception 'boom'" ); } ) );
     }
 
     TEST_F( ThreadQueueTest, NullTaskIsRefused )
