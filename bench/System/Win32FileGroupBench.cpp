@@ -11,6 +11,8 @@
 #include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Interface/StringizeServiceInterface.h"
+#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +55,10 @@ namespace
             provider.registerService( "StringizeService", stringize );
 
             provider.registerService( "WindowsLayerService", &windowsLayer );
+            serviceCreateUnicodeSystem( &unicodeSystem );
+            provider.registerService( "UnicodeSystem", unicodeSystem );
+            serviceCreateUnicodeService( &unicodeService );
+            provider.registerService( "UnicodeService", unicodeService );
 
             factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
             group = static_cast<Win32FileGroupDirectory *>(factory->createObject());
@@ -74,6 +80,8 @@ namespace
         LogEngine log;
         StringizeServiceInterface * stringize = nullptr;
         VistaWindowsLayer windowsLayer;
+        UnicodeSystemInterface * unicodeSystem = nullptr;
+        UnicodeServiceInterface * unicodeService = nullptr;
 
         FactoryPtr factory;
         FileGroupInterfacePtr group;

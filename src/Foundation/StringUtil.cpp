@@ -246,5 +246,10 @@ namespace Tavik
             static const WString s_empty;
             return s_empty;
         }
+
+        const tessel::const_string & emptyConstString()
+        {
+            return tessel::const_string::none();
+        }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/String.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
 
@@ -42,5 +43,6 @@ namespace Tavik
         // Shared empty values, made on first use and kept for the whole run.
         const String & emptyString();
         const WString & emptyWString();
+        const tessel::const_string & emptyConstString();
     }
 }

@@ -6,8 +6,10 @@
 
 namespace Tavik
 {
-    // The engine's text conversion between UTF-16 and UTF-8; the contract is that of
-    // UnicodeSystemInterface, to which it forwards.
+    // Conversion between UTF-16 and UTF-8 for the engine, in front of the platform's "UnicodeSystem".
+    // Sizes count units of the type (bytes, 16-bit units); -1 takes the input to its zero. A
+    // capacity counts the units before the terminating zero, which is always written, so the
+    // buffer holds one more. A null buffer only measures.
     class UnicodeServiceInterface
         : public ServiceInterface
     {

@@ -227,3 +227,10 @@ TEST( StringUtil, JoinAndEmptyValues )
     EXPECT_EQ( &Tavik::Helper::emptyString(), &Tavik::Helper::emptyString() );
     EXPECT_TRUE( Tavik::Helper::emptyWString().empty() );
 }
+
+TEST( StringUtil, EmptyConstStringIsTheNoneString )
+{
+    EXPECT_EQ( Tavik::Helper::emptyConstString().size(), 0u );
+    EXPECT_STREQ( Tavik::Helper::emptyConstString().c_str(), "" );
+    EXPECT_TRUE( Tavik::Helper::emptyConstString() == tessel::const_string::none() );
+}

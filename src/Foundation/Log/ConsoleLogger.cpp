@@ -1,7 +1,9 @@
 #include "Foundation/Log/ConsoleLogger.h"
 
 #include "Host/Console/Console.h"
+#include "Host/Library/LibraryApi.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace Tavik
@@ -27,9 +29,22 @@ namespace Tavik
 
     void ConsoleLogger::createConsole()
     {
-        // The standard streams already are the console of the process that started the program;
-        // nothing needs redirecting.
-        if( AttachConsole( ATTACH_PARENT_PROCESS ) == FALSE )
+        // Systems without AttachConsole get no console at all.
+        HMODULE kernel32 = LoadLibraryW( u"Kernel32.dll" );
+        if( kernel32 == nullptr )
+        {
+            return;
+        }
+
+        typedef BOOL (*PAttachConsole)(DWORD);
+        PAttachConsole attachConsole = reinterpret_cast<PAttachConsole>(reinterpret_cast<void (*)()>(GetProcAddress( kernel32, "AttachConsole" )));
+        if( attachConsole == nullptr )
+        {
+            FreeLibrary( kernel32 );
+            return;
+        }
+
+        if( attachConsole( ATTACH_PARENT_PROCESS ) == FALSE )
         {
             m_ownConsole = (AllocConsole() == TRUE);
 
@@ -41,13 +56,23 @@ namespace Tavik
             }
         }
 
+        // The standard streams already are the console of the process that started the program;
+        // nothing needs redirecting. They are made unbuffered: the logger's flush does nothing, so
+        // no line may wait in a buffer when the program stops.
         m_handleOut = GetStdHandle( STD_OUTPUT_HANDLE );
+        std::setvbuf( stdout, nullptr, _IONBF, 0 );
+
         m_handleIn = GetStdHandle( STD_INPUT_HANDLE );
+        std::setvbuf( stdin, nullptr, _IONBF, 0 );
+
         m_handleErr = GetStdHandle( STD_ERROR_HANDLE );
+        std::setvbuf( stderr, nullptr, _IONBF, 0 );
 
         m_consoleHandle = m_handleErr;
 
         std::ios::sync_with_stdio( true );
+
+        FreeLibrary( kernel32 );
 
         std::cout << "console ready.." << std::endl;
     }

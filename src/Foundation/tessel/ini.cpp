@@ -62,6 +62,38 @@ namespace tessel
         }
     }
 
+    namespace
+    {
+        // Entries of one section share one section pointer, so the section's name is compared
+        // once per run of entries instead of once per entry.
+        class section_matcher
+        {
+        public:
+            explicit section_matcher( const char * _section )
+                : m_section( _section )
+                , m_last( nullptr )
+                , m_match( false )
+            {
+            }
+
+            bool operator () ( const char * _entrySection )
+            {
+                if( _entrySection != m_last )
+                {
+                    m_last = _entrySection;
+                    m_match = std::strcmp( _entrySection, m_section ) == 0;
+                }
+
+                return m_match;
+            }
+
+        private:
+            const char * m_section;
+            const char * m_last;
+            bool m_match;
+        };
+    }
+
     ini::ini()
         : m_count( 0 )
     {
@@ -129,10 +161,11 @@ namespace tessel
 
     bool ini::loadSetting_( char * _line, const char * _section )
     {
+        // A line that starts with "=" has no key: it fails without a reason of its own, so the
+        // error text keeps what it held.
         char * equal = std::strchr( _line, '=' );
         if( equal == _line )
         {
-            std::snprintf( m_error, error_size, "invalidate parse setting: %s", _line );
             return false;
         }
 
@@ -215,9 +248,10 @@ namespace tessel
 
     bool ini::hasSection( const char * _section ) const
     {
+        section_matcher section_match( _section );
         for( uint32_t index = 0; index != m_count; ++index )
         {
-            if( std::strcmp( m_entries[index].section, _section ) == 0 )
+            if( section_match( m_entries[index].section ) == true )
             {
                 return true;
             }
@@ -233,11 +267,12 @@ namespace tessel
 
     uint32_t ini::countSettingValues( const char * _section, const char * _key ) const
     {
+        section_matcher section_match( _section );
         uint32_t count = 0;
         for( uint32_t index = 0; index != m_count; ++index )
         {
             const entry & e = m_entries[index];
-            if( std::strcmp( e.section, _section ) == 0 && std::strcmp( e.key, _key ) == 0 )
+            if( section_match( e.section ) == true && std::strcmp( e.key, _key ) == 0 )
             {
                 ++count;
             }
@@ -248,11 +283,12 @@ namespace tessel
 
     const char * ini::getSettingValues( const char * _section, const char * _key, uint32_t _index ) const
     {
+        section_matcher section_match( _section );
         uint32_t found = 0;
         for( uint32_t index = 0; index != m_count; ++index )
         {
             const entry & e = m_entries[index];
-            if( std::strcmp( e.section, _section ) != 0 || std::strcmp( e.key, _key ) != 0 )
+            if( section_match( e.section ) == false || std::strcmp( e.key, _key ) != 0 )
             {
                 continue;
             }
@@ -270,10 +306,11 @@ namespace tessel
 
     uint32_t ini::countSettings( const char * _section ) const
     {
+        section_matcher section_match( _section );
         uint32_t count = 0;
         for( uint32_t index = 0; index != m_count; ++index )
         {
-            if( std::strcmp( m_entries[index].section, _section ) == 0 )
+            if( section_match( m_entries[index].section ) == true )
             {
                 ++count;
             }
@@ -284,11 +321,12 @@ namespace tessel
 
     bool ini::getSettings( const char * _section, uint32_t _index, const char *& _key, const char *& _value ) const
     {
+        section_matcher section_match( _section );
         uint32_t found = 0;
         for( uint32_t index = 0; index != m_count; ++index )
         {
             const entry & e = m_entries[index];
-            if( std::strcmp( e.section, _section ) != 0 )
+            if( section_match( e.section ) == false )
             {
                 continue;
             }
@@ -308,10 +346,11 @@ namespace tessel
 
     bool ini::setSettingValue( const char * _section, const char * _key, const char * _value )
     {
+        section_matcher section_match( _section );
         for( uint32_t index = 0; index != m_count; ++index )
         {
             entry & e = m_entries[index];
-            if( std::strcmp( e.section, _section ) == 0 && std::strcmp( e.key, _key ) == 0 )
+            if( section_match( e.section ) == true && std::strcmp( e.key, _key ) == 0 )
             {
                 e.value = _value;
                 return true;

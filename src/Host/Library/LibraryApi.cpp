@@ -1,5 +1,6 @@
 #include "Host/Library/LibraryApi.h"
 #include "Host/Console/Console.h"
+#include "Host/Direct3D9/Direct3D9Module.h"
 #include "Host/Files/HostPath.h"
 #include "Host/Kernel/LastError.h"
 
@@ -13,6 +14,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +49,8 @@ namespace
         static const std::vector<SystemLibrary> libraries = {
             {"user32.dll", {{"SetProcessDPIAware", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&s_setProcessDPIAware))}}},
             {"kernel32.dll", {{"AttachConsole", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AttachConsole))}}},
+            // Direct3D 9 is the stand-in's own, linked in; the render system still loads it by name.
+            {"d3d9.dll", {{"Direct3DCreate9", reinterpret_cast<FARPROC>(HostDirect3D9GetProcAddress( "Direct3DCreate9" ))}}},
         };
 
         return libraries;
@@ -149,7 +153,9 @@ HMODULE LoadLibraryW( LPCWSTR _libFileName )
 
     for( const std::string & candidate : candidates )
     {
-        if( ::access( candidate.c_str(), F_OK ) != 0 )
+        // A folder of that name is no library: the search goes on to the next form.
+        struct stat status;
+        if( ::stat( candidate.c_str(), &status ) != 0 || S_ISDIR( status.st_mode ) )
         {
             continue;
         }

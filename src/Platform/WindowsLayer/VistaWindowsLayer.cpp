@@ -1,6 +1,8 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "Platform/WindowsLayer/DynamicLibrary.h"
 
+#include "Interface/UnicodeServiceInterface.h"
+
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
@@ -12,7 +14,6 @@
 #include "Host/System/ErrorText.h"
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
-#include "Host/Text/CodePage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,6 +67,32 @@ namespace Tavik
             }
 
             return s_platformPath( _path.c_str(), _buffer );
+        }
+
+        // True when a name of the path is "..": appended to a folder, it would climb out of it.
+        bool s_hasParentName( const WCHAR * _path )
+        {
+            const WCHAR * name = _path;
+
+            for( const WCHAR * cursor = _path;; ++cursor )
+            {
+                if( *cursor != 0 && *cursor != u'\\' && *cursor != u'/' )
+                {
+                    continue;
+                }
+
+                if( cursor - name == 2 && name[0] == u'.' && name[1] == u'.' )
+                {
+                    return true;
+                }
+
+                if( *cursor == 0 )
+                {
+                    return false;
+                }
+
+                name = cursor + 1;
+            }
         }
     }
 
@@ -385,10 +412,16 @@ namespace Tavik
         std::memcpy( joined + folderSize, _path.c_str(), pathSize );
         joined[folderSize + pathSize] = '\0';
 
-        // The terminator is converted too; ill-formed UTF-8 fails the join.
-        int length = ::MultiByteToWideChar( CP_UTF8, MB_ERR_INVALID_CHARS, joined, -1, _out, static_cast<int>(_capacity) );
+        UnicodeServiceInterface * unicodeService = Helper::getService<UnicodeServiceInterface>( m_serviceProvider );
 
-        if( length == 0 )
+        if( unicodeService == nullptr || _capacity == 0 )
+        {
+            return false;
+        }
+
+        // The service's capacity leaves out the terminator it always writes; ill-formed UTF-8
+        // fails the join, and the service says why.
+        if( unicodeService->utf8ToUnicode( joined, -1, _out, _capacity - 1, nullptr ) == false )
         {
             return false;
         }
@@ -476,6 +509,18 @@ namespace Tavik
         TPathBuffer path = {};
         TPathBuffer folder;
         TPathBuffer file;
+
+        // The names come from the game's scripts: they may not reach outside the shared folder.
+        if( s_hasParentName( _path.c_str() ) == true || s_hasParentName( _file.c_str() ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUser_: '%s:%s' leaves the shared folder %s"
+                , Helper::logText( _path ).c_str()
+                , Helper::logText( _file ).c_str()
+                , Helper::logText( _sharedFolder ).c_str()
+                );
+
+            return false;
+        }
 
         // A name that does not fit, or a join that does not, would put the file elsewhere.
         if( ::PathAppendW( path, _sharedFolder ) == FALSE

@@ -173,6 +173,16 @@ TEST_F( ConstsTest, InitializeCopiesEveryText )
     EXPECT_STREQ( consts->c_CONSOLE_FONT.c_str(), "__CONSOLE_FONT__" );
 }
 
+TEST_F( ConstsTest, MembersAreLaidOutInTableOrder )
+{
+    // Users read the members in place, and they are released from the last to the first.
+    for( std::size_t i = 1; i != 96; ++i )
+    {
+        EXPECT_EQ( &(consts->*s_expected[i].member), &(consts->*s_expected[i - 1].member) + 1 )
+            << s_expected[i - 1].text << " " << s_expected[i].text;
+    }
+}
+
 TEST_F( ConstsTest, NoTwoMembersAreEqual )
 {
     consts->initialize();

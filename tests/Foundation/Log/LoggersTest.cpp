@@ -1,13 +1,19 @@
 #include "Foundation/Log/ConsoleLogger.h"
 #include "Foundation/Log/MessageBoxLogger.h"
+#include "Foundation/Log/FileLogger.h"
 
-#include "Foundation/Kernel/KernelLog.h"
+#include "Foundation/Kernel/KernelServices.h"
+#include "Foundation/Kernel/StringOutput.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Console/Console.h"
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -72,6 +78,101 @@ namespace
         EXPECT_EQ( testing::internal::GetCapturedStdout(), "console ready..\nlevel 1\nlevel 2\nlevel 3\nlevel 4\nlevel 5\nlevel 6\n" );
     }
 
+    // Everything that reached the descriptor, once no writer is left.
+    std::string s_drain( int _descriptor )
+    {
+        std::string text;
+        char buffer[256];
+        for( ;; )
+        {
+            ssize_t got = read( _descriptor, buffer, sizeof( buffer ) );
+            if( got <= 0 )
+            {
+                return text;
+            }
+
+            text.append( buffer, static_cast<std::size_t>(got) );
+        }
+    }
+
+    // Started from a shell, the logger takes the shell's console as it is: the buffer keeps its
+    // size, and a message leaves at once even without a line end, since flush does nothing.
+    TEST( ConsoleLogger, TakesTheParentsConsoleAsItIsAndHoldsNothingBack )
+    {
+        CONSOLE_SCREEN_BUFFER_INFO before;
+        ASSERT_TRUE( GetConsoleScreenBufferInfo( GetStdHandle( STD_OUTPUT_HANDLE ), &before ) );
+
+        std::fflush( stdout );
+        int saved = dup( STDOUT_FILENO );
+        int ends[2] = {-1, -1};
+        ASSERT_EQ( pipe( ends ), 0 );
+        dup2( ends[1], STDOUT_FILENO );
+        close( ends[1] );
+
+        {
+            ConsoleLogger console( nullptr );
+            console.createConsole();
+            console.log( LM_ERROR, 0, "no line end", 11 );
+        }
+
+        // Read back without flushing: what is in the pipe is what the logger let out.
+        dup2( saved, STDOUT_FILENO );
+        close( saved );
+        std::string written = s_drain( ends[0] );
+        close( ends[0] );
+
+        EXPECT_EQ( written, "console ready..\nno line end" );
+
+        CONSOLE_SCREEN_BUFFER_INFO after;
+        ASSERT_TRUE( GetConsoleScreenBufferInfo( GetStdHandle( STD_OUTPUT_HANDLE ), &after ) );
+        EXPECT_EQ( after.dwSize.X, before.dwSize.X );
+        EXPECT_EQ( after.dwSize.Y, before.dwSize.Y );
+    }
+
+    // On a terminal each level shows in its colour and the colour before it comes back after the
+    // text; critical and level-5 messages stay in the current colour.
+    TEST( ConsoleLogger, ColoursEachLevelOnATerminal )
+    {
+        ConsoleLogger console( nullptr );
+
+        testing::internal::CaptureStdout();
+        console.createConsole();
+        testing::internal::GetCapturedStdout();
+
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        ASSERT_TRUE( GetConsoleScreenBufferInfo( GetStdHandle( STD_ERROR_HANDLE ), &info ) );
+        const std::string back = HostConsoleColourSequence( info.wAttributes );
+
+        std::fflush( stdout );
+        int saved = dup( STDOUT_FILENO );
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ( openpty( &master, &slave, nullptr, nullptr, nullptr ), 0 );
+        dup2( slave, STDOUT_FILENO );
+
+        for( int32_t value : {1, 2, 3, 4, 5, 6} )
+        {
+            std::string text = "L" + std::to_string( value );
+            console.log( level( value ), 0, text.c_str(), 2 );
+        }
+
+        std::fflush( stdout );
+        dup2( saved, STDOUT_FILENO );
+        close( saved );
+        close( slave );
+        std::string shown = s_drain( master );
+        close( master );
+
+        const std::string expected = "L1"
+            "\x1b[31m" "L2" + back
+            + "\x1b[35m" "L3" + back
+            + "\x1b[33m" "L4" + back
+            + "L5"
+            + "\x1b[36m" "L6" + back;
+
+        EXPECT_EQ( shown, expected );
+    }
+
     class HeadlessDisplay
     {
     public:
@@ -104,16 +205,16 @@ namespace
     {
         HeadlessDisplay headless;
 
-        MessageBoxLogger box( &kernelLog().provider );
+        MessageBoxLogger box( &kernelServices().provider );
         box.setVerboseLevel( LM_CRITICAL );
-        ASSERT_TRUE( kernelLog().logEngine.registerLogger( &box ) );
+        ASSERT_TRUE( kernelServices().logEngine.registerLogger( &box ) );
 
         testing::internal::CaptureStderr();
-        LOGGER_ERROR( &kernelLog().provider )("LoggersTest::error %d", 2);
-        LOGGER_CRITICAL( &kernelLog().provider )("LoggersTest::critical %d", 1);
+        LOGGER_ERROR( &kernelServices().provider )("LoggersTest::error %d", 2);
+        LOGGER_CRITICAL( &kernelServices().provider )("LoggersTest::critical %d", 1);
         std::string shown = testing::internal::GetCapturedStderr();
 
-        kernelLog().logEngine.unregisterLogger( &box );
+        kernelServices().logEngine.unregisterLogger( &box );
 
         EXPECT_EQ( shown, "Critical Error: LoggersTest::critical 1\n" );
     }
@@ -128,5 +229,28 @@ namespace
         testing::internal::CaptureStderr();
         box.log( LM_CRITICAL, 0, text, 4 );
         EXPECT_EQ( testing::internal::GetCapturedStderr(), "Critical Error: box\n" );
+    }
+
+    TEST( FileLogger, WritesTheGivenBytesAndHoldsTheStream )
+    {
+        StringOutputPtr output = makeStringOutput();
+
+        {
+            FileLogger logger( output );
+            EXPECT_EQ( output->getReference(), 2u );
+            EXPECT_TRUE( logger.validMessage( LM_INFO, 0 ) );
+
+            ASSERT_TRUE( kernelServices().logEngine.registerLogger( &logger ) );
+            LOGGER_ERROR( &kernelServices().provider )("LoggersTest::file %d", 1);
+            LOGGER_INFO( &kernelServices().provider )("LoggersTest::file %s", "two");
+            kernelServices().logEngine.unregisterLogger( &logger );
+            EXPECT_EQ( output->flushes, 1u );
+
+            const char partial[] = {'a', 'b', '\n', 'c'};
+            logger.log( LM_ERROR, 0, partial, 3 );
+        }
+
+        EXPECT_EQ( output->data, "LoggersTest::file 1\nLoggersTest::file two\nab\n" );
+        EXPECT_EQ( output->getReference(), 1u );
     }
 }

@@ -1,7 +1,7 @@
 #include "Foundation/Notification/NotificationService.h"
 #include "Foundation/Resolution.h"
 
-#include "Foundation/Kernel/KernelLog.h"
+#include "Foundation/Kernel/KernelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ namespace
             NotificationServiceInterface * service = nullptr;
             EXPECT_TRUE( serviceCreateNotificationService( &service ) );
             m_service = static_cast<NotificationService *>(service);
-            m_service->setServiceProvider( &kernelLog().provider );
+            m_service->setServiceProvider( &kernelServices().provider );
         }
 
         ~NotificationServiceTest() override

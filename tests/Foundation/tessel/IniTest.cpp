@@ -119,7 +119,7 @@ TEST( Ini, LinesThatFailTheLoad )
     const Case cases[] = {
         {"A = 1\n[S]\n", "first element is not section", 0},
         {"[S]\nA = 1\n[]\nB = 2\n", "invalidate parse section: []", 1},
-        {"[S]\nA = 1\n= 2\n", "invalidate parse setting: = 2", 1},
+        {"[S]\nA = 1\n= 2\n", "", 1},    // no key: the error text is left as it was
     };
 
     for( const Case & c : cases )
@@ -129,6 +129,19 @@ TEST( Ini, LinesThatFailTheLoad )
         EXPECT_STREQ( ini.table->getError(), c.error ) << c.text;
         EXPECT_EQ( ini.table->getCount(), c.kept ) << c.text;
     }
+}
+
+TEST( Ini, ALineWithoutKeyKeepsTheEarlierError )
+{
+    tessel::ini table;
+    char first[] = "A = 1\n";
+    EXPECT_FALSE( table.load( first ) );
+    EXPECT_STREQ( table.getError(), "first element is not section" );
+
+    char second[] = "[S]\n=\n";
+    EXPECT_FALSE( table.load( second ) );
+    EXPECT_STREQ( table.getError(), "first element is not section" );
+    EXPECT_EQ( table.getCount(), 0u );
 }
 
 TEST( Ini, ErrorTextOfAHugeLineIsCut )

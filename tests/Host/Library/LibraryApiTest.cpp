@@ -57,6 +57,26 @@ namespace
         EXPECT_FALSE( FreeLibrary( nullptr ) );
     }
 
+    TEST_F( LibraryApiTest, AFolderOfTheNameDoesNotHideTheLibrary )
+    {
+        WCHAR program[MAX_PATH];
+        DWORD length = GetModuleFileNameW( nullptr, program, MAX_PATH );
+        ASSERT_GT( length, 0u );
+
+        std::string folder( program, program + length );
+        folder.erase( folder.find_last_of( '/' ) + 1 );
+
+        writeText( path( "libPlug.so" ), readText( folder + "libHostTestLibrary.so" ) );
+        ASSERT_EQ( ::mkdir( path( "Plug" ).c_str(), 0777 ), 0 );
+
+        HMODULE module = LoadLibraryW( wide( path( "Plug" ) ).c_str() );
+        ASSERT_NE( module, nullptr );
+        EXPECT_NE( GetProcAddress( module, "hostTestAnswer" ), nullptr );
+        EXPECT_TRUE( FreeLibrary( module ) );
+
+        EXPECT_EQ( LoadLibraryW( wide( path( "Plug/" ) ).c_str() ), nullptr );
+    }
+
     TEST_F( LibraryApiTest, SystemLibrariesAreBuiltIn )
     {
         HMODULE user32 = LoadLibraryW( u"user32.dll" );

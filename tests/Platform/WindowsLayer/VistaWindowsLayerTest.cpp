@@ -1,6 +1,8 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
+#include "Foundation/Kernel/TestUnicodeService.h"
 #include "Foundation/Log/TestServiceProvider.h"
+#include "Foundation/tessel/ConstStringTestHolder.h"
 #include "Host/HostTestFolder.h"
 
 #include "Host/Files/FileApi.h"
@@ -14,6 +16,21 @@ namespace
 {
     using namespace Tavik;
 
+    // Counts the conversions it is asked for, so that the joins can be seen going through it.
+    class CountingUnicodeService
+        : public TestUnicodeService
+    {
+    public:
+        bool utf8ToUnicode( const char * _utf8, int32_t _utf8Size, char16_t * _unicode, uint32_t _unicodeCapacity, uint32_t * _unicodeSize ) override
+        {
+            ++conversions;
+
+            return TestUnicodeService::utf8ToUnicode( _utf8, _utf8Size, _unicode, _unicodeCapacity, _unicodeSize );
+        }
+
+        int conversions = 0;
+    };
+
     class VistaWindowsLayerTest
         : public HostTestFolder
     {
@@ -21,6 +38,17 @@ namespace
         void SetUp() override
         {
             HostTestFolder::SetUp();
+
+            // Lookups are cached for the program's life: one service for every test.
+            static CountingUnicodeService * s_unicodeService = nullptr;
+            if( s_unicodeService == nullptr )
+            {
+                s_unicodeService = new CountingUnicodeService();
+                TestServiceProvider::get().provider()->registerService( "UnicodeService", s_unicodeService );
+            }
+
+            m_unicodeService = s_unicodeService;
+            m_unicodeService->conversions = 0;
 
             TestServiceProvider::get().clear();
             m_layer.setServiceProvider( TestServiceProvider::get().provider() );
@@ -49,6 +77,7 @@ namespace
 
     protected:
         VistaWindowsLayer m_layer;
+        CountingUnicodeService * m_unicodeService = nullptr;
     };
 
     TEST_F( VistaWindowsLayerTest, CreateDirectoryMakesEveryMissingLevel )
@@ -99,6 +128,34 @@ namespace
         EXPECT_EQ( m_layer.createFile( wpath( "no/such" ).c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING ), INVALID_HANDLE_VALUE );
 
         EXPECT_TRUE( logged( "VistaWindowsLayer::createFile invalid create file " + backslashed( path( "no/such" ) ) + " err 2" ) );
+    }
+
+    TEST_F( VistaWindowsLayerTest, ConcatenateFilePathJoinsThroughTheUnicodeService )
+    {
+        WCHAR out[MAX_PATH];
+
+        EXPECT_TRUE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/Games/" ), ConstStringTestHolder::make( "Save/\xc3\xa9.bin" ), out, MAX_PATH ) );
+        EXPECT_EQ( WString( out ), WString( u"C:\\Games\\Save\\\u00e9.bin" ) );
+        EXPECT_EQ( m_unicodeService->conversions, 1 );
+
+        // 259 bytes fit the buffer with its terminator; 260 do not, and are never converted.
+        std::string folder( 200, 'f' );
+        EXPECT_TRUE( m_layer.concatenateFilePath( ConstStringTestHolder::make( folder.c_str() ), ConstStringTestHolder::make( std::string( 59, 'p' ).c_str() ), out, MAX_PATH ) );
+        EXPECT_EQ( std::char_traits<char16_t>::length( out ), 259u );
+        EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( folder.c_str() ), ConstStringTestHolder::make( std::string( 60, 'p' ).c_str() ), out, MAX_PATH ) );
+        EXPECT_EQ( m_unicodeService->conversions, 2 );
+
+        // Ill-formed UTF-8 is no path.
+        EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/" ), ConstStringTestHolder::make( "\xff.bin" ), out, MAX_PATH ) );
+
+        // A smaller buffer is never written past: 8 characters hold 7 and the terminator.
+        WCHAR small[9];
+        small[8] = u'#';
+        EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "folder/" ), ConstStringTestHolder::make( "f" ), small, 8 ) );
+        EXPECT_EQ( small[8], u'#' );
+        EXPECT_TRUE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "folder" ), ConstStringTestHolder::make( "/" ), small, 8 ) );
+        EXPECT_EQ( WString( small ), WString( u"folder\\" ) );
+        EXPECT_EQ( small[8], u'#' );
     }
 
     TEST_F( VistaWindowsLayerTest, CurrentFolders )
@@ -167,6 +224,31 @@ namespace
         EXPECT_FALSE( m_layer.createDirectoryUserPicture( u"Game", longName, data, 4 ) );
         EXPECT_TRUE( logged( "VistaWindowsLayer::createDirectoryUserPicture: Game:" ) );
         EXPECT_TRUE( logged( "invalid createDirectoryUser_" ) );
+
+        // Names from scripts never climb out of the shared folder.
+        const std::pair<const char16_t *, const char16_t *> escapes[] = {
+            {u"Game", u"../escaped.png"},
+            {u"Game", u"sub\\..\\..\\..\\escaped.png"},
+            {u"Game/..", u"escaped.png"},
+            {u"..", u"escaped.png"},
+            {u"Game", u".."},
+        };
+
+        for( const auto & escape : escapes )
+        {
+            TestServiceProvider::get().clear();
+
+            EXPECT_FALSE( m_layer.createDirectoryUserPicture( escape.first, escape.second, data, 4 ) );
+            EXPECT_TRUE( logged( "leaves the shared folder" ) );
+            EXPECT_TRUE( logged( "invalid createDirectoryUser_" ) );
+        }
+
+        EXPECT_FALSE( exists( path( "escaped.png" ) ) );
+        EXPECT_FALSE( exists( path( "Pictures/escaped.png" ) ) );
+
+        // Names that only look like "..".
+        EXPECT_TRUE( m_layer.createDirectoryUserPicture( u"Game..", u"..two.png", data, 4 ) );
+        EXPECT_EQ( readText( path( "Pictures/Game../..two.png" ) ), "pict" );
 
         ::setenv( "HOME", savedHome.c_str(), 1 );
         ::unsetenv( "XDG_CONFIG_HOME" );

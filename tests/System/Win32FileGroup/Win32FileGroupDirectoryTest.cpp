@@ -2,6 +2,9 @@
 
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
+#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/UnicodeSystemInterface.h"
+
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 
@@ -37,6 +40,14 @@ namespace
             {
                 s_windowsLayer = new VistaWindowsLayer();
                 TestServiceProvider::get().provider()->registerService( "WindowsLayerService", s_windowsLayer );
+
+                UnicodeSystemInterface * unicodeSystem = nullptr;
+                serviceCreateUnicodeSystem( &unicodeSystem );
+                TestServiceProvider::get().provider()->registerService( "UnicodeSystem", unicodeSystem );
+
+                UnicodeServiceInterface * unicodeService = nullptr;
+                serviceCreateUnicodeService( &unicodeService );
+                TestServiceProvider::get().provider()->registerService( "UnicodeService", unicodeService );
             }
 
             TestServiceProvider::get().clear();
@@ -129,6 +140,17 @@ namespace
         // One byte less fits.
         EXPECT_FALSE( m_group->existFile( s_string( name.substr( 1 ) ) ) );
         EXPECT_EQ( TestServiceProvider::get().countMessages( "Win32FileSystem::existFile invlalid concatenate filePath" ), 1u );
+    }
+
+    TEST_F( Win32FileGroupDirectoryTest, IllFormedPathsFailTheJoinAndSayWhy )
+    {
+        EXPECT_FALSE( m_group->existFile( s_string( "bad\xff.txt" ) ) );
+        EXPECT_TRUE( logged( "Win32UnicodeSystem::utf8ToUnicode" ) );
+        EXPECT_TRUE( logged( "Win32FileSystem::existFile invlalid concatenate filePath" ) );
+
+        OutputStreamInterfacePtr output = m_group->createOutputFile();
+        EXPECT_FALSE( m_group->openOutputFile( s_string( "bad\xc3.txt" ), output ) );
+        EXPECT_TRUE( logged( "Win32OutputStream::open invlalid concatenate filePath" ) );
     }
 
     TEST_F( Win32FileGroupDirectoryTest, PathsThatLeaveTheFolderAreRefused )

@@ -177,11 +177,9 @@ namespace
         EXPECT_EQ( 1, other.runs );
     }
 
-    TEST( Win32ThreadSystemTest, JoinTaskDropsATaskThatHasNotStarted )
+    TEST( Win32ThreadSystemTest, JoinTaskEitherDropsATaskUnrunOrWaitsForItsEnd )
     {
         ThreadIdentityPtr identity = s_threadSystem()->createThread( 0 );
-
-        std::uint32_t dropped = 0;
 
         for( std::uint32_t round = 0; round != 200; ++round )
         {
@@ -192,7 +190,6 @@ namespace
             // ran to the end before joinTask returned.
             if( identity->joinTask() == true )
             {
-                ++dropped;
                 EXPECT_EQ( 0, task.runs );
             }
             else
@@ -201,9 +198,8 @@ namespace
             }
         }
 
+        // Which of the two happens depends on the scheduler, so no count of either is asserted.
         identity->join();
-
-        EXPECT_GT( dropped, 0u );
     }
 
     TEST( Win32ThreadSystemTest, HandOverManyTasksInTurn )

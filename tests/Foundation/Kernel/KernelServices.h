@@ -2,30 +2,36 @@
 
 #include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
+#include "Foundation/Stringize/StringizeService.h"
 
+#include "Foundation/Kernel/TestUnicodeService.h"
 #include "Foundation/Log/RecordingLogger.h"
 
 namespace Tavik
 {
-    // The one log service that every log statement of this test program reaches: the cached
-    // service lookup keeps the first one it finds for the whole run.
-    struct KernelLog
+    // The kernel services that every lookup of this test program reaches: the cached service
+    // lookup keeps the first service it finds of each kind for the whole run.
+    struct KernelServices
     {
-        KernelLog()
+        KernelServices()
         {
             logEngine.setVerboseLevel( static_cast<EMessageLevel>(7) );
             logEngine.setVerboseFlag( ~0u );
             provider.registerService( LogServiceInterface::getStaticServiceName(), &logEngine );
+            provider.registerService( StringizeServiceInterface::getStaticServiceName(), &stringizeService );
+            provider.registerService( UnicodeServiceInterface::getStaticServiceName(), &unicodeService );
         }
 
         ServiceProvider provider;
         LogEngine logEngine;
+        StringizeService stringizeService;
+        TestUnicodeService unicodeService;
     };
 
-    inline KernelLog & kernelLog()
+    inline KernelServices & kernelServices()
     {
-        static KernelLog s_log;
-        return s_log;
+        static KernelServices s_services;
+        return s_services;
     }
 
     // Records what is logged while it lives.
@@ -33,12 +39,12 @@ namespace Tavik
     {
         LogCapture()
         {
-            kernelLog().logEngine.registerLogger( &logger );
+            kernelServices().logEngine.registerLogger( &logger );
         }
 
         ~LogCapture()
         {
-            kernelLog().logEngine.unregisterLogger( &logger );
+            kernelServices().logEngine.unregisterLogger( &logger );
         }
 
         std::size_t count( const std::string & _text ) const

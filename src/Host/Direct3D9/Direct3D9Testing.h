@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Host/Direct3D9/Direct3D9.h"
+
+// What tests need beyond Direct3D: our devices never lose themselves, so tests move them into the
+// lost and the resettable states, and read back what a device drew.
+
+enum class HostDirect3D9DeviceState
+{
+    Operational,
+    // TestCooperativeLevel and Present answer D3DERR_DEVICELOST; Reset is refused.
+    Lost,
+    // TestCooperativeLevel answers D3DERR_DEVICENOTRESET; Reset brings the device back.
+    NotReset
+};
+
+// The device made last that still lives, or null; no reference is added.
+IDirect3DDevice9 * HostDirect3D9GetActiveDevice();
+
+// False for a device that is not one of ours.
+bool HostDirect3D9SetDeviceState( IDirect3DDevice9 * _device, HostDirect3D9DeviceState _state );
+
+// Reads a rectangle of render target 0, rows from the top, each pixel as an ARGB colour.
+HRESULT HostDirect3D9ReadPixels( IDirect3DDevice9 * _device, const RECT & _rect, DWORD * _pixels );
+
+// The swap interval the device's context presents with (0 immediate, 1 vertical sync).
+int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device );

@@ -1,0 +1,154 @@
+#include "Host/Direct3D9/HostBufferStorage.h"
+
+#include <new>
+
+HostBufferStorage::HostBufferStorage()
+    : m_memory( nullptr )
+    , m_length( 0 )
+    , m_buffer( 0 )
+    , m_lockCount( 0 )
+    , m_dirtyBegin( 0 )
+    , m_dirtyEnd( 0 )
+    , m_orphan( false )
+    , m_discard( false )
+    , m_uploadedBegin( 0 )
+    , m_uploadedEnd( 0 )
+{
+}
+
+HostBufferStorage::~HostBufferStorage()
+{
+    if( m_buffer != 0 )
+    {
+        HostGL::glDeleteBuffers( 1, &m_buffer );
+    }
+
+    delete [] m_memory;
+}
+
+bool HostBufferStorage::initialize( UINT _length, bool _orphan )
+{
+    m_orphan = _orphan;
+
+    m_memory = new (std::nothrow) BYTE[_length]();
+    if( m_memory == nullptr )
+    {
+        return false;
+    }
+
+    m_length = _length;
+
+    HostGL::glGenBuffers( 1, &m_buffer );
+    HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
+    HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), m_memory, GL_DYNAMIC_DRAW );
+    HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
+
+    return true;
+}
+
+HRESULT HostBufferStorage::lock( UINT _offset, UINT _size, void ** _data, DWORD _flags )
+{
+    if( _data == nullptr )
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    *_data = nullptr;
+
+    if( _offset > m_length )
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    // A size of 0 locks from the offset to the end.
+    UINT size = _size == 0 ? m_length - _offset : _size;
+    if( size > m_length - _offset )
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    if( (_flags & D3DLOCK_READONLY) == 0 )
+    {
+        if( m_dirtyBegin == m_dirtyEnd )
+        {
+            m_dirtyBegin = _offset;
+            m_dirtyEnd = _offset + size;
+        }
+        else
+        {
+            m_dirtyBegin = _offset < m_dirtyBegin ? _offset : m_dirtyBegin;
+            m_dirtyEnd = _offset + size > m_dirtyEnd ? _offset + size : m_dirtyEnd;
+        }
+
+        if( (_flags & D3DLOCK_DISCARD) != 0 )
+        {
+            m_discard = true;
+        }
+    }
+
+    ++m_lockCount;
+    *_data = m_memory + _offset;
+
+    return D3D_OK;
+}
+
+HRESULT HostBufferStorage::unlock()
+{
+    if( m_lockCount == 0 )
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    if( --m_lockCount != 0 )
+    {
+        return D3D_OK;
+    }
+
+    m_uploadedBegin = m_dirtyBegin;
+    m_uploadedEnd = m_dirtyEnd;
+
+    if( m_dirtyBegin != m_dirtyEnd )
+    {
+        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
+
+        if( m_discard == true && m_orphan == true )
+        {
+            // Orphan the old store so that drawing still in flight keeps its own.
+            HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
+        }
+
+        HostGL::glBufferSubData( GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin), static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_memory + m_dirtyBegin );
+        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
+    }
+
+    m_dirtyBegin = 0;
+    m_dirtyEnd = 0;
+    m_discard = false;
+
+    return D3D_OK;
+}
+
+UINT HostBufferStorage::getLength() const
+{
+    return m_length;
+}
+
+GLuint HostBufferStorage::getBuffer() const
+{
+    return m_buffer;
+}
+
+const BYTE * HostBufferStorage::getMemory() const
+{
+    return m_memory;
+}
+
+UINT HostBufferStorage::getUploadedBegin() const
+{
+    return m_uploadedBegin;
+}
+
+UINT HostBufferStorage::getUploadedEnd() const
+{
+    return m_uploadedEnd;
+}

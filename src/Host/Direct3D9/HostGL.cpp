@@ -1,0 +1,27 @@
+#include "Host/Direct3D9/HostGL.h"
+
+#include <SDL2/SDL.h>
+
+#define HOST_GL_DEFINE( type, name ) type HostGL::name = nullptr;
+HOST_GL_FUNCTIONS( HOST_GL_DEFINE )
+#undef HOST_GL_DEFINE
+
+bool HostGL::load( const char ** _missing )
+{
+#define HOST_GL_LOAD( type, name ) \
+    HostGL::name = reinterpret_cast<type>(SDL_GL_GetProcAddress( #name )); \
+    if( HostGL::name == nullptr ) \
+    { \
+        *_missing = #name; \
+        return false; \
+    }
+    HOST_GL_FUNCTIONS( HOST_GL_LOAD )
+#undef HOST_GL_LOAD
+
+    return true;
+}
+
+bool HostGL::hasExtension( const char * _name )
+{
+    return SDL_GL_ExtensionSupported( _name ) == SDL_TRUE;
+}

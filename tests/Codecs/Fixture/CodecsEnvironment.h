@@ -1,0 +1,35 @@
+#pragma once
+
+#include "../../Foundation/Log/RecordingLogger.h"
+
+#include "Interface/ArchivatorInterface.h"
+#include "Interface/ServiceProviderInterface.h"
+
+#include "Foundation/tessel/const_string.h"
+
+#include <string>
+
+namespace DovalineTest
+{
+    // The services of one test program, made once: call sites keep the services they looked up
+    // for the rest of the program, as in the engine. The application folder (the empty group
+    // name) is a memory group (MemoryFileGroup) of type "memory", or a "dir" group when a
+    // program names a folder before its first test.
+    class CodecsEnvironment
+    {
+    public:
+        // _folder ends with '/'. Takes effect only before the services are made.
+        static bool setApplicationFolder( const std::string & _folder );
+
+        static Tavik::ServiceProviderInterface * provider();
+        static Tavik::RecordingLogger & logger();
+
+        static tessel::const_string cs( const char * _text );
+        static Tavik::ArchivatorInterfacePtr archivator( const char * _name );
+
+        // Messages logged since the last clear, each with its newline.
+        static std::string messages();
+        static bool logged( const std::string & _text );
+        static void clearMessages();
+    };
+}
