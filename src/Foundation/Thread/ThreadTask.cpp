@@ -111,9 +111,13 @@ namespace Tavik
             return true;
         }
 
+        // Read before the hook: a packet whose tasks finish while its hook updates them must not
+        // complete, and let them go, before they had their own completion.
+        bool finish = m_finish.load( std::memory_order_acquire );
+
         this->_onUpdate();
 
-        if( m_finish.load( std::memory_order_acquire ) == false )
+        if( finish == false )
         {
             return false;
         }

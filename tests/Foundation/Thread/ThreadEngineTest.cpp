@@ -235,9 +235,11 @@ namespace
     {
         int dropped = 0;
 
-        for( int round = 0; round != 100; ++round )
+        // Whether the worker wakes before joinTask is up to the scheduler: try until a few
+        // tasks were dropped.
+        for( int round = 0; round != 3000 && dropped != 5; ++round )
         {
-            ProbeTaskPtr task = this->probe();
+            ProbeTaskPtr task = makeProbe();
             ASSERT_TRUE( m_service->addTask( m_thread, task ) );
 
             // Hands the task over; the worker may not have woken yet, or may even have
@@ -254,16 +256,15 @@ namespace
             ASSERT_TRUE( this->completes( task ) );
             EXPECT_EQ( 1, task->completeCalls );
 
+            // Dropped, or taken by the worker after the cancel, or already working: only a work
+            // step that began decides the result.
             if( result == true )
             {
                 ++dropped;
                 EXPECT_EQ( 0, task->mainCalls.load() );
-                EXPECT_EQ( 0, task->completeResult );
             }
-            else
-            {
-                EXPECT_EQ( 1, task->mainCalls.load() );
-            }
+
+            EXPECT_EQ( task->mainCalls.load(), task->completeResult );
         }
 
         EXPECT_GT( dropped, 0 );
@@ -287,7 +288,8 @@ namespace
         ASSERT_TRUE( this->completes( throwing ) );
 
         EXPECT_EQ( 0, throwing->completeResult );
-        EXPECT_TRUE( m_logger->contains( "Win32ThreadIdentity std::exception 'boom'" ) );
+        // The worker logs once the task has let go of the exception.
+        EXPECT_TRUE( waitUntil( [this]() { return m_logger->contains( "Win32ThreadIdentity std::exception 'boom'" ); } ) );
 
         ProbeTaskPtr next = this->probe();
         ASSERT_TRUE( m_service->addTask( m_thread, next ) );

@@ -67,6 +67,11 @@ namespace Tavik
     void ProbeTask::_onUpdate()
     {
         ++updateCalls;
+
+        if( updateHook != nullptr )
+        {
+            updateHook();
+        }
     }
 
     void ProbeTask::_onComplete( bool _successful )

@@ -45,6 +45,9 @@ namespace Tavik
         bool throwing = false;
         Gate * gate = nullptr;
 
+        // Called from _onUpdate, after it counted.
+        std::function<void()> updateHook;
+
         // Main-thread hooks append the label here, in the order they run.
         std::vector<std::string> * journal = nullptr;
         std::string label;
