@@ -1,6 +1,7 @@
 #include "System/Win32ThreadSystem/Win32ThreadIdentity.h"
 
 #include "Foundation/Log/Logger.h"
+#include "Foundation/tessel/exception.h"
 
 #include "Host/Kernel/LastError.h"
 #include "Host/Threading/HostEvent.h"
@@ -128,6 +129,14 @@ namespace Tavik
         try
         {
             m_task->main();
+        }
+        catch( const tessel::exception & _exception )
+        {
+            LOGGER_CRITICAL( m_serviceProvider )("Win32ThreadIdentity tessel::exception '%s' file %d:%s"
+                , _exception.what()
+                , static_cast<int>(_exception.line())
+                , _exception.file()
+                );
         }
         catch( const std::exception & _exception )
         {

@@ -3,15 +3,19 @@
 #include "Interface/ThreadSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/tessel/exception.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -74,9 +78,9 @@ namespace
                 gate->pass();
             }
 
-            if( throwing == true )
+            if( thrower != nullptr )
             {
-                throw std::runtime_error( "boom" );
+                thrower();
             }
 
             finished = true;
@@ -84,7 +88,7 @@ namespace
 
     public:
         Gate * gate = nullptr;
-        bool throwing = false;
+        std::function<void()> thrower;
 
         std::atomic<bool> started{false};
         std::atomic<bool> finished{false};
@@ -243,21 +247,40 @@ namespace
 
     TEST( Win32ThreadSystemTest, ThrowingTaskIsLoggedAndTheThreadGoesOn )
     {
+        struct Case
+        {
+            std::function<void()> thrower;
+            const char * line;
+        };
+
+        const Case cases[] = {
+            {[]() { throw tessel::exception( "pool broken", "pool.cpp", 42 ); }, "Win32ThreadIdentity tessel::exception 'pool broken' file 42:pool.cpp"},
+            {[]() { throw std::runtime_error( "boom" ); }, "Win32ThreadIdentity std::exception 'boom'"},
+            {[]() { throw 7; }, "Win32ThreadIdentity unsupported exception"},
+        };
+
         TestLogger & logger = TestServices::get().logger();
-        logger.clear();
 
         ThreadIdentityPtr identity = s_threadSystem()->createThread( 0 );
 
-        ProbeTask throwing;
-        throwing.throwing = true;
-        s_runToEnd( identity, &throwing );
+        for( const Case & c : cases )
+        {
+            logger.clear();
 
-        EXPECT_EQ( 1, throwing.runs );
-        EXPECT_TRUE( logger.contains( "Win32ThreadIdentity std::exception 'boom'" ) );
+            ProbeTask throwing;
+            throwing.thrower = c.thrower;
+            s_runToEnd( identity, &throwing );
 
-        ProbeTask next;
-        s_handOver( identity, &next );
-        ASSERT_TRUE( s_waitFor( next.finished ) );
+            EXPECT_EQ( 1, throwing.runs );
+
+            std::vector<std::string> lines = logger.take();
+            ASSERT_EQ( 1u, lines.size() ) << c.line;
+            EXPECT_NE( std::string::npos, lines[0].find( c.line ) ) << lines[0];
+
+            ProbeTask next;
+            s_handOver( identity, &next );
+            ASSERT_TRUE( s_waitFor( next.finished ) );
+        }
 
         identity->join();
     }
