@@ -58,6 +58,99 @@ namespace Tavik
 
             return pos < size ? size - pos : 0;
         }
+
+        // Reads the compressed bytes of a block whose head was read, checks their CRC-32 and
+        // hands them to _use while the borrowed buffer lives. _method names the caller in the
+        // messages.
+        template<class F>
+        bool s_readArchiveBlockData( ServiceProviderInterface * _serviceProvider, const char * _method, const InputStreamInterfacePtr & _stream, const s_ArchiveBlockHead & _head, F _use )
+        {
+            // The compressed size comes from the file: it must fit what the stream still holds
+            // before a buffer of that size is taken.
+            const std::uint32_t left = s_streamLeft( _stream );
+
+            if( _head.compressSize > left )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s: invalid compress size %d stream left %d"
+                    , _method
+                    , _head.compressSize
+                    , left
+                    );
+
+                return false;
+            }
+
+            CacheMemoryBuffer compress_buffer( _serviceProvider, _head.compressSize, "ArchiveService::getData compress_memory" );
+
+            void * compress_memory = compress_buffer.getMemory();
+
+            if( compress_memory == nullptr )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s: invalid get memory %d (compress)"
+                    , _method
+                    , _head.compressSize
+                    );
+
+                return false;
+            }
+
+            const std::uint32_t read_data = _stream->read( compress_memory, _head.compressSize );
+
+            if( read_data != _head.compressSize )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s: invalid read data %d need %d"
+                    , _method
+                    , read_data
+                    , _head.compressSize
+                    );
+
+                return false;
+            }
+
+            if( _head.crc32 != 0 )
+            {
+                const std::uint32_t crc32 = s_crc32( compress_memory, _head.compressSize );
+
+                if( crc32 != _head.crc32 )
+                {
+                    LOGGER_ERROR( _serviceProvider )("%s: invalid crc32 %d need %d"
+                        , _method
+                        , crc32
+                        , _head.crc32
+                        );
+
+                    return false;
+                }
+            }
+
+            return _use( static_cast<const void *>(compress_memory) );
+        }
+
+        bool s_decompressArchiveBlock( ServiceProviderInterface * _serviceProvider, const char * _method, const ArchivatorInterfacePtr & _archivator, void * _binary, const s_ArchiveBlockHead & _head, const void * _compress )
+        {
+            std::uint32_t uncompressSize = 0;
+            if( _archivator->decompress( _binary, _head.binarySize, _compress, _head.compressSize, uncompressSize ) == false )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s: invalid decompress"
+                    , _method
+                    );
+
+                return false;
+            }
+
+            if( uncompressSize != _head.binarySize )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s: invalid decompress size %d need %d"
+                    , _method
+                    , uncompressSize
+                    , _head.binarySize
+                    );
+
+                return false;
+            }
+
+            return true;
+        }
     }
 
     namespace Helper
@@ -121,114 +214,47 @@ namespace Tavik
                 return false;
             }
 
-            // The compressed size comes from the file: it must fit what the stream still holds
-            // before a buffer of that size is taken.
-            const std::uint32_t left = s_streamLeft( _stream );
-
-            if( head.compressSize > left )
+            return s_readArchiveBlockData( _serviceProvider, "loadStreamArchiveBuffer", _stream, head, [&]( const void * _compress )
             {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid compress size %d stream left %d"
-                    , head.compressSize
-                    , left
-                    );
-
-                return false;
-            }
-
-            CacheMemoryBuffer compress_buffer( _serviceProvider, head.compressSize, "ArchiveService::getData compress_memory" );
-
-            void * compress_memory = compress_buffer.getMemory();
-
-            if( compress_memory == nullptr )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid get memory %d (compress)"
-                    , head.compressSize
-                    );
-
-                return false;
-            }
-
-            const std::uint32_t read_data = _stream->read( compress_memory, head.compressSize );
-
-            if( read_data != head.compressSize )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid read data %d need %d"
-                    , read_data
-                    , head.compressSize
-                    );
-
-                return false;
-            }
-
-            if( head.crc32 != 0 )
-            {
-                const std::uint32_t crc32 = s_crc32( compress_memory, head.compressSize );
-
-                if( crc32 != head.crc32 )
+                // The result buffer stays in the cache for the whole run: its size must be one
+                // that the compressed bytes can produce.
+                if( head.binarySize > head.compressSize * s_maxExpansion )
                 {
-                    LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid crc32 %d need %d"
-                        , crc32
-                        , head.crc32
+                    LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid binary size %u for compress size %u"
+                        , head.binarySize
+                        , head.compressSize
                         );
 
                     return false;
                 }
-            }
 
-            // The result buffer stays in the cache for the whole run: its size must be one that
-            // the compressed bytes can produce.
-            if( head.binarySize > head.compressSize * s_maxExpansion )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid binary size %u for compress size %u"
-                    , head.binarySize
-                    , head.compressSize
-                    );
+                CacheServiceInterface * cacheService = Helper::getService<CacheServiceInterface>( _serviceProvider );
 
-                return false;
-            }
+                void * binary_memory = nullptr;
+                const std::uint32_t binary_buffer = cacheService->lockBuffer( head.binarySize, &binary_memory, "loadStreamArchiveBuffer binary_memory" );
 
-            CacheServiceInterface * cacheService = Helper::getService<CacheServiceInterface>( _serviceProvider );
+                if( binary_buffer == 0 )
+                {
+                    LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid get memory %d (binary)"
+                        , head.binarySize
+                        );
 
-            void * binary_memory = nullptr;
-            const std::uint32_t binary_buffer = cacheService->lockBuffer( head.binarySize, &binary_memory, "loadStreamArchiveBuffer binary_memory" );
+                    return false;
+                }
 
-            if( binary_buffer == 0 )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid get memory %d (binary)"
-                    , head.binarySize
-                    );
+                if( s_decompressArchiveBlock( _serviceProvider, "loadStreamArchiveBuffer", _archivator, binary_memory, head, _compress ) == false )
+                {
+                    cacheService->unlockBuffer( binary_buffer );
 
-                return false;
-            }
+                    return false;
+                }
 
-            std::uint32_t uncompressSize = 0;
-            if( _archivator->decompress( binary_memory, head.binarySize, compress_memory, head.compressSize, uncompressSize ) == false )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid decompress"
-                    );
+                _bufferId = binary_buffer;
+                _memory = binary_memory;
+                _size = head.binarySize;
 
-                cacheService->unlockBuffer( binary_buffer );
-
-                return false;
-            }
-
-            if( uncompressSize != head.binarySize )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveBuffer: invalid decompress size %d need %d"
-                    , uncompressSize
-                    , head.binarySize
-                    );
-
-                cacheService->unlockBuffer( binary_buffer );
-
-                return false;
-            }
-
-            _bufferId = binary_buffer;
-            _memory = binary_memory;
-            _size = head.binarySize;
-
-            return true;
+                return true;
+            } );
         }
 
         bool loadStreamArchiveInplace( ServiceProviderInterface * _serviceProvider, const InputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, void * _buffer, std::uint32_t _size )
@@ -252,78 +278,10 @@ namespace Tavik
                 return false;
             }
 
-            const std::uint32_t left = s_streamLeft( _stream );
-
-            if( head.compressSize > left )
+            return s_readArchiveBlockData( _serviceProvider, "loadStreamArchiveInplace", _stream, head, [&]( const void * _compress )
             {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid compress size %d stream left %d"
-                    , head.compressSize
-                    , left
-                    );
-
-                return false;
-            }
-
-            CacheMemoryBuffer compress_buffer( _serviceProvider, head.compressSize, "ArchiveService::getData compress_memory" );
-
-            void * compress_memory = compress_buffer.getMemory();
-
-            if( compress_memory == nullptr )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid get memory %d (compress)"
-                    , head.compressSize
-                    );
-
-                return false;
-            }
-
-            const std::uint32_t read_data = _stream->read( compress_memory, head.compressSize );
-
-            if( read_data != head.compressSize )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid read data %d need %d"
-                    , read_data
-                    , head.compressSize
-                    );
-
-                return false;
-            }
-
-            if( head.crc32 != 0 )
-            {
-                const std::uint32_t crc32 = s_crc32( compress_memory, head.compressSize );
-
-                if( crc32 != head.crc32 )
-                {
-                    LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid crc32 %d need %d"
-                        , crc32
-                        , head.crc32
-                        );
-
-                    return false;
-                }
-            }
-
-            std::uint32_t uncompressSize = 0;
-            if( _archivator->decompress( _buffer, _size, compress_memory, head.compressSize, uncompressSize ) == false )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid decompress"
-                    );
-
-                return false;
-            }
-
-            if( uncompressSize != _size )
-            {
-                LOGGER_ERROR( _serviceProvider )("loadStreamArchiveInplace: invalid decompress size %d need %d"
-                    , uncompressSize
-                    , _size
-                    );
-
-                return false;
-            }
-
-            return true;
+                return s_decompressArchiveBlock( _serviceProvider, "loadStreamArchiveInplace", _archivator, _buffer, head, _compress );
+            } );
         }
 
         bool loadStreamArchiveBufferSize( ServiceProviderInterface * _serviceProvider, const InputStreamInterfacePtr & _stream, std::uint32_t & _size )

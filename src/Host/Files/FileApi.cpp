@@ -21,6 +21,26 @@ namespace
         SetLastError( HostErrorFromErrno( errno ) );
     }
 
+    // An empty name names no file: the platform answers it as a missing path.
+    bool s_nativePath( LPCWSTR _path, std::string & _native )
+    {
+        if( HostPath::toNative( _path, _native ) == false )
+        {
+            SetLastError( ERROR_INVALID_PARAMETER );
+
+            return false;
+        }
+
+        if( _native.empty() == true )
+        {
+            SetLastError( ERROR_PATH_NOT_FOUND );
+
+            return false;
+        }
+
+        return true;
+    }
+
     FILETIME s_makeFileTime( const struct timespec & _time )
     {
         std::uint64_t ticks = s_fileTimeUnixEpoch
@@ -55,17 +75,8 @@ HANDLE CreateFileW( LPCWSTR _fileName, DWORD _desiredAccess, DWORD _shareMode, L
     (void)_templateFile;
 
     std::string path;
-    if( HostPath::toNative( _fileName, path ) == false )
+    if( s_nativePath( _fileName, path ) == false )
     {
-        SetLastError( ERROR_INVALID_PARAMETER );
-
-        return INVALID_HANDLE_VALUE;
-    }
-
-    if( path.empty() == true )
-    {
-        SetLastError( ERROR_PATH_NOT_FOUND );
-
         return INVALID_HANDLE_VALUE;
     }
 
@@ -387,17 +398,8 @@ BOOL FlushFileBuffers( HANDLE _file )
 DWORD GetFileAttributesW( LPCWSTR _fileName )
 {
     std::string path;
-    if( HostPath::toNative( _fileName, path ) == false )
+    if( s_nativePath( _fileName, path ) == false )
     {
-        SetLastError( ERROR_INVALID_PARAMETER );
-
-        return INVALID_FILE_ATTRIBUTES;
-    }
-
-    if( path.empty() == true )
-    {
-        SetLastError( ERROR_PATH_NOT_FOUND );
-
         return INVALID_FILE_ATTRIBUTES;
     }
 
@@ -427,17 +429,8 @@ BOOL CreateDirectoryW( LPCWSTR _pathName, LPSECURITY_ATTRIBUTES _securityAttribu
     (void)_securityAttributes;
 
     std::string path;
-    if( HostPath::toNative( _pathName, path ) == false )
+    if( s_nativePath( _pathName, path ) == false )
     {
-        SetLastError( ERROR_INVALID_PARAMETER );
-
-        return FALSE;
-    }
-
-    if( path.empty() == true )
-    {
-        SetLastError( ERROR_PATH_NOT_FOUND );
-
         return FALSE;
     }
 

@@ -31,6 +31,79 @@ namespace
         return window;
     }
 
+    // The LONG and LONG_PTR forms differ only in width: styles are 32-bit words either way,
+    // the user data and extra bytes are read and written at the caller's width.
+    template<class T>
+    T s_getWindowLong( HWND _window, int _index )
+    {
+        HostWindow * window = s_getWindow( _window );
+        if( window == nullptr )
+        {
+            return 0;
+        }
+
+        switch( _index )
+        {
+        case GWL_STYLE:
+            return static_cast<T>(static_cast<LONG>(window->getStyle()));
+        case GWL_EXSTYLE:
+            return static_cast<T>(static_cast<LONG>(window->getExStyle()));
+        case GWLP_USERDATA:
+            return static_cast<T>(window->getUserData());
+        default:
+            break;
+        }
+
+        T value = 0;
+        if( window->readExtra( _index, &value, sizeof( value ) ) == false )
+        {
+            SetLastError( ERROR_INVALID_INDEX );
+            return 0;
+        }
+
+        return value;
+    }
+
+    template<class T>
+    T s_setWindowLong( HWND _window, int _index, T _newLong )
+    {
+        HostWindow * window = s_getWindow( _window );
+        if( window == nullptr )
+        {
+            return 0;
+        }
+
+        T previous = 0;
+
+        switch( _index )
+        {
+        case GWL_STYLE:
+            previous = static_cast<T>(static_cast<LONG>(window->getStyle()));
+            window->setStyle( static_cast<DWORD>(_newLong) );
+            return previous;
+        case GWL_EXSTYLE:
+            previous = static_cast<T>(static_cast<LONG>(window->getExStyle()));
+            window->setExStyle( static_cast<DWORD>(_newLong) );
+            return previous;
+        case GWLP_USERDATA:
+            previous = static_cast<T>(window->getUserData());
+            window->setUserData( static_cast<LONG_PTR>(_newLong) );
+            return previous;
+        default:
+            break;
+        }
+
+        if( window->readExtra( _index, &previous, sizeof( previous ) ) == false )
+        {
+            SetLastError( ERROR_INVALID_INDEX );
+            return 0;
+        }
+
+        window->writeExtra( _index, &_newLong, sizeof( _newLong ) );
+
+        return previous;
+    }
+
     int s_frameWidth( const RECT & _frame )
     {
         return _frame.left + _frame.right;
@@ -283,135 +356,22 @@ BOOL CloseWindow( HWND _window )
 
 LONG GetWindowLongW( HWND _window, int _index )
 {
-    HostWindow * window = s_getWindow( _window );
-    if( window == nullptr )
-    {
-        return 0;
-    }
-
-    switch( _index )
-    {
-    case GWL_STYLE:
-        return static_cast<LONG>(window->getStyle());
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(window->getExStyle());
-    case GWLP_USERDATA:
-        return static_cast<LONG>(window->getUserData());
-    default:
-        break;
-    }
-
-    LONG value = 0;
-    if( window->readExtra( _index, &value, sizeof( value ) ) == false )
-    {
-        SetLastError( ERROR_INVALID_INDEX );
-        return 0;
-    }
-
-    return value;
+    return s_getWindowLong<LONG>( _window, _index );
 }
 
 LONG SetWindowLongW( HWND _window, int _index, LONG _newLong )
 {
-    HostWindow * window = s_getWindow( _window );
-    if( window == nullptr )
-    {
-        return 0;
-    }
-
-    LONG previous = 0;
-
-    switch( _index )
-    {
-    case GWL_STYLE:
-        previous = static_cast<LONG>(window->getStyle());
-        window->setStyle( static_cast<DWORD>(_newLong) );
-        return previous;
-    case GWL_EXSTYLE:
-        previous = static_cast<LONG>(window->getExStyle());
-        window->setExStyle( static_cast<DWORD>(_newLong) );
-        return previous;
-    case GWLP_USERDATA:
-        previous = static_cast<LONG>(window->getUserData());
-        window->setUserData( static_cast<LONG_PTR>(_newLong) );
-        return previous;
-    default:
-        break;
-    }
-
-    if( window->readExtra( _index, &previous, sizeof( previous ) ) == false )
-    {
-        SetLastError( ERROR_INVALID_INDEX );
-        return 0;
-    }
-
-    window->writeExtra( _index, &_newLong, sizeof( _newLong ) );
-
-    return previous;
+    return s_setWindowLong<LONG>( _window, _index, _newLong );
 }
 
 LONG_PTR GetWindowLongPtrW( HWND _window, int _index )
 {
-    HostWindow * window = s_getWindow( _window );
-    if( window == nullptr )
-    {
-        return 0;
-    }
-
-    switch( _index )
-    {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(static_cast<LONG>(window->getStyle()));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(static_cast<LONG>(window->getExStyle()));
-    case GWLP_USERDATA:
-        return window->getUserData();
-    default:
-        break;
-    }
-
-    LONG_PTR value = 0;
-    if( window->readExtra( _index, &value, sizeof( value ) ) == false )
-    {
-        SetLastError( ERROR_INVALID_INDEX );
-        return 0;
-    }
-
-    return value;
+    return s_getWindowLong<LONG_PTR>( _window, _index );
 }
 
 LONG_PTR SetWindowLongPtrW( HWND _window, int _index, LONG_PTR _newLong )
 {
-    HostWindow * window = s_getWindow( _window );
-    if( window == nullptr )
-    {
-        return 0;
-    }
-
-    LONG_PTR previous = 0;
-
-    switch( _index )
-    {
-    case GWL_STYLE:
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(SetWindowLongW( _window, _index, static_cast<LONG>(_newLong) ));
-    case GWLP_USERDATA:
-        previous = window->getUserData();
-        window->setUserData( _newLong );
-        return previous;
-    default:
-        break;
-    }
-
-    if( window->readExtra( _index, &previous, sizeof( previous ) ) == false )
-    {
-        SetLastError( ERROR_INVALID_INDEX );
-        return 0;
-    }
-
-    window->writeExtra( _index, &_newLong, sizeof( _newLong ) );
-
-    return previous;
+    return s_setWindowLong<LONG_PTR>( _window, _index, _newLong );
 }
 
 BOOL ShowWindow( HWND _window, int _command )
