@@ -2,6 +2,7 @@
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Unicode/UnicodeHelper.h"
 
 #include "Interface/StringizeServiceInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
@@ -20,42 +21,6 @@ namespace Tavik
 
             // A written value's UTF-8 form, with its terminating zero.
             constexpr uint32_t s_settingValueBuffer = 512;
-
-            // UTF-8 to UTF-16 through "UnicodeService"; _value is left alone when even the length
-            // cannot be found, and emptied when the conversion fails.
-            bool s_utf8ToWString( ServiceProviderInterface * _serviceProvider, const char * _text, WString & _value )
-            {
-                UnicodeServiceInterface * unicodeService = Helper::getService<UnicodeServiceInterface>( _serviceProvider );
-                if( unicodeService == nullptr )
-                {
-                    return false;
-                }
-
-                uint32_t length = 0;
-                if( unicodeService->utf8ToUnicode( _text, -1, nullptr, 0, &length ) == false )
-                {
-                    return false;
-                }
-
-                if( length == 0 )
-                {
-                    _value.clear();
-                    return true;
-                }
-
-                // The conversion writes its terminating zero at [length], where the string keeps its own.
-                _value.resize( length );
-                uint32_t converted = 0;
-                if( unicodeService->utf8ToUnicode( _text, -1, &_value[0], length, &converted ) == false )
-                {
-                    _value.clear();
-                    return false;
-                }
-
-                _value.resize( converted );
-
-                return true;
-            }
 
             bool s_stringize( ServiceProviderInterface * _serviceProvider, const char * _text, std::size_t _length, tessel::const_string & _value )
             {
@@ -207,7 +172,7 @@ namespace Tavik
                 return false;
             }
 
-            return s_utf8ToWString( _serviceProvider, value, _value );
+            return Helper::utf8ToUnicode( _serviceProvider, value, static_cast<std::size_t>(-1), _value );
         }
 
         bool getIniValue( const IniStore & _ini, const char * _section, const char * _key, tessel::const_string & _value, ServiceProviderInterface * _serviceProvider )
@@ -339,7 +304,7 @@ namespace Tavik
                 const char * value = _ini.ini.getSettingValues( _section, _key, index );
 
                 WString text;
-                if( s_utf8ToWString( _serviceProvider, value, text ) == false )
+                if( Helper::utf8ToUnicode( _serviceProvider, value, static_cast<std::size_t>(-1), text ) == false )
                 {
                     text.clear();
                 }
@@ -400,7 +365,7 @@ namespace Tavik
                 }
 
                 WString text;
-                if( s_utf8ToWString( _serviceProvider, value, text ) == false )
+                if( Helper::utf8ToUnicode( _serviceProvider, value, static_cast<std::size_t>(-1), text ) == false )
                 {
                     return false;
                 }

@@ -16,6 +16,10 @@ namespace Tavik
         bool s_convert( ServiceProviderInterface * _serviceProvider, const From * _text, std::size_t _length, To & _out, Convert _convert )
         {
             UnicodeServiceInterface * unicodeService = Helper::getService<UnicodeServiceInterface>( _serviceProvider );
+            if( unicodeService == nullptr )
+            {
+                return false;
+            }
 
             std::int32_t length = static_cast<std::int32_t>(_length);
 
