@@ -100,20 +100,13 @@ namespace Tavik
 
             if( desc.process == false )
             {
-                for( ThreadDesc & thread : m_threads )
+                // Names are unique: a task has one thread it may go to.
+                ThreadDesc * thread = this->findThread_( desc.threadName );
+
+                if( thread != nullptr && thread->stopped == false && thread->identity->addTask( desc.task.get() ) == true )
                 {
-                    if( thread.name != desc.threadName || thread.stopped == true )
-                    {
-                        continue;
-                    }
-
-                    if( thread.identity->addTask( desc.task.get() ) == true )
-                    {
-                        desc.identity = thread.identity;
-                        desc.process = true;
-
-                        break;
-                    }
+                    desc.identity = thread->identity;
+                    desc.process = true;
                 }
             }
             else if( desc.task->isComplete() == true )
