@@ -159,11 +159,11 @@ namespace Tavik
         // The pak stream is read here before it becomes shared: no lock needed yet.
         m_zipFile = zipFile;
 
-        ZipByteReader reader( centralMemory, endRecord.centralSize );
+        tessel::memory_reader reader( centralMemory, endRecord.centralSize );
 
         for( ;; )
         {
-            const std::uint32_t headerPosition = centralPosition + reader.tell();
+            const std::uint32_t headerPosition = centralPosition + static_cast<std::uint32_t>(reader.getPosition());
 
             ZipFormat::CentralHeader header;
             const ZipFormat::ECentralRead result = ZipFormat::readCentralHeader( reader, header );

@@ -4,95 +4,106 @@
 
 namespace Tavik
 {
+    // Zip fields are little-endian and are read as they lie in memory.
+    static_assert( __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "zip fields are read as little-endian" );
+
     bool ZipFormat::readEndRecord( const void * _data, std::uint32_t _size, EndRecord & _record )
     {
-        ZipByteReader reader( _data, _size );
-
         if( _size < end_record_size )
         {
             return false;
         }
 
-        reader.readU32( _record.signature );
-        reader.readU16( _record.diskNumber );
-        reader.readU16( _record.centralDisk );
-        reader.readU16( _record.diskEntries );
-        reader.readU16( _record.totalEntries );
-        reader.readU32( _record.centralSize );
-        reader.readU32( _record.centralOffset );
-        reader.readU16( _record.commentLength );
+        tessel::memory_reader reader( _data, _size );
+
+        reader.readPOD( _record.signature );
+        reader.readPOD( _record.diskNumber );
+        reader.readPOD( _record.centralDisk );
+        reader.readPOD( _record.diskEntries );
+        reader.readPOD( _record.totalEntries );
+        reader.readPOD( _record.centralSize );
+        reader.readPOD( _record.centralOffset );
+        reader.readPOD( _record.commentLength );
 
         return true;
     }
 
-    ZipFormat::ECentralRead ZipFormat::readCentralHeader( ZipByteReader & _reader, CentralHeader & _header )
+    ZipFormat::ECentralRead ZipFormat::readCentralHeader( tessel::memory_reader & _reader, CentralHeader & _header )
     {
-        const std::uint32_t start = _reader.tell();
-
-        std::uint32_t signature;
-        if( _reader.readU32( signature ) == false || signature != central_header_signature )
+        // Every read is measured against the bytes left first, so none throws; the header is
+        // read on a copy of the reader, which moves only over a whole entry.
+        if( _reader.remaining() < 4 )
         {
-            _reader.seek( start );
-
             return CENTRAL_READ_END;
         }
 
-        if( _reader.left() < central_header_size - 4 )
-        {
-            _reader.seek( start );
+        tessel::memory_reader fields( _reader.getBuffer(), _reader.getSize(), _reader.getPosition() );
 
+        std::uint32_t signature;
+        fields.readPOD( signature );
+
+        if( signature != central_header_signature )
+        {
+            return CENTRAL_READ_END;
+        }
+
+        if( fields.remaining() < central_header_size - 4 )
+        {
             return CENTRAL_READ_TRUNCATED;
         }
 
-        _reader.readU16( _header.versionMade );
-        _reader.readU16( _header.versionNeeded );
-        _reader.readU16( _header.flags );
-        _reader.readU16( _header.method );
-        _reader.readU16( _header.time );
-        _reader.readU16( _header.date );
-        _reader.readU32( _header.crc );
-        _reader.readU32( _header.compressedSize );
-        _reader.readU32( _header.uncompressedSize );
-        _reader.readU16( _header.nameLength );
-        _reader.readU16( _header.extraLength );
-        _reader.readU16( _header.commentLength );
-        _reader.readU16( _header.diskStart );
-        _reader.readU16( _header.internalAttributes );
-        _reader.readU32( _header.externalAttributes );
-        _reader.readU32( _header.localHeaderOffset );
+        fields.readPOD( _header.versionMade );
+        fields.readPOD( _header.versionNeeded );
+        fields.readPOD( _header.flags );
+        fields.readPOD( _header.method );
+        fields.readPOD( _header.time );
+        fields.readPOD( _header.date );
+        fields.readPOD( _header.crc );
+        fields.readPOD( _header.compressedSize );
+        fields.readPOD( _header.uncompressedSize );
+        fields.readPOD( _header.nameLength );
+        fields.readPOD( _header.extraLength );
+        fields.readPOD( _header.commentLength );
+        fields.readPOD( _header.diskStart );
+        fields.readPOD( _header.internalAttributes );
+        fields.readPOD( _header.externalAttributes );
+        fields.readPOD( _header.localHeaderOffset );
 
-        const std::uint32_t tail = static_cast<std::uint32_t>(_header.extraLength) + _header.commentLength;
+        const std::size_t tail = static_cast<std::size_t>(_header.nameLength) + _header.extraLength + _header.commentLength;
 
-        if( _reader.readBytes( _header.name, _header.nameLength ) == false || _reader.skip( tail ) == false )
+        if( fields.remaining() < tail )
         {
-            _reader.seek( start );
-
             return CENTRAL_READ_TRUNCATED;
         }
+
+        _header.name = fields.getBuffer() + fields.getPosition();
+        fields.skip( tail );
+
+        _reader.skip( fields.getPosition() - _reader.getPosition() );
 
         return CENTRAL_READ_ENTRY;
     }
 
     bool ZipFormat::readLocalHeader( const void * _data, std::uint32_t _size, LocalHeader & _header )
     {
-        ZipByteReader reader( _data, _size );
-
         if( _size < local_header_size )
         {
             return false;
         }
 
-        reader.readU32( _header.signature );
-        reader.readU16( _header.versionNeeded );
-        reader.readU16( _header.flags );
-        reader.readU16( _header.method );
-        reader.readU16( _header.time );
-        reader.readU16( _header.date );
-        reader.readU32( _header.crc );
-        reader.readU32( _header.compressedSize );
-        reader.readU32( _header.uncompressedSize );
-        reader.readU16( _header.nameLength );
-        reader.readU16( _header.extraLength );
+        tessel::memory_reader reader( _data, _size );
+
+        reader.readPOD( _header.signature );
+        reader.readPOD( _header.versionNeeded );
+        reader.readPOD( _header.flags );
+        reader.readPOD( _header.method );
+        reader.readPOD( _header.time );
+        reader.readPOD( _header.date );
+        reader.readPOD( _header.crc );
+        reader.readPOD( _header.compressedSize );
+        reader.readPOD( _header.uncompressedSize );
+        reader.readPOD( _header.nameLength );
+        reader.readPOD( _header.extraLength );
 
         return true;
     }

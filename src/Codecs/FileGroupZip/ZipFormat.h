@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Codecs/FileGroupZip/ZipByteReader.h"
+#include "Foundation/tessel/memory_reader.h"
 
 #include <cstdint>
 
@@ -90,7 +90,7 @@ namespace Tavik
         // Reads the header at the reader's position. Another signature there ends the directory
         // (the reader stays put); a header whose fixed part, name, extra field or comment runs
         // past the bytes is truncated. On an entry the reader stands on the next header.
-        static ECentralRead readCentralHeader( ZipByteReader & _reader, CentralHeader & _header );
+        static ECentralRead readCentralHeader( tessel::memory_reader & _reader, CentralHeader & _header );
 
         // False when fewer than local_header_size bytes are given. The signature is not judged.
         static bool readLocalHeader( const void * _data, std::uint32_t _size, LocalHeader & _header );

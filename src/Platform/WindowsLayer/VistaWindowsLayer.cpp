@@ -21,7 +21,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace Tavik
 {
@@ -261,7 +260,7 @@ namespace Tavik
             return true;
         }
 
-        std::vector<WString> folders;
+        TVectorWString folders;
         folders.emplace_back( path );
 
         TPathBuffer parent;

@@ -2,6 +2,7 @@
 
 #include "Interface/WindowsLayerInterface.h"
 
+#include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/String.h"
@@ -34,27 +35,17 @@ namespace Tavik
         // A wide text as UTF-8 for a log line; never reads past _size units when a size is given.
         String s_logText( const char16_t * _text, std::int32_t _size )
         {
-            if( _text == nullptr || _size == 0 || _size < -1 )
+            if( _text == nullptr || _size < -1 )
             {
                 return String();
             }
 
-            int length = WideCharToMultiByte( CP_UTF8, 0, _text, _size, nullptr, 0, nullptr, nullptr );
-            if( length <= 0 )
-            {
-                return String();
-            }
-
-            String text( static_cast<std::size_t>(length), '\0' );
-            WideCharToMultiByte( CP_UTF8, 0, _text, _size, &text[0], length, nullptr, nullptr );
-
-            // A zero-terminated input brings its terminator along.
             if( _size == -1 )
             {
-                text.pop_back();
+                return Helper::logText( _text );
             }
 
-            return text;
+            return Helper::logText( WString( _text, static_cast<std::size_t>(_size) ) );
         }
 
         String s_errorText( ServiceProviderInterface * _serviceProvider, DWORD _error )
@@ -72,7 +63,7 @@ namespace Tavik
                 return String();
             }
 
-            return s_logText( text.c_str(), static_cast<std::int32_t>(text.size()) );
+            return Helper::logText( text );
         }
     }
 

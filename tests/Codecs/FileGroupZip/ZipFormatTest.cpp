@@ -34,7 +34,7 @@ namespace
         EXPECT_EQ( end.signature, ZipFormat::end_record_signature );
 
         const std::uint32_t central = size - 22 - end.centralSize;
-        ZipByteReader reader( _pak.data() + central, end.centralSize );
+        tessel::memory_reader reader( _pak.data() + central, end.centralSize );
 
         for( ;; )
         {
@@ -71,7 +71,7 @@ namespace
             entries[std::string( reinterpret_cast<const char *>(header.name), header.nameLength )] = entry;
         }
 
-        EXPECT_EQ( reader.tell(), end.centralSize );
+        EXPECT_EQ( reader.getPosition(), end.centralSize );
 
         return entries;
     }
@@ -170,7 +170,7 @@ TEST( ZipFormatTest, ShortRecordsAreRefused )
 
     for( std::uint32_t cut = 0; cut <= whole; ++cut )
     {
-        ZipByteReader reader( pak.data() + layout.centralStart, cut );
+        tessel::memory_reader reader( pak.data() + layout.centralStart, cut );
         ZipFormat::CentralHeader header;
 
         int entries = 0;
@@ -208,7 +208,7 @@ TEST( ZipFormatTest, CentralCommentAndExtraAreSkipped )
     ZipPakLayout layout;
     const std::string pak = writer.build( &layout );
 
-    ZipByteReader reader( pak.data() + layout.centralStart, layout.endRecord - layout.centralStart );
+    tessel::memory_reader reader( pak.data() + layout.centralStart, layout.endRecord - layout.centralStart );
     ZipFormat::CentralHeader header;
 
     ASSERT_EQ( ZipFormat::readCentralHeader( reader, header ), ZipFormat::CENTRAL_READ_ENTRY );
