@@ -119,22 +119,11 @@ namespace Tavik
     }
 
     Consts::Consts()
-        : m_serviceProvider( nullptr )
     {
     }
 
     Consts::~Consts()
     {
-    }
-
-    void Consts::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * Consts::getServiceProvider() const
-    {
-        return m_serviceProvider;
     }
 
     void Consts::initialize()

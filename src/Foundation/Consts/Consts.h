@@ -2,6 +2,7 @@
 
 #include "Interface/ServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/const_string.h"
 
 namespace Tavik
@@ -10,17 +11,13 @@ namespace Tavik
     // movie layer types, file-group kinds, account keys, codec names. Each is stringized once;
     // users read the members directly and compare their own names with them.
     class Consts
-        : public ServiceInterface
+        : public ServiceBase<ServiceInterface>
     {
         SERVICE_DECLARE( "Consts" )
 
     public:
         Consts();
         ~Consts() override;
-
-    public:
-        void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
-        ServiceProviderInterface * getServiceProvider() const override;
 
     public:
         // Fills the members through the stringize service of this object's provider; until then
@@ -124,9 +121,6 @@ namespace Tavik
         tessel::const_string c_Fade;
         tessel::const_string c_memoryImage;
         tessel::const_string c_archiveImage;
-
-    protected:
-        ServiceProviderInterface * m_serviceProvider;
     };
 }
 

@@ -1,8 +1,8 @@
 #include "Foundation/Log/LogText.h"
 
-#include <utf8.h>
+#include "Host/Text/CodePage.h"
 
-#include <iterator>
+#include <climits>
 
 namespace Tavik
 {
@@ -10,28 +10,24 @@ namespace Tavik
     {
         namespace
         {
-            String s_logText( const char16_t * _begin, const char16_t * _end )
+            String s_logText( const char16_t * _text, std::size_t _length )
             {
-                String text;
-                text.reserve( static_cast<size_t>(_end - _begin) );
-
-                for( const char16_t * cursor = _begin; cursor != _end; ++cursor )
+                // The platform conversion refuses an empty text; a longer one than it counts is cut.
+                if( _length == 0 )
                 {
-                    std::uint32_t unit = *cursor;
-                    std::uint32_t codePoint = unit;
-
-                    if( unit >= 0xD800 && unit <= 0xDBFF && cursor + 1 != _end && cursor[1] >= 0xDC00 && cursor[1] <= 0xDFFF )
-                    {
-                        codePoint = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(cursor[1]) - 0xDC00);
-                        ++cursor;
-                    }
-                    else if( unit >= 0xD800 && unit <= 0xDFFF )
-                    {
-                        codePoint = 0xFFFD;
-                    }
-
-                    utf8::unchecked::append( codePoint, std::back_inserter( text ) );
+                    return String();
                 }
+
+                int count = _length > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(_length);
+
+                int needed = WideCharToMultiByte( CP_UTF8, 0, _text, count, nullptr, 0, nullptr, nullptr );
+                if( needed <= 0 )
+                {
+                    return String();
+                }
+
+                String text( static_cast<std::size_t>(needed), '\0' );
+                WideCharToMultiByte( CP_UTF8, 0, _text, count, &text[0], needed, nullptr, nullptr );
 
                 return text;
             }
@@ -39,7 +35,7 @@ namespace Tavik
 
         String logText( const WString & _text )
         {
-            return s_logText( _text.data(), _text.data() + _text.size() );
+            return s_logText( _text.data(), _text.size() );
         }
 
         String logText( const char16_t * _text )
@@ -49,7 +45,7 @@ namespace Tavik
                 return String();
             }
 
-            return s_logText( _text, _text + std::char_traits<char16_t>::length( _text ) );
+            return s_logText( _text, std::char_traits<char16_t>::length( _text ) );
         }
     }
 }

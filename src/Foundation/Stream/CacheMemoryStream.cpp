@@ -7,12 +7,8 @@
 namespace Tavik
 {
     CacheMemoryStream::CacheMemoryStream( ServiceProviderInterface * _serviceProvider, const InputStreamInterfacePtr & _stream, const char * _doc )
-        : m_serviceProvider( _serviceProvider )
-        , m_size( _stream->size() )
-        , m_memory( nullptr )
-        , m_bufferId( 0 )
+        : CacheMemoryStream( _serviceProvider, _stream, _stream->size(), _doc )
     {
-        this->read_( _stream, _doc );
     }
 
     CacheMemoryStream::CacheMemoryStream( ServiceProviderInterface * _serviceProvider, const InputStreamInterfacePtr & _stream, std::uint32_t _size, const char * _doc )

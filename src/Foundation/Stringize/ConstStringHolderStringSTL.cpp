@@ -22,8 +22,7 @@ namespace Tavik
     void ConstStringHolderStringSTL::destroyString()
     {
         // Null when the copy went at a merge already.
-        tessel_free( m_copy );
-        m_copy = nullptr;
+        this->releaseString();
 
         this->destroy();
     }

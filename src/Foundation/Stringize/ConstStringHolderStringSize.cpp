@@ -23,11 +23,7 @@ namespace Tavik
     void ConstStringHolderStringSize::destroyString()
     {
         // A holder that lost its group's ownership gave its buffer back already.
-        if( m_buffer != nullptr )
-        {
-            m_buffer->destroy();
-            m_buffer = nullptr;
-        }
+        this->releaseString();
 
         this->destroy();
     }

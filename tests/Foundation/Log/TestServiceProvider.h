@@ -28,15 +28,7 @@ namespace Tavik
 
         bool hasMessage( const std::string & _text ) const
         {
-            for( const RecordingLogger::Entry & entry : m_logger.entries )
-            {
-                if( entry.text.find( _text ) != std::string::npos )
-                {
-                    return true;
-                }
-            }
-
-            return false;
+            return this->countMessages( _text ) != 0;
         }
 
         size_t countMessages( const std::string & _text ) const
