@@ -66,11 +66,6 @@ UINT HostDirect3DSurface9::getHeight() const
     return m_height;
 }
 
-D3DFORMAT HostDirect3DSurface9::getFormat() const
-{
-    return m_format;
-}
-
 ULONG HostDirect3DSurface9::getOutsideReferences() const
 {
     return m_outsideReferences;

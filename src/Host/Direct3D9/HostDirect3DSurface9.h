@@ -23,7 +23,6 @@ public:
     HostDirect3DTexture9 * getTexture() const;
     UINT getWidth() const;
     UINT getHeight() const;
-    D3DFORMAT getFormat() const;
     ULONG getOutsideReferences() const;
 
     // The framebuffer to draw into, made on first use; 0 when OpenGL refuses it.

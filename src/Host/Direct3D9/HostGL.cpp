@@ -20,8 +20,3 @@ bool HostGL::load( const char ** _missing )
 
     return true;
 }
-
-bool HostGL::hasExtension( const char * _name )
-{
-    return SDL_GL_ExtensionSupported( _name ) == SDL_TRUE;
-}

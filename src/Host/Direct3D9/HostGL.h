@@ -60,9 +60,6 @@ public:
     // Fetches every entry point from the current context; false names the first one missing.
     static bool load( const char ** _missing );
 
-    // Whether the current context offers an extension.
-    static bool hasExtension( const char * _name );
-
 #define HOST_GL_DECLARE( type, name ) static type name;
     HOST_GL_FUNCTIONS( HOST_GL_DECLARE )
 #undef HOST_GL_DECLARE

@@ -136,11 +136,6 @@ void HostTextureFormat::setCompressionSupported( bool _supported )
     s_compressionSupported = _supported;
 }
 
-bool HostTextureFormat::isCompressionSupported()
-{
-    return s_compressionSupported;
-}
-
 UINT HostTextureFormat::getPitch( UINT _width ) const
 {
     if( compressed == true )

@@ -17,7 +17,6 @@ public:
 
     // Whether the driver decodes S3TC; DXT formats are offered only then. Set once per process.
     static void setCompressionSupported( bool _supported );
-    static bool isCompressionSupported();
 
 public:
     D3DFORMAT format;

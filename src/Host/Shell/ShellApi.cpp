@@ -204,11 +204,10 @@ LPWSTR PathRemoveBackslashW( LPWSTR _path )
         return _path;
     }
 
+    // A lone root separator stays.
     if( length > 1 && HostPath::isSeparator( _path[length - 1] ) == true )
     {
         _path[length - 1] = 0;
-
-        return _path + length - 1;
     }
 
     return _path + length - 1;

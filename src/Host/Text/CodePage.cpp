@@ -1,5 +1,6 @@
 #include "Host/Text/CodePage.h"
 
+#include "Host/Files/HostPath.h"
 #include "Host/Kernel/LastError.h"
 
 #include <climits>
@@ -16,17 +17,6 @@ namespace
     {
         SetLastError( _error );
         return 0;
-    }
-
-    std::size_t s_wideLength( LPCWSTR _text )
-    {
-        std::size_t length = 0;
-        while( _text[length] != 0 )
-        {
-            ++length;
-        }
-
-        return length;
     }
 
     // Reads one code point at _index, pairing surrogates; a lone surrogate reads as U+FFFD.
@@ -117,7 +107,7 @@ int WideCharToMultiByte( UINT _codePage, DWORD _flags, LPCWSTR _wideChar, int _w
         return s_fail( ERROR_INVALID_FLAGS );
     }
 
-    std::size_t count = _wideCharCount == -1 ? s_wideLength( _wideChar ) + 1 : static_cast<std::size_t>(_wideCharCount);
+    std::size_t count = _wideCharCount == -1 ? HostPath::length( _wideChar ) + 1 : static_cast<std::size_t>(_wideCharCount);
 
     std::size_t needed = 0;
     for( std::size_t index = 0; index != count; )

@@ -104,7 +104,7 @@ void HostMessageQueue::translate_( const SDL_Event & _event )
             HostWindow * window = HostWindow::fromSDLWindowID( _event.motion.windowID );
             if( window != nullptr )
             {
-                this->postMouse_( window->getHandle(), WM_MOUSEMOVE, _event.motion.x, _event.motion.y );
+                this->postMouse_( window, WM_MOUSEMOVE, _event.motion.x, _event.motion.y );
             }
         }
         break;
@@ -137,7 +137,7 @@ void HostMessageQueue::translate_( const SDL_Event & _event )
 
             if( message != 0 )
             {
-                this->postMouse_( window->getHandle(), message, _event.button.x, _event.button.y );
+                this->postMouse_( window, message, _event.button.x, _event.button.y );
             }
         }
         break;
@@ -369,23 +369,23 @@ void HostMessageQueue::translateWindowEvent_( const SDL_Event & _event )
     }
 }
 
-void HostMessageQueue::postMouse_( HWND _window, UINT _message, int _x, int _y )
+void HostMessageQueue::postMouse_( HostWindow * _window, UINT _message, int _x, int _y )
 {
-    HostWindow * window = HostWindow::fromHandle( _window );
+    HWND handle = _window->getHandle();
 
     int originX = 0;
     int originY = 0;
-    window->getClientOrigin( &originX, &originY );
+    _window->getClientOrigin( &originX, &originY );
 
     HostInputState & input = HostInputState::get();
     input.setCursor( originX + _x, originY + _y );
 
     // While a button holds the mouse, SDL reports moves outside the window to it as well.
-    if( window->containsClientPoint( _x, _y ) == true )
+    if( _window->containsClientPoint( _x, _y ) == true )
     {
-        input.setHover( _window );
+        input.setHover( handle );
     }
-    else if( input.getHover() == _window )
+    else if( input.getHover() == handle )
     {
         input.setHover( nullptr );
     }
@@ -399,12 +399,12 @@ void HostMessageQueue::postMouse_( HWND _window, UINT _message, int _x, int _y )
     LPARAM lParam = MAKELPARAM( _x, _y );
 
     // Only the latest of the moves that wait is kept, as on the platform.
-    if( _message == WM_MOUSEMOVE && m_posted.empty() == false && m_posted.back().message == WM_MOUSEMOVE && m_posted.back().hwnd == _window )
+    if( _message == WM_MOUSEMOVE && m_posted.empty() == false && m_posted.back().message == WM_MOUSEMOVE && m_posted.back().hwnd == handle )
     {
         m_posted.pop_back();
     }
 
-    this->post( _window, _message, wParam, lParam );
+    this->post( handle, _message, wParam, lParam );
 }
 
 bool HostMessageQueue::take( MSG * _msg, HWND _window, UINT _filterMin, UINT _filterMax, UINT _removeMsg )

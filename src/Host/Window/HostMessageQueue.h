@@ -8,6 +8,8 @@
 
 union SDL_Event;
 
+class HostWindow;
+
 // The message queue of the thread that runs the windows: posted messages, the quit request,
 // and the window timers, fed from SDL's events.
 class HostMessageQueue
@@ -42,7 +44,7 @@ private:
     void translate_( const SDL_Event & _event );
     void translateKey_( const SDL_Event & _event );
     void translateWindowEvent_( const SDL_Event & _event );
-    void postMouse_( HWND _window, UINT _message, int _x, int _y );
+    void postMouse_( HostWindow * _window, UINT _message, int _x, int _y );
 
     bool takePosted_( MSG * _msg, HWND _window, UINT _filterMin, UINT _filterMax, UINT _removeMsg );
     bool takePaint_( MSG * _msg, HWND _window, UINT _filterMin, UINT _filterMax );

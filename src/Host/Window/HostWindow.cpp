@@ -79,7 +79,7 @@ HWND HostWindow::create( const char * _title, int _width, int _height )
         return nullptr;
     }
 
-    HostWindow * window = HostWindow::make_( nullptr, nullptr, _title, CW_USEDEFAULT, CW_USEDEFAULT, _width, _height, WS_CAPTION, 0 );
+    HostWindow * window = HostWindow::make_( nullptr, _title, CW_USEDEFAULT, CW_USEDEFAULT, _width, _height, WS_CAPTION, 0 );
 
     if( window == nullptr )
     {
@@ -89,17 +89,17 @@ HWND HostWindow::create( const char * _title, int _width, int _height )
     return window->getHandle();
 }
 
-HostWindow * HostWindow::createOfClass( HostWindowClass * _class, HINSTANCE _instance, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle )
+HostWindow * HostWindow::createOfClass( HostWindowClass * _class, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle )
 {
     if( _class == nullptr || _clientWidth <= 0 || _clientHeight <= 0 )
     {
         return nullptr;
     }
 
-    return HostWindow::make_( _class, _instance, _title, _x, _y, _clientWidth, _clientHeight, _style, _exStyle );
+    return HostWindow::make_( _class, _title, _x, _y, _clientWidth, _clientHeight, _style, _exStyle );
 }
 
-HostWindow * HostWindow::make_( HostWindowClass * _class, HINSTANCE _instance, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle )
+HostWindow * HostWindow::make_( HostWindowClass * _class, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle )
 {
     if( HostWindow::initializeVideo() == false )
     {
@@ -137,7 +137,7 @@ HostWindow * HostWindow::make_( HostWindowClass * _class, HINSTANCE _instance, c
     }
 
     // Shown only through ShowWindow or WS_VISIBLE, as the platform's windows are.
-    HostWindow * window = new HostWindow( sdlWindow, _class, _instance, _style & ~WS_VISIBLE, _exStyle );
+    HostWindow * window = new HostWindow( sdlWindow, _class, _style & ~WS_VISIBLE, _exStyle );
     s_windows().push_back( window );
 
     return window;
@@ -293,10 +293,9 @@ void HostWindow::activate( HWND _window )
     }
 }
 
-HostWindow::HostWindow( SDL_Window * _window, HostWindowClass * _class, HINSTANCE _instance, DWORD _style, DWORD _exStyle )
+HostWindow::HostWindow( SDL_Window * _window, HostWindowClass * _class, DWORD _style, DWORD _exStyle )
     : m_window( _window )
     , m_class( _class )
-    , m_instance( _instance )
     , m_style( _style )
     , m_exStyle( _exStyle )
     , m_userData( 0 )
@@ -375,11 +374,6 @@ WNDPROC HostWindow::getProcedure() const
     }
 
     return m_class->getRecord().lpfnWndProc;
-}
-
-HINSTANCE HostWindow::getInstance() const
-{
-    return m_instance;
 }
 
 DWORD HostWindow::getStyle() const

@@ -34,7 +34,7 @@ public:
 public:
     // A window of a class, with its client area at the given screen position (SDL's default
     // for CW_USEDEFAULT) and of the given size; hidden until shown.
-    static HostWindow * createOfClass( HostWindowClass * _class, HINSTANCE _instance, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle );
+    static HostWindow * createOfClass( HostWindowClass * _class, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle );
 
     static HostWindow * fromSDLWindowID( std::uint32_t _id );
 
@@ -68,7 +68,6 @@ public:
 
     HostWindowClass * getClass() const;
     WNDPROC getProcedure() const;
-    HINSTANCE getInstance() const;
 
     DWORD getStyle() const;
     void setStyle( DWORD _style );
@@ -102,19 +101,18 @@ public:
     void sendSize( int _width, int _height );
 
 private:
-    HostWindow( SDL_Window * _window, HostWindowClass * _class, HINSTANCE _instance, DWORD _style, DWORD _exStyle );
+    HostWindow( SDL_Window * _window, HostWindowClass * _class, DWORD _style, DWORD _exStyle );
     ~HostWindow();
 
     HostWindow( const HostWindow & ) = delete;
     HostWindow & operator = ( const HostWindow & ) = delete;
 
-    static HostWindow * make_( HostWindowClass * _class, HINSTANCE _instance, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle );
+    static HostWindow * make_( HostWindowClass * _class, const char * _title, int _x, int _y, int _clientWidth, int _clientHeight, DWORD _style, DWORD _exStyle );
 
 private:
     SDL_Window * m_window;
 
     HostWindowClass * m_class;
-    HINSTANCE m_instance;
 
     DWORD m_style;
     DWORD m_exStyle;

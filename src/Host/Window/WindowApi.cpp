@@ -254,7 +254,7 @@ HWND CreateWindowExW( DWORD _exStyle, LPCWSTR _className, LPCWSTR _windowName, D
     int clientWidth = std::max<int>( 1, _width - s_frameWidth( frame ) );
     int clientHeight = std::max<int>( 1, _height - s_frameHeight( frame ) );
 
-    HostWindow * window = HostWindow::createOfClass( windowClass, _instance, title.c_str(), _x, _y, clientWidth, clientHeight, _style, _exStyle );
+    HostWindow * window = HostWindow::createOfClass( windowClass, title.c_str(), _x, _y, clientWidth, clientHeight, _style, _exStyle );
     if( window == nullptr )
     {
         SetLastError( ERROR_NOT_ENOUGH_MEMORY );
