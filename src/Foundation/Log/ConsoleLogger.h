@@ -14,7 +14,7 @@ namespace Tavik
     {
     public:
         explicit ConsoleLogger( ServiceProviderInterface * _serviceProvider );
-        ~ConsoleLogger();
+        virtual ~ConsoleLogger();
 
     public:
         void createConsole();

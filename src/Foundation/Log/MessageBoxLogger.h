@@ -12,7 +12,7 @@ namespace Tavik
     {
     public:
         explicit MessageBoxLogger( ServiceProviderInterface * _serviceProvider );
-        ~MessageBoxLogger();
+        virtual ~MessageBoxLogger();
 
     public:
         void log( EMessageLevel _level, std::uint32_t _flag, const char * _text, std::uint32_t _size ) override;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -505,4 +506,36 @@ BOOL SetCurrentDirectoryW( LPCWSTR _pathName )
     }
 
     return TRUE;
+}
+
+DWORD GetShortPathNameW( LPCWSTR _longPath, LPWSTR _shortPath, DWORD _bufferLength )
+{
+    std::string native;
+    if( _longPath == nullptr || HostPath::toNative( _longPath, native ) == false )
+    {
+        SetLastError( ERROR_INVALID_PARAMETER );
+
+        return 0;
+    }
+
+    struct stat status;
+    if( ::stat( native.c_str(), &status ) != 0 )
+    {
+        SetLastError( ERROR_FILE_NOT_FOUND );
+
+        return 0;
+    }
+
+    size_t length = HostPath::length( _longPath );
+
+    if( _shortPath == nullptr || _bufferLength < length + 1 )
+    {
+        return static_cast<DWORD>(length + 1);
+    }
+
+    // The two may be one buffer.
+    std::memmove( _shortPath, _longPath, length * sizeof( WCHAR ) );
+    _shortPath[length] = 0;
+
+    return static_cast<DWORD>(length);
 }

@@ -67,3 +67,8 @@ BOOL CreateDirectoryW( LPCWSTR _pathName, LPSECURITY_ATTRIBUTES _securityAttribu
 // the characters the buffer needs with the terminator; 0 on failure.
 DWORD GetCurrentDirectoryW( DWORD _bufferLength, LPWSTR _buffer );
 BOOL SetCurrentDirectoryW( LPCWSTR _pathName );
+
+// The file system keeps no short names: a path that exists is its own short form, copied as
+// given. The answer counts as GetCurrentDirectoryW's does; 0 with ERROR_FILE_NOT_FOUND for a
+// path that does not exist.
+DWORD GetShortPathNameW( LPCWSTR _longPath, LPWSTR _shortPath, DWORD _bufferLength );

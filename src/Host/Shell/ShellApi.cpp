@@ -9,9 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include <thread>
+
 #include <ftw.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern char ** environ;
 
 namespace
 {
@@ -144,6 +150,34 @@ namespace
         }
 
         return folder;
+    }
+}
+
+namespace
+{
+    std::string s_dataFolder()
+    {
+        const char * dataValue = std::getenv( "XDG_DATA_HOME" );
+        if( dataValue != nullptr && dataValue[0] == '/' )
+        {
+            return dataValue;
+        }
+
+        const char * homeValue = std::getenv( "HOME" );
+
+        return std::string( homeValue != nullptr ? homeValue : "" ) + "/.local/share";
+    }
+
+    // The handler's end is collected so that no process is left a zombie.
+    void s_reap( pid_t _child )
+    {
+        std::thread( [_child]()
+        {
+            int status = 0;
+            while( ::waitpid( _child, &status, 0 ) < 0 && errno == EINTR )
+            {
+            }
+        } ).detach();
     }
 }
 
@@ -329,6 +363,9 @@ HRESULT SHGetFolderPathW( HWND _owner, int _folder, HANDLE _token, DWORD _flags,
 
     switch( _folder & ~CSIDL_FLAG_CREATE )
     {
+    case CSIDL_APPDATA:
+        folder = s_dataFolder();
+        break;
     case CSIDL_COMMON_PICTURES:
         folder = s_userFolder( "XDG_PICTURES_DIR", "Pictures" );
         break;
@@ -365,4 +402,43 @@ HRESULT SHGetFolderPathW( HWND _owner, int _folder, HANDLE _token, DWORD _flags,
     _path[wide.size()] = 0;
 
     return S_OK;
+}
+
+HINSTANCE ShellExecuteW( HWND _owner, LPCWSTR _operation, LPCWSTR _file, LPCWSTR _parameters, LPCWSTR _directory, INT _showCommand )
+{
+    (void)_owner;
+    (void)_showCommand;
+
+    bool open = _operation == nullptr || std::u16string( _operation ) == u"open";
+
+    if( open == false || (_parameters != nullptr && _parameters[0] != 0) || (_directory != nullptr && _directory[0] != 0) )
+    {
+        SetLastError( ERROR_INVALID_PARAMETER );
+
+        return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(SE_ERR_NOASSOC));
+    }
+
+    std::string file;
+    if( _file == nullptr || _file[0] == 0 || HostPath::toUtf8( _file, file ) == false )
+    {
+        SetLastError( ERROR_INVALID_PARAMETER );
+
+        return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(SE_ERR_NOASSOC));
+    }
+
+    char program[] = "xdg-open";
+    char * arguments[] = {program, file.data(), nullptr};
+
+    pid_t child = 0;
+    int error = ::posix_spawnp( &child, program, nullptr, nullptr, arguments, environ );
+    if( error != 0 )
+    {
+        SetLastError( HostErrorFromErrno( error ) );
+
+        return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(SE_ERR_FNF));
+    }
+
+    s_reap( child );
+
+    return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(42));
 }

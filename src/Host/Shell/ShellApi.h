@@ -55,12 +55,24 @@ typedef struct _SHFILEOPSTRUCTW
 // literally: no wildcards. Answers 0, or the error code of the first name that failed.
 int SHFileOperationW( LPSHFILEOPSTRUCTW _fileOp );
 
+#define CSIDL_APPDATA 0x001A
 #define CSIDL_COMMON_MUSIC 0x0035
 #define CSIDL_COMMON_PICTURES 0x0036
 #define CSIDL_FLAG_CREATE 0x8000
 
 #define SHGFP_TYPE_CURRENT 0u
 
-// The pictures and music folders are the user's XDG folders (user-dirs.dirs, else
-// $HOME/Pictures and $HOME/Music); CSIDL_FLAG_CREATE creates a missing one.
+// The roaming application-data folder is $XDG_DATA_HOME (else $HOME/.local/share); the pictures
+// and music folders are the user's XDG folders (user-dirs.dirs, else $HOME/Pictures and
+// $HOME/Music); CSIDL_FLAG_CREATE creates a missing one.
 HRESULT SHGetFolderPathW( HWND _owner, int _folder, HANDLE _token, DWORD _flags, LPWSTR _path );
+
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+
+// Opens a document or URL with the desktop's handler: "open" (or null) starts xdg-open, found
+// on PATH, with _file as its one argument, directly and without a shell, in the current folder
+// and environment; the handler is not waited for (its end is collected in the background).
+// Other verbs, parameters and folders are not offered. Answers a value above 32 when the
+// handler was started, SE_ERR_FNF when it could not be, SE_ERR_NOASSOC for an empty file.
+HINSTANCE ShellExecuteW( HWND _owner, LPCWSTR _operation, LPCWSTR _file, LPCWSTR _parameters, LPCWSTR _directory, INT _showCommand );

@@ -556,6 +556,42 @@ HWND GetForegroundWindow()
     return HostWindow::getActive();
 }
 
+HWND FindWindowW( LPCWSTR _className, LPCWSTR _windowName )
+{
+    HostWindowClass * windowClass = nullptr;
+    if( _className != nullptr )
+    {
+        windowClass = HostWindowClass::find( _className );
+        if( windowClass == nullptr )
+        {
+            return nullptr;
+        }
+    }
+
+    std::string title;
+    if( _windowName != nullptr && HostPath::toUtf8( _windowName, title ) == false )
+    {
+        return nullptr;
+    }
+
+    for( HostWindow * window : HostWindow::getWindows() )
+    {
+        if( windowClass != nullptr && window->getClass() != windowClass )
+        {
+            continue;
+        }
+
+        if( _windowName != nullptr && title != SDL_GetWindowTitle( window->getSDLWindow() ) )
+        {
+            continue;
+        }
+
+        return window->getHandle();
+    }
+
+    return nullptr;
+}
+
 BOOL SetForegroundWindow( HWND _window )
 {
     HostWindow * window = s_getWindow( _window );

@@ -119,6 +119,10 @@ BOOL ScreenToClient( HWND _window, POINT * _point );
 BOOL AdjustWindowRect( RECT * _rect, DWORD _style, BOOL _menu );
 
 HWND GetForegroundWindow();
+
+// A top-level window of this process with that class (letter case aside) and that title (exact);
+// null matches any. Windows of other processes are never found: the desktop does not name them.
+HWND FindWindowW( LPCWSTR _className, LPCWSTR _windowName );
 BOOL SetForegroundWindow( HWND _window );
 HWND SetFocus( HWND _window );
 

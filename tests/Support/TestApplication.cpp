@@ -1,0 +1,275 @@
+#include "Support/TestApplication.h"
+
+#include "Support/TestServices.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace Tavik
+{
+    std::string testPointText( const mt::vec2f & _point )
+    {
+        std::ostringstream stream;
+        stream << _point.x << ":" << _point.y;
+
+        return stream.str();
+    }
+
+    namespace
+    {
+        template<class ... Args>
+        std::string s_line( const char * _name, const Args & ... _args )
+        {
+            std::ostringstream stream;
+            stream << _name;
+            ((stream << " " << _args), ...);
+
+            return stream.str();
+        }
+    }
+
+    TestApplication & TestApplication::get()
+    {
+        static TestApplication * application = nullptr;
+
+        if( application == nullptr )
+        {
+            application = new TestApplication();
+
+            if( TestServices::get().provider()->registerService( "ApplicationService", application ) == false )
+            {
+                std::abort();
+            }
+        }
+
+        return *application;
+    }
+
+    TestApplication::TestApplication()
+        : m_serviceProvider( nullptr )
+    {
+    }
+
+    void TestApplication::setServiceProvider( ServiceProviderInterface * _serviceProvider )
+    {
+        m_serviceProvider = _serviceProvider;
+    }
+
+    ServiceProviderInterface * TestApplication::getServiceProvider() const
+    {
+        return m_serviceProvider;
+    }
+
+    bool TestApplication::initialize( const String & _commandLine )
+    {
+        this->record_( s_line( "initialize", _commandLine.c_str() ) );
+
+        return true;
+    }
+
+    void TestApplication::finalize()
+    {
+        this->record_( "finalize" );
+    }
+
+    void TestApplication::setWindowSettings( const Resolution & _size, std::uint32_t _bits, bool _fullscreen, bool _vsync )
+    {
+        this->record_( s_line( "setWindowSettings", _size.getWidth(), _size.getHeight(), _bits, _fullscreen, _vsync ) );
+    }
+
+    bool TestApplication::setup( const ConstString &, const ConstString &, const ConstString &, const ConstString & )
+    {
+        this->record_( "setup" );
+
+        return true;
+    }
+
+    bool TestApplication::initGame( const ConstString &, const String & _scriptParameters )
+    {
+        this->record_( s_line( "initGame", _scriptParameters.c_str() ) );
+
+        return true;
+    }
+
+    void TestApplication::finalizeGame()
+    {
+        this->record_( "finalizeGame" );
+    }
+
+    const ConstString & TestApplication::getPlatformName() const
+    {
+        return m_empty;
+    }
+
+    const ConstString & TestApplication::getProjectTitle() const
+    {
+        return m_empty;
+    }
+
+    bool TestApplication::getFullscreenMode() const
+    {
+        return fullscreen;
+    }
+
+    void TestApplication::setFullscreenMode( bool _fullscreen )
+    {
+        this->record_( s_line( "setFullscreenMode", _fullscreen ) );
+
+        fullscreen = _fullscreen;
+    }
+
+    void TestApplication::calcWindowResolution( Resolution & _resolution ) const
+    {
+        _resolution = Resolution( 320, 240 );
+    }
+
+    bool TestApplication::createRenderWindow( HWND )
+    {
+        this->record_( "createRenderWindow" );
+
+        return true;
+    }
+
+    bool TestApplication::getVSync() const
+    {
+        return vsync;
+    }
+
+    void TestApplication::setVSync( bool _vsync )
+    {
+        this->record_( s_line( "setVSync", _vsync ) );
+
+        vsync = _vsync;
+    }
+
+    bool TestApplication::hasWindowMaximizeBox() const
+    {
+        return maximizeBox;
+    }
+
+    bool TestApplication::isFocus() const
+    {
+        return focus;
+    }
+
+    void TestApplication::onFocus( bool _focus, const mt::vec2f & _point )
+    {
+        this->record_( s_line( "onFocus", _focus, testPointText( _point ) ) );
+    }
+
+    void TestApplication::turnSound( bool _turn )
+    {
+        this->record_( s_line( "turnSound", _turn ) );
+    }
+
+    void TestApplication::onClose()
+    {
+        this->record_( "onClose" );
+    }
+
+    void TestApplication::onPaint()
+    {
+        this->record_( "onPaint" );
+    }
+
+    bool TestApplication::beginUpdate()
+    {
+        this->record_( "beginUpdate" );
+
+        return true;
+    }
+
+    void TestApplication::tick( float _timing )
+    {
+        this->record_( s_line( "tick", _timing ) );
+    }
+
+    bool TestApplication::render()
+    {
+        this->record_( "render" );
+
+        return true;
+    }
+
+    void TestApplication::flush()
+    {
+        this->record_( "flush" );
+    }
+
+    void TestApplication::endUpdate()
+    {
+        this->record_( "endUpdate" );
+    }
+
+    void TestApplication::onAppMouseEnter( const mt::vec2f & _point )
+    {
+        this->record_( s_line( "onAppMouseEnter", testPointText( _point ) ) );
+    }
+
+    void TestApplication::onAppMouseLeave()
+    {
+        this->record_( "onAppMouseLeave" );
+    }
+
+    bool TestApplication::handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
+    {
+        this->record_( s_line( "handleKeyEvent", _key, _char, _isDown, _repeating, testPointText( _point ) ) );
+
+        return false;
+    }
+
+    bool TestApplication::handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        this->record_( s_line( "handleMouseButtonEvent", _touchId, _button, _isDown, testPointText( _point ) ) );
+
+        return false;
+    }
+
+    bool TestApplication::handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    {
+        this->record_( s_line( "handleMouseMove", _touchId, testPointText( _point ), _dx, _dy ) );
+
+        return false;
+    }
+
+    bool TestApplication::handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
+    {
+        this->record_( s_line( "handleMouseWheel", _touchId, _wheel, testPointText( _point ) ) );
+
+        return false;
+    }
+
+    bool TestApplication::handleMousePosition( std::uint32_t _touchId, const mt::vec2f & _point )
+    {
+        this->record_( s_line( "handleMousePosition", _touchId, testPointText( _point ) ) );
+
+        return false;
+    }
+
+    std::vector<std::string> TestApplication::take()
+    {
+        std::vector<std::string> calls;
+        calls.swap( m_calls );
+
+        return calls;
+    }
+
+    std::vector<std::string> TestApplication::calls( const std::string & _name ) const
+    {
+        std::vector<std::string> found;
+        for( const std::string & line : m_calls )
+        {
+            if( line.compare( 0, _name.size(), _name ) == 0 && (line.size() == _name.size() || line[_name.size()] == ' ') )
+            {
+                found.push_back( line );
+            }
+        }
+
+        return found;
+    }
+
+    void TestApplication::record_( const std::string & _line ) const
+    {
+        m_calls.push_back( _line );
+    }
+}

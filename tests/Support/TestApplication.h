@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Interface/ApplicationInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace Tavik
+{
+    // An "ApplicationService" that writes down each call it gets as one line ("handleKeyEvent
+    // 65 97 1 0", points as "0.25:0.5") and answers what the test set. It is registered once per
+    // test program with registerWith, since service lookups keep what they find.
+    class TestApplication
+        : public ApplicationInterface
+    {
+    public:
+        // The one instance, registered in the test provider on the first call.
+        static TestApplication & get();
+
+    public:
+        void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
+        ServiceProviderInterface * getServiceProvider() const override;
+
+    public:
+        bool initialize( const String & _commandLine ) override;
+        void finalize() override;
+
+        void setWindowSettings( const Resolution & _size, std::uint32_t _bits, bool _fullscreen, bool _vsync ) override;
+        bool setup( const ConstString & _personalityModule, const ConstString & _locale, const ConstString & _resourceFileGroup, const ConstString & _resourcePath ) override;
+        bool initGame( const ConstString & _accountsPath, const String & _scriptParameters ) override;
+        void finalizeGame() override;
+
+        const ConstString & getPlatformName() const override;
+        const ConstString & getProjectTitle() const override;
+
+        bool getFullscreenMode() const override;
+        void setFullscreenMode( bool _fullscreen ) override;
+
+        void calcWindowResolution( Resolution & _resolution ) const override;
+        bool createRenderWindow( HWND _hWnd ) override;
+
+        bool getVSync() const override;
+        void setVSync( bool _vsync ) override;
+
+        bool hasWindowMaximizeBox() const override;
+
+        bool isFocus() const override;
+        void onFocus( bool _focus, const mt::vec2f & _point ) override;
+        void turnSound( bool _turn ) override;
+        void onClose() override;
+        void onPaint() override;
+
+        bool beginUpdate() override;
+        void tick( float _timing ) override;
+        bool render() override;
+        void flush() override;
+        void endUpdate() override;
+
+        void onAppMouseEnter( const mt::vec2f & _point ) override;
+        void onAppMouseLeave() override;
+        bool handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating ) override;
+        bool handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
+        bool handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy ) override;
+        bool handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) override;
+        bool handleMousePosition( std::uint32_t _touchId, const mt::vec2f & _point ) override;
+
+    public:
+        // The calls since the last take, and forgets them.
+        std::vector<std::string> take();
+
+        // The calls since the last take whose line starts with _name.
+        std::vector<std::string> calls( const std::string & _name ) const;
+
+    public:
+        bool fullscreen = false;
+        bool focus = true;
+        bool maximizeBox = false;
+        bool vsync = false;
+
+    private:
+        TestApplication();
+
+        void record_( const std::string & _line ) const;
+
+    private:
+        ServiceProviderInterface * m_serviceProvider;
+        ConstString m_empty;
+        mutable std::vector<std::string> m_calls;
+    };
+
+    // "0.25:0.5", the form every point takes in the recorded lines.
+    std::string testPointText( const mt::vec2f & _point );
+}
