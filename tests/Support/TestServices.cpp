@@ -1,6 +1,7 @@
 #include "Support/TestServices.h"
 
 #include "Interface/LogServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
@@ -42,6 +43,7 @@ namespace Tavik
         : m_provider( nullptr )
         , m_windowsLayer( new VistaWindowsLayer() )
         , m_logService( nullptr )
+        , m_stringizeService( nullptr )
         , m_unicodeSystem( nullptr )
         , m_unicodeService( nullptr )
         , m_threadSystem( nullptr )
@@ -51,6 +53,8 @@ namespace Tavik
             && serviceCreateLogService( &m_logService )
             && m_provider->registerService( "LogService", m_logService )
             && m_provider->registerService( "WindowsLayerService", m_windowsLayer )
+            && serviceCreateStringizeService( &m_stringizeService )
+            && m_provider->registerService( "StringizeService", m_stringizeService )
             && serviceCreateUnicodeSystem( &m_unicodeSystem )
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
             && serviceCreateUnicodeService( &m_unicodeService )
@@ -80,6 +84,7 @@ namespace Tavik
         serviceDestroyThreadSystem( m_threadSystem );
         serviceDestroyUnicodeService( m_unicodeService );
         serviceDestroyUnicodeSystem( m_unicodeSystem );
+        serviceDestroyStringizeService( m_stringizeService );
 
         m_logService->unregisterLogger( &m_logger );
         serviceDestroyLogService( m_logService );

@@ -12,11 +12,12 @@ namespace Tavik
     class ThreadSystemInterface;
     class WindowsLayerInterface;
     class ThreadServiceInterface;
+    class StringizeServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
     // registered service. Registered: "LogService" (every level, into logger),
-    // "WindowsLayerService", "UnicodeSystem",
+    // "WindowsLayerService", "StringizeService", "UnicodeSystem",
     // "UnicodeService" and "ThreadSystem" (initialised).
     class TestServices
     {
@@ -41,6 +42,7 @@ namespace Tavik
         ServiceProviderInterface * m_provider;
         WindowsLayerInterface * m_windowsLayer;
         LogServiceInterface * m_logService;
+        StringizeServiceInterface * m_stringizeService;
         UnicodeSystemInterface * m_unicodeSystem;
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;

@@ -187,7 +187,30 @@ namespace
         EXPECT_EQ( SHGetFolderPathW( nullptr, CSIDL_COMMON_MUSIC | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer ), S_OK );
         EXPECT_EQ( s_text( buffer ), wide( path( "Music" ) ) );
 
-        EXPECT_EQ( SHGetFolderPathW( nullptr, 0x001a, nullptr, SHGFP_TYPE_CURRENT, buffer ), E_INVALIDARG );
+        // The roaming data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
+        const char * savedData = std::getenv( "XDG_DATA_HOME" );
+        std::string savedDataText = savedData != nullptr ? savedData : "";
+
+        ::setenv( "XDG_DATA_HOME", "relative/data", 1 );
+        EXPECT_EQ( SHGetFolderPathW( nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer ), E_FAIL );
+        EXPECT_EQ( SHGetFolderPathW( nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer ), S_OK );
+        EXPECT_EQ( s_text( buffer ), wide( path( ".local/share" ) ) );
+
+        ::setenv( "XDG_DATA_HOME", path( "data" ).c_str(), 1 );
+        EXPECT_EQ( SHGetFolderPathW( nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer ), S_OK );
+        EXPECT_EQ( s_text( buffer ), wide( path( "data" ) ) );
+
+        if( savedData != nullptr )
+        {
+            ::setenv( "XDG_DATA_HOME", savedDataText.c_str(), 1 );
+        }
+        else
+        {
+            ::unsetenv( "XDG_DATA_HOME" );
+        }
+
+        // CSIDL_PERSONAL is not offered.
+        EXPECT_EQ( SHGetFolderPathW( nullptr, 0x0005, nullptr, SHGFP_TYPE_CURRENT, buffer ), E_INVALIDARG );
 
         ::setenv( "HOME", savedHome.c_str(), 1 );
         if( savedConfig != nullptr )
