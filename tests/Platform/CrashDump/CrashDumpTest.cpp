@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 using namespace Tavik;
@@ -23,6 +24,10 @@ namespace
             pid_t child = ::fork();
             if( child == 0 )
             {
+                // A crash the system handles leaves no core file behind.
+                struct rlimit noCore = {0, 0};
+                ::setrlimit( RLIMIT_CORE, &noCore );
+
                 if( _install == true )
                 {
                     s_setupCrashDump( wide( this->path( "Game.log" ) ).c_str(), wide( dump ).c_str() );

@@ -74,6 +74,19 @@ namespace Tavik
         void setCurrentPath( const WString & _path ) { m_currentPath = _path; }
         void setProvider( ServiceProviderInterface * _provider ) { m_serviceProvider = _provider; }
         void setNoPause( bool _noPause ) { m_noPause = _noPause; }
-        void forgetLogService() { m_logService = nullptr; }
+        
+        void useServices( FileServiceInterface * _fileService, ConfigServiceInterface * _configService, LogServiceInterface * _logService )
+        {
+            m_fileService = _fileService;
+            m_configService = _configService;
+            m_logService = _logService;
+        }
+
+        const WString & userPath() const { return m_userPath; }
+        const WString & logFileName() const { return m_logFileName; }
+        const WString & dumpPath() const { return m_dumpPath; }
+
+        using WinApplication::initializeUserDirectory_;
+        using WinApplication::initializeLogFile_;
     };
 }
