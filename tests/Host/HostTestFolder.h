@@ -48,6 +48,8 @@ protected:
         file << _content;
     }
 
+public:
+    // Open to fixtures that cannot derive from this one.
     static std::string readText( const std::string & _path )
     {
         std::ifstream file( _path, std::ios::binary );

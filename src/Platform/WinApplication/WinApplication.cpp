@@ -466,13 +466,8 @@ namespace Tavik
 
     bool WinApplication::createDirectoryUserPicture( const WString & _path, const WString & _file, const void * _data, std::size_t _size )
     {
-        if( s_isContainedName( _path, true ) == false || s_isContainedName( _file, false ) == false || _size > std::numeric_limits<std::uint32_t>::max() )
+        if( this->checkUserFile_( "WinApplication::createDirectoryUserPicture", _path, _file, _size ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::createDirectoryUserPicture refused '%s' '%s'"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                );
-
             return false;
         }
 
@@ -481,17 +476,29 @@ namespace Tavik
 
     bool WinApplication::createDirectoryUserMusic( const WString & _path, const WString & _file, const void * _data, std::size_t _size )
     {
-        if( s_isContainedName( _path, true ) == false || s_isContainedName( _file, false ) == false || _size > std::numeric_limits<std::uint32_t>::max() )
+        if( this->checkUserFile_( "WinApplication::createDirectoryUserMusic", _path, _file, _size ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::createDirectoryUserMusic refused '%s' '%s'"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                );
-
             return false;
         }
 
         return m_windowsLayer->createDirectoryUserMusic( _path, _file, _data, static_cast<std::uint32_t>(_size) );
+    }
+
+    bool WinApplication::checkUserFile_( const char * _operation, const WString & _path, const WString & _file, std::size_t _size ) const
+    {
+        // Scripts name both: a folder below the shared one, and a file in it.
+        if( s_isContainedName( _path, true ) == true && s_isContainedName( _file, false ) == true && _size <= std::numeric_limits<std::uint32_t>::max() )
+        {
+            return true;
+        }
+
+        LOGGER_ERROR( m_serviceProvider )("%s refused '%s' '%s'"
+            , _operation
+            , Helper::logText( _path ).c_str()
+            , Helper::logText( _file ).c_str()
+            );
+
+        return false;
     }
 
     bool WinApplication::s_hasOption( const String & _commandLine, const char * _option )

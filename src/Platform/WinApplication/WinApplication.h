@@ -115,6 +115,9 @@ namespace Tavik
         void createTimer_();
         void createFrameLimiter_();
 
+        // False, after a log line, for names that would leave the shared folder.
+        bool checkUserFile_( const char * _operation, const WString & _path, const WString & _file, std::size_t _size ) const;
+
         // One pass of the main loop's message pump.
         void pumpMessages_();
 

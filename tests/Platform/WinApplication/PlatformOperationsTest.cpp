@@ -2,6 +2,7 @@
 
 #include "Platform/WinTimer/WinTimer.h"
 
+#include "Host/HostTestFolder.h"
 #include "Host/Kernel/LastError.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <sys/stat.h>
@@ -46,17 +46,6 @@ namespace
             return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
         }
 
-        static std::string s_readText( const std::string & _path )
-        {
-            std::ifstream file( _path, std::ios::binary );
-            return std::string( std::istreambuf_iterator<char>( file ), std::istreambuf_iterator<char>() );
-        }
-
-        static bool s_exists( const std::string & _path )
-        {
-            struct stat status;
-            return ::stat( _path.c_str(), &status ) == 0;
-        }
 
     protected:
         std::string m_folder;
@@ -116,7 +105,7 @@ TEST_F( PlatformOperationsTest, CursorFilesGoIntoTheIconCacheOncePerName )
     m_application->notifyCursorIconSetup( this->name( "cursors/arrow.cur" ), bytes.data(), bytes.size() );
 
     std::string cached = m_folder + "/IconCache/cursors/arrow.cur";
-    ASSERT_TRUE( s_exists( cached ) );
+    ASSERT_TRUE( HostTestFolder::exists( cached ) );
     HCURSOR loaded = m_application->cursor();
     ASSERT_NE( loaded, nullptr );
     ASSERT_NE( HostCursor::getCurrent(), nullptr );
@@ -127,7 +116,7 @@ TEST_F( PlatformOperationsTest, CursorFilesGoIntoTheIconCacheOncePerName )
     m_application->notifyCursorModeChanged( true );
     m_application->notifyCursorIconSetup( this->name( "cursors/arrow.cur" ), bytes.data(), bytes.size() );
     EXPECT_EQ( m_application->cursor(), loaded );
-    EXPECT_FALSE( s_exists( cached ) );
+    EXPECT_FALSE( HostTestFolder::exists( cached ) );
 }
 
 TEST_F( PlatformOperationsTest, BadCursorBytesAreJudgedByTheHandle )
@@ -157,8 +146,8 @@ TEST_F( PlatformOperationsTest, CursorNamesNeverLeaveTheCache )
         EXPECT_TRUE( TestServices::get().logger().contains( "WinApplication::notifyCursorIconSetup invalid cursor name" ) ) << bad;
     }
 
-    EXPECT_FALSE( s_exists( m_folder + "/escape.cur" ) );
-    EXPECT_FALSE( s_exists( "/tmp/escape.cur" ) );
+    EXPECT_FALSE( HostTestFolder::exists( m_folder + "/escape.cur" ) );
+    EXPECT_FALSE( HostTestFolder::exists( "/tmp/escape.cur" ) );
 }
 
 TEST_F( PlatformOperationsTest, UrlGoesToTheHandlerAsOneArgument )
@@ -179,7 +168,7 @@ TEST_F( PlatformOperationsTest, UrlGoesToTheHandlerAsOneArgument )
     std::u16string url = u"https://example.com/a b;$(touch x)&c='d'";
     bool opened = m_application->openUrlInDefaultBrowser( WString( url.begin(), url.end() ) );
 
-    for( int attempt = 0; attempt != 200 && s_exists( record ) == false; ++attempt )
+    for( int attempt = 0; attempt != 200 && HostTestFolder::exists( record ) == false; ++attempt )
     {
         std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
     }
@@ -187,9 +176,9 @@ TEST_F( PlatformOperationsTest, UrlGoesToTheHandlerAsOneArgument )
     ::setenv( "PATH", path.c_str(), 1 );
 
     EXPECT_TRUE( opened );
-    EXPECT_EQ( s_readText( record ), "https://example.com/a b;$(touch x)&c='d'\n" );
+    EXPECT_EQ( HostTestFolder::readText( record ), "https://example.com/a b;$(touch x)&c='d'\n" );
     EXPECT_TRUE( TestServices::get().logger().contains( "WinApplication::openUrlInDefaultBrowser https://example.com/a b;$(touch x)&c='d' 1" ) );
-    EXPECT_FALSE( s_exists( "x" ) );
+    EXPECT_FALSE( HostTestFolder::exists( "x" ) );
 }
 
 TEST_F( PlatformOperationsTest, OtherSchemesAreRefused )
@@ -226,7 +215,7 @@ TEST_F( PlatformOperationsTest, PictureAndMusicNamesStayInTheirFolders )
     }
 
     EXPECT_TRUE( written );
-    EXPECT_EQ( s_readText( m_folder + "/Pictures/Game/shot.png" ), "data" );
+    EXPECT_EQ( HostTestFolder::readText( m_folder + "/Pictures/Game/shot.png" ), "data" );
 }
 
 TEST_F( PlatformOperationsTest, ScreenAndWindowFacts )
