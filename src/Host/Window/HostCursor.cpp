@@ -12,11 +12,12 @@
 namespace
 {
     // Cursors live until the process ends, as the platform's loaded cursors do; handles are
-    // checked against this list.
+    // checked against this list. The list itself is never destroyed, so the cursors stay
+    // reachable to the very end instead of being lost with it.
     std::vector<HostCursor *> & s_cursors()
     {
-        static std::vector<HostCursor *> cursors;
-        return cursors;
+        static std::vector<HostCursor *> * cursors = new std::vector<HostCursor *>();
+        return *cursors;
     }
 
     HostCursor * s_current = nullptr;

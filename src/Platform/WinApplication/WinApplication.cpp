@@ -990,12 +990,10 @@ namespace Tavik
             m_windowsLayer->destroyWindow( hWnd );
         }
 
-        if( m_hInstance != nullptr || m_windowsLayer != nullptr )
+        // Also without an instance handle: a class registered without one is still registered.
+        if( m_windowsLayer != nullptr )
         {
-            if( m_windowsLayer != nullptr )
-            {
-                m_windowsLayer->unregisterClass( m_windowClassName.c_str(), m_hInstance );
-            }
+            m_windowsLayer->unregisterClass( m_windowClassName.c_str(), m_hInstance );
         }
 
         if( m_frameLimiter != nullptr )

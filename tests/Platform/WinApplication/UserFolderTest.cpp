@@ -185,8 +185,8 @@ TEST_F( UserFolderTest, NoLogsWritesNothingAndLeavesCrashesToTheSystem )
 {
     int status = this->runChild( Run{"-nologs", "Studio", "Quest"} );
 
-    ASSERT_TRUE( WIFSIGNALED( status ) );
-    EXPECT_EQ( WTERMSIG( status ), SIGSEGV );
+    // The system's handling: killed by the signal, or, in a sanitizer's run, its own report.
+    EXPECT_FALSE( WIFEXITED( status ) && (WEXITSTATUS( status ) == 0 || WEXITSTATUS( status ) == 128 + SIGSEGV) ) << status;
 
     // The folder itself is made; nothing is written into it.
     EXPECT_TRUE( this->files( "data/Studio/Quest" ).empty() );
