@@ -953,6 +953,25 @@ namespace Tavik
         return m_alreadyRunningMonitor->run( _policy, m_windowClassName, _title );
     }
 
+    void WinApplication::initializeSystemCursors_()
+    {
+        const struct
+        {
+            const char16_t * name;
+            LPCWSTR id;
+        } cursors[] = {
+            {u"IDC_ARROW", IDC_ARROW},
+            {u"IDC_UPARROW", IDC_UPARROW},
+            {u"IDC_HAND", IDC_HAND},
+            {u"IDC_HELP", IDC_HELP}
+        };
+
+        for( const auto & cursor : cursors )
+        {
+            m_cursors[cursor.name] = ::LoadCursorW( nullptr, cursor.id );
+        }
+    }
+
     void WinApplication::createTimer_()
     {
         m_timer = new WinTimer();

@@ -112,6 +112,9 @@ namespace Tavik
         // False when another instance runs and the policy says to stop.
         bool checkAlreadyRunning_( int _policy, const WString & _title );
 
+        // The system's cursors under their names, found later without any file.
+        void initializeSystemCursors_();
+
         void createTimer_();
         void createFrameLimiter_();
 

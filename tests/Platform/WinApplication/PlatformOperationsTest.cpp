@@ -119,6 +119,16 @@ TEST_F( PlatformOperationsTest, CursorFilesGoIntoTheIconCacheOncePerName )
     EXPECT_FALSE( HostTestFolder::exists( cached ) );
 }
 
+TEST_F( PlatformOperationsTest, SystemCursorsAreFoundByNameWithoutAFile )
+{
+    m_application->initializeSystemCursors_();
+
+    m_application->notifyCursorIconSetup( this->name( "IDC_HAND" ), nullptr, 0 );
+
+    EXPECT_EQ( m_application->cursor(), LoadCursorW( nullptr, IDC_HAND ) );
+    EXPECT_FALSE( HostTestFolder::exists( m_folder + "/IconCache" ) );
+}
+
 TEST_F( PlatformOperationsTest, BadCursorBytesAreJudgedByTheHandle )
 {
     std::string bytes = "not a cursor";

@@ -30,6 +30,7 @@ namespace Tavik
         using WinApplication::setupCommandLine_;
         using WinApplication::initializeLogEngine_;
         using WinApplication::checkSaverMode_;
+        using WinApplication::initializeSystemCursors_;
         using WinApplication::createTimer_;
         using WinApplication::createFrameLimiter_;
         using WinApplication::pumpMessages_;
