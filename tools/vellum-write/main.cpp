@@ -1,9 +1,10 @@
 // vellum-write: compiles a hand-written XML description into a binary metadata file that the
 // engine's loader reads (data blocks, pak descriptions, fonts, texts, key-frame packs).
 //
-//     vellum-write description.xml out.bin
+//     vellum-write [--payload] description.xml out.bin
 //
-// Nothing is written when the description has an error.
+// --payload writes the payload alone (string table and records, before compression), for
+// looking at the bytes. Nothing is written when the description has an error.
 
 #include "DescriptionCompiler.h"
 
@@ -16,18 +17,23 @@
 
 int main( int _argc, char ** _argv )
 {
-    if( _argc != 3 )
+    bool payloadOnly = _argc == 4 && std::string( _argv[1] ) == "--payload";
+
+    if( _argc != 3 && payloadOnly == false )
     {
-        std::cerr << "usage: vellum-write description.xml out.bin\n";
+        std::cerr << "usage: vellum-write [--payload] description.xml out.bin\n";
 
         return 2;
     }
 
-    std::ifstream input( _argv[1], std::ios::binary );
+    const char * inputPath = _argv[_argc - 2];
+    const char * outputPath = _argv[_argc - 1];
+
+    std::ifstream input( inputPath, std::ios::binary );
 
     if( input.is_open() == false )
     {
-        std::cerr << "vellum-write: cannot read " << _argv[1] << "\n";
+        std::cerr << "vellum-write: cannot read " << inputPath << "\n";
 
         return 1;
     }
@@ -37,15 +43,17 @@ int main( int _argc, char ** _argv )
     VellumWriter::DescriptionCompiler compiler;
 
     std::string file;
-    if( compiler.compileFile( xml, file ) == false )
+    bool compiled = payloadOnly == true ? compiler.compilePayload( xml, file ) : compiler.compileFile( xml, file );
+
+    if( compiled == false )
     {
-        std::cerr << "vellum-write: " << _argv[1] << ": " << compiler.getError() << "\n";
+        std::cerr << "vellum-write: " << inputPath << ": " << compiler.getError() << "\n";
 
         return 1;
     }
 
     // Written beside the target and moved over it, so a failed write leaves no half file.
-    std::string temporary = std::string( _argv[2] ) + ".tmp";
+    std::string temporary = std::string( outputPath ) + ".tmp";
 
     {
         std::ofstream output( temporary, std::ios::binary | std::ios::trunc );
@@ -56,17 +64,17 @@ int main( int _argc, char ** _argv )
         {
             std::remove( temporary.c_str() );
 
-            std::cerr << "vellum-write: cannot write " << _argv[2] << "\n";
+            std::cerr << "vellum-write: cannot write " << outputPath << "\n";
 
             return 1;
         }
     }
 
-    if( std::rename( temporary.c_str(), _argv[2] ) != 0 )
+    if( std::rename( temporary.c_str(), outputPath ) != 0 )
     {
         std::remove( temporary.c_str() );
 
-        std::cerr << "vellum-write: cannot write " << _argv[2] << "\n";
+        std::cerr << "vellum-write: cannot write " << outputPath << "\n";
 
         return 1;
     }
