@@ -62,12 +62,9 @@ namespace Ledgrin
 
             for( std::uint32_t group = 0; group != includeCount; ++group )
             {
-                std::uint32_t count = reader.readCompact();
-                std::uint32_t id = reader.readCompact();
-
-                // Every child takes at least one byte, so a count beyond what is left is
-                // refused before any room is made for it.
-                if( count > reader.remaining() || this->_prepareIncludes( id, count ) == false )
+                std::uint32_t count;
+                std::uint32_t id;
+                if( this->prepareGroup_( reader, count, id ) == false )
                 {
                     return false;
                 }
@@ -85,10 +82,9 @@ namespace Ledgrin
 
             for( std::uint32_t group = 0; group != generatorCount; ++group )
             {
-                std::uint32_t count = reader.readCompact();
-                std::uint32_t id = reader.readCompact();
-
-                if( count > reader.remaining() || this->_prepareIncludes( id, count ) == false )
+                std::uint32_t count;
+                std::uint32_t id;
+                if( this->prepareGroup_( reader, count, id ) == false )
                 {
                     return false;
                 }
@@ -110,6 +106,21 @@ namespace Ledgrin
         }
 
         return true;
+    }
+
+    bool Metadata::prepareGroup_( Reader & _reader, std::uint32_t & _count, std::uint32_t & _id )
+    {
+        _count = _reader.readCompact();
+        _id = _reader.readCompact();
+
+        // Every child takes at least one byte, so a count beyond what is left is refused before
+        // any room is made for it.
+        if( _count > _reader.remaining() )
+        {
+            return false;
+        }
+
+        return this->_prepareIncludes( _id, _count );
     }
 
     bool readRoot( const void * _buffer, std::size_t _size, std::size_t & _position, Metadata * _root, const MetadataContext * _userData )

@@ -7,6 +7,7 @@
 namespace Ledgrin
 {
     class MetadataContext;
+    class Reader;
 
     // Base of every record reader. A record knows its own schema; the parse loop walks the
     // encoding (attributes, include groups, generator groups) and hands each item to the
@@ -51,6 +52,10 @@ namespace Ledgrin
         // Back to the state of a record just constructed, so that a failed load leaves nothing
         // of the file behind.
         virtual void _reset() = 0;
+
+    protected:
+        // Reads a group's child count and id and makes room for the children.
+        bool prepareGroup_( Reader & _reader, std::uint32_t & _count, std::uint32_t & _id );
 
     protected:
         const MetadataContext * m_userData;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Ledgrin
 {
@@ -57,6 +58,11 @@ namespace Ledgrin
             m_capacity = records + _count;
 
             return true;
+        }
+
+        bool full() const
+        {
+            return m_end == m_capacity;
         }
 
         // The next reserved record, or null when the group's room is used up.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resources/Ledgrin/MetadataAllocator.h"
+#include "Resources/Ledgrin/MetadataArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,89 +26,57 @@ namespace Ledgrin
     public:
         bool reserve( std::uint32_t _count )
         {
-            if( m_begin != nullptr )
-            {
-                return false;
-            }
-
-            if( _count == 0 )
-            {
-                return true;
-            }
-
-            void * memory = metadata_malloc_array( _count, sizeof( T * ) );
-
-            if( memory == nullptr )
-            {
-                return false;
-            }
-
-            m_begin = static_cast<T **>(memory);
-            m_end = m_begin;
-            m_capacity = m_begin + _count;
-
-            return true;
+            return m_records.reserve( _count );
         }
 
         bool full() const
         {
-            return m_end == m_capacity;
+            return m_records.full();
         }
 
         // Takes ownership; the caller checked that room is left.
         void push( T * _record )
         {
-            *m_end++ = _record;
+            *m_records.next() = _record;
         }
 
         void clear()
         {
-            if( m_begin == nullptr )
+            for( T * record : m_records )
             {
-                return;
+                delete record;
             }
 
-            for( T ** record = m_begin; record != m_end; ++record )
-            {
-                delete *record;
-            }
-
-            metadata_free_array( m_begin );
-
-            m_begin = nullptr;
-            m_end = nullptr;
-            m_capacity = nullptr;
+            m_records.clear();
         }
 
     public:
         T * const * begin() const
         {
-            return m_begin;
+            return m_records.begin();
         }
 
         T * const * end() const
         {
-            return m_end;
+            return m_records.end();
         }
 
         std::size_t size() const
         {
-            return static_cast<std::size_t>(m_end - m_begin);
+            return m_records.size();
         }
 
         bool empty() const
         {
-            return m_end == m_begin;
+            return m_records.empty();
         }
 
         const T * operator [] ( std::size_t _index ) const
         {
-            return m_begin[_index];
+            return m_records[_index];
         }
 
     protected:
-        T ** m_begin = nullptr;
-        T ** m_end = nullptr;
-        T ** m_capacity = nullptr;
+        MetadataArray<T *> m_records;
     };
 }

@@ -243,6 +243,14 @@ def declare_class(record, out, indent):
     out.append('%s};' % pad)
 
 
+def refuse_all(out, q, operation, parameters):
+    # An operation the record has nothing for: every id is refused.
+    out.append('    bool %s::%s( %s )' % (q, operation, parameters))
+    out.append('    {')
+    out.append('        return false;')
+    out.append('    }')
+
+
 def define_class(record, out):
     q = record.qualified()
     cls = record.cls()
@@ -324,10 +332,7 @@ def define_class(record, out):
         out.append('        return false;')
         out.append('    }')
     else:
-        out.append('    bool %s::_prepareIncludes( std::uint32_t, std::uint32_t )' % q)
-        out.append('    {')
-        out.append('        return false;')
-        out.append('    }')
+        refuse_all(out, q, '_prepareIncludes', 'std::uint32_t, std::uint32_t')
     out.append('')
 
     # Includes
@@ -355,10 +360,7 @@ def define_class(record, out):
         out.append('        return child->parse( _buffer, _size, _position, m_userData );')
         out.append('    }')
     else:
-        out.append('    bool %s::_parseInclude( const void *, std::size_t, std::size_t &, std::uint32_t )' % q)
-        out.append('    {')
-        out.append('        return false;')
-        out.append('    }')
+        refuse_all(out, q, '_parseInclude', 'const void *, std::size_t, std::size_t &, std::uint32_t')
     out.append('')
 
     # Generators
@@ -396,10 +398,7 @@ def define_class(record, out):
         out.append('        return true;')
         out.append('    }')
     else:
-        out.append('    bool %s::_parseGenerator( const void *, std::size_t, std::size_t &, std::uint32_t )' % q)
-        out.append('    {')
-        out.append('        return false;')
-        out.append('    }')
+        refuse_all(out, q, '_parseGenerator', 'const void *, std::size_t, std::size_t &, std::uint32_t')
     out.append('')
 
     out.append('    std::uint32_t %s::getId() const' % q)

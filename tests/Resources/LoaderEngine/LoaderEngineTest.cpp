@@ -149,30 +149,38 @@ TEST( LoaderEngine, WorkedExampleByteForByte )
 
 TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
 {
-    Vellum::Meta_Pak pak;
+    struct Case
+    {
+        const char * pak;
+        const char * path;
+        bool put;
+        bool exist;
+        const char * message;
+    };
 
-    ResourcesEnvironment::logger().clear();
-    bool exist = true;
-    EXPECT_FALSE( ResourcesEnvironment::loader()->load( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "missing.bin" ), &pak, exist ) );
-    EXPECT_FALSE( exist );
-    EXPECT_TRUE( ResourcesEnvironment::logger().contains( "LoaderEngine::import invalid open bin 'Pak':'missing.bin'" ) );
+    // The flag starts as the opposite of what the load must leave; an empty path leaves it be.
+    const Case cases[] = {
+        {"Pak", "missing.bin", false, false, "LoaderEngine::import invalid open bin 'Pak':'missing.bin'"},
+        {"NoSuchPak", "load.bin", true, false, "LoaderEngine::import invalid open bin 'NoSuchPak':'load.bin'"},
+        {"Pak", "", false, true, "LoaderEngine::import invalid open bin 'Pak' path is empty"},
+        {"Pak", "load.bin", true, true, "LoaderEngine::importBin_ invalid size (empty)"},
+    };
 
-    ResourcesEnvironment::logger().clear();
-    exist = true;
-    EXPECT_FALSE( ResourcesEnvironment::loader()->load( ResourcesEnvironment::cs( "NoSuchPak" ), ResourcesEnvironment::cs( "load.bin" ), &pak, exist ) );
-    EXPECT_FALSE( exist );
+    for( const Case & item : cases )
+    {
+        if( item.put == true )
+        {
+            ResourcesEnvironment::putFile( item.path, std::string() );
+        }
 
-    ResourcesEnvironment::logger().clear();
-    bool untouched = true;
-    EXPECT_FALSE( ResourcesEnvironment::loader()->load( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "" ), &pak, untouched ) );
-    EXPECT_TRUE( untouched );
-    EXPECT_TRUE( ResourcesEnvironment::logger().contains( "LoaderEngine::import invalid open bin 'Pak' path is empty" ) );
+        ResourcesEnvironment::logger().clear();
 
-    ResourcesEnvironment::logger().clear();
-    exist = false;
-    EXPECT_FALSE( loadFile( std::string(), &pak, exist ) );
-    EXPECT_TRUE( exist );
-    EXPECT_TRUE( ResourcesEnvironment::logger().contains( "LoaderEngine::importBin_ invalid size (empty)" ) );
+        Vellum::Meta_Pak pak;
+        bool exist = *item.path == '\0' ? true : !item.exist;
+        EXPECT_FALSE( ResourcesEnvironment::loader()->load( ResourcesEnvironment::cs( item.pak ), ResourcesEnvironment::cs( item.path ), &pak, exist ) ) << item.message;
+        EXPECT_EQ( item.exist, exist ) << item.message;
+        EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.message;
+    }
 }
 
 TEST( LoaderEngine, HeaderRefusalsSayNothing )
