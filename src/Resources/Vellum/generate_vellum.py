@@ -243,6 +243,19 @@ def declare_class(record, out, indent):
     out.append('%s};' % pad)
 
 
+def emit_switch(out, indent, cases, default):
+    # switch( _id ) over (id, lines) pairs, with the default's lines last.
+    pad = ' ' * indent
+    out.append('%sswitch( _id )' % pad)
+    out.append('%s{' % pad)
+    for ident, lines in cases:
+        out.append('%scase %d:' % (pad, ident))
+        out.extend(pad + '    ' + line for line in lines)
+    out.append('%sdefault:' % pad)
+    out.extend(pad + '    ' + line for line in default)
+    out.append('%s}' % pad)
+
+
 def refuse_all(out, q, operation, parameters):
     # An operation the record has nothing for: every id is refused.
     out.append('    bool %s::%s( %s )' % (q, operation, parameters))
@@ -294,17 +307,14 @@ def define_class(record, out):
         out.append('')
         out.append('        try')
         out.append('        {')
-        out.append('            switch( _id )')
-        out.append('            {')
+        cases = []
         for attribute in record.attributes:
-            out.append('            case %d:' % attribute.id)
-            out.append('                Ledgrin::read( reader, %s );' % field(attribute))
+            lines = ['Ledgrin::read( reader, %s );' % field(attribute)]
             if attribute.optional:
-                out.append('                %s = true;' % flag(attribute))
-            out.append('                return true;')
-        out.append('            default:')
-        out.append('                break;')
-        out.append('            }')
+                lines.append('%s = true;' % flag(attribute))
+            lines.append('return true;')
+            cases.append((attribute.id, lines))
+        emit_switch(out, 12, cases, ['break;'])
         out.append('        }')
         out.append('        catch( const tessel::memory_reader_exception & )')
         out.append('        {')
@@ -320,14 +330,7 @@ def define_class(record, out):
     if groups:
         out.append('    bool %s::_prepareIncludes( std::uint32_t _id, std::uint32_t _count )' % q)
         out.append('    {')
-        out.append('        switch( _id )')
-        out.append('        {')
-        for ident, member in groups:
-            out.append('        case %d:' % ident)
-            out.append('            return %s.reserve( _count );' % member)
-        out.append('        default:')
-        out.append('            break;')
-        out.append('        }')
+        emit_switch(out, 8, [(ident, ['return %s.reserve( _count );' % member]) for ident, member in groups], ['break;'])
         out.append('')
         out.append('        return false;')
         out.append('    }')
@@ -341,15 +344,7 @@ def define_class(record, out):
         out.append('    {')
         out.append('        Ledgrin::Metadata * child = nullptr;')
         out.append('')
-        out.append('        switch( _id )')
-        out.append('        {')
-        for include in record.includes:
-            out.append('        case %d:' % include.id)
-            out.append('            child = m_Includes_%s.next();' % include.name)
-            out.append('            break;')
-        out.append('        default:')
-        out.append('            break;')
-        out.append('        }')
+        emit_switch(out, 8, [(i.id, ['child = m_Includes_%s.next();' % i.name, 'break;']) for i in record.includes], ['break;'])
         out.append('')
         out.append('        // Never beyond the room made for the group.')
         out.append('        if( child == nullptr )')
@@ -376,15 +371,7 @@ def define_class(record, out):
         out.append('')
         out.append('        %s * child = nullptr;' % generator.cls())
         out.append('')
-        out.append('        switch( _id )')
-        out.append('        {')
-        for kind in generator.kinds:
-            out.append('        case %d:' % kind.id)
-            out.append('            child = new %s();' % kind.cls())
-            out.append('            break;')
-        out.append('        default:')
-        out.append('            return false;')
-        out.append('        }')
+        emit_switch(out, 8, [(k.id, ['child = new %s();' % k.cls(), 'break;']) for k in generator.kinds], ['return false;'])
         out.append('')
         out.append('        if( child->parse( _buffer, _size, _position, m_userData ) == false )')
         out.append('        {')

@@ -183,16 +183,10 @@ TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
     }
 }
 
-TEST( LoaderEngine, HeaderRefusalsSayNothing )
+TEST( LoaderEngine, HeaderAndBlockFailures )
 {
     const std::string valid = compileFile( s_workedExample );
-    const std::string body = valid.substr( 12 );
-
-    struct Case
-    {
-        const char * what;
-        std::string file;
-    };
+    const std::string block = valid.substr( 20 );
 
     std::string protocol64 = valid;
     protocol64[4] = 64;
@@ -201,24 +195,52 @@ TEST( LoaderEngine, HeaderRefusalsSayNothing )
     std::string magic = valid;
     magic[0] = 0;
 
+    std::string garbage = valid;
+    for( std::size_t index = 20; index != garbage.size(); ++index )
+    {
+        garbage[index] = static_cast<char>(0xF0);
+    }
+
+    struct Case
+    {
+        const char * what;
+        std::string file;
+        // Null: the loader says nothing.
+        const char * message;
+    };
+
     const Case cases[] = {
-        {"wrong magic", magic},
-        {"protocol version 64", protocol64},
-        {"format version 3", format3},
-        {"a header of 10 bytes", valid.substr( 0, 10 )},
-        {"no sizes", valid.substr( 0, 12 )},
-        {"half a payload size", valid.substr( 0, 14 )},
+        {"wrong magic", magic, nullptr},
+        {"protocol version 64", protocol64, nullptr},
+        {"format version 3", format3, nullptr},
+        {"a header of 10 bytes", valid.substr( 0, 10 ), nullptr},
+        {"no sizes", valid.substr( 0, 12 ), nullptr},
+        {"half a payload size", valid.substr( 0, 14 ), nullptr},
+        {"a block that does not decompress", garbage, "ArchiveService::decomress: invalid decompress"},
+        {"a payload size one too large", header( 0xBABEBEAD, 65, 2, 98, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
+        {"a payload size one too small", header( 0xBABEBEAD, 65, 2, 96, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
+        {"a compressed size beyond the file", header( 0xBABEBEAD, 65, 2, 97, 200 ) + block, "ArchiveService::decomress: invalid compress buffer"},
+        {"a payload size no block can give", header( 0xBABEBEAD, 65, 2, 0xFFFFFFF0u, 91 ) + block, "LoaderEngine::importBin_ invalid payload size"},
     };
 
     for( const Case & item : cases )
     {
         ResourcesEnvironment::logger().clear();
 
-        Vellum::Meta_DataBlock block;
+        Vellum::Meta_DataBlock metadata;
         bool exist = false;
-        EXPECT_FALSE( loadFile( item.file, &block, exist ) ) << item.what;
+        EXPECT_FALSE( loadFile( item.file, &metadata, exist ) ) << item.what;
         EXPECT_TRUE( exist ) << item.what;
-        EXPECT_FALSE( loaderLogged() ) << item.what;
+        EXPECT_TRUE( metadata.get_Generators_Resource().empty() ) << item.what;
+
+        if( item.message == nullptr )
+        {
+            EXPECT_FALSE( loaderLogged() ) << item.what;
+        }
+        else
+        {
+            EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.what;
+        }
     }
 }
 
@@ -302,44 +324,6 @@ TEST( LoaderEngine, PayloadsThatEndEarlyKeepTheDefaults )
         Vellum::Meta_DataBlock block;
         EXPECT_TRUE( ResourcesEnvironment::loadPayload( item.payload, &block ) ) << item.what;
         EXPECT_EQ( 0u, block.get_Name().size() ) << item.what;
-        EXPECT_TRUE( block.get_Generators_Resource().empty() ) << item.what;
-    }
-}
-
-TEST( LoaderEngine, CompressedBlockFailures )
-{
-    const std::string valid = compileFile( s_workedExample );
-
-    std::string garbage = valid;
-    for( std::size_t index = 20; index != garbage.size(); ++index )
-    {
-        garbage[index] = static_cast<char>(0xF0);
-    }
-
-    struct Case
-    {
-        const char * what;
-        std::string file;
-        const char * message;
-    };
-
-    const Case cases[] = {
-        {"a block that does not decompress", garbage, "ArchiveService::decomress: invalid decompress"},
-        {"a payload size one too large", header( 0xBABEBEAD, 65, 2, 98, 91 ) + valid.substr( 20 ), "ArchiveService::decomress: invalid decompress"},
-        {"a payload size one too small", header( 0xBABEBEAD, 65, 2, 96, 91 ) + valid.substr( 20 ), "ArchiveService::decomress: invalid decompress"},
-        {"a compressed size beyond the file", header( 0xBABEBEAD, 65, 2, 97, 200 ) + valid.substr( 20 ), "ArchiveService::decomress: invalid compress buffer"},
-        {"a payload size no block can give", header( 0xBABEBEAD, 65, 2, 0xFFFFFFF0u, 91 ) + valid.substr( 20 ), "LoaderEngine::importBin_ invalid payload size"},
-    };
-
-    for( const Case & item : cases )
-    {
-        ResourcesEnvironment::logger().clear();
-
-        Vellum::Meta_DataBlock block;
-        bool exist = false;
-        EXPECT_FALSE( loadFile( item.file, &block, exist ) ) << item.what;
-        EXPECT_TRUE( exist ) << item.what;
-        EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.what;
         EXPECT_TRUE( block.get_Generators_Resource().empty() ) << item.what;
     }
 }
