@@ -317,6 +317,7 @@ TEST( LoaderEngine, PayloadsThatEndEarlyKeepTheDefaults )
         {"no strings and nothing else", hex( "00 00 00 00" )},
         {"strings but no root", unused},
         {"a root id and no root record", hex( "00 00 00 00 01" )},
+        {"a root of three zero counts", hex( "00 00 00 00 01 00 00 00" )},
     };
 
     for( const Case & item : cases )
