@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the metadata loader's fuzz target: one small file and one bare
+"""Writes the seed corpus of LoaderFuzz into the folder given: one small file and one bare
 payload of every root, made by the writer tool from descriptions held here.
 
-    make_loader_seeds.py VELLUM_WRITE OUTDIR
+    LoaderSeeds.py OUTDIR [VELLUM_WRITE]
+
+The writer defaults to the one of the build tree that holds OUTDIR (BUILD/fuzz/corpus/NAME).
 """
 
 import os
@@ -47,10 +49,15 @@ DESCRIPTIONS = {
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (2, 3):
         sys.stderr.write(__doc__)
         return 2
-    writer, outdir = argv[1], argv[2]
+    outdir = argv[1]
+    if len(argv) == 3:
+        writer = argv[2]
+    else:
+        build = os.path.normpath(os.path.join(os.path.abspath(outdir), '..', '..', '..'))
+        writer = os.path.join(build, 'tools', 'vellum-write', 'vellum-write')
     os.makedirs(outdir, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         for name, xml in DESCRIPTIONS.items():

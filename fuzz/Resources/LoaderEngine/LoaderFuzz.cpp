@@ -2,6 +2,8 @@
 // well-formed file, loaded as every root record. A load either fills the record or fails and
 // leaves it at its defaults; it never reads outside the file.
 
+#include "Support/FuzzServices.h"
+
 #include "Fixture/ResourcesEnvironment.h"
 
 #include "MetadataFile.h"
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _
 {
     static const tessel::const_string path = ResourcesEnvironment::cs( "fuzz.bin" );
 
+    Tavik::fuzzProvider();
+
     std::string bytes( reinterpret_cast<const char *>(_data), _size );
 
     std::string file;
@@ -55,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _
         s_load<Vellum::Meta_Texts>( path );
         s_load<Vellum::Meta_KeyFramesPack>( path );
     }
-
-    ResourcesEnvironment::logger().clear();
 
     return 0;
 }
