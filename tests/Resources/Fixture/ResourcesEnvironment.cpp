@@ -46,6 +46,7 @@ namespace DovalineTest
         struct Services
         {
             Tavik::LoaderServiceInterface * loader = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
             tessel::const_string pak;
 
             Services()
@@ -68,7 +69,6 @@ namespace DovalineTest
                 s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
 
-                Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );
                 lz4->initialize( provider );
 
