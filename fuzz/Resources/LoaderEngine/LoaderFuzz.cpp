@@ -4,9 +4,15 @@
 
 #include "Support/FuzzServices.h"
 
-#include "Fixture/ResourcesEnvironment.h"
-
 #include "MetadataFile.h"
+
+#include "Codecs/LZ4Plugin/LZ4Plugin.h"
+
+#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/CacheServiceInterface.h"
+#include "Interface/FileServiceInterface.h"
+#include "Interface/LoaderServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Font.h"
@@ -14,33 +20,113 @@
 #include "Resources/Vellum/Meta_Pak.h"
 #include "Resources/Vellum/Meta_Texts.h"
 
+#include "System/Win32FileGroup/Win32FileGroupDirectory.h"
+
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
-
-using DovalineTest::ResourcesEnvironment;
 
 namespace
 {
-    template<class T>
-    void s_load( const tessel::const_string & _path )
+    template<class T, class Create>
+    T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
     {
-        T root;
-        bool exist = false;
-        if( ResourcesEnvironment::loader()->load( ResourcesEnvironment::pak(), _path, &root, exist ) == false )
+        T * service = nullptr;
+        if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
         {
-            if( root.getUserData() != nullptr )
+            std::abort();
+        }
+
+        return service;
+    }
+
+    // The services of a load, on the tests' provider, with the pak "Pak" mounted over a folder
+    // of its own in the temporary folder.
+    struct Loader
+    {
+        Tavik::ServiceProviderInterface * provider;
+        Tavik::LoaderServiceInterface * loader = nullptr;
+        Tavik::PluginInterface * lz4 = nullptr;
+        std::filesystem::path folder;
+        tessel::const_string pak;
+        tessel::const_string path;
+
+        Loader()
+            : provider( Tavik::TestServices::get().provider() )
+        {
+            folder = std::filesystem::temp_directory_path() / ("dovaline-loader-fuzz-" + std::to_string( std::random_device()() ));
+            std::filesystem::create_directories( folder );
+
+            s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
+            Tavik::TestServices::get().threadService();
+
+            Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+            fileService->initialize();
+
+            Tavik::FactoryPtr folderGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>();
+            fileService->registerFileGroupFactory( this->cs( "dir" ), folderGroups );
+
+            pak = this->cs( "Pak" );
+            fileService->mountFileSystem( pak, this->cs( (folder.string() + "/").c_str() ), this->cs( "dir" ) );
+
+            s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
+            s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
+
+            Tavik::initPluginLZ4( &lz4 );
+            lz4->initialize( provider );
+
+            loader = s_register<Tavik::LoaderServiceInterface>( provider, &Tavik::serviceCreateLoaderService );
+
+            if( loader->initialize( this->cs( "protocol.xml" ) ) == false )
             {
                 std::abort();
             }
+
+            path = this->cs( "fuzz.bin" );
         }
-    }
+
+        ~Loader()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all( folder, ignored );
+        }
+
+        tessel::const_string cs( const char * _text ) const
+        {
+            return Tavik::Helper::stringizeString( provider, _text, (std::size_t)-1 );
+        }
+
+        void put( const std::string & _bytes ) const
+        {
+            std::ofstream file( folder / "fuzz.bin", std::ios::binary | std::ios::trunc );
+            file.write( _bytes.data(), static_cast<std::streamsize>(_bytes.size()) );
+        }
+
+        template<class T>
+        void load() const
+        {
+            T root;
+            bool exist = false;
+            if( loader->load( pak, path, &root, exist ) == false && root.getUserData() != nullptr )
+            {
+                // A failed load left part of the file in the record.
+                std::abort();
+            }
+        }
+    };
 }
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {
-    static const tessel::const_string path = ResourcesEnvironment::cs( "fuzz.bin" );
+    static const Loader loader;
 
     Tavik::fuzzProvider();
 
@@ -51,13 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _
 
     for( const std::string * content : {&bytes, wrapped == true ? &file : &bytes} )
     {
-        ResourcesEnvironment::putFile( "fuzz.bin", *content );
+        loader.put( *content );
 
-        s_load<Vellum::Meta_DataBlock>( path );
-        s_load<Vellum::Meta_Pak>( path );
-        s_load<Vellum::Meta_Font>( path );
-        s_load<Vellum::Meta_Texts>( path );
-        s_load<Vellum::Meta_KeyFramesPack>( path );
+        loader.load<Vellum::Meta_DataBlock>();
+        loader.load<Vellum::Meta_Pak>();
+        loader.load<Vellum::Meta_Font>();
+        loader.load<Vellum::Meta_Texts>();
+        loader.load<Vellum::Meta_KeyFramesPack>();
     }
 
     return 0;
