@@ -24,8 +24,8 @@ namespace Tavik
         const std::uint32_t s_binProtocolVersion = 65;
         const std::uint32_t s_binFormatVersion = 2;
 
-        // One byte of an lz4 block never gives more than 255 bytes: a payload size beyond that
-        // is a damaged header, refused before a buffer of that size is asked for.
+        // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
+        // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
 
         template<class T>
@@ -174,11 +174,18 @@ namespace Tavik
             return false;
         }
 
-        if( payloadSize > static_cast<std::uint64_t>(compressSize) * s_lz4MaxRatio )
+        // Both sizes come from the file: checked against the file before any buffer is asked
+        // for them.
+        const std::uint32_t streamSize = _stream->size();
+        const std::uint32_t streamPosition = _stream->tell();
+        const std::uint32_t streamLeft = streamPosition < streamSize ? streamSize - streamPosition : 0;
+
+        if( compressSize > streamLeft || payloadSize > static_cast<std::uint64_t>(compressSize) * s_lz4MaxRatio )
         {
-            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::importBin_ invalid payload size %u for compressed size %u"
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::importBin_ invalid sizes: payload %u compressed %u in %u bytes"
                 , payloadSize
                 , compressSize
+                , streamLeft
                 );
 
             return false;

@@ -219,8 +219,9 @@ TEST( LoaderEngine, HeaderAndBlockFailures )
         {"a block that does not decompress", garbage, "ArchiveService::decomress: invalid decompress"},
         {"a payload size one too large", header( 0xBABEBEAD, 65, 2, 98, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
         {"a payload size one too small", header( 0xBABEBEAD, 65, 2, 96, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
-        {"a compressed size beyond the file", header( 0xBABEBEAD, 65, 2, 97, 200 ) + block, "ArchiveService::decomress: invalid compress buffer"},
-        {"a payload size no block can give", header( 0xBABEBEAD, 65, 2, 0xFFFFFFF0u, 91 ) + block, "LoaderEngine::importBin_ invalid payload size"},
+        {"a compressed size beyond the file", header( 0xBABEBEAD, 65, 2, 97, 92 ) + block, "LoaderEngine::importBin_ invalid sizes: payload 97 compressed 92 in 91 bytes"},
+        {"a huge compressed size", header( 0xBABEBEAD, 65, 2, 0xFFFFFF00u, 0x01000000u ) + block, "LoaderEngine::importBin_ invalid sizes"},
+        {"a payload size no block can give", header( 0xBABEBEAD, 65, 2, 91 * 255 + 1, 91 ) + block, "LoaderEngine::importBin_ invalid sizes: payload 23206 compressed 91 in 91 bytes"},
     };
 
     for( const Case & item : cases )
