@@ -36,18 +36,6 @@
 
 namespace
 {
-    template<class T, class Create>
-    T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
-    {
-        T * service = nullptr;
-        if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
-        {
-            std::abort();
-        }
-
-        return service;
-    }
-
     // The services of a load, on the tests' provider, with the pak "Pak" mounted over a folder
     // of its own in the temporary folder.
     struct Loader
@@ -65,10 +53,10 @@ namespace
             folder = std::filesystem::temp_directory_path() / ("dovaline-loader-fuzz-" + std::to_string( std::random_device()() ));
             std::filesystem::create_directories( folder );
 
-            s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
+            Tavik::TestServices::get().add<Tavik::StringizeServiceInterface>( &Tavik::serviceCreateStringizeService );
             Tavik::TestServices::get().threadService();
 
-            Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+            Tavik::FileServiceInterface * fileService = Tavik::TestServices::get().add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
             fileService->initialize();
 
             Tavik::FactoryPtr folderGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>();
@@ -77,13 +65,13 @@ namespace
             pak = this->cs( "Pak" );
             fileService->mountFileSystem( pak, this->cs( (folder.string() + "/").c_str() ), this->cs( "dir" ) );
 
-            s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
-            s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
+            Tavik::TestServices::get().add<Tavik::CacheServiceInterface>( &Tavik::serviceCreateCacheService )->initialize();
+            Tavik::TestServices::get().add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
 
             Tavik::initPluginLZ4( &lz4 );
             lz4->initialize( provider );
 
-            loader = s_register<Tavik::LoaderServiceInterface>( provider, &Tavik::serviceCreateLoaderService );
+            loader = Tavik::TestServices::get().add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService );
 
             if( loader->initialize( this->cs( "protocol.xml" ) ) == false )
             {

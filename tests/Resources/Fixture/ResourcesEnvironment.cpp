@@ -26,18 +26,6 @@ namespace DovalineTest
 {
     namespace
     {
-        template<class T, class Create>
-        T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
-        {
-            T * service = nullptr;
-            if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
-            {
-                std::abort();
-            }
-
-            return service;
-        }
-
         tessel::const_string s_cs( const char * _text )
         {
             return Tavik::Helper::stringizeString( Tavik::TestServices::get().provider(), _text, (std::size_t)-1 );
@@ -54,10 +42,10 @@ namespace DovalineTest
                 Tavik::TestServices & services = Tavik::TestServices::get();
                 Tavik::ServiceProviderInterface * provider = services.provider();
 
-                s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
+                services.add<Tavik::StringizeServiceInterface>( &Tavik::serviceCreateStringizeService );
                 services.threadService();
 
-                Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+                Tavik::FileServiceInterface * fileService = services.add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
@@ -66,13 +54,13 @@ namespace DovalineTest
                 pak = s_cs( "Pak" );
                 fileService->mountFileSystem( pak, s_cs( "Pak/" ), s_cs( "memory" ) );
 
-                s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
-                s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
+                services.add<Tavik::CacheServiceInterface>( &Tavik::serviceCreateCacheService )->initialize();
+                services.add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
 
                 Tavik::initPluginLZ4( &lz4 );
                 lz4->initialize( provider );
 
-                loader = s_register<Tavik::LoaderServiceInterface>( provider, &Tavik::serviceCreateLoaderService );
+                loader = services.add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService );
 
                 if( loader->initialize( s_cs( "protocol.xml" ) ) == false )
                 {
