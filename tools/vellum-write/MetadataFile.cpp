@@ -10,7 +10,7 @@
 
 namespace VellumWriter
 {
-    bool makeMetadataFile( const std::string & _payload, std::string & _file )
+    bool makeMetadataFile( const std::string & _payload, std::string & _file, bool _fast )
     {
         if( _payload.size() > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE) )
         {
@@ -22,7 +22,9 @@ namespace VellumWriter
 
         std::vector<char> block( static_cast<std::size_t>(bound) + 1 );
 
-        const int compressSize = LZ4_compress_HC( _payload.data(), block.data(), payloadSize, bound, LZ4HC_CLEVEL_MAX );
+        const int compressSize = _fast == true
+            ? LZ4_compress_default( _payload.data(), block.data(), payloadSize, bound )
+            : LZ4_compress_HC( _payload.data(), block.data(), payloadSize, bound, LZ4HC_CLEVEL_MAX );
 
         if( compressSize <= 0 )
         {

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _
     std::string bytes( reinterpret_cast<const char *>(_data), _size );
 
     std::string file;
-    bool wrapped = VellumWriter::makeMetadataFile( bytes, file );
+    bool wrapped = VellumWriter::makeMetadataFile( bytes, file, true );
 
     for( const std::string * content : {&bytes, wrapped == true ? &file : &bytes} )
     {
