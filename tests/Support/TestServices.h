@@ -4,6 +4,8 @@
 
 #include "Interface/ServiceProviderInterface.h"
 
+#include <cstdlib>
+
 namespace Tavik
 {
     class LogServiceInterface;
@@ -27,6 +29,20 @@ namespace Tavik
     public:
         ServiceProviderInterface * provider() const { return m_provider; }
         TestLogger & logger() { return m_logger; }
+
+        // Makes a service with its creator and registers it under the interface's name; a
+        // failure ends the program. The service lives to the end of the program.
+        template<class T>
+        T * add( bool (*_create)( T ** ) )
+        {
+            T * service = nullptr;
+            if( _create( &service ) == false || m_provider->registerService( T::getStaticServiceName(), service ) == false )
+            {
+                std::abort();
+            }
+
+            return service;
+        }
 
         // "ThreadService", made, registered and initialised on first use and finalised at exit.
         // From then on it holds the allocator lock: a program that makes engines of its own

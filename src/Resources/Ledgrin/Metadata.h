@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace Ledgrin
+{
+    class MetadataContext;
+    class Reader;
+
+    // Base of every record reader. A record knows its own schema; the parse loop walks the
+    // encoding (attributes, include groups, generator groups) and hands each item to the
+    // record's virtual operations. Records live on the engine's pooled allocator.
+    class Metadata
+    {
+    public:
+        Metadata();
+        virtual ~Metadata();
+
+        Metadata( const Metadata & ) = delete;
+        Metadata & operator = ( const Metadata & ) = delete;
+
+    public:
+        static void * operator new( std::size_t _size );
+        static void operator delete( void * _memory );
+        static void * operator new( std::size_t, void * _place ) noexcept
+        {
+            return _place;
+        }
+        static void operator delete( void *, void * ) noexcept
+        {
+        }
+
+    public:
+        // Reads one record at _position; false for anything the record does not define or that
+        // does not fit in the data. A record that would start exactly at the end is empty.
+        bool parse( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
+
+        const MetadataContext * getUserData() const
+        {
+            return m_userData;
+        }
+
+    public:
+        virtual bool _parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
+        virtual bool _prepareIncludes( std::uint32_t _id, std::uint32_t _count ) = 0;
+        virtual bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
+        virtual bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
+        virtual std::uint32_t getId() const = 0;
+
+        // Back to the state of a record just constructed, so that a failed load leaves nothing
+        // of the file behind.
+        virtual void _reset() = 0;
+
+    protected:
+        // Reads a group's child count and id and makes room for the children.
+        bool prepareGroup_( Reader & _reader, std::uint32_t & _count, std::uint32_t & _id );
+
+    protected:
+        const MetadataContext * m_userData;
+    };
+
+    // Reads the root id and, when it is _root's, the root record. Data that ends before the
+    // root leaves the root at its defaults.
+    bool readRoot( const void * _buffer, std::size_t _size, std::size_t & _position, Metadata * _root, const MetadataContext * _userData );
+}

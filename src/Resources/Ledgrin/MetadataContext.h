@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Foundation/tessel/const_string.h"
+
+#include <cstdint>
+
+namespace Tavik
+{
+    class ServiceProviderInterface;
+}
+
+namespace Ledgrin
+{
+    // What the value readers need of whoever runs a parse: the file's string table, and the
+    // provider through which text is converted.
+    class MetadataContext
+    {
+    public:
+        virtual Tavik::ServiceProviderInterface * getServiceProvider() const = 0;
+
+        // False for an index beyond the table.
+        virtual bool getConstString( std::uint32_t _index, tessel::const_string & _value ) const = 0;
+
+    protected:
+        ~MetadataContext() = default;
+    };
+}

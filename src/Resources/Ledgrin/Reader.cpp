@@ -1,0 +1,259 @@
+#include "Resources/Ledgrin/Reader.h"
+
+#include "Resources/Ledgrin/MetadataContext.h"
+
+#include "Interface/UnicodeServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Foundation/tessel/memory_reader.h"
+
+namespace Ledgrin
+{
+    namespace
+    {
+        // The colour channels are stored on a 0 to 255 scale.
+        const float s_colourScale = 1.f / 255.f;
+
+        // The largest text taken for one character: four bytes of UTF-8 and a little slack.
+        const std::uint32_t s_charTextMax = 8;
+
+        Tavik::UnicodeServiceInterface * s_unicodeService( const Reader & _reader )
+        {
+            const MetadataContext * context = _reader.getContext();
+
+            if( context == nullptr )
+            {
+                return nullptr;
+            }
+
+            return Tavik::Helper::getService<Tavik::UnicodeServiceInterface>( context->getServiceProvider() );
+        }
+    }
+
+    Reader::Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept
+        : m_buffer( static_cast<const unsigned char *>(_buffer) )
+        , m_size( _size )
+        , m_position( _position )
+        , m_context( _context )
+    {
+    }
+
+    void Reader::readBytes( void * _out, std::size_t _count )
+    {
+        tessel::memory_reader reader( m_buffer, m_size, m_position );
+        reader.read( _out, _count );
+
+        m_position = reader.getPosition();
+    }
+
+    const char * Reader::takeBytes( std::size_t _count )
+    {
+        tessel::memory_reader reader( m_buffer, m_size, m_position );
+        reader.skip( _count );
+
+        const char * bytes = reinterpret_cast<const char *>(m_buffer + m_position);
+
+        m_position = reader.getPosition();
+
+        return bytes;
+    }
+
+    std::uint32_t Reader::readCompact()
+    {
+        // Both bytes checked before the position moves, so a failed read takes nothing.
+        std::size_t position = m_position;
+        Reader reader( m_buffer, m_size, position, m_context );
+
+        std::uint8_t small;
+        reader.readPOD( small );
+
+        std::uint32_t value = small;
+
+        if( small == 255 )
+        {
+            reader.readPOD( value );
+        }
+
+        m_position = position;
+
+        return value;
+    }
+
+    void read( Reader & _reader, bool & _value )
+    {
+        std::uint8_t value;
+        _reader.readPOD( value );
+
+        _value = value != 0;
+    }
+
+    void read( Reader & _reader, std::uint8_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    void read( Reader & _reader, std::uint16_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    void read( Reader & _reader, std::uint32_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    void read( Reader & _reader, float & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    void read( Reader & _reader, mt::vec2f & _value )
+    {
+        float values[2];
+        _reader.readPOD( values );
+
+        _value = mt::vec2f( values[0], values[1] );
+    }
+
+    void read( Reader & _reader, mt::vec3f & _value )
+    {
+        float values[3];
+        _reader.readPOD( values );
+
+        _value = mt::vec3f( values[0], values[1], values[2] );
+    }
+
+    void read( Reader & _reader, mt::vec4f & _value )
+    {
+        float values[4];
+        _reader.readPOD( values );
+
+        _value = mt::vec4f( values[0], values[1], values[2], values[3] );
+    }
+
+    void read( Reader & _reader, Tavik::ColourValue & _value )
+    {
+        float rgba[4];
+        _reader.readPOD( rgba );
+
+        _value = Tavik::ColourValue( rgba[3] * s_colourScale, rgba[0] * s_colourScale, rgba[1] * s_colourScale, rgba[2] * s_colourScale );
+    }
+
+    void read( Reader & _reader, tessel::const_string & _value )
+    {
+        std::uint32_t marker;
+        _reader.readPOD( marker );
+
+        if( marker != 0xFFFFFFFFu )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        std::uint32_t index = _reader.readCompact();
+
+        const MetadataContext * context = _reader.getContext();
+
+        if( context == nullptr || context->getConstString( index, _value ) == false )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+    }
+
+    void read( Reader & _reader, Tavik::String & _value )
+    {
+        std::uint32_t length = _reader.readCompact();
+
+        const char * text = _reader.takeBytes( length );
+
+        _value.assign( text, length );
+    }
+
+    void read( Reader & _reader, Tavik::WString & _value )
+    {
+        std::uint32_t length = _reader.readCompact();
+
+        const char * text = _reader.takeBytes( length );
+
+        const MetadataContext * context = _reader.getContext();
+
+        // A text that does not convert leaves no value and the parse goes on.
+        if( context == nullptr || length > 0x7FFFFFFFu )
+        {
+            _value.clear();
+
+            return;
+        }
+
+        Tavik::Helper::utf8ToUnicode( context->getServiceProvider(), text, length, _value );
+    }
+
+    void read( Reader & _reader, char16_t & _value )
+    {
+        std::uint32_t length = _reader.readCompact();
+
+        const char * text = _reader.takeBytes( length );
+
+        Tavik::UnicodeServiceInterface * unicodeService = s_unicodeService( _reader );
+
+        if( unicodeService == nullptr || length > s_charTextMax )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        char16_t units[3] = {0, 0, 0};
+        std::uint32_t written = 0;
+        if( unicodeService->utf8ToUnicode( text, static_cast<std::int32_t>(length), units, 2, &written ) == false || written == 0 )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        _value = units[0];
+    }
+
+    void read( Reader & _reader, Floats & _value )
+    {
+        std::uint32_t count = _reader.readCompact();
+
+        if( count == 0 )
+        {
+            _value.clear();
+
+            return;
+        }
+
+        // The count comes from the file: the block must be there before anything is resized.
+        if( count > _reader.remaining() / sizeof( float ) )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        _value.resize( count );
+        _reader.readBytes( _value.data(), count * sizeof( float ) );
+    }
+
+    void read( Reader & _reader, Tavik::Polygon & _value )
+    {
+        std::uint32_t count = _reader.readCompact();
+
+        if( count % 2 != 0 || count > _reader.remaining() / sizeof( float ) )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        Tavik::Polygon polygon;
+
+        auto & points = polygon.outer();
+        points.reserve( count / 2 );
+
+        for( std::uint32_t index = 0; index != count / 2; ++index )
+        {
+            float xy[2];
+            _reader.readPOD( xy );
+
+            points.emplace_back( xy[0], xy[1] );
+        }
+
+        _value = std::move( polygon );
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Foundation/ColourValue.h"
+#include "Foundation/Math/Polygon.h"
+#include "Foundation/Math/vec2f.h"
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/Math/vec4f.h"
+#include "Foundation/String.h"
+#include "Foundation/tessel/const_string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Ledgrin
+{
+    class MetadataContext;
+
+    typedef std::vector<float, tessel::stl_allocator<float>> Floats;
+
+    // Bounded reads from the data of one parse. Every read checks that it fits before it takes
+    // anything and throws tessel::memory_reader_exception when it does not, or when the bytes
+    // break their encoding; the position advances only over what was read.
+    class Reader
+    {
+    public:
+        Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept;
+
+    public:
+        void readBytes( void * _out, std::size_t _count );
+        const char * takeBytes( std::size_t _count );
+
+        // One byte below 255 is the value; 255 is followed by the value as a 32-bit number.
+        std::uint32_t readCompact();
+
+        template<class T>
+        void readPOD( T & _value )
+        {
+            this->readBytes( &_value, sizeof( T ) );
+        }
+
+    public:
+        std::size_t remaining() const noexcept
+        {
+            return m_position < m_size ? m_size - m_position : 0;
+        }
+
+        const MetadataContext * getContext() const noexcept
+        {
+            return m_context;
+        }
+
+    protected:
+        const unsigned char * m_buffer;
+        std::size_t m_size;
+        std::size_t & m_position;
+        const MetadataContext * m_context;
+    };
+
+    void read( Reader & _reader, bool & _value );
+    void read( Reader & _reader, std::uint8_t & _value );
+    void read( Reader & _reader, std::uint16_t & _value );
+    void read( Reader & _reader, std::uint32_t & _value );
+    void read( Reader & _reader, float & _value );
+    void read( Reader & _reader, mt::vec2f & _value );
+    void read( Reader & _reader, mt::vec3f & _value );
+    void read( Reader & _reader, mt::vec4f & _value );
+    void read( Reader & _reader, Tavik::ColourValue & _value );
+    void read( Reader & _reader, tessel::const_string & _value );
+    void read( Reader & _reader, Tavik::String & _value );
+    void read( Reader & _reader, Tavik::WString & _value );
+    void read( Reader & _reader, char16_t & _value );
+    void read( Reader & _reader, Floats & _value );
+    void read( Reader & _reader, Tavik::Polygon & _value );
+}

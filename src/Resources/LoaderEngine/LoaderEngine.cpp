@@ -1,0 +1,286 @@
+#include "Resources/LoaderEngine/LoaderEngine.h"
+
+#include "Resources/Ledgrin/Metadata.h"
+#include "Resources/Ledgrin/Reader.h"
+
+#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/FileServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/tessel/memory_reader_exception.h"
+
+SERVICE_FACTORY( LoaderService, Tavik::LoaderServiceInterface, Tavik::LoaderEngine )
+
+namespace Tavik
+{
+    namespace
+    {
+        const std::uint32_t s_binMagic = 0xBABEBEAD;
+        const std::uint32_t s_binProtocolVersion = 65;
+        const std::uint32_t s_binFormatVersion = 2;
+
+        // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
+        // damaged header.
+        const std::uint64_t s_lz4MaxRatio = 255;
+
+        template<class T>
+        bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
+        {
+            return _stream->read( &_value, sizeof( T ) ) == sizeof( T );
+        }
+    }
+
+    LoaderEngine::LoaderEngine()
+    {
+    }
+
+    LoaderEngine::~LoaderEngine()
+    {
+    }
+
+    ServiceProviderInterface * LoaderEngine::getServiceProvider() const
+    {
+        return m_serviceProvider;
+    }
+
+    bool LoaderEngine::initialize( const tessel::const_string & _protocol )
+    {
+        m_protocol = _protocol;
+
+        ArchiveServiceInterface * archiveService = Helper::getService<ArchiveServiceInterface>( m_serviceProvider );
+
+        if( archiveService == nullptr )
+        {
+            return false;
+        }
+
+        m_archivator = archiveService->getArchivator( Helper::stringizeString( m_serviceProvider, "lz4", (std::size_t)-1 ) );
+
+        return m_archivator != nullptr;
+    }
+
+    bool LoaderEngine::load( const tessel::const_string & _pak, const tessel::const_string & _path, Ledgrin::Metadata * _metadata, bool & _exist )
+    {
+        LOGGER_INFO( m_serviceProvider )("LoaderEngine::load pak '%s:%s'"
+            , _pak.c_str()
+            , _path.c_str()
+            );
+
+        if( _path.size() == 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::import invalid open bin '%s' path is empty"
+                , _pak.c_str()
+                );
+
+            return false;
+        }
+
+        InputStreamInterfacePtr stream;
+        if( this->openBin_( _pak, _path, stream, _exist ) == false )
+        {
+            return false;
+        }
+
+        if( this->importBin_( stream, _metadata ) == false )
+        {
+            // Nothing of a file that failed stays in the caller's record.
+            _metadata->_reset();
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool LoaderEngine::getConstString( std::uint32_t _index, tessel::const_string & _value ) const
+    {
+        if( _index >= m_strings.size() )
+        {
+            return false;
+        }
+
+        _value = m_strings[_index];
+
+        return true;
+    }
+
+    bool LoaderEngine::openBin_( const tessel::const_string & _pak, const tessel::const_string & _path, InputStreamInterfacePtr & _stream, bool & _exist )
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        if( fileService->existFile( _pak, _path, nullptr ) == false )
+        {
+            _exist = false;
+
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::import invalid open bin '%s':'%s'"
+                , _pak.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
+        _exist = true;
+
+        _stream = fileService->openInputFile( _pak, _path, false );
+
+        if( _stream == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::import invalid open bin '%s':'%s'"
+                , _pak.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool LoaderEngine::importBin_( const InputStreamInterfacePtr & _stream, Ledgrin::Metadata * _metadata )
+    {
+        if( _stream->size() == 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::importBin_ invalid size (empty)"
+                );
+
+            return false;
+        }
+
+        std::uint32_t magic = 0;
+        std::uint32_t protocolVersion = 0;
+        std::uint32_t formatVersion = 0;
+
+        if( s_readStream( _stream, magic ) == false || s_readStream( _stream, protocolVersion ) == false || magic != s_binMagic || protocolVersion != s_binProtocolVersion )
+        {
+            return false;
+        }
+
+        if( s_readStream( _stream, formatVersion ) == false || formatVersion != s_binFormatVersion )
+        {
+            return false;
+        }
+
+        std::uint32_t payloadSize = 0;
+        std::uint32_t compressSize = 0;
+
+        if( s_readStream( _stream, payloadSize ) == false || s_readStream( _stream, compressSize ) == false )
+        {
+            return false;
+        }
+
+        // Both sizes come from the file: checked against the file before any buffer is asked
+        // for them.
+        const std::uint32_t streamSize = _stream->size();
+        const std::uint32_t streamPosition = _stream->tell();
+        const std::uint32_t streamLeft = streamPosition < streamSize ? streamSize - streamPosition : 0;
+
+        if( compressSize > streamLeft || payloadSize > static_cast<std::uint64_t>(compressSize) * s_lz4MaxRatio )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::importBin_ invalid sizes: payload %u compressed %u in %u bytes"
+                , payloadSize
+                , compressSize
+                , streamLeft
+                );
+
+            return false;
+        }
+
+        CacheMemoryBuffer binaryBuffer( m_serviceProvider, payloadSize, "importBin_binary" );
+
+        void * payload = binaryBuffer.getMemory();
+
+        if( payload == nullptr || m_archivator == nullptr )
+        {
+            return false;
+        }
+
+        std::uint32_t uncompressSize = 0;
+        if( Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->decompress( m_archivator, _stream, compressSize, payload, payloadSize, uncompressSize ) == false )
+        {
+            return false;
+        }
+
+        return this->loadBinary_( payload, payloadSize, _metadata );
+    }
+
+    bool LoaderEngine::loadBinary_( const void * _payload, std::size_t _size, Ledgrin::Metadata * _metadata )
+    {
+        bool successful = this->parseBinary_( _payload, _size, _metadata );
+
+        // The records keep their own references: the table lasts one load.
+        m_strings.clear();
+
+        return successful;
+    }
+
+    bool LoaderEngine::parseBinary_( const void * _payload, std::size_t _size, Ledgrin::Metadata * _metadata )
+    {
+        std::size_t position = 0;
+        Ledgrin::Reader reader( _payload, _size, position, this );
+
+        std::uint32_t stringCount = 0;
+
+        try
+        {
+            reader.readPOD( stringCount );
+        }
+        catch( const tessel::memory_reader_exception & )
+        {
+            return false;
+        }
+
+        StringizeServiceInterface * stringizeService = Helper::getService<StringizeServiceInterface>( m_serviceProvider );
+
+        try
+        {
+            // Every string takes at least its length byte: a count beyond what is left is
+            // refused before the table grows to it.
+            if( stringCount > reader.remaining() )
+            {
+                tessel::throw_memory_reader_exception();
+            }
+
+            m_strings.resize( stringCount );
+
+            for( tessel::const_string & entry : m_strings )
+            {
+                std::uint32_t length = reader.readCompact();
+
+                const char * text = reader.takeBytes( length );
+
+                stringizeService->stringize( text, length, false, entry );
+            }
+        }
+        catch( const tessel::memory_reader_exception & )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary invlid read string (error)"
+                );
+
+            return false;
+        }
+
+        if( Ledgrin::readRoot( _payload, _size, position, _metadata, this ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary invlid parse (error)"
+                );
+
+            return false;
+        }
+
+        if( position != _size )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary invlid parse (read != archive)"
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+}

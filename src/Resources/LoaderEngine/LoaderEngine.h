@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Interface/LoaderServiceInterface.h"
+#include "Interface/ArchivatorInterface.h"
+#include "Interface/InputStreamInterface.h"
+
+#include "Resources/Ledgrin/MetadataContext.h"
+
+#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/tessel/stl_allocator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tavik
+{
+    class LoaderEngine
+        : public ServiceBase<LoaderServiceInterface>
+        , public Ledgrin::MetadataContext
+    {
+    public:
+        LoaderEngine();
+        ~LoaderEngine() override;
+
+    public:
+        ServiceProviderInterface * getServiceProvider() const override;
+
+    public:
+        bool initialize( const tessel::const_string & _protocol ) override;
+
+    public:
+        bool load( const tessel::const_string & _pak, const tessel::const_string & _path, Ledgrin::Metadata * _metadata, bool & _exist ) override;
+
+    public:
+        bool getConstString( std::uint32_t _index, tessel::const_string & _value ) const override;
+
+    protected:
+        bool openBin_( const tessel::const_string & _pak, const tessel::const_string & _path, InputStreamInterfacePtr & _stream, bool & _exist );
+        bool importBin_( const InputStreamInterfacePtr & _stream, Ledgrin::Metadata * _metadata );
+        bool loadBinary_( const void * _payload, std::size_t _size, Ledgrin::Metadata * _metadata );
+        bool parseBinary_( const void * _payload, std::size_t _size, Ledgrin::Metadata * _metadata );
+
+    protected:
+        ArchivatorInterfacePtr m_archivator;
+        tessel::const_string m_protocol;
+
+        typedef std::vector<tessel::const_string, tessel::stl_allocator<tessel::const_string>> TVectorConstString;
+        TVectorConstString m_strings;
+    };
+}

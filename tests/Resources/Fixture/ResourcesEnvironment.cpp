@@ -1,0 +1,154 @@
+#include "ResourcesEnvironment.h"
+
+#include "Support/TestServices.h"
+
+#include "../../Codecs/Fixture/MemoryFileGroup.h"
+
+#include "DescriptionCompiler.h"
+#include "MetadataFile.h"
+
+#include "Codecs/LZ4Plugin/LZ4Plugin.h"
+
+#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/CacheServiceInterface.h"
+#include "Interface/FileServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
+
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace DovalineTest
+{
+    namespace
+    {
+        tessel::const_string s_cs( const char * _text )
+        {
+            return Tavik::Helper::stringizeString( Tavik::TestServices::get().provider(), _text, (std::size_t)-1 );
+        }
+
+        struct Services
+        {
+            Tavik::LoaderServiceInterface * loader = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
+            tessel::const_string pak;
+
+            Services()
+            {
+                Tavik::TestServices & services = Tavik::TestServices::get();
+                Tavik::ServiceProviderInterface * provider = services.provider();
+
+                services.add<Tavik::StringizeServiceInterface>( &Tavik::serviceCreateStringizeService );
+                services.threadService();
+
+                Tavik::FileServiceInterface * fileService = services.add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
+                fileService->initialize();
+
+                Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
+                fileService->registerFileGroupFactory( s_cs( "memory" ), memoryGroups );
+
+                pak = s_cs( "Pak" );
+                fileService->mountFileSystem( pak, s_cs( "Pak/" ), s_cs( "memory" ) );
+
+                services.add<Tavik::CacheServiceInterface>( &Tavik::serviceCreateCacheService )->initialize();
+                services.add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
+
+                Tavik::initPluginLZ4( &lz4 );
+                lz4->initialize( provider );
+
+                loader = services.add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService );
+
+                if( loader->initialize( s_cs( "protocol.xml" ) ) == false )
+                {
+                    std::abort();
+                }
+
+                services.logger().clear();
+            }
+        };
+
+        Services & s_services()
+        {
+            // Lives to the end of the program: cached lookups keep pointing at these services.
+            static Services * services = new Services();
+
+            return *services;
+        }
+    }
+
+    Tavik::ServiceProviderInterface * ResourcesEnvironment::provider()
+    {
+        s_services();
+
+        return Tavik::TestServices::get().provider();
+    }
+
+    Tavik::LoaderServiceInterface * ResourcesEnvironment::loader()
+    {
+        return s_services().loader;
+    }
+
+    Tavik::TestLogger & ResourcesEnvironment::logger()
+    {
+        s_services();
+
+        return Tavik::TestServices::get().logger();
+    }
+
+    tessel::const_string ResourcesEnvironment::cs( const char * _text )
+    {
+        s_services();
+
+        return s_cs( _text );
+    }
+
+    const tessel::const_string & ResourcesEnvironment::pak()
+    {
+        return s_services().pak;
+    }
+
+    void ResourcesEnvironment::putFile( const std::string & _path, const std::string & _bytes )
+    {
+        s_services();
+
+        MemoryFileGroup::files()["Pak/" + _path] = _bytes;
+    }
+
+    bool ResourcesEnvironment::loadBytes( const std::string & _bytes, Ledgrin::Metadata * _metadata )
+    {
+        ResourcesEnvironment::putFile( "load.bin", _bytes );
+
+        bool exist = false;
+
+        return ResourcesEnvironment::loader()->load( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "load.bin" ), _metadata, exist );
+    }
+
+    bool ResourcesEnvironment::loadPayload( const std::string & _payload, Ledgrin::Metadata * _metadata )
+    {
+        std::string file;
+        EXPECT_TRUE( VellumWriter::makeMetadataFile( _payload, file ) );
+
+        return ResourcesEnvironment::loadBytes( file, _metadata );
+    }
+
+    bool ResourcesEnvironment::loadDescription( const std::string & _xml, Ledgrin::Metadata * _metadata )
+    {
+        VellumWriter::DescriptionCompiler compiler;
+
+        std::string file;
+        bool compiled = compiler.compileFile( _xml, file );
+
+        EXPECT_TRUE( compiled ) << compiler.getError();
+
+        if( compiled == false )
+        {
+            return false;
+        }
+
+        return ResourcesEnvironment::loadBytes( file, _metadata );
+    }
+}

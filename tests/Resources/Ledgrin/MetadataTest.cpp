@@ -1,0 +1,184 @@
+#include "Fixture/ResourcesEnvironment.h"
+
+#include "PayloadWriter.h"
+
+#include "Resources/Vellum/Meta_DataBlock.h"
+#include "Resources/Vellum/Meta_Font.h"
+#include "Resources/Vellum/Meta_Pak.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using DovalineTest::ResourcesEnvironment;
+using VellumWriter::PayloadWriter;
+
+namespace
+{
+    const std::string s_parseError = "LoaderEngine::loadBinary invlid parse (error)";
+
+    std::string c( std::uint32_t _value )
+    {
+        std::string out;
+        PayloadWriter::compact( out, _value );
+
+        return out;
+    }
+
+    // A font payload (no strings) with the given root record bytes.
+    std::string fontPayload( const std::string & _record )
+    {
+        PayloadWriter writer;
+
+        return writer.payload( 3, _record );
+    }
+
+    // A Meta_Char with only its code.
+    std::string charRecord( std::uint32_t _code )
+    {
+        std::string out = c( 1 ) + c( 4 );
+        PayloadWriter::u32( out, _code );
+
+        return out + c( 0 ) + c( 0 );
+    }
+}
+
+TEST( LedgrinMetadata, ThreeZeroCountsAreAnEmptyRecord )
+{
+    Vellum::Meta_Font font;
+    ASSERT_TRUE( ResourcesEnvironment::loadPayload( fontPayload( c( 0 ) + c( 0 ) + c( 0 ) ), &font ) );
+
+    EXPECT_EQ( 0.f, font.get_Height() );
+    EXPECT_TRUE( font.get_Includes_Char().empty() );
+}
+
+TEST( LedgrinMetadata, ChildrenOfOneGroupFillTheirRoomInFileOrder )
+{
+    std::string record = c( 0 ) + c( 1 ) + c( 3 ) + c( 2 ) + charRecord( 'a' ) + charRecord( 'b' ) + charRecord( 'c' ) + c( 0 );
+
+    Vellum::Meta_Font font;
+    ASSERT_TRUE( ResourcesEnvironment::loadPayload( fontPayload( record ), &font ) );
+
+    const auto & chars = font.get_Includes_Char();
+    ASSERT_EQ( 3u, chars.size() );
+    EXPECT_EQ( std::uint32_t( 'a' ), chars[0].get_Code() );
+    EXPECT_EQ( std::uint32_t( 'b' ), chars[1].get_Code() );
+    EXPECT_EQ( std::uint32_t( 'c' ), chars[2].get_Code() );
+    EXPECT_EQ( 2u, chars[0].getId() ) << "a nested record answers its include id";
+}
+
+TEST( LedgrinMetadata, RecordDefaultsHoldForWhatTheFileLeavesOut )
+{
+    // A char and a kerning pair with no attributes keep their codes at 0xFFFFFFFF.
+    std::string kerning = c( 0 ) + c( 0 ) + c( 0 );
+    std::string glyph = c( 0 ) + c( 1 ) + c( 1 ) + c( 5 ) + kerning + c( 0 );
+    std::string record = c( 0 ) + c( 1 ) + c( 1 ) + c( 2 ) + glyph + c( 0 );
+
+    Vellum::Meta_Font font;
+    ASSERT_TRUE( ResourcesEnvironment::loadPayload( fontPayload( record ), &font ) );
+
+    ASSERT_EQ( 1u, font.get_Includes_Char().size() );
+    const Vellum::Meta_Font::Meta_Char & only = font.get_Includes_Char()[0];
+    EXPECT_EQ( 0xFFFFFFFFu, only.get_Code() );
+    ASSERT_EQ( 1u, only.get_Includes_Kerning().size() );
+    EXPECT_EQ( 0xFFFFFFFFu, only.get_Includes_Kerning()[0].get_Id() );
+}
+
+TEST( LedgrinMetadata, BrokenStructuresFailTheFile )
+{
+    struct Case
+    {
+        const char * what;
+        std::string record;
+    };
+
+    const Case cases[] = {
+        {"an attribute id the record does not define", c( 1 ) + c( 2 ) + std::string( 4, '\0' ) + c( 0 ) + c( 0 )},
+        {"an include id the record does not define", c( 0 ) + c( 1 ) + c( 1 ) + c( 1 ) + c( 0 ) + c( 0 ) + c( 0 ) + c( 0 )},
+        {"a generator group where the record has none", c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 2 ) + c( 2 ) + c( 0 ) + c( 0 ) + c( 0 )},
+        {"a second group of one include id", c( 0 ) + c( 2 ) + c( 1 ) + c( 2 ) + charRecord( 1 ) + c( 1 ) + c( 2 ) + charRecord( 2 ) + c( 0 )},
+        {"a child count beyond the data", c( 0 ) + c( 1 ) + c( 0xFFFFFFF0 ) + c( 2 ) + charRecord( 1 )},
+        {"a record cut before its include count", c( 1 ) + c( 1 ) + std::string( 4, '\0' )},
+        {"a value cut short", c( 1 ) + c( 1 ) + std::string( 2, '\0' )},
+    };
+
+    for( const Case & item : cases )
+    {
+        ResourcesEnvironment::logger().clear();
+
+        Vellum::Meta_Font font;
+        EXPECT_FALSE( ResourcesEnvironment::loadPayload( fontPayload( item.record ), &font ) ) << item.what;
+        EXPECT_TRUE( ResourcesEnvironment::logger().contains( s_parseError ) ) << item.what;
+        EXPECT_TRUE( font.get_Includes_Char().empty() ) << item.what << ": nothing half imported";
+    }
+}
+
+TEST( LedgrinMetadata, GeneratorChildrenNeverGoBeyondTheirGroup )
+{
+    PayloadWriter writer;
+
+    std::string external = c( 2 ) + c( 1 );
+    writer.constString( external, "Thing" );
+    external += c( 2 );
+    writer.constString( external, "ResourceExternal" );
+    external += c( 0 ) + c( 0 );
+
+    struct Case
+    {
+        const char * what;
+        std::string record;
+        bool valid;
+    };
+
+    const Case cases[] = {
+        {"one group of two", c( 0 ) + c( 0 ) + c( 1 ) + c( 2 ) + c( 3 ) + c( 28 ) + external + c( 28 ) + external, true},
+        {"a generator group on an include id", c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 2 ) + c( 28 ) + external, false},
+        {"an include group on the generator id", c( 0 ) + c( 1 ) + c( 1 ) + c( 3 ) + external + c( 0 ), false},
+        {"two groups of the generator id", c( 0 ) + c( 0 ) + c( 2 ) + c( 1 ) + c( 3 ) + c( 28 ) + external + c( 1 ) + c( 3 ) + c( 28 ) + external, false},
+        {"concrete id 29", c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 3 ) + c( 29 ) + external, false},
+        {"concrete id 3, the family itself", c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 3 ) + c( 3 ) + external, false},
+    };
+
+    for( const Case & item : cases )
+    {
+        Vellum::Meta_DataBlock block;
+        EXPECT_EQ( item.valid, ResourcesEnvironment::loadPayload( writer.payload( 1, item.record ), &block ) ) << item.what;
+
+        if( item.valid == true )
+        {
+            ASSERT_EQ( 2u, block.get_Generators_Resource().size() );
+            EXPECT_EQ( 28u, block.get_Generators_Resource()[1]->getId() );
+            EXPECT_STREQ( "Thing", block.get_Generators_Resource()[1]->get_Name().c_str() );
+        }
+        else
+        {
+            EXPECT_TRUE( block.get_Generators_Resource().empty() ) << item.what;
+        }
+    }
+}
+
+TEST( LedgrinMetadata, AKindOffersTheFamilyAttributesFirst )
+{
+    PayloadWriter writer;
+
+    // Type before Name, and the kind's own Path between them: any order is fine.
+    std::string file = c( 3 ) + c( 2 );
+    writer.constString( file, "ResourceFile" );
+    file += c( 3 );
+    writer.constString( file, "data/file.txt" );
+    file += c( 1 );
+    writer.constString( file, "File" );
+    file += c( 0 ) + c( 0 );
+
+    std::string record = c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 3 ) + c( 11 ) + file;
+
+    Vellum::Meta_DataBlock block;
+    ASSERT_TRUE( ResourcesEnvironment::loadPayload( writer.payload( 1, record ), &block ) );
+
+    ASSERT_EQ( 1u, block.get_Generators_Resource().size() );
+    const auto * kind = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceFile *>(block.get_Generators_Resource()[0]);
+    EXPECT_EQ( 11u, kind->getId() );
+    EXPECT_STREQ( "File", kind->get_Name().c_str() );
+    EXPECT_STREQ( "ResourceFile", kind->get_Type().c_str() );
+    EXPECT_STREQ( "data/file.txt", kind->get_Path().c_str() );
+}

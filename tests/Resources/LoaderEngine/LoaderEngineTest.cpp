@@ -1,0 +1,409 @@
+#include "Fixture/ResourcesEnvironment.h"
+
+#include "DescriptionCompiler.h"
+#include "MetadataFile.h"
+#include "PayloadWriter.h"
+
+#include "Resources/Vellum/Meta_DataBlock.h"
+#include "Resources/Vellum/Meta_Pak.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using DovalineTest::ResourcesEnvironment;
+using VellumWriter::PayloadWriter;
+
+namespace
+{
+    const char * s_workedExample =
+        "<DataBlock Name=\"Default\">\n"
+        "  <ResourceImageDefault Name=\"Logo\" Type=\"ResourceImageDefault\" Path=\"images/logo.png\" MaxSize=\"128 64\"/>\n"
+        "</DataBlock>\n";
+
+    std::string hex( const char * _text )
+    {
+        std::string out;
+        unsigned value = 0;
+        int digits = 0;
+        for( const char * cursor = _text; *cursor != '\0'; ++cursor )
+        {
+            char ch = *cursor;
+            if( ch == ' ' || ch == '\n' )
+            {
+                continue;
+            }
+
+            value = value * 16 + static_cast<unsigned>(ch <= '9' ? ch - '0' : ch - 'a' + 10);
+
+            if( ++digits == 2 )
+            {
+                out.push_back( static_cast<char>(value) );
+                value = 0;
+                digits = 0;
+            }
+        }
+
+        return out;
+    }
+
+    std::string compileFile( const char * _xml )
+    {
+        VellumWriter::DescriptionCompiler compiler;
+
+        std::string file;
+        EXPECT_TRUE( compiler.compileFile( _xml, file ) ) << compiler.getError();
+
+        return file;
+    }
+
+    std::string header( std::uint32_t _magic, std::uint32_t _protocol, std::uint32_t _format, std::uint32_t _payload, std::uint32_t _compressed )
+    {
+        std::string out;
+        PayloadWriter::u32( out, _magic );
+        PayloadWriter::u32( out, _protocol );
+        PayloadWriter::u32( out, _format );
+        PayloadWriter::u32( out, _payload );
+        PayloadWriter::u32( out, _compressed );
+
+        return out;
+    }
+
+    bool loadFile( const std::string & _bytes, Ledgrin::Metadata * _metadata, bool & _exist )
+    {
+        ResourcesEnvironment::putFile( "load.bin", _bytes );
+
+        return ResourcesEnvironment::loader()->load( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "load.bin" ), _metadata, _exist );
+    }
+
+    bool loaderLogged()
+    {
+        for( const std::string & line : ResourcesEnvironment::logger().take() )
+        {
+            if( line.find( "LoaderEngine::loadBinary" ) != std::string::npos || line.find( "LoaderEngine::import" ) != std::string::npos )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+}
+
+TEST( LoaderEngine, WorkedExampleByteForByte )
+{
+    const std::string payload = hex(
+        "04 00 00 00"
+        "07 44 65 66 61 75 6c 74"
+        "04 4c 6f 67 6f"
+        "14 52 65 73 6f 75 72 63 65 49 6d 61 67 65 44 65 66 61 75 6c 74"
+        "0f 69 6d 61 67 65 73 2f 6c 6f 67 6f 2e 70 6e 67"
+        "01"
+        "01"
+        "01 ff ff ff ff 00"
+        "00"
+        "01"
+        "01 03"
+        "05"
+        "04"
+        "01 ff ff ff ff 01"
+        "02 ff ff ff ff 02"
+        "03 ff ff ff ff 03"
+        "08 00 00 00 43 00 00 80 42"
+        "00"
+        "00" );
+
+    ASSERT_EQ( 97u, payload.size() );
+
+    VellumWriter::DescriptionCompiler compiler;
+    std::string written;
+    ASSERT_TRUE( compiler.compilePayload( s_workedExample, written ) ) << compiler.getError();
+    EXPECT_EQ( payload, written );
+
+    std::string file = compileFile( s_workedExample );
+    ASSERT_GE( file.size(), 20u );
+    EXPECT_EQ( hex( "ad be be ba 41 00 00 00 02 00 00 00 61 00 00 00 5b 00 00 00" ), file.substr( 0, 20 ) );
+    EXPECT_EQ( 20u + 91u, file.size() );
+
+    ResourcesEnvironment::logger().clear();
+
+    Vellum::Meta_DataBlock block;
+    bool exist = false;
+    ASSERT_TRUE( loadFile( file, &block, exist ) );
+    EXPECT_TRUE( exist );
+    EXPECT_TRUE( ResourcesEnvironment::logger().contains( "LoaderEngine::load pak 'Pak:load.bin'" ) );
+
+    EXPECT_STREQ( "Default", block.get_Name().c_str() );
+    ASSERT_EQ( 1u, block.get_Generators_Resource().size() );
+
+    const auto * logo = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(block.get_Generators_Resource()[0]);
+    ASSERT_EQ( 5u, logo->getId() );
+    EXPECT_STREQ( "Logo", logo->get_Name().c_str() );
+    EXPECT_STREQ( "ResourceImageDefault", logo->get_Type().c_str() );
+    EXPECT_STREQ( "images/logo.png", logo->get_Path().c_str() );
+    EXPECT_TRUE( logo->has_MaxSize() );
+    EXPECT_EQ( mt::vec2f( 128.f, 64.f ), logo->get_MaxSize() );
+    EXPECT_FALSE( logo->has_Size() );
+    EXPECT_FALSE( logo->has_Codec() );
+}
+
+TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
+{
+    struct Case
+    {
+        const char * pak;
+        const char * path;
+        bool put;
+        bool exist;
+        const char * message;
+    };
+
+    // The flag starts as the opposite of what the load must leave; an empty path leaves it be.
+    const Case cases[] = {
+        {"Pak", "missing.bin", false, false, "LoaderEngine::import invalid open bin 'Pak':'missing.bin'"},
+        {"NoSuchPak", "load.bin", true, false, "LoaderEngine::import invalid open bin 'NoSuchPak':'load.bin'"},
+        {"Pak", "", false, true, "LoaderEngine::import invalid open bin 'Pak' path is empty"},
+        {"Pak", "load.bin", true, true, "LoaderEngine::importBin_ invalid size (empty)"},
+    };
+
+    for( const Case & item : cases )
+    {
+        if( item.put == true )
+        {
+            ResourcesEnvironment::putFile( item.path, std::string() );
+        }
+
+        ResourcesEnvironment::logger().clear();
+
+        Vellum::Meta_Pak pak;
+        bool exist = *item.path == '\0' ? true : !item.exist;
+        EXPECT_FALSE( ResourcesEnvironment::loader()->load( ResourcesEnvironment::cs( item.pak ), ResourcesEnvironment::cs( item.path ), &pak, exist ) ) << item.message;
+        EXPECT_EQ( item.exist, exist ) << item.message;
+        EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.message;
+    }
+}
+
+TEST( LoaderEngine, HeaderAndBlockFailures )
+{
+    const std::string valid = compileFile( s_workedExample );
+    const std::string block = valid.substr( 20 );
+
+    std::string protocol64 = valid;
+    protocol64[4] = 64;
+    std::string format3 = valid;
+    format3[8] = 3;
+    std::string magic = valid;
+    magic[0] = 0;
+
+    std::string garbage = valid;
+    for( std::size_t index = 20; index != garbage.size(); ++index )
+    {
+        garbage[index] = static_cast<char>(0xF0);
+    }
+
+    struct Case
+    {
+        const char * what;
+        std::string file;
+        // Null: the loader says nothing.
+        const char * message;
+    };
+
+    const Case cases[] = {
+        {"wrong magic", magic, nullptr},
+        {"protocol version 64", protocol64, nullptr},
+        {"format version 3", format3, nullptr},
+        {"a header of 10 bytes", valid.substr( 0, 10 ), nullptr},
+        {"no sizes", valid.substr( 0, 12 ), nullptr},
+        {"half a payload size", valid.substr( 0, 14 ), nullptr},
+        {"a block that does not decompress", garbage, "ArchiveService::decomress: invalid decompress"},
+        {"a payload size one too large", header( 0xBABEBEAD, 65, 2, 98, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
+        {"a payload size one too small", header( 0xBABEBEAD, 65, 2, 96, 91 ) + block, "ArchiveService::decomress: invalid decompress"},
+        {"a compressed size beyond the file", header( 0xBABEBEAD, 65, 2, 97, 92 ) + block, "LoaderEngine::importBin_ invalid sizes: payload 97 compressed 92 in 91 bytes"},
+        {"a huge compressed size", header( 0xBABEBEAD, 65, 2, 0xFFFFFF00u, 0x01000000u ) + block, "LoaderEngine::importBin_ invalid sizes"},
+        {"a payload size no block can give", header( 0xBABEBEAD, 65, 2, 91 * 255 + 1, 91 ) + block, "LoaderEngine::importBin_ invalid sizes: payload 23206 compressed 91 in 91 bytes"},
+    };
+
+    for( const Case & item : cases )
+    {
+        ResourcesEnvironment::logger().clear();
+
+        Vellum::Meta_DataBlock metadata;
+        bool exist = false;
+        EXPECT_FALSE( loadFile( item.file, &metadata, exist ) ) << item.what;
+        EXPECT_TRUE( exist ) << item.what;
+        EXPECT_TRUE( metadata.get_Generators_Resource().empty() ) << item.what;
+
+        if( item.message == nullptr )
+        {
+            EXPECT_FALSE( loaderLogged() ) << item.what;
+        }
+        else
+        {
+            EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.what;
+        }
+    }
+}
+
+TEST( LoaderEngine, PayloadFailures )
+{
+    PayloadWriter strings;
+    strings.string( "Default" );
+
+    std::string block = std::string( "\x01\x01\xFF\xFF\xFF\xFF", 6 ) + std::string( 1, '\0' ) + std::string( 2, '\0' );
+
+    std::string good = strings.payload( 1, block );
+
+    std::string longString;
+    PayloadWriter::u32( longString, 1 );
+    longString += hex( "ff 00 01 00 00" ) + std::string( 10, 'x' );
+
+    std::string manyStrings;
+    PayloadWriter::u32( manyStrings, 0x7FFFFFFF );
+    manyStrings += std::string( 8, '\0' );
+
+    struct Case
+    {
+        const char * what;
+        std::string payload;
+        const char * message;
+    };
+
+    const Case cases[] = {
+        {"one byte after the root", good + std::string( 1, '\0' ), "LoaderEngine::loadBinary invlid parse (read != archive)"},
+        {"a long string running past the payload", longString, "LoaderEngine::loadBinary invlid read string (error)"},
+        {"a string count far beyond the payload", manyStrings, "LoaderEngine::loadBinary invlid read string (error)"},
+        {"the pak root id in a data block", strings.payload( 2, block ), "LoaderEngine::loadBinary invlid parse (error)"},
+        {"a root id that does not fit", good.substr( 0, 12 ) + hex( "ff 01" ), "LoaderEngine::loadBinary invlid parse (error)"},
+        {"a string count cut short", std::string( 3, '\0' ), nullptr},
+    };
+
+    for( const Case & item : cases )
+    {
+        ResourcesEnvironment::logger().clear();
+
+        Vellum::Meta_DataBlock metadata;
+        EXPECT_FALSE( ResourcesEnvironment::loadPayload( item.payload, &metadata ) ) << item.what;
+
+        if( item.message != nullptr )
+        {
+            EXPECT_TRUE( ResourcesEnvironment::logger().contains( item.message ) ) << item.what;
+        }
+        else
+        {
+            EXPECT_FALSE( loaderLogged() ) << item.what;
+        }
+
+        EXPECT_EQ( 0u, metadata.get_Name().size() ) << item.what << ": nothing half imported";
+    }
+
+    Vellum::Meta_DataBlock loaded;
+    EXPECT_TRUE( ResourcesEnvironment::loadPayload( good, &loaded ) );
+    EXPECT_STREQ( "Default", loaded.get_Name().c_str() );
+}
+
+TEST( LoaderEngine, PayloadsThatEndEarlyKeepTheDefaults )
+{
+    struct Case
+    {
+        const char * what;
+        std::string payload;
+    };
+
+    std::string unused;
+    PayloadWriter::u32( unused, 2 );
+    unused += hex( "01 41 00" );
+
+    const Case cases[] = {
+        {"no strings and nothing else", hex( "00 00 00 00" )},
+        {"strings but no root", unused},
+        {"a root id and no root record", hex( "00 00 00 00 01" )},
+        {"a root of three zero counts", hex( "00 00 00 00 01 00 00 00" )},
+    };
+
+    for( const Case & item : cases )
+    {
+        Vellum::Meta_DataBlock block;
+        EXPECT_TRUE( ResourcesEnvironment::loadPayload( item.payload, &block ) ) << item.what;
+        EXPECT_EQ( 0u, block.get_Name().size() ) << item.what;
+        EXPECT_TRUE( block.get_Generators_Resource().empty() ) << item.what;
+    }
+}
+
+TEST( LoaderEngine, DamagedFilesFailCleanly )
+{
+    const std::string valid = compileFile(
+        "<DataBlock Name=\"Damaged\">\n"
+        "  <Include Path=\"other.bin\"/>\n"
+        "  <ResourceShape Name=\"Shape\" Type=\"ResourceShape\" Polygon=\"0 0 10 0 10 10\"/>\n"
+        "  <ResourcePlaylist Name=\"Music\" Type=\"ResourcePlaylist\" Loop=\"1\">\n"
+        "    <Tracks><Track Path=\"a.ogg\"/><Track Path=\"b.ogg\" Codec=\"oggSound\"/></Tracks>\n"
+        "  </ResourcePlaylist>\n"
+        "</DataBlock>\n" );
+
+    // Every cut of the file fails and leaves the record empty.
+    for( std::size_t size = 0; size != valid.size(); ++size )
+    {
+        Vellum::Meta_DataBlock block;
+        bool exist = false;
+        EXPECT_FALSE( loadFile( valid.substr( 0, size ), &block, exist ) ) << size;
+        EXPECT_TRUE( exist );
+        EXPECT_EQ( 0u, block.get_Name().size() ) << size;
+        EXPECT_TRUE( block.get_Includes_Include().empty() ) << size;
+    }
+
+    // Every payload cut and every damaged payload byte is read safely: whatever the answer, a
+    // failure leaves the record empty.
+    VellumWriter::DescriptionCompiler compiler;
+    std::string payload;
+    ASSERT_TRUE( compiler.compilePayload(
+        "<DataBlock Name=\"Damaged\">\n"
+        "  <ResourceShape Name=\"Shape\" Type=\"ResourceShape\" Polygon=\"0 0 10 0 10 10\"/>\n"
+        "  <ResourceAnimation Name=\"Walk\" Type=\"ResourceAnimation\"><Sequence ResourceImageName=\"Shape\" Delay=\"10\"/></ResourceAnimation>\n"
+        "</DataBlock>\n", payload ) );
+
+    for( std::size_t size = 4; size != payload.size(); ++size )
+    {
+        Vellum::Meta_DataBlock block;
+        if( ResourcesEnvironment::loadPayload( payload.substr( 0, size ), &block ) == false )
+        {
+            EXPECT_EQ( 0u, block.get_Name().size() ) << size;
+        }
+    }
+
+    for( std::size_t index = 0; index != payload.size(); ++index )
+    {
+        for( int damage : {0xFF, 0x80, 0x7F, 0x01} )
+        {
+            std::string damaged = payload;
+            damaged[index] = static_cast<char>(damaged[index] ^ damage);
+
+            Vellum::Meta_DataBlock block;
+            if( ResourcesEnvironment::loadPayload( damaged, &block ) == false )
+            {
+                EXPECT_TRUE( block.get_Generators_Resource().empty() ) << index;
+            }
+        }
+    }
+}
+
+TEST( LoaderEngine, WithoutItsArchivatorNothingLoads )
+{
+    Tavik::LoaderServiceInterface * loader = nullptr;
+    ASSERT_TRUE( Tavik::serviceCreateLoaderService( &loader ) );
+    loader->setServiceProvider( ResourcesEnvironment::provider() );
+
+    ResourcesEnvironment::putFile( "load.bin", compileFile( s_workedExample ) );
+    ResourcesEnvironment::logger().clear();
+
+    Vellum::Meta_DataBlock block;
+    bool exist = false;
+    EXPECT_FALSE( loader->load( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "load.bin" ), &block, exist ) );
+    EXPECT_TRUE( exist );
+    EXPECT_FALSE( loaderLogged() );
+
+    Tavik::serviceDestroyLoaderService( loader );
+
+    EXPECT_FALSE( Tavik::serviceCreateLoaderService( nullptr ) );
+    Tavik::serviceDestroyLoaderService( nullptr );
+}
