@@ -53,7 +53,6 @@ namespace
             folder = std::filesystem::temp_directory_path() / ("dovaline-loader-fuzz-" + std::to_string( std::random_device()() ));
             std::filesystem::create_directories( folder );
 
-            Tavik::TestServices::get().add<Tavik::StringizeServiceInterface>( &Tavik::serviceCreateStringizeService );
             Tavik::TestServices::get().threadService();
 
             Tavik::FileServiceInterface * fileService = Tavik::TestServices::get().add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );

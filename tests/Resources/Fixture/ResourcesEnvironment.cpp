@@ -42,7 +42,6 @@ namespace DovalineTest
                 Tavik::TestServices & services = Tavik::TestServices::get();
                 Tavik::ServiceProviderInterface * provider = services.provider();
 
-                services.add<Tavik::StringizeServiceInterface>( &Tavik::serviceCreateStringizeService );
                 services.threadService();
 
                 Tavik::FileServiceInterface * fileService = services.add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
