@@ -12,6 +12,7 @@ namespace Tavik
     class ThreadSystemInterface;
     class WindowsLayerInterface;
     class ThreadServiceInterface;
+    class CacheServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
@@ -32,6 +33,10 @@ namespace Tavik
         // must not ask for it.
         ThreadServiceInterface * threadService();
 
+        // "CacheService", made, registered and initialised on first use (it takes the thread
+        // service for its lock) and finalised at exit.
+        CacheServiceInterface * cacheService();
+
     private:
         TestServices();
         ~TestServices();
@@ -45,5 +50,6 @@ namespace Tavik
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
+        CacheServiceInterface * m_cacheService;
     };
 }
