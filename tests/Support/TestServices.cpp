@@ -2,6 +2,7 @@
 
 #include "Interface/CacheServiceInterface.h"
 #include "Interface/LogServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
@@ -60,6 +61,24 @@ namespace Tavik
         return m_cacheService;
     }
 
+    StringizeServiceInterface * TestServices::stringizeService()
+    {
+        if( m_stringizeService != nullptr )
+        {
+            return m_stringizeService;
+        }
+
+        bool successful = serviceCreateStringizeService( &m_stringizeService )
+            && m_provider->registerService( "StringizeService", m_stringizeService );
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        return m_stringizeService;
+    }
+
     TestServices::TestServices()
         : m_provider( nullptr )
         , m_windowsLayer( new VistaWindowsLayer() )
@@ -69,6 +88,7 @@ namespace Tavik
         , m_threadSystem( nullptr )
         , m_threadService( nullptr )
         , m_cacheService( nullptr )
+        , m_stringizeService( nullptr )
     {
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
@@ -104,6 +124,8 @@ namespace Tavik
             m_threadService->finalize();
             serviceDestroyThreadService( m_threadService );
         }
+
+        serviceDestroyStringizeService( m_stringizeService );
 
         m_threadSystem->finalize();
         serviceDestroyThreadSystem( m_threadSystem );

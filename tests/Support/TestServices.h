@@ -13,6 +13,7 @@ namespace Tavik
     class WindowsLayerInterface;
     class ThreadServiceInterface;
     class CacheServiceInterface;
+    class StringizeServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
@@ -37,6 +38,9 @@ namespace Tavik
         // service for its lock) and finalised at exit.
         CacheServiceInterface * cacheService();
 
+        // "StringizeService", made and registered on first use; destroyed at exit.
+        StringizeServiceInterface * stringizeService();
+
     private:
         TestServices();
         ~TestServices();
@@ -51,5 +55,6 @@ namespace Tavik
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
         CacheServiceInterface * m_cacheService;
+        StringizeServiceInterface * m_stringizeService;
     };
 }
