@@ -2,7 +2,7 @@
 
 #include "Interface/ServiceInterface.h"
 #include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundDecoderInterface.h"
+#include "Interface/SoundCodecInterface.h"
 #include "Interface/SoundSourceInterface.h"
 
 namespace Tavik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/SoundDecoderInterface.h"
+#include "Codecs/Codec/SoundDecoder.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 
@@ -14,14 +14,9 @@ namespace Tavik
     // A sound decoder over 16-bit PCM held in memory, so that sound systems can be fed known
     // samples without a file format in between.
     class PcmTestDecoder
-        : public SoundDecoderInterface
+        : public SoundDecoder
     {
     public:
-        const void * getCodecDataInfo() const override
-        {
-            return &m_dataInfo;
-        }
-
         std::size_t decode( void * _buffer, std::size_t _bufferSize ) override
         {
             std::size_t left = m_bytes.size() - m_position;
@@ -37,7 +32,7 @@ namespace Tavik
             return count;
         }
 
-        bool rewind() override
+        bool _rewind() override
         {
             m_position = 0;
             ++m_rewindCount;
@@ -109,13 +104,13 @@ namespace Tavik
             static FactoryPoolStore<PcmTestDecoder, 8> s_pool;
 
             tessel::intrusive_ptr<PcmTestDecoder> decoder( s_pool.createObject() );
+            decoder->initialize();
             decoder->setPcm( std::move( _bytes ), _channels, _frequency );
 
             return decoder;
         }
 
     protected:
-        SoundCodecDataInfo m_dataInfo;
         std::vector<unsigned char> m_bytes;
         std::size_t m_position = 0;
         std::uint32_t m_rewindCount = 0;

@@ -1,5 +1,6 @@
 #include "Services/SoundEngine/SoundEngine.h"
 
+#include "Interface/CodecServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 
@@ -338,8 +339,6 @@ namespace Tavik
 
     SoundDecoderInterfacePtr SoundEngine::createSoundDecoder_( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream )
     {
-        (void)_codecType;
-
         InputStreamInterfacePtr stream = Helper::getService<FileServiceInterface>( m_serviceProvider )->openInputFile( _fileGroup, _path, _isStream );
 
         if( stream == nullptr )
@@ -352,12 +351,32 @@ namespace Tavik
             return nullptr;
         }
 
-        LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't create sound decoder for file %s:%s"
-            , _fileGroup.c_str()
-            , _path.c_str()
-            );
+        DecoderInterfacePtr decoder = Helper::getService<CodecServiceInterface>( m_serviceProvider )->createDecoder( _codecType );
 
-        return nullptr;
+        // A type of another family would be read as a sound decoder.
+        SoundDecoderInterfacePtr soundDecoder( dynamic_cast<SoundDecoderInterface *>(decoder.get()) );
+
+        if( soundDecoder == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't create sound decoder for file %s:%s"
+                , _fileGroup.c_str()
+                , _path.c_str()
+                );
+
+            return nullptr;
+        }
+
+        if( soundDecoder->prepareData( stream ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't initialize sound decoder for file %s:%s"
+                , _fileGroup.c_str()
+                , _path.c_str()
+                );
+
+            return nullptr;
+        }
+
+        return soundDecoder;
     }
 
     SoundBufferInterfacePtr SoundEngine::createSoundBufferFromFile( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream )

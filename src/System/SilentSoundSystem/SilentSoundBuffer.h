@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundDecoderInterface.h"
+#include "Interface/SoundCodecInterface.h"
 
 #include <cstdint>
 
