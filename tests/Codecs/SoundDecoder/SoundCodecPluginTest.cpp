@@ -14,20 +14,29 @@ namespace
 {
     CodecServiceInterface * codecService()
     {
-        static CodecServiceInterface * s_codecService = []()
+        struct Registered
         {
-            TestServices::get().stringizeService();
+            Registered()
+            {
+                TestServices::get().stringizeService();
+
+                serviceCreateCodecService( &service );
+                TestServices::get().provider()->registerService( "CodecService", service );
+                service->initialize();
+            }
+
+            ~Registered()
+            {
+                service->finalize();
+                serviceDestroyCodecService( service );
+            }
 
             CodecServiceInterface * service = nullptr;
+        };
 
-            serviceCreateCodecService( &service );
-            TestServices::get().provider()->registerService( "CodecService", service );
-            service->initialize();
+        static Registered s_registered;
 
-            return service;
-        }();
-
-        return s_codecService;
+        return s_registered.service;
     }
 }
 

@@ -48,16 +48,20 @@ namespace DovalineTest
     protected:
         static RecordingSoundSystem & soundSystem()
         {
-            static RecordingSoundSystem * s_system = []()
+            // Outlives the provider it is registered in, which never touches it at the end.
+            struct Registered
             {
-                RecordingSoundSystem * system = new RecordingSoundSystem();
+                Registered()
+                {
+                    Tavik::TestServices::get().provider()->registerService( "SoundSystem", &system );
+                }
 
-                Tavik::TestServices::get().provider()->registerService( "SoundSystem", system );
+                RecordingSoundSystem system;
+            };
 
-                return system;
-            }();
+            static Registered s_registered;
 
-            return *s_system;
+            return s_registered.system;
         }
 
         void SetUp() override
