@@ -158,6 +158,11 @@ namespace Tavik
         alSourceStop( _sourceId );
         OAL_CHECK_ERROR( m_serviceProvider );
 
+        this->detachStopped_( _sourceId );
+    }
+
+    void OALSoundBuffer::detachStopped_( std::uint32_t _sourceId )
+    {
         waitSourceStopped_( _sourceId );
 
         alSourcei( _sourceId, AL_BUFFER, 0 );

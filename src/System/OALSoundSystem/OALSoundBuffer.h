@@ -36,6 +36,10 @@ namespace Tavik
         bool getTimePos( std::uint32_t _sourceId, float & _pos ) const override;
 
     protected:
+        // After alSourceStop: waits for the source to settle, then leaves it empty and rewound.
+        void detachStopped_( std::uint32_t _sourceId );
+
+    protected:
         ServiceProviderInterface * m_serviceProvider;
         OALSoundSystem * m_soundSystem;
 

@@ -280,13 +280,7 @@ namespace Tavik
 
         this->unqueueBuffers_( AL_BUFFERS_QUEUED );
 
-        waitSourceStopped_( m_sourceId );
-
-        alSourcei( m_sourceId, AL_BUFFER, 0 );
-        OAL_CHECK_ERROR( m_serviceProvider );
-
-        alSourceRewind( m_sourceId );
-        OAL_CHECK_ERROR( m_serviceProvider );
+        this->detachStopped_( m_sourceId );
     }
 
     bool OALSoundBufferStream::setTimePos( std::uint32_t _sourceId, float _pos ) const
