@@ -130,6 +130,18 @@ namespace DovalineTest
         return result;
     }
 
+    double WaveCapture::heardMilliseconds( const std::vector<Burst> & _bursts )
+    {
+        double total = 0.0;
+
+        for( const Burst & burst : _bursts )
+        {
+            total += burst.milliseconds();
+        }
+
+        return total;
+    }
+
     double WaveCapture::frequency( const std::vector<std::int16_t> & _samples, const Burst & _burst )
     {
         std::size_t crossings = 0;

@@ -33,6 +33,10 @@ namespace DovalineTest
         // Runs of sound above _threshold, merged across quiet stretches shorter than _gap frames.
         static std::vector<Burst> bursts( const std::vector<std::int16_t> & _samples, std::int32_t _threshold = 200, std::size_t _gap = 441 );
 
+        // Milliseconds of sound in all bursts together: what was heard, however a busy machine
+        // spread it out.
+        static double heardMilliseconds( const std::vector<Burst> & _bursts );
+
         // Cycles per second of a burst, from its upward zero crossings.
         static double frequency( const std::vector<std::int16_t> & _samples, const Burst & _burst );
 

@@ -44,6 +44,12 @@ namespace
             std::this_thread::sleep_for( std::chrono::milliseconds( _milliseconds ) );
         }
 
+        // A busy machine oversleeps: positions are checked against the time that really passed.
+        static float msSince( std::chrono::steady_clock::time_point _start )
+        {
+            return std::chrono::duration<float, std::milli>( std::chrono::steady_clock::now() - _start ).count();
+        }
+
     protected:
         SoundSystemInterface * m_soundSystem = nullptr;
     };
@@ -62,31 +68,40 @@ TEST_F( SilentSoundSystemTest, PositionFollowsTheClockFromPlay )
     EXPECT_FLOAT_EQ( sound->getLengthMs(), 3000.f );
     EXPECT_EQ( sound->getPosMs(), 0.f );
 
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE( sound->play() );
     EXPECT_FALSE( sound->play() );
 
     sleepMs( 500 );
 
-    EXPECT_NEAR( sound->getPosMs(), 500.f, 60.f );
+    float pos = sound->getPosMs();
+    EXPECT_GE( pos, 495.f );
+    EXPECT_LE( pos, msSince( start ) + 5.f );
 }
 
 TEST_F( SilentSoundSystemTest, PauseKeepsThePositionAndPlayResumesFromIt )
 {
     SoundSourceInterfacePtr sound = this->source( 3000.f );
 
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE( sound->play() );
     sleepMs( 200 );
     sound->pause();
+    float played = msSince( start );
 
     float saved = sound->getPosMs();
-    EXPECT_NEAR( saved, 200.f, 60.f );
+    EXPECT_GE( saved, 195.f );
+    EXPECT_LE( saved, played + 5.f );
 
     sleepMs( 200 );
     EXPECT_FLOAT_EQ( sound->getPosMs(), saved );
 
+    auto resumed = std::chrono::steady_clock::now();
     ASSERT_TRUE( sound->play() );
     sleepMs( 100 );
-    EXPECT_NEAR( sound->getPosMs(), saved + 100.f, 60.f );
+    float pos = sound->getPosMs();
+    EXPECT_GE( pos, saved + 95.f );
+    EXPECT_LE( pos, saved + msSince( resumed ) + 5.f );
 
     // Stop forgets the position, paused or playing.
     sound->stop();
@@ -108,14 +123,19 @@ TEST_F( SilentSoundSystemTest, StartPositionIsHonoured )
     EXPECT_TRUE( sound->setPosMs( 1000.f ) );
     EXPECT_FLOAT_EQ( sound->getPosMs(), 1000.f );
 
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE( sound->play() );
-    EXPECT_NEAR( sound->getPosMs(), 1000.f, 30.f );
+    EXPECT_GE( sound->getPosMs(), 995.f );
+    EXPECT_LE( sound->getPosMs(), 1000.f + msSince( start ) + 5.f );
 
     // On a playing source: restarts there and grows from it.
+    auto moved = std::chrono::steady_clock::now();
     EXPECT_TRUE( sound->setPosMs( 2000.f ) );
     EXPECT_TRUE( sound->isPlaying() );
     sleepMs( 100 );
-    EXPECT_NEAR( sound->getPosMs(), 2100.f, 60.f );
+    float pos = sound->getPosMs();
+    EXPECT_GE( pos, 2095.f );
+    EXPECT_LE( pos, 2000.f + msSince( moved ) + 5.f );
 }
 
 TEST_F( SilentSoundSystemTest, PositionNeverPassesTheEndUnlessLooping )
