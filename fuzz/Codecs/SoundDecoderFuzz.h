@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FuzzServices.h"
+#include "Support/FuzzServices.h"
 
 #include "Codecs/Fixture/TestInputStream.h"
 
