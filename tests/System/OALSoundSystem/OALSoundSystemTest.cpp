@@ -237,3 +237,15 @@ TEST_F( OALSoundSystemTest, PauseRestsAndResumesWhereItWas )
     EXPECT_LT( gap, 500.0 );
     EXPECT_NEAR( WaveCapture::heardMilliseconds( bursts ), 600.0, 40.0 );
 }
+
+TEST_F( OALSoundSystemTest, StopOnASourceOpenALDoesNotKnowReturns )
+{
+    SoundBufferInterfacePtr buffer = m_soundSystem->createSoundBuffer( PcmTestDecoder::tone( 441.f, 100.f, 2 ), false );
+    ASSERT_NE( buffer, nullptr );
+
+    // The state query fails for this id: the wait for the source to settle gives up at once
+    // instead of polling a state that never comes.
+    static_cast<OALSoundBufferBase *>(buffer.get())->stop( 0x7FFFFFF0 );
+
+    EXPECT_TRUE( logged( "OAL Error" ) );
+}
