@@ -210,7 +210,8 @@ TEST_F( ConstStringTest, AssignmentKeepsAnEqualHolder )
     EXPECT_EQ( x.holder(), other.holder() );
     EXPECT_STREQ( x.c_str(), "Camera2D" );
 
-    x = x;
+    const_string & self = x;
+    x = self;
     EXPECT_EQ( x.holder(), other.holder() );
     EXPECT_EQ( other.holder()->count(), 4u );
 }
