@@ -46,14 +46,9 @@ namespace Tavik
         const std::uint32_t pitch = m_options.pitch;
         const std::uint32_t dataChannels = m_dataInfo.channels;
 
-        if( _bufferSize < static_cast<std::size_t>(height) * pitch )
+        // The archive decoder shares the memory decoder's text.
+        if( this->checkBufferSize_( "ImageDecoderMemory", _bufferSize ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderMemory::decode invalid bufferSize %d != (%d * %d)"
-                , static_cast<std::uint32_t>(_bufferSize)
-                , pitch
-                , height
-                );
-
             return 0;
         }
 
@@ -84,14 +79,9 @@ namespace Tavik
             return 0;
         }
 
-        if( pitch / 4 < width )
+        // Rows are widened to four bytes a pixel in place.
+        if( this->checkPitch_( "ImageDecoderArchive", 4 ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderArchive::decode invalid pitch %d for width %d channels %d"
-                , pitch
-                , width
-                , 4
-                );
-
             return 0;
         }
 

@@ -350,15 +350,8 @@ namespace Tavik
             return 0;
         }
 
-        // Rows land pitch bytes apart, four bytes a pixel.
-        if( pitch / 4 < width )
+        if( this->checkPitch_( "ImageDecoderJPEG", 4 ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderJPEG::decode invalid pitch %d for width %d channels %d"
-                , pitch
-                , width
-                , 4
-                );
-
             return 0;
         }
 

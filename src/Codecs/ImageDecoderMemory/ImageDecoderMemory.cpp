@@ -21,14 +21,8 @@ namespace Tavik
         const std::uint32_t pitch = m_options.pitch;
         const std::uint32_t dataChannels = m_dataInfo.channels;
 
-        if( _bufferSize < static_cast<std::size_t>(height) * pitch )
+        if( this->checkBufferSize_( "ImageDecoderMemory", _bufferSize ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderMemory::decode invalid bufferSize %d != (%d * %d)"
-                , static_cast<std::uint32_t>(_bufferSize)
-                , pitch
-                , height
-                );
-
             return 0;
         }
 
@@ -38,14 +32,8 @@ namespace Tavik
         }
 
         // Rows are widened to four bytes a pixel in place.
-        if( pitch / 4 < width )
+        if( this->checkPitch_( "ImageDecoderMemory", 4 ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderMemory::decode invalid pitch %d for width %d channels %d"
-                , pitch
-                , width
-                , 4
-                );
-
             return 0;
         }
 

@@ -1,6 +1,5 @@
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 #include "Codecs/ImageEncoderJPEG/ImageEncoderJPEG.h"
-#include "Codecs/Codec/EncoderFactory.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/DecoderTestHelper.h"
@@ -308,19 +307,7 @@ namespace
 {
     EncoderInterfacePtr s_encoder( const OutputStreamInterfacePtr & _stream, std::uint32_t _pitch )
     {
-        EncoderFactoryInterfacePtr factory( new EncoderFactory<ImageEncoderJPEG>( CodecsEnvironment::provider(), CodecsEnvironment::cs( "jpegImage" ) ) );
-        EncoderInterfacePtr encoder = factory->createEncoder();
-
-        if( encoder->initialize( _stream ) == false )
-        {
-            return nullptr;
-        }
-
-        ImageCodecOptions options;
-        options.pitch = _pitch;
-        encoder->setOptions( &options );
-
-        return encoder;
+        return makeEncoder<ImageEncoderJPEG>( "jpegImage", _stream, _pitch );
     }
 }
 
