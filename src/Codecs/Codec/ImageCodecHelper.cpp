@@ -1,5 +1,7 @@
 #include "Codecs/Codec/ImageCodecHelper.h"
 
+#include "Foundation/PixelFormat.h"
+
 #include <cstddef>
 
 namespace Tavik
@@ -57,6 +59,44 @@ namespace Tavik
             }
 
             return true;
+        }
+
+        std::uint64_t getCompressedMipmapsSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _mipmaps )
+        {
+            if( _mipmaps > 32 )
+            {
+                return 0;
+            }
+
+            std::uint64_t total = 0;
+
+            for( std::uint32_t level = 0; level != _mipmaps; ++level )
+            {
+                const std::uint64_t width = (_width >> level) != 0 ? (_width >> level) : 1;
+                const std::uint64_t height = (_height >> level) != 0 ? (_height >> level) : 1;
+
+                switch( _format )
+                {
+                case PF_DXT1:
+                case PF_ETC1:
+                    total += 8 * ((width + 3) / 4) * ((height + 3) / 4);
+                    break;
+                case PF_DXT2:
+                case PF_DXT3:
+                case PF_DXT4:
+                case PF_DXT5:
+                    total += 16 * ((width + 3) / 4) * ((height + 3) / 4);
+                    break;
+                case PF_PVRTC4_RGB:
+                case PF_PVRTC4_RGBA:
+                    total += (width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
+                    break;
+                default:
+                    return 0;
+                }
+            }
+
+            return total;
         }
     }
 }

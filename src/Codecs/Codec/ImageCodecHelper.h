@@ -16,5 +16,11 @@ namespace Tavik
 
         // B, G, R of pixel x come from bytes 3x to 3x + 2; alpha becomes 255.
         bool imageExpand3to4( void * _buffer, std::uint32_t _width, std::uint32_t _height, std::uint32_t _pitch );
+
+        // Bytes of a mip chain of block-compressed data as a file stores it, level i being
+        // max(1, width >> i) by max(1, height >> i): DXT1 and ETC1 8 bytes per 4 x 4 block,
+        // DXT2 to DXT5 16, PVRTC 4 bits per pixel of at least 8 x 8. 0 for any other format and
+        // for more than 32 levels, which no texture has.
+        std::uint64_t getCompressedMipmapsSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _mipmaps );
     }
 }

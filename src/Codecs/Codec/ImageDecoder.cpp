@@ -57,4 +57,38 @@ namespace Tavik
     {
         return true;
     }
+
+    bool ImageDecoder::checkBufferSize_( const char * _decoderName, std::size_t _bufferSize ) const
+    {
+        if( _bufferSize < static_cast<std::size_t>(m_dataInfo.height) * m_options.pitch )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::decode invalid bufferSize %d != (%d * %d)"
+                , _decoderName
+                , static_cast<std::uint32_t>(_bufferSize)
+                , m_options.pitch
+                , m_dataInfo.height
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool ImageDecoder::checkPitch_( const char * _decoderName, std::uint32_t _channels ) const
+    {
+        if( _channels == 0 || m_options.pitch / _channels < m_dataInfo.width )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::decode invalid pitch %d for width %d channels %d"
+                , _decoderName
+                , m_options.pitch
+                , m_dataInfo.width
+                , _channels
+                );
+
+            return false;
+        }
+
+        return true;
+    }
 }

@@ -4,6 +4,9 @@
 
 #include "Interface/ImageCodecInterface.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace Tavik
 {
     class ImageDecoder
@@ -23,6 +26,14 @@ namespace Tavik
 
     protected:
         virtual bool _invalidateOptions();
+
+    protected:
+        // Whether the buffer holds height rows of the pitch; logs under _decoderName when not.
+        bool checkBufferSize_( const char * _decoderName, std::size_t _bufferSize ) const;
+
+        // Whether a row of the pitch holds width pixels of _channels bytes, so that no row
+        // runs into the next or past the buffer; logs under _decoderName when not.
+        bool checkPitch_( const char * _decoderName, std::uint32_t _channels ) const;
 
     protected:
         ImageCodecOptions m_options;

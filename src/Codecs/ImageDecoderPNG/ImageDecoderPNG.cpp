@@ -265,14 +265,8 @@ namespace Tavik
         const std::uint32_t height = m_dataInfo.height;
         const std::uint32_t pitch = m_options.pitch;
 
-        if( _bufferSize < static_cast<std::size_t>(height) * pitch )
+        if( this->checkBufferSize_( "ImageDecoderPNG", _bufferSize ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderPNG::decode invalid bufferSize %d != (%d * %d)"
-                , static_cast<std::uint32_t>(_bufferSize)
-                , pitch
-                , height
-                );
-
             return 0;
         }
 
@@ -359,16 +353,8 @@ namespace Tavik
             return 0;
         }
 
-        // Rows land pitch bytes apart: a narrower pitch than the pixels each row needs would
-        // write into the next row and past the buffer's end.
-        if( pitch / wantChannels < width || (mode == ROW_DIRECT && pitch < m_rowBytes) )
+        if( this->checkPitch_( "ImageDecoderPNG", wantChannels ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("ImageDecoderPNG::decode invalid pitch %d for width %d channels %d"
-                , pitch
-                , width
-                , wantChannels > dataChannels ? wantChannels : dataChannels
-                );
-
             return 0;
         }
 

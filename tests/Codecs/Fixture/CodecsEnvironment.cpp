@@ -64,6 +64,10 @@ namespace DovalineTest
             Tavik::RecordingLogger logger;
             Tavik::VistaWindowsLayer windowsLayer;
 
+            // Kept, like the services, for the rest of the program.
+            Tavik::PluginInterface * zip = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
+
             Services()
             {
                 log.setVerboseLevel( static_cast<Tavik::EMessageLevel>(7) );
@@ -103,11 +107,9 @@ namespace DovalineTest
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
                 s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService )->initialize();
 
-                Tavik::PluginInterface * zip = nullptr;
                 Tavik::initPluginZip( &zip );
                 zip->initialize( &provider );
 
-                Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );
                 lz4->initialize( &provider );
 

@@ -3,6 +3,7 @@
 #include "CodecsEnvironment.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/EncoderFactory.h"
 
 #include "Interface/ImageCodecInterface.h"
 
@@ -25,6 +26,25 @@ namespace DovalineTest
         }
 
         return decoder;
+    }
+
+    // An encoder of T from a factory of its own, initialised with _stream and given _pitch.
+    template<class T>
+    Tavik::EncoderInterfacePtr makeEncoder( const char * _type, const Tavik::OutputStreamInterfacePtr & _stream, std::uint32_t _pitch )
+    {
+        Tavik::EncoderFactoryInterfacePtr factory( new Tavik::EncoderFactory<T>( CodecsEnvironment::provider(), CodecsEnvironment::cs( _type ) ) );
+        Tavik::EncoderInterfacePtr encoder = factory->createEncoder();
+
+        if( encoder->initialize( _stream ) == false )
+        {
+            return nullptr;
+        }
+
+        Tavik::ImageCodecOptions options;
+        options.pitch = _pitch;
+        encoder->setOptions( &options );
+
+        return encoder;
     }
 
     inline const Tavik::ImageCodecDataInfo * imageInfo( const Tavik::DecoderInterfacePtr & _decoder )

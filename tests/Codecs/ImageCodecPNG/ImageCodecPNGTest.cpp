@@ -1,6 +1,5 @@
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
-#include "Codecs/Codec/EncoderFactory.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/DecoderTestHelper.h"
@@ -391,19 +390,7 @@ namespace
 {
     EncoderInterfacePtr s_encoder( const OutputStreamInterfacePtr & _stream, std::uint32_t _pitch )
     {
-        EncoderFactoryInterfacePtr factory( new EncoderFactory<ImageEncoderPNG>( CodecsEnvironment::provider(), CodecsEnvironment::cs( "pngImage" ) ) );
-        EncoderInterfacePtr encoder = factory->createEncoder();
-
-        if( encoder->initialize( _stream ) == false )
-        {
-            return nullptr;
-        }
-
-        ImageCodecOptions options;
-        options.pitch = _pitch;
-        encoder->setOptions( &options );
-
-        return encoder;
+        return makeEncoder<ImageEncoderPNG>( "pngImage", _stream, _pitch );
     }
 }
 
