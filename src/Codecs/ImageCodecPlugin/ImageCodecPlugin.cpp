@@ -1,6 +1,7 @@
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/DecoderFactoryHelper.h"
 #include "Codecs/Codec/EncoderFactory.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
@@ -103,12 +104,9 @@ namespace Tavik
         this->addEncoder_<ImageEncoderPNG>( "pngImage" );
         this->addEncoder_<ImageEncoderJPEG>( "jpegImage" );
 
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
+        Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
 
-        for( const DecoderFactoryInterfacePtr & factory : m_decoders )
-        {
-            codecService->registerDecoder( factory->getType(), factory );
-        }
+        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
         for( const EncoderFactoryInterfacePtr & factory : m_encoders )
         {
@@ -120,14 +118,9 @@ namespace Tavik
 
     void ImageCodecPlugin::finalize()
     {
+        Helper::unregisterDecoderFactories( m_serviceProvider, m_decoders );
+
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        for( const DecoderFactoryInterfacePtr & factory : m_decoders )
-        {
-            codecService->unregisterDecoder( factory->getType() );
-        }
-
-        m_decoders.clear();
 
         for( const EncoderFactoryInterfacePtr & factory : m_encoders )
         {

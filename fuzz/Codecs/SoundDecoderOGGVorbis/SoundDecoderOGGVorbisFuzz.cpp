@@ -1,6 +1,6 @@
 // The Ogg Vorbis decoder, its stream callbacks and vorbisfile over any bytes.
 
-#include "SoundDecoderFuzz.h"
+#include "Codecs/SoundDecoderFuzz.h"
 
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 

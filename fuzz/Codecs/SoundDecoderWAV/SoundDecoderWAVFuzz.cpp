@@ -1,6 +1,6 @@
 // The WAV decoder over any bytes.
 
-#include "SoundDecoderFuzz.h"
+#include "Codecs/SoundDecoderFuzz.h"
 
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 
