@@ -1,5 +1,6 @@
 #include "Support/TestServices.h"
 
+#include "Interface/CacheServiceInterface.h"
 #include "Interface/LogServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
@@ -39,6 +40,27 @@ namespace Tavik
         return m_threadService;
     }
 
+    CacheServiceInterface * TestServices::cacheService()
+    {
+        if( m_cacheService != nullptr )
+        {
+            return m_cacheService;
+        }
+
+        this->threadService();
+
+        bool successful = serviceCreateCacheService( &m_cacheService )
+            && m_provider->registerService( "CacheService", m_cacheService )
+            && m_cacheService->initialize();
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        return m_cacheService;
+    }
+
     TestServices::TestServices()
         : m_provider( nullptr )
         , m_windowsLayer( new VistaWindowsLayer() )
@@ -48,6 +70,7 @@ namespace Tavik
         , m_unicodeService( nullptr )
         , m_threadSystem( nullptr )
         , m_threadService( nullptr )
+        , m_cacheService( nullptr )
     {
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
@@ -74,6 +97,12 @@ namespace Tavik
 
     TestServices::~TestServices()
     {
+        if( m_cacheService != nullptr )
+        {
+            m_cacheService->finalize();
+            serviceDestroyCacheService( m_cacheService );
+        }
+
         if( m_threadService != nullptr )
         {
             m_threadService->finalize();

@@ -14,6 +14,7 @@ namespace Tavik
     class ThreadSystemInterface;
     class WindowsLayerInterface;
     class ThreadServiceInterface;
+    class CacheServiceInterface;
     class StringizeServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
@@ -49,6 +50,13 @@ namespace Tavik
         // must not ask for it.
         ThreadServiceInterface * threadService();
 
+        // "CacheService", made, registered and initialised on first use (it takes the thread
+        // service for its lock) and finalised at exit.
+        CacheServiceInterface * cacheService();
+
+        // "StringizeService", registered with the provider.
+        StringizeServiceInterface * stringizeService() const { return m_stringizeService; }
+
     private:
         TestServices();
         ~TestServices();
@@ -63,5 +71,6 @@ namespace Tavik
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
+        CacheServiceInterface * m_cacheService;
     };
 }

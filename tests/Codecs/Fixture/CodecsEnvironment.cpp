@@ -7,6 +7,7 @@
 
 #include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
+#include "Interface/CodecServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
@@ -63,6 +64,10 @@ namespace DovalineTest
             Tavik::RecordingLogger logger;
             Tavik::VistaWindowsLayer windowsLayer;
 
+            // Kept, like the services, for the rest of the program.
+            Tavik::PluginInterface * zip = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
+
             Services()
             {
                 log.setVerboseLevel( static_cast<Tavik::EMessageLevel>(7) );
@@ -100,12 +105,11 @@ namespace DovalineTest
                 s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
+                s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService )->initialize();
 
-                Tavik::PluginInterface * zip = nullptr;
                 Tavik::initPluginZip( &zip );
                 zip->initialize( &provider );
 
-                Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );
                 lz4->initialize( &provider );
 

@@ -1,0 +1,11 @@
+// DDS files from a game's paks through ImageDecoderDDS: the header, then every level or the rows
+// with the channels, flags and pitch the input chooses, then again after a rewind.
+
+#include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
+
+#include "Codecs/ImageDecoderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
+{
+    return Tavik::fuzzImageDecoder<Tavik::ImageDecoderDDS>( _data, _size );
+}

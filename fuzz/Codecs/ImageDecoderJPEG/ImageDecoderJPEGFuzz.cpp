@@ -1,0 +1,11 @@
+// JPEG files from a game's paks through ImageDecoderJPEG: the header, then every level or the rows
+// with the channels, flags and pitch the input chooses, then again after a rewind.
+
+#include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
+
+#include "Codecs/ImageDecoderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
+{
+    return Tavik::fuzzImageDecoder<Tavik::ImageDecoderJPEG>( _data, _size );
+}

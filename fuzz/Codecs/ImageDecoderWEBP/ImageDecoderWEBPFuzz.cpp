@@ -1,0 +1,11 @@
+// WebP files from a game's paks through ImageDecoderWEBP: the header, then every level or the rows
+// with the channels, flags and pitch the input chooses, then again after a rewind.
+
+#include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
+
+#include "Codecs/ImageDecoderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
+{
+    return Tavik::fuzzImageDecoder<Tavik::ImageDecoderWEBP>( _data, _size );
+}

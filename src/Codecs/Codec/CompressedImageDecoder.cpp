@@ -1,0 +1,85 @@
+#include "Codecs/Codec/CompressedImageDecoder.h"
+
+#include "Codecs/Codec/ImageCodecHelper.h"
+
+#include "Foundation/Log/Logger.h"
+
+namespace Tavik
+{
+    CompressedImageDecoder::CompressedImageDecoder()
+    {
+    }
+
+    CompressedImageDecoder::~CompressedImageDecoder()
+    {
+    }
+
+    std::size_t CompressedImageDecoder::decode( void * _buffer, std::size_t _bufferSize )
+    {
+        if( m_stream == nullptr || _bufferSize > 0xFFFFFFFFu )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::decode invalid stream or bufferSize"
+                , this->getDecoderName_()
+                );
+
+            return 0;
+        }
+
+        const std::uint32_t size = static_cast<std::uint32_t>(_bufferSize);
+        const std::uint32_t count = m_stream->read( _buffer, size );
+
+        // Never a level of whatever the buffer held before.
+        if( count != size )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::decode read %u of %u bytes"
+                , this->getDecoderName_()
+                , count
+                , size
+                );
+
+            return 0;
+        }
+
+        return _bufferSize;
+    }
+
+    bool CompressedImageDecoder::checkData_( const char * _method, std::uint64_t _dataStart )
+    {
+        const std::uint32_t width = m_dataInfo.width;
+        const std::uint32_t height = m_dataInfo.height;
+        const std::uint32_t mipmaps = m_dataInfo.mipmaps;
+
+        const std::uint64_t need = Helper::getCompressedMipmapsSize( m_dataInfo.format, width, height, mipmaps );
+
+        if( width == 0 || height == 0 || need == 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::%s invalid image %ux%u mipmaps %u format %u"
+                , this->getDecoderName_()
+                , _method
+                , width
+                , height
+                , mipmaps
+                , m_dataInfo.format
+                );
+
+            return false;
+        }
+
+        const std::uint64_t size = m_stream->size();
+        const std::uint64_t have = size > _dataStart ? size - _dataStart : 0;
+
+        if( have < need )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::%s file holds %llu bytes of data, the image needs %llu"
+                , this->getDecoderName_()
+                , _method
+                , static_cast<unsigned long long>(have)
+                , static_cast<unsigned long long>(need)
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+}

@@ -1,0 +1,33 @@
+#include "Codecs/Codec/DecoderFactoryHelper.h"
+
+#include "Interface/CodecServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+namespace Tavik
+{
+    namespace Helper
+    {
+        void registerDecoderFactories( ServiceProviderInterface * _serviceProvider, const TVectorDecoderFactories & _factories )
+        {
+            CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( _serviceProvider );
+
+            for( const DecoderFactoryInterfacePtr & factory : _factories )
+            {
+                codecService->registerDecoder( factory->getType(), factory );
+            }
+        }
+
+        void unregisterDecoderFactories( ServiceProviderInterface * _serviceProvider, TVectorDecoderFactories & _factories )
+        {
+            CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( _serviceProvider );
+
+            for( const DecoderFactoryInterfacePtr & factory : _factories )
+            {
+                codecService->unregisterDecoder( factory->getType() );
+            }
+
+            _factories.clear();
+        }
+    }
+}

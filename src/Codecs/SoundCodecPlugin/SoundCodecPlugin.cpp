@@ -1,0 +1,58 @@
+#include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
+
+#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
+
+#include "Interface/CodecServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
+namespace Tavik
+{
+    bool initPluginSoundCodec( PluginInterface ** _plugin )
+    {
+        if( _plugin == nullptr )
+        {
+            return false;
+        }
+
+        *_plugin = new SoundCodecPlugin();
+
+        return true;
+    }
+
+    SoundCodecPlugin::SoundCodecPlugin()
+        : m_serviceProvider( nullptr )
+    {
+    }
+
+    SoundCodecPlugin::~SoundCodecPlugin()
+    {
+    }
+
+    bool SoundCodecPlugin::initialize( ServiceProviderInterface * _serviceProvider )
+    {
+        m_serviceProvider = _serviceProvider;
+
+        tessel::const_string type = Helper::stringizeString( m_serviceProvider, "wavSound", (std::size_t)-1 );
+
+        m_decoders.emplace_back( new DecoderFactory<SoundDecoderWAV>( m_serviceProvider, type ) );
+
+        Helper::getService<CodecServiceInterface>( m_serviceProvider )->registerCodecExt( "wav", type );
+
+        Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
+
+        return true;
+    }
+
+    void SoundCodecPlugin::finalize()
+    {
+        Helper::unregisterDecoderFactories( m_serviceProvider, m_decoders );
+    }
+
+    void SoundCodecPlugin::destroy()
+    {
+        delete this;
+    }
+}

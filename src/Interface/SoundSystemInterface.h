@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Interface/ServiceInterface.h"
+#include "Interface/SoundBufferInterface.h"
+#include "Interface/SoundCodecInterface.h"
+#include "Interface/SoundSourceInterface.h"
+
+namespace Tavik
+{
+    // Turns decoded sounds into audible sources. The sound service is its only user.
+    class SoundSystemInterface
+        : public ServiceInterface
+    {
+        SERVICE_DECLARE( "SoundSystem" )
+
+    public:
+        virtual bool initialize() = 0;
+        virtual void finalize() = 0;
+
+    public:
+        virtual void onTurnSound( bool _turn ) = 0;
+
+    public:
+        // Null on failure.
+        virtual SoundBufferInterfacePtr createSoundBuffer( const SoundDecoderInterfacePtr & _decoder, bool _isStream ) = 0;
+        virtual SoundSourceInterfacePtr createSoundSource( bool _isHeadMode, const SoundBufferInterfacePtr & _buffer ) = 0;
+    };
+}
+
+SERVICE_EXTERN( SoundSystem, Tavik::SoundSystemInterface )
+SERVICE_EXTERN( SilentSoundSystem, Tavik::SoundSystemInterface )
