@@ -6,6 +6,11 @@ namespace Tavik
         : m_memory( nullptr )
         , m_size( 0 )
     {
+        if( _stream == nullptr )
+        {
+            return;
+        }
+
         void * memory = nullptr;
         std::uint32_t size = 0;
 

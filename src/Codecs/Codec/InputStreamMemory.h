@@ -13,7 +13,7 @@ namespace Tavik
 
     // The whole data of a stream in memory for the length of a block of code: the stream's own
     // bytes when it exposes them, otherwise a cache buffer read from its start. The memory is
-    // null when neither gives the bytes.
+    // null when neither gives the bytes, or there is no stream.
     class InputStreamMemory
     {
     public:

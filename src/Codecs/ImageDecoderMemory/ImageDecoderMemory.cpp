@@ -37,7 +37,7 @@ namespace Tavik
             return 0;
         }
 
-        if( m_stream->seek( 0 ) == false )
+        if( m_stream == nullptr || m_stream->seek( 0 ) == false )
         {
             return 0;
         }

@@ -3,8 +3,17 @@
 #include "Codecs/Codec/ImageCodecHelper.h"
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/ImageEncoder.h"
+#include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
+#include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
+#include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
+#include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
+#include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
+#include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
+#include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
+#include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "../Fixture/DecoderTestHelper.h"
 #include "../Fixture/StringOutputStream.h"
 #include "../Fixture/TestInputStream.h"
 
@@ -238,6 +247,38 @@ TEST_F( CodecModelTest, FactoryHandsOutPooledDecodersWithTheirProvider )
     factory = nullptr;
     decoders.clear();
     reused = nullptr;
+}
+
+TEST_F( CodecModelTest, EveryImageDecoderRefusesToDecodeBeforeItIsPrepared )
+{
+    const DecoderInterfacePtr decoders[] = {
+        DovalineTest::makeDecoder<ImageDecoderPNG>( "pngImage" ),
+        DovalineTest::makeDecoder<ImageDecoderJPEG>( "jpegImage" ),
+        DovalineTest::makeDecoder<ImageDecoderWEBP>( "webpImage" ),
+        DovalineTest::makeDecoder<ImageDecoderDDS>( "ddsImage" ),
+        DovalineTest::makeDecoder<ImageDecoderPVRTC>( "pvrImage" ),
+        DovalineTest::makeDecoder<ImageDecoderETC1>( "etcImage" ),
+        DovalineTest::makeDecoder<ImageDecoderMemory>( "memoryImage" ),
+        DovalineTest::makeDecoder<ImageDecoderArchive>( "archiveImage" ),
+    };
+
+    ImageCodecDataInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.channels = 4;
+
+    for( const DecoderInterfacePtr & decoder : decoders )
+    {
+        ASSERT_NE( decoder, nullptr );
+
+        decoder->setCodecDataInfo( &info );
+        ASSERT_TRUE( DovalineTest::setImageOptions( decoder, 0, 16, 4 ) );
+
+        std::vector<std::uint8_t> buffer( 64, 0xEE );
+        EXPECT_EQ( decoder->decode( buffer.data(), buffer.size() ), 0u );
+        EXPECT_EQ( buffer, std::vector<std::uint8_t>( 64, 0xEE ) );
+        EXPECT_FALSE( decoder->rewind() );
+    }
 }
 
 TEST_F( CodecModelTest, EncoderInitializesOnceWithItsStream )
