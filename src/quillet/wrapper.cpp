@@ -1,0 +1,849 @@
+#include "quillet/wrapper.h"
+#include "quillet/pyapi.h"
+#include "quillet/quillet_exception.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace quillet
+{
+    namespace
+    {
+        const char * str_of( PyObject * _obj )
+        {
+            const char * text = object_str( _obj );
+
+            return text != nullptr ? text : "<unprintable>";
+        }
+
+        const char * str_of_type( PyTypeObject * _type )
+        {
+            return str_of( (PyObject *)_type );
+        }
+
+        // Native exceptions other than the library's never cross into the interpreter either.
+        void raise_native_exception()
+        {
+            try
+            {
+                throw;
+            }
+            catch( const std::exception & _ex )
+            {
+                error_message( "%s", _ex.what() );
+            }
+            catch( ... )
+            {
+                error_message( "unidentifiable C++ exception" );
+            }
+        }
+
+        void set_holder( PyObject * _obj, bool _holder, const char * _format, const char * _name )
+        {
+            if( PyObject_SetAttr( _obj, get_str_object_holder(), _holder == true ? Py_True : Py_False ) != 0 )
+            {
+                check_error();
+
+                throw_exception( _format, _name );
+            }
+        }
+
+        // A finaliser runs on a dead object: it is brought back for the call, and whatever error
+        // the call raises is reported as unraisable instead of leaking into unrelated code.
+        template<class F>
+        void run_finaliser( PyObject * _obj, F _body )
+        {
+            Py_SET_REFCNT( _obj, 1 );
+
+            PyObject * type;
+            PyObject * value;
+            PyObject * traceback;
+            PyErr_Fetch( &type, &value, &traceback );
+
+            _body();
+
+            if( PyErr_Occurred() != nullptr )
+            {
+                PyErr_WriteUnraisable( _obj );
+            }
+
+            PyErr_Restore( type, value, traceback );
+
+            Py_SET_REFCNT( _obj, Py_REFCNT( _obj ) - 1 );
+
+            if( Py_REFCNT( _obj ) != 0 )
+            {
+                // Kept alive by the finaliser: undo the release that got us here.
+                Py_ssize_t refcnt = Py_REFCNT( _obj );
+                _Py_NewReference( _obj );
+                Py_SET_REFCNT( _obj, refcnt );
+            }
+        }
+
+        const class_type_scope_ptr * find_scope_quietly( PyTypeObject * _type )
+        {
+            if( get_str_class_type_scope() == nullptr )
+            {
+                return nullptr;
+            }
+
+            try
+            {
+                return &detail::get_class_scope( _type );
+            }
+            catch( const quillet_exception & )
+            {
+                PyErr_Clear();
+            }
+
+            return nullptr;
+        }
+    }
+
+    namespace detail
+    {
+        void * get_class_impl( PyObject * _obj )
+        {
+            PyObject * impl = PyObject_GetAttr( _obj, get_str_object_impl() );
+
+            if( impl == nullptr )
+            {
+                PyErr_Clear();
+
+                throw_exception( "obj %s not wrap quillet (impl)", str_of( _obj ) );
+            }
+
+            // The instance dict keeps the item alive.
+            Py_DECREF( impl );
+
+            if( Py_TYPE( impl ) == get_pod64_type() )
+            {
+                return get_pod64_block( impl );
+            }
+
+            if( impl == Py_None )
+            {
+                return nullptr;
+            }
+
+            if( PyCapsule_CheckExact( impl ) != 0 )
+            {
+                return PyCapsule_GetPointer( impl, nullptr );
+            }
+
+            throw_exception( "obj %s incorrect wrap quillet", str_of( _obj ) );
+        }
+
+        const class_type_scope_ptr & get_class_scope( PyTypeObject * _type )
+        {
+            PyObject * id = PyObject_GetAttr( (PyObject *)_type, get_str_class_type_scope() );
+
+            if( id == nullptr )
+            {
+                PyErr_Clear();
+
+                throw_exception( "obj %s not wrap quillet (scope)", str_of_type( _type ) );
+            }
+
+            std::uint32_t typeId;
+            bool done = extract_unsigned_int( id, typeId );
+            Py_DECREF( id );
+
+            if( done == false )
+            {
+                throw_exception( "obj %s incorrect wrap quillet (scope)", str_of_type( _type ) );
+            }
+
+            const class_type_scope_ptr & scope = get_class_type_scope_slot( typeId );
+
+            if( scope == nullptr )
+            {
+                throw_exception( "obj %s incorrect wrap quillet (id %d)", str_of_type( _type ), (int)typeId );
+            }
+
+            return scope;
+        }
+
+        void * get_class_impl_of( PyObject * _obj, std::uint32_t _typeId )
+        {
+            const class_type_scope_ptr & scope = get_class_type_scope_slot( _typeId );
+
+            if( scope == nullptr || scope->get_typeobject() == nullptr )
+            {
+                return nullptr;
+            }
+
+            if( PyObject_TypeCheck( _obj, scope->get_typeobject() ) == 0 )
+            {
+                return nullptr;
+            }
+
+            return get_class_impl( _obj );
+        }
+    }
+
+    void discard_object( const class_type_scope_ptr & _scope, PyObject * _obj )
+    {
+        PyObject * type;
+        PyObject * value;
+        PyObject * traceback;
+        PyErr_Fetch( &type, &value, &traceback );
+
+        // No impl and the engine as holder: the finaliser finds nothing to destroy.
+        PyObject_SetAttr( _obj, get_str_object_impl(), Py_None );
+        PyObject_SetAttr( _obj, get_str_object_holder(), Py_True );
+        PyErr_Clear();
+
+        _scope->add_object();
+        Py_DECREF( _obj );
+
+        PyErr_Restore( type, value, traceback );
+    }
+
+    PyObject * wrap_class( std::uint32_t _typeId, void * _impl )
+    {
+        const class_type_scope_ptr & scope = get_class_type_scope_slot( _typeId );
+
+        if( scope == nullptr )
+        {
+            return nullptr;
+        }
+
+        return scope->create_holder( _impl );
+    }
+
+    PyObject * wrap_pod64( std::uint32_t _typeId, void ** _block, std::size_t * _size )
+    {
+        const class_type_scope_ptr & scope = get_class_type_scope_slot( _typeId );
+
+        if( scope == nullptr )
+        {
+            return nullptr;
+        }
+
+        return scope->create_pod64( _block, _size );
+    }
+
+    bool is_class( PyObject * _obj )
+    {
+        PyTypeObject * base = get_base_type();
+
+        return base != nullptr && PyObject_TypeCheck( _obj, base ) != 0;
+    }
+
+    bool instance_of_type( PyObject * _obj, std::uint32_t _typeId )
+    {
+        if( is_class( _obj ) == false )
+        {
+            return false;
+        }
+
+        if( detail::get_class_impl( _obj ) == nullptr )
+        {
+            error_message( "instance_of_type: unbind object" );
+
+            return false;
+        }
+
+        const class_type_scope_ptr & scope = detail::get_class_scope( Py_TYPE( _obj ) );
+
+        return scope.get() == get_class_type_scope_slot( _typeId ).get();
+    }
+
+    bool type_info_cast( PyObject * _obj, std::uint32_t _typeId, std::uint32_t _pointerId, void ** _impl )
+    {
+        if( is_class( _obj ) == false )
+        {
+            return false;
+        }
+
+        void * impl = detail::get_class_impl( _obj );
+
+        if( impl == nullptr )
+        {
+            error_message( "type_info_cast: unbind object" );
+
+            return false;
+        }
+
+        const class_type_scope_ptr & scope = detail::get_class_scope( Py_TYPE( _obj ) );
+
+        if( scope->get_type_id() == _typeId )
+        {
+            *_impl = impl;
+
+            return true;
+        }
+
+        void * base = detail::cast_to_base( impl, scope, _pointerId );
+
+        if( base == nullptr )
+        {
+            return false;
+        }
+
+        *_impl = base;
+
+        return true;
+    }
+
+    bool convert_holder( PyObject * _obj, std::uint32_t _typeId, void * _place )
+    {
+        const class_type_scope_ptr & scope = get_class_type_scope_slot( _typeId );
+
+        if( scope == nullptr || scope->get_convert() == nullptr )
+        {
+            return false;
+        }
+
+        return scope->get_convert()->convert( _obj, _place );
+    }
+
+    void * construct_class( const class_type_scope_ptr & _scope, PyObject * _obj, PyObject * _args )
+    {
+        try
+        {
+            return _scope->construct( _obj, _args );
+        }
+        catch( const quillet_exception & _ex )
+        {
+            error_message( "obj %s invalid construct '%s' error '%s'\n", str_of( _obj ), _scope->get_name(), _ex.what() );
+        }
+
+        return nullptr;
+    }
+
+    void * unwrap( PyObject * _obj )
+    {
+        void * impl = detail::get_class_impl( _obj );
+
+        if( PyObject_SetAttr( _obj, get_str_object_impl(), Py_None ) != 0 )
+        {
+            PyErr_Clear();
+
+            throw_exception( "unwrap obj %s not quillet", str_of( _obj ) );
+        }
+
+        return impl;
+    }
+
+    bool is_wrap( PyObject * _obj )
+    {
+        PyObject * impl = get_str_object_impl() != nullptr ? PyObject_GetAttr( _obj, get_str_object_impl() ) : nullptr;
+
+        if( impl == nullptr )
+        {
+            PyErr_Clear();
+
+            throw_exception( "is_wrap obj %s not quillet", str_of( _obj ) );
+        }
+
+        bool wrapped = PyCapsule_CheckExact( impl ) != 0;
+        Py_DECREF( impl );
+
+        return wrapped;
+    }
+
+    bool setup_derived_type( PyTypeObject * _type )
+    {
+        const class_type_scope_ptr & scope = detail::get_class_scope( _type );
+
+        _type->tp_del = scope->is_pod64() == true ? &py_del_pod : &py_del_class;
+        PyType_Modified( _type );
+
+        return true;
+    }
+
+    namespace
+    {
+        // Script subclasses do not inherit the finaliser; they get it with their first object.
+        void setup_subclass( PyTypeObject * _type, const class_type_scope_ptr & _scope )
+        {
+            if( _type != _scope->get_typeobject() && _type->tp_del == nullptr )
+            {
+                _type->tp_del = _scope->is_pod64() == true ? &py_del_pod : &py_del_class;
+                PyType_Modified( _type );
+            }
+        }
+    }
+
+    PyObject * py_new_class( PyTypeObject * _type, PyObject * _args, PyObject * _kwds )
+    {
+        const class_type_scope_ptr * scope = nullptr;
+        PyObject * obj = nullptr;
+
+        try
+        {
+            scope = &detail::get_class_scope( _type );
+
+            setup_subclass( _type, *scope );
+
+            obj = PyType_GenericAlloc( _type, 0 );
+
+            if( obj == nullptr )
+            {
+                return nullptr;
+            }
+
+            void * impl = (*scope)->get_new()(*scope, obj, _args, _kwds);
+
+            if( impl == nullptr )
+            {
+                if( PyErr_Occurred() == nullptr )
+                {
+                    error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), (*scope)->get_name(), "no object made" );
+                }
+
+                discard_object( *scope, obj );
+
+                return nullptr;
+            }
+
+            PyObject * capsule = PyCapsule_New( impl, nullptr, nullptr );
+
+            if( capsule == nullptr )
+            {
+                (*scope)->get_destructor()(*scope, impl);
+                check_error();
+
+                throw_exception( "wrap obj %s python error (impl)", (*scope)->get_name() );
+            }
+
+            int done = PyObject_SetAttr( obj, get_str_object_impl(), capsule );
+            Py_DECREF( capsule );
+
+            if( done != 0 )
+            {
+                (*scope)->get_destructor()(*scope, impl);
+                check_error();
+
+                throw_exception( "wrap obj %s python error (impl)", (*scope)->get_name() );
+            }
+
+            set_holder( obj, false, "wrap obj %s python error (holder)", (*scope)->get_name() );
+
+            (*scope)->add_object();
+
+            return obj;
+        }
+        catch( const quillet_exception & _ex )
+        {
+            error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
+        }
+        catch( ... )
+        {
+            raise_native_exception();
+        }
+
+        if( obj != nullptr )
+        {
+            discard_object( *scope, obj );
+        }
+
+        return nullptr;
+    }
+
+    PyObject * py_new_pod( PyTypeObject * _type, PyObject * _args, PyObject * _kwds )
+    {
+        const class_type_scope_ptr * scope = nullptr;
+        PyObject * obj = nullptr;
+
+        try
+        {
+            scope = &detail::get_class_scope( _type );
+
+            setup_subclass( _type, *scope );
+
+            obj = PyType_GenericAlloc( _type, 0 );
+
+            if( obj == nullptr )
+            {
+                return nullptr;
+            }
+
+            PyObject * pod = PyType_GenericAlloc( get_pod64_type(), 0 );
+
+            if( pod == nullptr )
+            {
+                discard_object( *scope, obj );
+
+                return nullptr;
+            }
+
+            int done = PyObject_SetAttr( obj, get_str_object_impl(), pod );
+            Py_DECREF( pod );
+
+            if( done != 0 )
+            {
+                check_error();
+
+                throw_exception( "wrap_pod64 obj %s python error (impl)", (*scope)->get_name() );
+            }
+
+            set_holder( obj, false, "wrap_pod64 obj %s python error (holder)", (*scope)->get_name() );
+
+            void * place = (*scope)->get_new()(*scope, obj, _args, _kwds);
+
+            // A value that was not built is never handed out, nor destroyed later.
+            if( place == nullptr )
+            {
+                if( PyErr_Occurred() == nullptr )
+                {
+                    error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), (*scope)->get_name(), "scope has no constructor" );
+                }
+
+                discard_object( *scope, obj );
+
+                return nullptr;
+            }
+
+            (*scope)->add_object();
+
+            return obj;
+        }
+        catch( const quillet_exception & _ex )
+        {
+            error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
+        }
+        catch( ... )
+        {
+            raise_native_exception();
+        }
+
+        if( obj != nullptr )
+        {
+            discard_object( *scope, obj );
+        }
+
+        return nullptr;
+    }
+
+    void py_del_class( PyObject * _obj )
+    {
+        run_finaliser( _obj, [_obj]()
+        {
+            const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+
+            // The class layer is already gone at the end of shut-down.
+            if( scope == nullptr )
+            {
+                return;
+            }
+
+            (*scope)->remove_object();
+
+            try
+            {
+                PyObject * holder = PyObject_GetAttr( _obj, get_str_object_holder() );
+
+                if( holder == nullptr )
+                {
+                    PyErr_Clear();
+
+                    throw_exception( "is_holder obj %s not quillet (holder)", str_of( _obj ) );
+                }
+
+                Py_DECREF( holder );
+
+                if( PyBool_Check( holder ) == 0 )
+                {
+                    throw_exception( "is_holder obj %s incorrect wrap (holder)", str_of( _obj ) );
+                }
+
+                if( holder == Py_True )
+                {
+                    return;
+                }
+
+                void * impl = detail::get_class_impl( _obj );
+
+                (*scope)->get_destructor()(*scope, impl);
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_del_class scope %s error '%s'\n", str_of( _obj ), (*scope)->get_name(), _ex.what() );
+            }
+            catch( ... )
+            {
+                raise_native_exception();
+            }
+        } );
+    }
+
+    void py_del_pod( PyObject * _obj )
+    {
+        run_finaliser( _obj, [_obj]()
+        {
+            const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+
+            if( scope == nullptr )
+            {
+                return;
+            }
+
+            (*scope)->remove_object();
+
+            try
+            {
+                void * impl = detail::get_class_impl( _obj );
+
+                (*scope)->get_destructor()(*scope, impl);
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_del_pod scope '%s' error '%s'\n", str_of( _obj ), (*scope)->get_name(), _ex.what() );
+            }
+            catch( ... )
+            {
+                raise_native_exception();
+            }
+        } );
+    }
+
+    namespace
+    {
+        // The shared shape of the slots: the object's pointer, its unbound case, then the scope's
+        // adapter inside the guard.
+        template<class F>
+        PyObject * slot_call( PyObject * _obj, const char * _unbind, bool & _unbound, F _call )
+        {
+            _unbound = false;
+
+            try
+            {
+                void * impl = detail::get_class_impl( _obj );
+
+                if( impl == nullptr )
+                {
+                    _unbound = true;
+
+                    if( _unbind != nullptr )
+                    {
+                        error_message( "%s", _unbind );
+                    }
+
+                    return nullptr;
+                }
+
+                const class_type_scope_ptr & scope = detail::get_class_scope( Py_TYPE( _obj ) );
+
+                return _call( impl, scope );
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "%s", _ex.what() );
+            }
+            catch( ... )
+            {
+                raise_native_exception();
+            }
+
+            return nullptr;
+        }
+
+    }
+
+    PyObject * py_callfunc( PyObject * _obj, PyObject * _args, PyObject * _kwds )
+    {
+        bool unbound;
+
+        return slot_call( _obj, "quillet: callfunc unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            const method_adapter_interface_ptr & adapter = _scope->get_call();
+
+            try
+            {
+                return adapter->call( _impl, _scope, _args, _kwds );
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_callfunc invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
+            }
+
+            return nullptr;
+        } );
+    }
+
+    PyObject * py_getattro( PyObject * _obj, PyObject * _name )
+    {
+        bool unbound;
+
+        PyObject * result = slot_call( _obj, nullptr, unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            const method_adapter_interface_ptr & adapter = _scope->get_getattro();
+            PyObject * args = PyTuple_Pack( 1, _name );
+
+            try
+            {
+                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
+                Py_DECREF( args );
+
+                return value;
+            }
+            catch( const quillet_exception & _ex )
+            {
+                Py_DECREF( args );
+                error_message( "obj %s py_getattro invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
+            }
+
+            return nullptr;
+        } );
+
+        if( unbound == true )
+        {
+            error_message( "getattro %s unbind object", str_of( _obj ) );
+        }
+
+        return result;
+    }
+
+    PyObject * py_subscript( PyObject * _obj, PyObject * _key )
+    {
+        bool unbound;
+
+        return slot_call( _obj, "quillet: subscript unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            const method_adapter_interface_ptr & adapter = _scope->get_mapping();
+            PyObject * args = PyTuple_Pack( 1, _key );
+
+            try
+            {
+                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
+                Py_DECREF( args );
+
+                return value;
+            }
+            catch( const quillet_exception & _ex )
+            {
+                Py_DECREF( args );
+                error_message( "obj %s py_subscript invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
+            }
+
+            return nullptr;
+        } );
+    }
+
+    PyObject * py_item( PyObject * _obj, Py_ssize_t _index )
+    {
+        bool unbound;
+
+        return slot_call( _obj, "quillet: subscript unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            const method_adapter_interface_ptr & adapter = _scope->get_sequence();
+            PyObject * index = PyLong_FromSsize_t( _index );
+            PyObject * args = PyTuple_Pack( 1, index );
+            Py_DECREF( index );
+
+            try
+            {
+                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
+                Py_DECREF( args );
+
+                return value;
+            }
+            catch( const quillet_exception & _ex )
+            {
+                Py_DECREF( args );
+
+                // An item the adapter refuses is out of range: IndexError lets iteration and
+                // unpacking end normally.
+                check_error();
+
+                char message[1024];
+                // Cut to the buffer like every other message.
+                if( std::snprintf( message, sizeof( message ), "obj %s py_item invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() ) < 0 )
+                {
+                    message[0] = '\0';
+                }
+
+                PyErr_SetString( PyExc_IndexError, message );
+            }
+
+            return nullptr;
+        } );
+    }
+
+    PyObject * py_reprfunc( PyObject * _obj )
+    {
+        bool unbound;
+
+        return slot_call( _obj, "quillet: reprfunc unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            try
+            {
+                return _scope->get_repr()->repr( _obj, _impl, _scope );
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_reprfunc invalid call error '%s'\n", Py_TYPE( _obj )->tp_name, _ex.what() );
+            }
+
+            return nullptr;
+        } );
+    }
+
+    Py_hash_t py_hash( PyObject * _obj )
+    {
+        Py_hash_t result = -1;
+        bool unbound;
+
+        slot_call( _obj, "quillet: reprfunc unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            try
+            {
+                Py_hash_t hash = _scope->get_hash()->hash( _obj, _impl, _scope );
+
+                // -1 means failure to the interpreter.
+                result = hash == -1 ? -2 : hash;
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_hash invalid call '%s' error '%s'\n", str_of( _obj ), _scope->get_name(), _ex.what() );
+            }
+
+            return nullptr;
+        } );
+
+        return result;
+    }
+
+    PyObject * py_richcompare( PyObject * _obj, PyObject * _compare, int _op )
+    {
+        if( _op < Py_LT || _op > Py_GE )
+        {
+            Py_RETURN_NOTIMPLEMENTED;
+        }
+
+        bool unbound;
+        bool handled = false;
+        bool outcome = false;
+
+        PyObject * error = slot_call( _obj, nullptr, unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        {
+            try
+            {
+                handled = _scope->get_compare()->compare( _obj, _impl, _scope, _compare, (QuilletOperatorCompare)_op, outcome );
+
+                return Py_None;
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_richcompare %s invalid compare %s\n", str_of( _obj ), str_of( _obj ), _ex.what() );
+            }
+
+            return nullptr;
+        } );
+
+        if( error == nullptr && unbound == false )
+        {
+            return nullptr;
+        }
+
+        if( handled == false )
+        {
+            Py_RETURN_NOTIMPLEMENTED;
+        }
+
+        return ret_bool( outcome );
+    }
+}
