@@ -44,7 +44,8 @@ namespace quillet
                 return 0;
             };
 
-            Py_XDECREF( detail::invoke<void, A...>( f, _args ) );
+            PyObject * none = detail::invoke<void, A...>( f, _args );
+            Py_XDECREF( none );
 
             return object;
         }

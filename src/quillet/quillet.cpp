@@ -118,6 +118,13 @@ namespace quillet
 
         bool install_keeper()
         {
+            // A restart while the interpreter runs keeps the keeper it has: replacing it would
+            // release what was just readied.
+            if( PySys_GetObject( keeper_name ) != nullptr )
+            {
+                return true;
+            }
+
             PyObject * keeper = PyCapsule_New( (void *)keeper_name, keeper_name, &keeper_destructor );
 
             if( keeper == nullptr )
