@@ -42,6 +42,7 @@ namespace quillet
         PyObject * s_str_object_impl = nullptr;
         PyObject * s_str_class_type_scope = nullptr;
         PyObject * s_str_object_holder = nullptr;
+        PyObject * s_str_del = nullptr;
 
         PyTypeObject * s_pod64_type = nullptr;
         PyTypeObject * s_base_type = nullptr;
@@ -217,12 +218,12 @@ namespace quillet
         if( m_pod64 == true )
         {
             m_pytypeobject->tp_new = &py_new_pod;
-            m_pytypeobject->tp_del = &py_del_pod;
+            m_pytypeobject->tp_finalize = &py_del_pod;
         }
         else
         {
             m_pytypeobject->tp_new = &py_new_class;
-            m_pytypeobject->tp_del = &py_del_class;
+            m_pytypeobject->tp_finalize = &py_del_class;
         }
 
         PyType_Modified( m_pytypeobject );
@@ -533,6 +534,7 @@ namespace quillet
         s_str_object_impl = PyUnicode_InternFromString( "__quillet_object_impl" );
         s_str_class_type_scope = PyUnicode_InternFromString( "__quillet_class_type_scope" );
         s_str_object_holder = PyUnicode_InternFromString( "__quillet_object_holder" );
+        s_str_del = PyUnicode_InternFromString( "__del__" );
 
         if( ready_type( s_pod64_type, &s_pod64_spec, "invalid embedding class '%s' \n" ) == false )
         {
@@ -577,6 +579,7 @@ namespace quillet
         Py_CLEAR( s_str_object_impl );
         Py_CLEAR( s_str_class_type_scope );
         Py_CLEAR( s_str_object_holder );
+        Py_CLEAR( s_str_del );
 
         Py_CLEAR( s_pod64_type );
         Py_CLEAR( s_base_type );
@@ -597,6 +600,7 @@ namespace quillet
         s_str_object_impl = nullptr;
         s_str_class_type_scope = nullptr;
         s_str_object_holder = nullptr;
+        s_str_del = nullptr;
         s_pod64_type = nullptr;
         s_base_type = nullptr;
     }
@@ -614,6 +618,11 @@ namespace quillet
     PyObject * get_str_object_holder()
     {
         return s_str_object_holder;
+    }
+
+    PyObject * get_str_del()
+    {
+        return s_str_del;
     }
 
     PyTypeObject * get_pod64_type()

@@ -201,6 +201,7 @@ namespace quillet
     PyObject * get_str_object_impl();
     PyObject * get_str_class_type_scope();
     PyObject * get_str_object_holder();
+    PyObject * get_str_del();
 
     PyTypeObject * get_pod64_type();
     PyTypeObject * get_base_type();

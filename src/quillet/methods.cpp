@@ -128,12 +128,32 @@ namespace quillet
             free_object( _obj );
         }
 
+        // A bound method kept by its own object (a callback stored on self) is a cycle the
+        // collector must be able to break.
         void method_caller_dealloc( PyObject * _obj )
         {
+            PyObject_GC_UnTrack( _obj );
+
             py_method_caller_object * caller = (py_method_caller_object *)_obj;
             release_adapter( caller->adapter );
             Py_CLEAR( caller->self );
             free_object( _obj );
+        }
+
+        int method_caller_traverse( PyObject * _obj, visitproc visit, void * arg )
+        {
+            // Py_VISIT expects the names visit and arg.
+            Py_VISIT( ((py_method_caller_object *)_obj)->self );
+            Py_VISIT( Py_TYPE( _obj ) );
+
+            return 0;
+        }
+
+        int method_caller_clear( PyObject * _obj )
+        {
+            Py_CLEAR( ((py_method_caller_object *)_obj)->self );
+
+            return 0;
         }
 
         template<class T>
@@ -154,6 +174,13 @@ namespace quillet
         {
             py_method_caller_object * caller = (py_method_caller_object *)_caller;
             method_adapter_interface * adapter = caller->adapter;
+
+            if( caller->self == nullptr )
+            {
+                error_message( "descr_call2: method %s invalid call unbind object", adapter->getName() );
+
+                return nullptr;
+            }
 
             try
             {
@@ -396,6 +423,8 @@ namespace quillet
         PyType_Slot s_method_caller_slots[] = {
             {Py_tp_dealloc, (void *)&method_caller_dealloc},
             {Py_tp_call, (void *)&descr_call2},
+            {Py_tp_traverse, (void *)&method_caller_traverse},
+            {Py_tp_clear, (void *)&method_caller_clear},
             {0, nullptr}
         };
 
@@ -417,7 +446,7 @@ namespace quillet
         constexpr unsigned int support_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION;
 
         PyType_Spec s_method_generator_spec = {"quillet_method_generator_type", sizeof( py_method_generator_object ), 0, support_flags, s_method_generator_slots};
-        PyType_Spec s_method_caller_spec = {"quillet_method_caller_type", sizeof( py_method_caller_object ), 0, support_flags, s_method_caller_slots};
+        PyType_Spec s_method_caller_spec = {"quillet_method_caller_type", sizeof( py_method_caller_object ), 0, support_flags | Py_TPFLAGS_HAVE_GC, s_method_caller_slots};
         PyType_Spec s_member_spec = {"member_type_scope", sizeof( py_member_object ), 0, support_flags, s_member_slots};
         PyType_Spec s_function_spec = {"function_type_scope", sizeof( py_function_object ), 0, support_flags, s_function_slots};
         PyType_Spec s_functor_spec = {"functor_type_scope", sizeof( py_functor_object ), 0, support_flags, s_functor_slots};
@@ -515,6 +544,16 @@ namespace quillet
         descr->type = _type;
 
         return (PyObject *)descr;
+    }
+
+    PyObject * function_new()
+    {
+        return PyType_GenericAlloc( s_function_type, 0 );
+    }
+
+    PyObject * functor_new()
+    {
+        return PyType_GenericAlloc( s_functor_type, 0 );
     }
 
     PyObject * member_new( const member_adapter_interface_ptr & _adapter )

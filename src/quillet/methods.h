@@ -23,6 +23,9 @@ namespace quillet
 
     PyObject * method_generator_new( const method_adapter_interface_ptr & _adapter, PyTypeObject * _type );
     PyObject * member_new( const member_adapter_interface_ptr & _adapter );
+    // Empty holders of a function or functor adapter.
+    PyObject * function_new();
+    PyObject * functor_new();
 
     void def_functor_adapter( const functor_adapter_interface_ptr & _adapter, PyObject * _module );
     void def_function_adapter( const function_adapter_interface_ptr & _adapter, bool _keywords, PyObject * _module );

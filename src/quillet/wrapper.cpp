@@ -48,17 +48,35 @@ namespace quillet
             }
         }
 
-        // A finaliser runs on a dead object: it is brought back for the call, and whatever error
-        // the call raises is reported as unraisable instead of leaking into unrelated code.
+        // A finaliser keeps whatever error was pending when it started, and reports its own as
+        // unraisable instead of leaking it into unrelated code. A script subclass's __del__ runs
+        // first, since the finaliser takes its slot.
         template<class F>
-        void run_finaliser( PyObject * _obj, F _body )
+        void run_finaliser( PyObject * _obj, const class_type_scope_ptr & _scope, F _body )
         {
-            Py_SET_REFCNT( _obj, 1 );
-
             PyObject * type;
             PyObject * value;
             PyObject * traceback;
             PyErr_Fetch( &type, &value, &traceback );
+
+            PyObject * scriptDel = nullptr;
+
+            if( Py_TYPE( _obj ) != _scope->get_typeobject() && get_str_del() != nullptr )
+            {
+                scriptDel = _PyType_Lookup( Py_TYPE( _obj ), get_str_del() );
+            }
+
+            if( scriptDel != nullptr )
+            {
+                PyObject * result = PyObject_CallOneArg( scriptDel, _obj );
+
+                if( result == nullptr )
+                {
+                    PyErr_WriteUnraisable( scriptDel );
+                }
+
+                Py_XDECREF( result );
+            }
 
             _body();
 
@@ -68,16 +86,6 @@ namespace quillet
             }
 
             PyErr_Restore( type, value, traceback );
-
-            Py_SET_REFCNT( _obj, Py_REFCNT( _obj ) - 1 );
-
-            if( Py_REFCNT( _obj ) != 0 )
-            {
-                // Kept alive by the finaliser: undo the release that got us here.
-                Py_ssize_t refcnt = Py_REFCNT( _obj );
-                _Py_NewReference( _obj );
-                Py_SET_REFCNT( _obj, refcnt );
-            }
         }
 
         const class_type_scope_ptr * find_scope_quietly( PyTypeObject * _type )
@@ -87,16 +95,26 @@ namespace quillet
                 return nullptr;
             }
 
+            // A finaliser may run while an error is pending: the lookup leaves it as it was.
+            PyObject * type;
+            PyObject * value;
+            PyObject * traceback;
+            PyErr_Fetch( &type, &value, &traceback );
+
+            const class_type_scope_ptr * scope = nullptr;
+
             try
             {
-                return &detail::get_class_scope( _type );
+                scope = &detail::get_class_scope( _type );
             }
             catch( const quillet_exception & )
             {
                 PyErr_Clear();
             }
 
-            return nullptr;
+            PyErr_Restore( type, value, traceback );
+
+            return scope;
         }
     }
 
@@ -104,7 +122,8 @@ namespace quillet
     {
         void * get_class_impl( PyObject * _obj )
         {
-            PyObject * impl = PyObject_GetAttr( _obj, get_str_object_impl() );
+            // The generic lookup: a getattro adapter sees every script read, not this one.
+            PyObject * impl = PyObject_GenericGetAttr( _obj, get_str_object_impl() );
 
             if( impl == nullptr )
             {
@@ -329,7 +348,7 @@ namespace quillet
 
     bool is_wrap( PyObject * _obj )
     {
-        PyObject * impl = get_str_object_impl() != nullptr ? PyObject_GetAttr( _obj, get_str_object_impl() ) : nullptr;
+        PyObject * impl = get_str_object_impl() != nullptr ? PyObject_GenericGetAttr( _obj, get_str_object_impl() ) : nullptr;
 
         if( impl == nullptr )
         {
@@ -348,7 +367,7 @@ namespace quillet
     {
         const class_type_scope_ptr & scope = detail::get_class_scope( _type );
 
-        _type->tp_del = scope->is_pod64() == true ? &py_del_pod : &py_del_class;
+        _type->tp_finalize = scope->is_pod64() == true ? &py_del_pod : &py_del_class;
         PyType_Modified( _type );
 
         return true;
@@ -356,12 +375,15 @@ namespace quillet
 
     namespace
     {
-        // Script subclasses do not inherit the finaliser; they get it with their first object.
+        // A script subclass with a __del__ of its own has the interpreter's finaliser in the
+        // slot; ours takes it back with the first object and calls that __del__ itself.
         void setup_subclass( PyTypeObject * _type, const class_type_scope_ptr & _scope )
         {
-            if( _type != _scope->get_typeobject() && _type->tp_del == nullptr )
+            destructor finaliser = _scope->is_pod64() == true ? &py_del_pod : &py_del_class;
+
+            if( _type->tp_finalize != finaliser )
             {
-                _type->tp_del = _scope->is_pod64() == true ? &py_del_pod : &py_del_class;
+                _type->tp_finalize = finaliser;
                 PyType_Modified( _type );
             }
         }
@@ -520,21 +542,21 @@ namespace quillet
 
     void py_del_class( PyObject * _obj )
     {
-        run_finaliser( _obj, [_obj]()
+        const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+
+        // The class layer is already gone at the end of shut-down.
+        if( scope == nullptr )
         {
-            const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+            return;
+        }
 
-            // The class layer is already gone at the end of shut-down.
-            if( scope == nullptr )
-            {
-                return;
-            }
-
+        run_finaliser( _obj, *scope, [_obj, scope]()
+        {
             (*scope)->remove_object();
 
             try
             {
-                PyObject * holder = PyObject_GetAttr( _obj, get_str_object_holder() );
+                PyObject * holder = PyObject_GenericGetAttr( _obj, get_str_object_holder() );
 
                 if( holder == nullptr )
                 {
@@ -572,15 +594,15 @@ namespace quillet
 
     void py_del_pod( PyObject * _obj )
     {
-        run_finaliser( _obj, [_obj]()
+        const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+
+        if( scope == nullptr )
         {
-            const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
+            return;
+        }
 
-            if( scope == nullptr )
-            {
-                return;
-            }
-
+        run_finaliser( _obj, *scope, [_obj, scope]()
+        {
             (*scope)->remove_object();
 
             try

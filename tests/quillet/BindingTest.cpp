@@ -137,6 +137,7 @@ TEST( QuilletBindingTest, BaseMethodsActOnTheBasePart )
 
     // Named lies behind Padding inside Node: the base cast must move the pointer.
     expectTrue( "node.kind() == 2" );
+    expectTrue( "node.baseName() == 'child'" );
     expectTrue( "isinstance(node, Tavik.Named) and isinstance(node, quillet_base_type)" );
     expectTrue( "type(node).__quillet_class_type_scope > 0" );
 
@@ -172,6 +173,8 @@ TEST( QuilletBindingTest, ScriptObjectsOwnWhatScriptsMake )
     expectTrue( "d == 80 and type(sb).__quillet_class_type_scope == type(sw).__quillet_class_type_scope" );
     EXPECT_EQ( scope->get_object_count(), objects + 2 );
 
+    // A bound method stored on its own object is a cycle the collector breaks.
+    EXPECT_TRUE( run( "sw.callback = sw.getSize" ) ) << lastError();
     EXPECT_TRUE( run( "del sw, sb, Big" ) );
     PyGC_Collect();
     EXPECT_EQ( Widget::s_alive, before );
@@ -306,4 +309,82 @@ TEST( QuilletBindingTest, CallLoopsKeepCountsBalanced )
     EXPECT_EQ( Py_REFCNT( PyDict_GetItemString( PyModule_GetDict( PyImport_AddModule( "__main__" ) ), "node" ) ), nodeRefs );
     EXPECT_LE( allocatedBlocks(), blocks + 50 );
     takeStderr();
+}
+
+TEST( QuilletBindingTest, SpecialSlotsRouteToTheirAdapters )
+{
+    PyObject * object = quillet::ptr( bag() );
+    ASSERT_NE( object, nullptr );
+    PyDict_SetItemString( PyModule_GetDict( PyImport_AddModule( "__main__" ) ), "bag", object );
+    Py_DECREF( object );
+
+    const char * checks[] = {
+        "bag(1, 2, 3) == 3",
+        "bag.anything == 'attr:anything'",
+        "bag['key'] == \"item:'key'\"",
+    };
+
+    for( const char * check : checks )
+    {
+        expectTrue( check );
+    }
+
+    EXPECT_NE( errorOf( "bag.broken" ).find( "py_getattro invalid call 'attribute' error 'no attribute broken'" ), std::string::npos );
+    EXPECT_TRUE( run( "del bag" ) );
+}
+
+TEST( QuilletBindingTest, ValueTypesWithoutConstructorCannotBeMadeByScripts )
+{
+    int before = Sealed::s_alive;
+
+    EXPECT_NE( errorOf( "Tavik.Sealed()" ).find( "py_new_class scope 'Sealed' error 'scope has no constructor'" ), std::string::npos );
+    PyGC_Collect();
+    EXPECT_EQ( Sealed::s_alive, before );
+
+    // Values the engine hands out are owned by their script objects.
+    PyObject * value = quillet::ptr( Sealed() );
+    ASSERT_NE( value, nullptr );
+    EXPECT_EQ( Sealed::s_alive, before + 1 );
+    Py_DECREF( value );
+    EXPECT_EQ( Sealed::s_alive, before );
+    takeStderr();
+}
+
+TEST( QuilletBindingTest, DescriptorsMembersAndScopes )
+{
+    publish( "node", childNode() );
+    childNode()->setPosition( mt::vec2f( 1.f, 2.f ) );
+
+    const char * checks[] = {
+        "node.getName is not node.getName",
+        "Tavik.Node.add is Tavik.Node.add",
+        "Tavik.Node.add.__objclass__ is Tavik.Node",
+        "node.position.x == 1.0",
+        "Tavik.vec2f(1, 2) != 'text'",
+    };
+
+    for( const char * check : checks )
+    {
+        expectTrue( check );
+    }
+
+    // A member is read as a copy; assigning the whole member changes the owner.
+    EXPECT_TRUE( run( "p = node.position\np.x = 50\nnode.position = (7, 8)" ) ) << lastError();
+    EXPECT_EQ( childNode()->getPosition().x, 7.f );
+    EXPECT_EQ( childNode()->getPosition().y, 8.f );
+
+    struct Names
+        : quillet::visitor_class_type_scope
+    {
+        void visit( const quillet::class_type_scope_ptr & _scope ) override
+        {
+            names += _scope->get_name();
+            names += ' ';
+        }
+
+        std::string names;
+    } visitor;
+
+    quillet::visit_class_type_scopes( &visitor );
+    EXPECT_NE( visitor.names.find( "Named Node " ), std::string::npos ) << visitor.names;
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -295,4 +297,67 @@ TEST( QuilletClassInfoTest, IdsAreStableAndNamed )
     EXPECT_STREQ( quillet::class_info_name( id ), typeid(First).name() );
 
     EXPECT_THROW( quillet::class_info_name( 100000 ), quillet::quillet_exception );
+}
+
+TEST( QuilletErrorTest, NativeExceptionsBecomePrintedScriptErrors )
+{
+    struct Case
+    {
+        void (*raise)();
+        const char * printed;
+    };
+
+    const Case cases[] = {
+        {[]() { throw std::bad_alloc(); }, "MemoryError"},
+        {[]() { throw std::out_of_range( "index 9" ); }, "IndexError: index 9"},
+        {[]() { throw std::runtime_error( "broken" ); }, "RuntimeError: broken"},
+        {[]() { quillet::throw_exception( "library text %d", 5 ); }, "RuntimeError: library text 5"},
+        {[]() { throw 42; }, "RuntimeError: unidentifiable C++ exception"},
+    };
+
+    takeStderr();
+
+    for( const Case & c : cases )
+    {
+        try
+        {
+            c.raise();
+        }
+        catch( ... )
+        {
+            quillet::error_current_exception();
+        }
+
+        EXPECT_EQ( PyErr_Occurred(), nullptr );
+        EXPECT_NE( takeStderr().find( c.printed ), std::string::npos ) << c.printed;
+    }
+}
+
+TEST( QuilletObserverTest, NotificationsReachTheInstalledObserverOnly )
+{
+    struct Recorder
+        : quillet::observer_bind_call
+    {
+        void begin_bind_call( const char * _className, const char * _name, void *, void * ) override
+        {
+            calls += std::string( "begin " ) + _className + "::" + _name + ";";
+        }
+
+        void end_bind_call( const char * _className, const char * _name, void *, void * ) override
+        {
+            calls += std::string( "end " ) + _className + "::" + _name + ";";
+        }
+
+        std::string calls;
+    } recorder;
+
+    quillet::notify_bind_call_begin( "Node", "getName", nullptr, nullptr );
+
+    quillet::set_observer_bind_call( &recorder );
+    quillet::notify_bind_call_begin( "Node", "getName", nullptr, nullptr );
+    quillet::notify_bind_call_end( "Node", "getName", nullptr, nullptr );
+    quillet::set_observer_bind_call( nullptr );
+    quillet::notify_bind_call_end( "Node", "setName", nullptr, nullptr );
+
+    EXPECT_EQ( recorder.calls, "begin Node::getName;end Node::getName;" );
 }

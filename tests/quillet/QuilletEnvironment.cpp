@@ -17,6 +17,7 @@ namespace QuilletTest
 {
     int Widget::s_alive = 0;
     int Tally::s_alive = 0;
+    int Sealed::s_alive = 0;
 
     namespace
     {
@@ -24,6 +25,7 @@ namespace QuilletTest
         Node s_child;
         ScriptMethod s_scriptMethod;
         NodeProxy s_proxy;
+        Bag s_bag;
 
         typedef std::vector<std::uint32_t, tessel::stl_allocator<std::uint32_t>> TVectorUnsigned;
         typedef std::vector<Node *, tessel::stl_allocator<Node *>> TVectorNodes;
@@ -142,6 +144,7 @@ namespace QuilletTest
                 .define_method_depricated( "oldName", &Named::getName, "use getName" );
 
             quillet::interface_scope<Node, Named>( "Node", true )
+                .define_method( "baseName", &Named::getName )
                 .define_method( "setPosition", &Node::setPosition )
                 .define_method( "getPosition", &Node::getPosition )
                 .define_method( "add", &Node::add )
@@ -156,6 +159,13 @@ namespace QuilletTest
                 .define_method_proxy_member( "twice", &s_proxy, &NodeProxy::twice )
                 .define_method_proxy_native( "raw", &s_proxy, &NodeProxy::raw )
                 .define_member( "position", &Node::m_position );
+
+            quillet::interface_scope<Bag>( "Bag", true );
+            quillet::set_scope_call( new quillet::method_adapter_native<Bag, PyObject * (Bag::*)(PyObject *, PyObject *)>( "call", &Bag::call ), quillet::class_info<Bag>() );
+            quillet::set_scope_getattro( new quillet::method_adapter_native<Bag, PyObject * (Bag::*)(PyObject *, PyObject *)>( "attribute", &Bag::attribute ), quillet::class_info<Bag>() );
+            quillet::set_scope_mapping( new quillet::method_adapter_native<Bag, PyObject * (Bag::*)(PyObject *, PyObject *)>( "item", &Bag::item ), quillet::class_info<Bag>() );
+
+            quillet::struct_scope<Sealed>( "Sealed", true );
 
             quillet::class_scope<Widget>( "Widget", true )
                 .define_constructor( quillet::init<>() )
@@ -250,6 +260,33 @@ namespace QuilletTest
     PyObject * NodeProxy::raw( Node * _node, PyObject * _args, PyObject * _kwds )
     {
         return Py_BuildValue( "(snn)", _node->getName().c_str(), PyTuple_GET_SIZE( _args ), _kwds != nullptr ? PyDict_Size( _kwds ) : (Py_ssize_t)0 );
+    }
+
+    PyObject * Bag::call( PyObject * _args, PyObject * )
+    {
+        return PyLong_FromSsize_t( PyTuple_GET_SIZE( _args ) );
+    }
+
+    PyObject * Bag::attribute( PyObject * _args, PyObject * )
+    {
+        PyObject * name = PyTuple_GET_ITEM( _args, 0 );
+
+        if( PyUnicode_CompareWithASCIIString( name, "broken" ) == 0 )
+        {
+            quillet::throw_exception( "no attribute broken" );
+        }
+
+        return PyUnicode_FromFormat( "attr:%U", name );
+    }
+
+    PyObject * Bag::item( PyObject * _args, PyObject * )
+    {
+        return PyUnicode_FromFormat( "item:%R", PyTuple_GET_ITEM( _args, 0 ) );
+    }
+
+    Bag * bag()
+    {
+        return &s_bag;
     }
 
     Node * rootNode()

@@ -87,6 +87,26 @@ namespace QuilletTest
         static int s_alive;
     };
 
+    // Reached only through its special slots: call, attribute reads and items.
+    class Bag
+    {
+    public:
+        PyObject * call( PyObject * _args, PyObject * _kwds );
+        PyObject * attribute( PyObject * _args, PyObject * _kwds );
+        PyObject * item( PyObject * _args, PyObject * _kwds );
+    };
+
+    // A value type without a constructor adapter: scripts cannot make one.
+    struct Sealed
+    {
+        Sealed() { ++s_alive; }
+        Sealed( const Sealed & ) { ++s_alive; }
+        ~Sealed() { --s_alive; }
+        Sealed & operator = ( const Sealed & ) = default;
+
+        static int s_alive;
+    };
+
     // The owner of module functions.
     class ScriptMethod
     {
@@ -114,4 +134,5 @@ namespace QuilletTest
     Node * rootNode();
     Node * childNode();
     ScriptMethod & scriptMethod();
+    Bag * bag();
 }
