@@ -1,6 +1,6 @@
 #include "quillet/adapter_interface.h"
 
-#include "Foundation/tessel/allocator.h"
+#include "quillet/pooled.h"
 
 #include <new>
 
@@ -10,18 +10,11 @@ namespace quillet
 
     void * adapter_interface::operator new( std::size_t _size )
     {
-        void * memory = tessel_malloc( _size );
-
-        if( memory == nullptr )
-        {
-            throw std::bad_alloc();
-        }
-
-        return memory;
+        return pooled_allocate( _size );
     }
 
     void adapter_interface::operator delete( void * _ptr, std::size_t )
     {
-        tessel_free( _ptr );
+        pooled_release( _ptr );
     }
 }

@@ -4,7 +4,7 @@
 #include "quillet/quillet_exception.h"
 #include "quillet/wrapper.h"
 
-#include "Foundation/tessel/allocator.h"
+#include "quillet/pooled.h"
 
 #include <cstddef>
 #include <new>
@@ -92,38 +92,16 @@ namespace quillet
 
             return scope;
         }
-
-        bool ready_type( PyTypeObject *& _type, PyType_Spec * _spec, const char * _format )
-        {
-            _type = (PyTypeObject *)PyType_FromSpec( _spec );
-
-            if( _type == nullptr )
-            {
-                check_error();
-                std::printf( _format, _spec->name );
-
-                return false;
-            }
-
-            return true;
-        }
     }
 
     void * class_type_scope::operator new( std::size_t _size )
     {
-        void * memory = tessel_malloc( _size );
-
-        if( memory == nullptr )
-        {
-            throw std::bad_alloc();
-        }
-
-        return memory;
+        return pooled_allocate( _size );
     }
 
     void class_type_scope::operator delete( void * _ptr, std::size_t )
     {
-        tessel_free( _ptr );
+        pooled_release( _ptr );
     }
 
     class_type_scope::class_type_scope( std::uint32_t _typeId, const char * _name, PyObject * _module, void * _user, pybind_new _pynew, pybind_destructor _pydestructor, bool _pod64 )
@@ -536,12 +514,12 @@ namespace quillet
         s_str_object_holder = PyUnicode_InternFromString( "__quillet_object_holder" );
         s_str_del = PyUnicode_InternFromString( "__del__" );
 
-        if( ready_type( s_pod64_type, &s_pod64_spec, "invalid embedding class '%s' \n" ) == false )
+        if( ready_support_type( s_pod64_type, &s_pod64_spec, "invalid embedding class '%s' \n" ) == false )
         {
             return false;
         }
 
-        if( ready_type( s_base_type, &s_base_spec, "invalid embedding class '%s' \n" ) == false )
+        if( ready_support_type( s_base_type, &s_base_spec, "invalid embedding class '%s' \n" ) == false )
         {
             return false;
         }

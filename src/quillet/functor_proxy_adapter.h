@@ -1,42 +1,11 @@
 #pragma once
 
 #include "quillet/adapter_interface.h"
-#include "quillet/convert.h"
+#include "quillet/method_adapter.h"
 #include "quillet/methods.h"
 
 namespace quillet
 {
-    namespace detail
-    {
-        template<class M>
-        struct functor_call;
-
-        template<class R, class B, class ... A>
-        struct functor_call<R( B:: * )(A...)>
-        {
-            static constexpr std::uint32_t arity = sizeof...(A);
-
-            template<class C, class M>
-            static PyObject * call( C * _self, M _method, PyObject * _args )
-            {
-                check_args_count( args_count( _args ), sizeof...(A), "invalid method call args is not equal %d != %d\n" );
-
-                auto f = [_self, _method]( auto && ... _values ) -> R
-                {
-                    return (_self->*_method)(_values...);
-                };
-
-                return invoke<R, A...>( f, _args );
-            }
-        };
-
-        template<class R, class B, class ... A>
-        struct functor_call<R( B:: * )(A...) const>
-            : functor_call<R( B:: * )(A...)>
-        {
-        };
-    }
-
     // A member function of a long-lived engine object, bound as a module function.
     template<class C, class M>
     class functor_proxy_adapter
@@ -44,7 +13,7 @@ namespace quillet
     {
     public:
         functor_proxy_adapter( const char * _name, C * _self, M _method )
-            : functor_adapter_interface( _name, detail::functor_call<M>::arity )
+            : functor_adapter_interface( _name, detail::method_call<M>::arity )
             , m_self( _self )
             , m_method( _method )
         {
@@ -53,7 +22,7 @@ namespace quillet
     public:
         PyObject * call( PyObject * _args, PyObject * ) override
         {
-            return detail::functor_call<M>::call( m_self, m_method, _args );
+            return detail::method_call<M>::call( m_self, m_method, _args, "invalid method call args is not equal %d != %d\n" );
         }
 
     protected:

@@ -10,6 +10,9 @@
 
 namespace quillet
 {
+    using detail::str_of;
+    using detail::raise_native_exception;
+
     namespace
     {
         struct py_method_generator_object
@@ -55,29 +58,6 @@ namespace quillet
         unsigned int s_functorCounter = 0;
         PyMethodDef s_functions[function_count] = {};
         unsigned int s_functionCounter = 0;
-
-        const char * str_of( PyObject * _obj )
-        {
-            const char * text = object_str( _obj );
-
-            return text != nullptr ? text : "<unprintable>";
-        }
-
-        void raise_native_exception()
-        {
-            try
-            {
-                throw;
-            }
-            catch( const std::exception & _ex )
-            {
-                error_message( "%s", _ex.what() );
-            }
-            catch( ... )
-            {
-                error_message( "unidentifiable C++ exception" );
-            }
-        }
 
         template<class A>
         void release_adapter( A *& _adapter )
@@ -451,23 +431,6 @@ namespace quillet
         PyType_Spec s_function_spec = {"function_type_scope", sizeof( py_function_object ), 0, support_flags, s_function_slots};
         PyType_Spec s_functor_spec = {"functor_type_scope", sizeof( py_functor_object ), 0, support_flags, s_functor_slots};
 
-        bool ready_type( PyTypeObject *& _type, PyType_Spec * _spec, const char * _format )
-        {
-            Py_CLEAR( _type );
-
-            _type = (PyTypeObject *)PyType_FromSpec( _spec );
-
-            if( _type == nullptr )
-            {
-                check_error();
-                std::printf( _format, _spec->name );
-
-                return false;
-            }
-
-            return true;
-        }
-
         PyObject * module_or_current( PyObject * _module )
         {
             return _module != nullptr ? _module : get_currentmodule();
@@ -528,6 +491,23 @@ namespace quillet
                 throw_exception( "module add function %s python error", _name );
             }
         }
+    }
+
+    bool ready_support_type( PyTypeObject *& _type, PyType_Spec * _spec, const char * _format )
+    {
+        Py_CLEAR( _type );
+
+        _type = (PyTypeObject *)PyType_FromSpec( _spec );
+
+        if( _type == nullptr )
+        {
+            check_error();
+            std::printf( _format, _spec->name );
+
+            return false;
+        }
+
+        return true;
     }
 
     PyObject * method_generator_new( const method_adapter_interface_ptr & _adapter, PyTypeObject * _type )
@@ -667,8 +647,8 @@ namespace quillet
 
     bool initialize_methods()
     {
-        return ready_type( s_method_generator_type, &s_method_generator_spec, "invalid embedding class '%s'\n" ) == true
-            && ready_type( s_method_caller_type, &s_method_caller_spec, "invalid embedding class '%s'\n" ) == true;
+        return ready_support_type( s_method_generator_type, &s_method_generator_spec, "invalid embedding class '%s'\n" ) == true
+            && ready_support_type( s_method_caller_type, &s_method_caller_spec, "invalid embedding class '%s'\n" ) == true;
     }
 
     void finalize_methods()
@@ -679,7 +659,7 @@ namespace quillet
 
     bool initialize_members()
     {
-        return ready_type( s_member_type, &s_member_spec, "invalid embedding class '%s' \n" );
+        return ready_support_type( s_member_type, &s_member_spec, "invalid embedding class '%s' \n" );
     }
 
     void finalize_members()
@@ -689,7 +669,7 @@ namespace quillet
 
     bool initialize_functions()
     {
-        return ready_type( s_function_type, &s_function_spec, "invalid embedding class '%s'\n" );
+        return ready_support_type( s_function_type, &s_function_spec, "invalid embedding class '%s'\n" );
     }
 
     void finalize_functions()
@@ -699,7 +679,7 @@ namespace quillet
 
     bool initialize_functors()
     {
-        return ready_type( s_functor_type, &s_functor_spec, "invalid embedding class '%s' \n" );
+        return ready_support_type( s_functor_type, &s_functor_spec, "invalid embedding class '%s' \n" );
     }
 
     void finalize_functors()

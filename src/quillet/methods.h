@@ -21,6 +21,9 @@ namespace quillet
     // After the interpreter has gone: forgets the support types without touching them.
     void forget_methods();
 
+    // Makes a support type of this interpreter from its spec; prints the failure with the format.
+    bool ready_support_type( PyTypeObject *& _type, PyType_Spec * _spec, const char * _format );
+
     PyObject * method_generator_new( const method_adapter_interface_ptr & _adapter, PyTypeObject * _type );
     PyObject * member_new( const member_adapter_interface_ptr & _adapter );
     // Empty holders of a function or functor adapter.

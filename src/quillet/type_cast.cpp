@@ -1,6 +1,6 @@
 #include "quillet/type_cast.h"
 
-#include "Foundation/tessel/allocator.h"
+#include "quillet/pooled.h"
 
 #include <new>
 
@@ -34,19 +34,12 @@ namespace quillet
 
     void * type_cast::operator new( std::size_t _size )
     {
-        void * memory = tessel_malloc( _size );
-
-        if( memory == nullptr )
-        {
-            throw std::bad_alloc();
-        }
-
-        return memory;
+        return pooled_allocate( _size );
     }
 
     void type_cast::operator delete( void * _ptr, std::size_t )
     {
-        tessel_free( _ptr );
+        pooled_release( _ptr );
     }
 
     void register_type_cast( std::uint32_t _id, type_cast * _cast )

@@ -7,35 +7,14 @@
 
 namespace quillet
 {
+    using detail::str_of;
+    using detail::raise_native_exception;
+
     namespace
     {
-        const char * str_of( PyObject * _obj )
-        {
-            const char * text = object_str( _obj );
-
-            return text != nullptr ? text : "<unprintable>";
-        }
-
         const char * str_of_type( PyTypeObject * _type )
         {
             return str_of( (PyObject *)_type );
-        }
-
-        // Native exceptions other than the library's never cross into the interpreter either.
-        void raise_native_exception()
-        {
-            try
-            {
-                throw;
-            }
-            catch( const std::exception & _ex )
-            {
-                error_message( "%s", _ex.what() );
-            }
-            catch( ... )
-            {
-                error_message( "unidentifiable C++ exception" );
-            }
         }
 
         void set_holder( PyObject * _obj, bool _holder, const char * _format, const char * _name )
@@ -120,6 +99,29 @@ namespace quillet
 
     namespace detail
     {
+        const char * str_of( PyObject * _obj )
+        {
+            const char * text = object_str( _obj );
+
+            return text != nullptr ? text : "<unprintable>";
+        }
+
+        void raise_native_exception()
+        {
+            try
+            {
+                throw;
+            }
+            catch( const std::exception & _ex )
+            {
+                error_message( "%s", _ex.what() );
+            }
+            catch( ... )
+            {
+                error_message( "unidentifiable C++ exception" );
+            }
+        }
+
         void * get_class_impl( PyObject * _obj )
         {
             // The generic lookup: a getattro adapter sees every script read, not this one.
@@ -389,155 +391,120 @@ namespace quillet
         }
     }
 
-    PyObject * py_new_class( PyTypeObject * _type, PyObject * _args, PyObject * _kwds )
+    namespace
     {
-        const class_type_scope_ptr * scope = nullptr;
-        PyObject * obj = nullptr;
-
-        try
+        // The shared frame of object creation: the scope, the allocation, the guard, and a
+        // half-built object dropped on any failure. _fill gives false when it failed.
+        template<class F>
+        PyObject * new_object( PyTypeObject * _type, F _fill )
         {
-            scope = &detail::get_class_scope( _type );
+            const class_type_scope_ptr * scope = nullptr;
+            PyObject * obj = nullptr;
 
-            setup_subclass( _type, *scope );
-
-            obj = PyType_GenericAlloc( _type, 0 );
-
-            if( obj == nullptr )
+            try
             {
-                return nullptr;
+                scope = &detail::get_class_scope( _type );
+
+                setup_subclass( _type, *scope );
+
+                obj = PyType_GenericAlloc( _type, 0 );
+
+                if( obj == nullptr )
+                {
+                    return nullptr;
+                }
+
+                if( _fill( *scope, obj ) == true )
+                {
+                    (*scope)->add_object();
+
+                    return obj;
+                }
+            }
+            catch( const quillet_exception & _ex )
+            {
+                error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
+            }
+            catch( ... )
+            {
+                raise_native_exception();
             }
 
-            void * impl = (*scope)->get_new()(*scope, obj, _args, _kwds);
+            if( obj != nullptr )
+            {
+                discard_object( *scope, obj );
+            }
+
+            return nullptr;
+        }
+
+        void raise_nothing_made( PyTypeObject * _type, const class_type_scope_ptr & _scope, const char * _reason )
+        {
+            if( PyErr_Occurred() == nullptr )
+            {
+                error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), _scope->get_name(), _reason );
+            }
+        }
+    }
+
+    PyObject * py_new_class( PyTypeObject * _type, PyObject * _args, PyObject * _kwds )
+    {
+        return new_object( _type, [_type, _args, _kwds]( const class_type_scope_ptr & _scope, PyObject * _obj )
+        {
+            void * impl = _scope->get_new()(_scope, _obj, _args, _kwds);
 
             if( impl == nullptr )
             {
-                if( PyErr_Occurred() == nullptr )
-                {
-                    error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), (*scope)->get_name(), "no object made" );
-                }
+                raise_nothing_made( _type, _scope, "no object made" );
 
-                discard_object( *scope, obj );
-
-                return nullptr;
+                return false;
             }
 
             PyObject * capsule = PyCapsule_New( impl, nullptr, nullptr );
-
-            if( capsule == nullptr )
-            {
-                (*scope)->get_destructor()(*scope, impl);
-                check_error();
-
-                throw_exception( "wrap obj %s python error (impl)", (*scope)->get_name() );
-            }
-
-            int done = PyObject_SetAttr( obj, get_str_object_impl(), capsule );
-            Py_DECREF( capsule );
+            int done = capsule != nullptr ? PyObject_SetAttr( _obj, get_str_object_impl(), capsule ) : -1;
+            Py_XDECREF( capsule );
 
             if( done != 0 )
             {
-                (*scope)->get_destructor()(*scope, impl);
+                _scope->get_destructor()(_scope, impl);
                 check_error();
 
-                throw_exception( "wrap obj %s python error (impl)", (*scope)->get_name() );
+                throw_exception( "wrap obj %s python error (impl)", _scope->get_name() );
             }
 
-            set_holder( obj, false, "wrap obj %s python error (holder)", (*scope)->get_name() );
+            set_holder( _obj, false, "wrap obj %s python error (holder)", _scope->get_name() );
 
-            (*scope)->add_object();
-
-            return obj;
-        }
-        catch( const quillet_exception & _ex )
-        {
-            error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
-        }
-        catch( ... )
-        {
-            raise_native_exception();
-        }
-
-        if( obj != nullptr )
-        {
-            discard_object( *scope, obj );
-        }
-
-        return nullptr;
+            return true;
+        } );
     }
 
     PyObject * py_new_pod( PyTypeObject * _type, PyObject * _args, PyObject * _kwds )
     {
-        const class_type_scope_ptr * scope = nullptr;
-        PyObject * obj = nullptr;
-
-        try
+        return new_object( _type, [_type, _args, _kwds]( const class_type_scope_ptr & _scope, PyObject * _obj )
         {
-            scope = &detail::get_class_scope( _type );
-
-            setup_subclass( _type, *scope );
-
-            obj = PyType_GenericAlloc( _type, 0 );
-
-            if( obj == nullptr )
-            {
-                return nullptr;
-            }
-
             PyObject * pod = PyType_GenericAlloc( get_pod64_type(), 0 );
-
-            if( pod == nullptr )
-            {
-                discard_object( *scope, obj );
-
-                return nullptr;
-            }
-
-            int done = PyObject_SetAttr( obj, get_str_object_impl(), pod );
-            Py_DECREF( pod );
+            int done = pod != nullptr ? PyObject_SetAttr( _obj, get_str_object_impl(), pod ) : -1;
+            Py_XDECREF( pod );
 
             if( done != 0 )
             {
                 check_error();
 
-                throw_exception( "wrap_pod64 obj %s python error (impl)", (*scope)->get_name() );
+                throw_exception( "wrap_pod64 obj %s python error (impl)", _scope->get_name() );
             }
 
-            set_holder( obj, false, "wrap_pod64 obj %s python error (holder)", (*scope)->get_name() );
-
-            void * place = (*scope)->get_new()(*scope, obj, _args, _kwds);
+            set_holder( _obj, false, "wrap_pod64 obj %s python error (holder)", _scope->get_name() );
 
             // A value that was not built is never handed out, nor destroyed later.
-            if( place == nullptr )
+            if( _scope->get_new()(_scope, _obj, _args, _kwds) == nullptr )
             {
-                if( PyErr_Occurred() == nullptr )
-                {
-                    error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), (*scope)->get_name(), "scope has no constructor" );
-                }
+                raise_nothing_made( _type, _scope, "scope has no constructor" );
 
-                discard_object( *scope, obj );
-
-                return nullptr;
+                return false;
             }
 
-            (*scope)->add_object();
-
-            return obj;
-        }
-        catch( const quillet_exception & _ex )
-        {
-            error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
-        }
-        catch( ... )
-        {
-            raise_native_exception();
-        }
-
-        if( obj != nullptr )
-        {
-            discard_object( *scope, obj );
-        }
-
-        return nullptr;
+            return true;
+        } );
     }
 
     void py_del_class( PyObject * _obj )

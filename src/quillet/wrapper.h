@@ -27,6 +27,11 @@ namespace quillet
 
     namespace detail
     {
+        // The object's str for messages, never null.
+        const char * str_of( PyObject * _obj );
+        // Inside a catch-all handler of an entry: the caught native exception as a RuntimeError.
+        void raise_native_exception();
+
         void * get_class_impl( PyObject * _obj );
         const class_type_scope_ptr & get_class_scope( PyTypeObject * _type );
         void * get_class_impl_of( PyObject * _obj, std::uint32_t _typeId );
