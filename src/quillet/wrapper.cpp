@@ -632,24 +632,58 @@ namespace quillet
 
     }
 
+    namespace
+    {
+        // Calls a slot's method adapter; its failure is raised as the slot's message, of the
+        // given Python type.
+        PyObject * call_slot_adapter( PyObject * _obj, const method_adapter_interface_ptr & _adapter, void * _impl, const class_type_scope_ptr & _scope, PyObject * _args, PyObject * _kwds, const char * _format, PyObject * _errorType )
+        {
+            try
+            {
+                return _adapter->call( _impl, _scope, _args, _kwds );
+            }
+            catch( const quillet_exception & _ex )
+            {
+                check_error();
+
+                char message[1024];
+
+                // Cut to the buffer like every other message.
+                if( std::snprintf( message, sizeof( message ), _format, str_of( _obj ), _adapter->getName(), _ex.what() ) < 0 )
+                {
+                    message[0] = '\0';
+                }
+
+                PyErr_SetString( _errorType, message );
+            }
+
+            return nullptr;
+        }
+
+        // The same with the one-item argument tuple of the attribute, key or index slots.
+        PyObject * call_slot_adapter_with( PyObject * _obj, const method_adapter_interface_ptr & _adapter, void * _impl, const class_type_scope_ptr & _scope, PyObject * _item, const char * _format, PyObject * _errorType )
+        {
+            PyObject * args = PyTuple_Pack( 1, _item );
+
+            if( args == nullptr )
+            {
+                return nullptr;
+            }
+
+            PyObject * result = call_slot_adapter( _obj, _adapter, _impl, _scope, args, nullptr, _format, _errorType );
+            Py_DECREF( args );
+
+            return result;
+        }
+    }
+
     PyObject * py_callfunc( PyObject * _obj, PyObject * _args, PyObject * _kwds )
     {
         bool unbound;
 
-        return slot_call( _obj, "quillet: callfunc unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        return slot_call( _obj, "quillet: callfunc unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope )
         {
-            const method_adapter_interface_ptr & adapter = _scope->get_call();
-
-            try
-            {
-                return adapter->call( _impl, _scope, _args, _kwds );
-            }
-            catch( const quillet_exception & _ex )
-            {
-                error_message( "obj %s py_callfunc invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
-            }
-
-            return nullptr;
+            return call_slot_adapter( _obj, _scope->get_call(), _impl, _scope, _args, _kwds, "obj %s py_callfunc invalid call '%s' error '%s'\n", PyExc_RuntimeError );
         } );
     }
 
@@ -657,25 +691,9 @@ namespace quillet
     {
         bool unbound;
 
-        PyObject * result = slot_call( _obj, nullptr, unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        PyObject * result = slot_call( _obj, nullptr, unbound, [&]( void * _impl, const class_type_scope_ptr & _scope )
         {
-            const method_adapter_interface_ptr & adapter = _scope->get_getattro();
-            PyObject * args = PyTuple_Pack( 1, _name );
-
-            try
-            {
-                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
-                Py_DECREF( args );
-
-                return value;
-            }
-            catch( const quillet_exception & _ex )
-            {
-                Py_DECREF( args );
-                error_message( "obj %s py_getattro invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
-            }
-
-            return nullptr;
+            return call_slot_adapter_with( _obj, _scope->get_getattro(), _impl, _scope, _name, "obj %s py_getattro invalid call '%s' error '%s'\n", PyExc_RuntimeError );
         } );
 
         if( unbound == true )
@@ -690,25 +708,9 @@ namespace quillet
     {
         bool unbound;
 
-        return slot_call( _obj, "quillet: subscript unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
+        return slot_call( _obj, "quillet: subscript unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope )
         {
-            const method_adapter_interface_ptr & adapter = _scope->get_mapping();
-            PyObject * args = PyTuple_Pack( 1, _key );
-
-            try
-            {
-                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
-                Py_DECREF( args );
-
-                return value;
-            }
-            catch( const quillet_exception & _ex )
-            {
-                Py_DECREF( args );
-                error_message( "obj %s py_subscript invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() );
-            }
-
-            return nullptr;
+            return call_slot_adapter_with( _obj, _scope->get_mapping(), _impl, _scope, _key, "obj %s py_subscript invalid call '%s' error '%s'\n", PyExc_RuntimeError );
         } );
     }
 
@@ -718,37 +720,19 @@ namespace quillet
 
         return slot_call( _obj, "quillet: subscript unbind object", unbound, [&]( void * _impl, const class_type_scope_ptr & _scope ) -> PyObject *
         {
-            const method_adapter_interface_ptr & adapter = _scope->get_sequence();
             PyObject * index = PyLong_FromSsize_t( _index );
-            PyObject * args = PyTuple_Pack( 1, index );
+
+            if( index == nullptr )
+            {
+                return nullptr;
+            }
+
+            // An item the adapter refuses is out of range: IndexError lets iteration and
+            // unpacking end normally.
+            PyObject * result = call_slot_adapter_with( _obj, _scope->get_sequence(), _impl, _scope, index, "obj %s py_item invalid call '%s' error '%s'\n", PyExc_IndexError );
             Py_DECREF( index );
 
-            try
-            {
-                PyObject * value = adapter->call( _impl, _scope, args, nullptr );
-                Py_DECREF( args );
-
-                return value;
-            }
-            catch( const quillet_exception & _ex )
-            {
-                Py_DECREF( args );
-
-                // An item the adapter refuses is out of range: IndexError lets iteration and
-                // unpacking end normally.
-                check_error();
-
-                char message[1024];
-                // Cut to the buffer like every other message.
-                if( std::snprintf( message, sizeof( message ), "obj %s py_item invalid call '%s' error '%s'\n", str_of( _obj ), adapter->getName(), _ex.what() ) < 0 )
-                {
-                    message[0] = '\0';
-                }
-
-                PyErr_SetString( PyExc_IndexError, message );
-            }
-
-            return nullptr;
+            return result;
         } );
     }
 

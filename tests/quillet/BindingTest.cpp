@@ -388,3 +388,56 @@ TEST( QuilletBindingTest, DescriptorsMembersAndScopes )
     quillet::visit_class_type_scopes( &visitor );
     EXPECT_NE( visitor.names.find( "Named Node " ), std::string::npos ) << visitor.names;
 }
+
+TEST( QuilletBindingTest, WrappingTwiceGivesTwoObjectsOfOneScope )
+{
+    const quillet::class_type_scope_ptr & scope = quillet::get_class_type_scope_slot( quillet::class_info<Node>() );
+    std::int32_t objects = scope->get_object_count();
+
+    PyObject * first = quillet::ptr( rootNode() );
+    PyObject * second = quillet::ptr( rootNode() );
+    ASSERT_NE( first, nullptr );
+    ASSERT_NE( second, nullptr );
+    EXPECT_NE( first, second );
+    EXPECT_EQ( Py_TYPE( first ), Py_TYPE( second ) );
+    EXPECT_EQ( scope->get_object_count(), objects + 2 );
+    EXPECT_TRUE( quillet::is_wrap( first ) );
+
+    Py_DECREF( first );
+    Py_DECREF( second );
+    EXPECT_EQ( scope->get_object_count(), objects );
+
+    // The engine kept its object.
+    EXPECT_EQ( rootNode()->getName(), "root" );
+}
+
+TEST( QuilletBindingTest, AScopeTakesSixteenBases )
+{
+    struct Many
+    {
+    };
+
+    quillet::class_type_scope_ptr scope = quillet::create_class_type_scope( quillet::class_info<Many>(), "Many", nullptr, nullptr, nullptr, nullptr, false );
+    ASSERT_NE( scope, nullptr );
+
+    for( int index = 0; index != 16; ++index )
+    {
+        quillet::add_scope_base( scope, quillet::class_info<Named *>(), quillet::class_info<Named>(), nullptr );
+    }
+
+    try
+    {
+        quillet::add_scope_base( scope, quillet::class_info<Named *>(), quillet::class_info<Named>(), nullptr );
+        FAIL();
+    }
+    catch( const quillet::quillet_exception & _ex )
+    {
+        EXPECT_STREQ( _ex.what(), "quillet scope Many maximize bases count QUILLET_BASES_COUNT is 16" );
+    }
+
+    EXPECT_EQ( scope->get_base_count(), 16u );
+    EXPECT_EQ( quillet::create_class_type_scope( 0, "None", nullptr, nullptr, nullptr, nullptr, false ), nullptr );
+
+    scope->finalize();
+    quillet::set_class_type_scope( quillet::class_info<Many>(), nullptr );
+}
