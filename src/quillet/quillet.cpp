@@ -23,6 +23,7 @@ namespace quillet
         observer_bind_call * s_observer = nullptr;
         std::string s_stdlibPath = QUILLET_PYTHON_STDLIB;
         bool s_pooledAllocator = false;
+        bool s_everStarted = false;
 
         // Python objects of the library go while the interpreter shuts down, after the scripts'
         // modules are gone but before the interpreter itself: this capsule sits in sys's dict,
@@ -152,6 +153,8 @@ namespace quillet
     {
         if( Py_IsInitialized() == 0 )
         {
+            s_everStarted = true;
+
             if( start_interpreter( _debug, _install_signal_handlers ) == false )
             {
                 return false;
@@ -245,7 +248,8 @@ namespace quillet
 
     bool set_pooled_allocator()
     {
-        if( Py_IsInitialized() != 0 )
+        // Memory of an earlier interpreter may still be freed later, by the allocator that gave it.
+        if( s_everStarted == true )
         {
             return false;
         }

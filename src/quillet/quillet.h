@@ -24,7 +24,7 @@ namespace quillet
     void set_python_stdlib_path( const char * _path );
 
     // Routes the interpreter's PyMem functions to the pooled allocator. Only before the first
-    // initialize; off unless asked for.
+    // initialize of the process (false after it); off unless asked for.
     bool set_pooled_allocator();
 
     void set_observer_bind_call( observer_bind_call * _observer );

@@ -50,7 +50,7 @@ TEST( QuilletLifecycleTest, ShutDownWithLiveObjectsDestroysWhatScriptsOwn )
         bind();
 
         // Objects in module globals, in a cycle and in a container are all alive at shut-down.
-        ASSERT_TRUE( run( "import Tavik\nkept = Tavik.Owned()\nclass Cycle:\n    pass\nc = Cycle()\nc.me = c\nc.owned = Tavik.Owned()\nitems = [Tavik.Owned(), Tavik.Owned()]\nassert kept.value() == 5" ) ) << lastError();
+        ASSERT_TRUE( run( "import Tavik\nkept = Tavik.Owned()\nclass Cycle:\n    pass\nc = Cycle()\nc.me = c\nc.owned = Tavik.Owned()\nitems = [Tavik.Owned(), Tavik.Owned()]\nif kept.value() != 5:\n    raise RuntimeError('value')" ) ) << lastError();
         EXPECT_EQ( Owned::s_alive, 4 );
 
         quillet::finalize();
@@ -66,12 +66,15 @@ TEST( QuilletLifecycleTest, SecondInitializeKeepsTheInterpreterAndIds )
     bind();
     std::uint32_t id = quillet::class_info<Owned>();
 
+    // A running interpreter keeps its settings; only the library is readied again.
     ASSERT_TRUE( quillet::initialize( true, false ) );
     EXPECT_STREQ( quillet::class_info_name( id ), typeid(Owned).name() );
+    EXPECT_TRUE( run( "import sys\nif sys.flags.optimize != 2:\n    raise RuntimeError('optimize')" ) ) << lastError();
+    EXPECT_FALSE( quillet::set_pooled_allocator() );
 
     // The restart emptied the scope table; the class is declared again.
     bind();
-    EXPECT_TRUE( run( "import Tavik\no = Tavik.Owned()\nassert o.value() == 5\ndel o" ) ) << lastError();
+    EXPECT_TRUE( run( "import Tavik\no = Tavik.Owned()\nif o.value() != 5:\n    raise RuntimeError('value')\ndel o" ) ) << lastError();
     EXPECT_EQ( Owned::s_alive, 0 );
 
     quillet::finalize();
@@ -100,7 +103,7 @@ TEST( QuilletLifecycleTest, TheFunctorTableHoldsFiveHundredElevenFunctions )
 
     EXPECT_EQ( added, 511 );
     EXPECT_EQ( failure, "quillet maximize functor count QUILLET_FUNCTOR_COUNT == 512 (more?)" );
-    EXPECT_TRUE( run( "import Tavik\nassert Tavik.ping() == 1" ) ) << lastError();
+    EXPECT_TRUE( run( "import Tavik\nif Tavik.ping() != 1:\n    raise RuntimeError('ping')" ) ) << lastError();
 
     quillet::set_currentmodule( nullptr );
     EXPECT_THROW( quillet::def_functor_proxy( "ping", &s_holder, &Holder::ping, nullptr ), quillet::quillet_exception );

@@ -80,7 +80,9 @@ TEST( QuilletStartupTest, InterpreterRunsWithTheEngineSettings )
     Py_DECREF( expected );
     Py_DECREF( flags );
 
-    EXPECT_TRUE( run( "assert isinstance(quillet_base_type, type)" ) ) << lastError();
+    PyObject * baseType = eval( "isinstance(quillet_base_type, type)" );
+    EXPECT_EQ( baseType, Py_True ) << lastError();
+    Py_XDECREF( baseType );
 }
 
 TEST( QuilletConversionTest, NumbersFollowTheEngineRulesAndRefuseWhatDoesNotFit )
