@@ -20,6 +20,7 @@ namespace quillet
             PyObject_HEAD
             method_adapter_interface * adapter;
             PyTypeObject * type;
+            vectorcallfunc vectorcall;
         };
 
         struct py_method_caller_object
@@ -150,36 +151,28 @@ namespace quillet
             return nullptr;
         }
 
-        PyObject * descr_call2( PyObject * _caller, PyObject * _args, PyObject * _kwds )
+        // A call of a method on a bound object: what a bound caller does, and what a call
+        // through the descriptor does with its first argument.
+        PyObject * bound_call( PyObject * _self, method_adapter_interface * _adapter, PyObject * _args, PyObject * _kwds )
         {
-            py_method_caller_object * caller = (py_method_caller_object *)_caller;
-            method_adapter_interface * adapter = caller->adapter;
-
-            if( caller->self == nullptr )
-            {
-                error_message( "descr_call2: method %s invalid call unbind object", adapter->getName() );
-
-                return nullptr;
-            }
-
             try
             {
-                void * impl = detail::get_class_impl( caller->self );
+                void * impl = _self != nullptr ? detail::get_class_impl( _self ) : nullptr;
 
                 if( impl == nullptr )
                 {
-                    error_message( "descr_call2: method %s invalid call unbind object", adapter->getName() );
+                    error_message( "descr_call2: method %s invalid call unbind object", _adapter->getName() );
 
                     return nullptr;
                 }
 
-                const class_type_scope_ptr & scope = detail::get_class_scope( Py_TYPE( caller->self ) );
+                const class_type_scope_ptr & scope = detail::get_class_scope( Py_TYPE( _self ) );
 
-                return adapter->call( impl, scope, _args, _kwds );
+                return _adapter->call( impl, scope, _args, _kwds );
             }
             catch( const quillet_exception & _ex )
             {
-                error_message( "descr_call2: obj %s method %s invalid call exception '%s'", str_of( caller->self ), adapter->getName(), _ex.what() );
+                error_message( "descr_call2: obj %s method %s invalid call exception '%s'", str_of( _self ), _adapter->getName(), _ex.what() );
             }
             catch( ... )
             {
@@ -187,6 +180,13 @@ namespace quillet
             }
 
             return nullptr;
+        }
+
+        PyObject * descr_call2( PyObject * _caller, PyObject * _args, PyObject * _kwds )
+        {
+            py_method_caller_object * caller = (py_method_caller_object *)_caller;
+
+            return bound_call( caller->self, caller->adapter, _args, _kwds );
         }
 
         PyObject * descr_call( PyObject * _descr, PyObject * _args, PyObject * _kwds )
@@ -221,6 +221,89 @@ namespace quillet
 
             Py_XDECREF( rest );
             Py_DECREF( caller );
+
+            return result;
+        }
+
+        PyObject * descr_call_keywords( PyObject * _descr, PyObject * const * _args, Py_ssize_t _size, PyObject * _kwnames )
+        {
+            PyObject * args = PyTuple_New( _size );
+            PyObject * kwds = PyDict_New();
+            PyObject * result = nullptr;
+
+            if( args != nullptr && kwds != nullptr )
+            {
+                for( Py_ssize_t index = 0; index != _size; ++index )
+                {
+                    Py_INCREF( _args[index] );
+                    PyTuple_SET_ITEM( args, index, _args[index] );
+                }
+
+                bool filled = true;
+
+                for( Py_ssize_t index = 0; index != PyTuple_GET_SIZE( _kwnames ); ++index )
+                {
+                    if( PyDict_SetItem( kwds, PyTuple_GET_ITEM( _kwnames, index ), _args[_size + index] ) != 0 )
+                    {
+                        filled = false;
+
+                        break;
+                    }
+                }
+
+                if( filled == true )
+                {
+                    result = descr_call( _descr, args, kwds );
+                }
+            }
+
+            Py_XDECREF( args );
+            Py_XDECREF( kwds );
+
+            return result;
+        }
+
+        // obj.name(...) reaches the descriptor directly with the object first, without a bound
+        // caller in between; keywords take the general path, where they become a dict.
+        PyObject * descr_vectorcall( PyObject * _descr, PyObject * const * _args, size_t _nargsf, PyObject * _kwnames )
+        {
+            py_method_generator_object * descr = (py_method_generator_object *)_descr;
+            Py_ssize_t size = PyVectorcall_NARGS( _nargsf );
+
+            if( _kwnames != nullptr && PyTuple_GET_SIZE( _kwnames ) != 0 )
+            {
+                return descr_call_keywords( _descr, _args, size, _kwnames );
+            }
+
+            if( size == 0 )
+            {
+                error_message( "descr_call: method %s take none args", descr->adapter->getName() );
+
+                return nullptr;
+            }
+
+            PyObject * self = _args[0];
+
+            if( descr->type != nullptr && PyObject_TypeCheck( self, descr->type ) == 0 )
+            {
+                return raise_not_applicable( descr, self );
+            }
+
+            PyObject * rest = PyTuple_New( size - 1 );
+
+            if( rest == nullptr )
+            {
+                return nullptr;
+            }
+
+            for( Py_ssize_t index = 1; index != size; ++index )
+            {
+                Py_INCREF( _args[index] );
+                PyTuple_SET_ITEM( rest, index - 1, _args[index] );
+            }
+
+            PyObject * result = bound_call( self, descr->adapter, rest, nullptr );
+            Py_DECREF( rest );
 
             return result;
         }
@@ -389,6 +472,7 @@ namespace quillet
 
         PyMemberDef s_method_generator_members[] = {
             {"__objclass__", T_OBJECT, offsetof( py_method_generator_object, type ), READONLY, nullptr},
+            {"__vectorcalloffset__", T_PYSSIZET, offsetof( py_method_generator_object, vectorcall ), READONLY, nullptr},
             {nullptr, 0, 0, 0, nullptr}
         };
 
@@ -425,7 +509,8 @@ namespace quillet
 
         constexpr unsigned int support_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION;
 
-        PyType_Spec s_method_generator_spec = {"quillet_method_generator_type", sizeof( py_method_generator_object ), 0, support_flags, s_method_generator_slots};
+        // A method descriptor: obj.name(...) calls it with the object first, through vectorcall.
+        PyType_Spec s_method_generator_spec = {"quillet_method_generator_type", sizeof( py_method_generator_object ), 0, support_flags | Py_TPFLAGS_METHOD_DESCRIPTOR | Py_TPFLAGS_HAVE_VECTORCALL, s_method_generator_slots};
         PyType_Spec s_method_caller_spec = {"quillet_method_caller_type", sizeof( py_method_caller_object ), 0, support_flags | Py_TPFLAGS_HAVE_GC, s_method_caller_slots};
         PyType_Spec s_member_spec = {"member_type_scope", sizeof( py_member_object ), 0, support_flags, s_member_slots};
         PyType_Spec s_function_spec = {"function_type_scope", sizeof( py_function_object ), 0, support_flags, s_function_slots};
@@ -522,6 +607,7 @@ namespace quillet
         descr->adapter = hold_adapter( _adapter.get() );
         Py_XINCREF( _type );
         descr->type = _type;
+        descr->vectorcall = &descr_vectorcall;
 
         return (PyObject *)descr;
     }

@@ -60,6 +60,8 @@ TEST( QuilletBindingTest, MethodsConvertEveryArgumentKind )
         "node.big() == 2**40",
         "node.identity(node) is node",
         "Tavik.Node.add(node, 2, 3) == 5",
+        "(lambda f: f(1, 2))(node.add) == 3",
+        "Tavik.Node.native(node, 1, k=2) == (1, 1)",
         "node.add(1, 2, extra=3) == 3",
         "node.native(1, 2, k=3) == (2, 1)",
         "node.twice(5) == 10",
