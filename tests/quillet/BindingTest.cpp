@@ -175,6 +175,11 @@ TEST( QuilletBindingTest, ScriptObjectsOwnWhatScriptsMake )
     expectTrue( "d == 80 and type(sb).__quillet_class_type_scope == type(sw).__quillet_class_type_scope" );
     EXPECT_EQ( scope->get_object_count(), objects + 2 );
 
+    // A script __del__ still runs, and the native object still goes with it.
+    EXPECT_TRUE( run( "said = []\nclass Noisy(Tavik.Widget):\n    def __del__(self):\n        said.append(self.getSize())\nn = Noisy()\ndel n" ) ) << lastError();
+    expectTrue( "said == [3]" );
+    EXPECT_EQ( Widget::s_alive, before + 2 );
+
     // A bound method stored on its own object is a cycle the collector breaks.
     EXPECT_TRUE( run( "sw.callback = sw.getSize" ) ) << lastError();
     EXPECT_TRUE( run( "del sw, sb, Big" ) );
