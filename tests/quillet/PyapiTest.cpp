@@ -363,3 +363,31 @@ TEST( QuilletObserverTest, NotificationsReachTheInstalledObserverOnly )
 
     EXPECT_EQ( recorder.calls, "begin Node::getName;end Node::getName;" );
 }
+
+TEST( QuilletCallTest, OutputHandlesAndTheModuleFinderGoIntoSys )
+{
+    PyObject * output = eval( "io.StringIO()" );
+    ASSERT_NE( output, nullptr ) << lastError();
+    PyObject * previous = eval( "sys.stdout" );
+
+    EXPECT_EQ( quillet::set_stdout_handle( output ), 0 );
+    EXPECT_TRUE( run( "print('to the engine')" ) );
+    PyObject * written = PyObject_CallMethod( output, "getvalue", nullptr );
+    EXPECT_STREQ( PyUnicode_AsUTF8( written ), "to the engine\n" );
+    Py_DECREF( written );
+    EXPECT_EQ( quillet::set_stdout_handle( previous ), 0 );
+    Py_DECREF( previous );
+    Py_DECREF( output );
+
+    // The finder's reference is taken over; it goes first on sys.meta_path.
+    PyObject * finder = eval( "type('Finder', (), {'find_spec': lambda *args: None})()" );
+    ASSERT_NE( finder, nullptr ) << lastError();
+    Py_INCREF( finder );
+    quillet::set_module_finder( finder );
+    PyObject * first = eval( "sys.meta_path[0]" );
+    EXPECT_EQ( first, finder );
+    Py_XDECREF( first );
+    EXPECT_TRUE( run( "del sys.meta_path[0]" ) );
+    EXPECT_EQ( Py_REFCNT( finder ), 1 );
+    Py_DECREF( finder );
+}
