@@ -86,11 +86,12 @@ namespace quillet
 
     typedef tessel::intrusive_ptr<member_adapter_interface> member_adapter_interface_ptr;
 
-    class functor_adapter_interface
+    // A module function's adapter: its name, its parameter count and the call.
+    class callable_adapter_interface
         : public adapter_interface
     {
     public:
-        functor_adapter_interface( const char * _name, std::uint32_t _arity )
+        callable_adapter_interface( const char * _name, std::uint32_t _arity )
             : m_name( _name )
             , m_arity( _arity )
         {
@@ -115,35 +116,22 @@ namespace quillet
         std::uint32_t m_arity;
     };
 
-    typedef tessel::intrusive_ptr<functor_adapter_interface> functor_adapter_interface_ptr;
-
-    class function_adapter_interface
-        : public adapter_interface
+    // Member functions of engine objects bound as module functions.
+    class functor_adapter_interface
+        : public callable_adapter_interface
     {
     public:
-        function_adapter_interface( const char * _name, std::uint32_t _arity )
-            : m_name( _name )
-            , m_arity( _arity )
-        {
-        }
+        using callable_adapter_interface::callable_adapter_interface;
+    };
 
+    typedef tessel::intrusive_ptr<functor_adapter_interface> functor_adapter_interface_ptr;
+
+    // Free functions bound as module functions.
+    class function_adapter_interface
+        : public callable_adapter_interface
+    {
     public:
-        const char * getName() const
-        {
-            return m_name;
-        }
-
-        std::uint32_t getArity() const
-        {
-            return m_arity;
-        }
-
-    public:
-        virtual PyObject * call( PyObject * _args, PyObject * _kwds ) = 0;
-
-    protected:
-        const char * m_name;
-        std::uint32_t m_arity;
+        using callable_adapter_interface::callable_adapter_interface;
     };
 
     typedef tessel::intrusive_ptr<function_adapter_interface> function_adapter_interface_ptr;

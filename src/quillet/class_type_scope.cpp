@@ -5,6 +5,7 @@
 #include "quillet/wrapper.h"
 
 #include "quillet/pooled.h"
+#include "quillet/slot_table.h"
 
 #include <cstddef>
 #include <new>
@@ -19,18 +20,7 @@ namespace quillet
             alignas(16) char buff[64];
         };
 
-        struct class_type_scope_table
-        {
-            class_type_scope_ptr slots[class_info_count];
-
-            ~class_type_scope_table()
-            {
-                for( std::uint32_t index = class_info_count; index != 0; --index )
-                {
-                    slots[index - 1] = nullptr;
-                }
-            }
-        };
+        typedef slot_table<class_type_scope_ptr, class_info_count> class_type_scope_table;
 
         class_type_scope_table & table()
         {

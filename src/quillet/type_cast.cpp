@@ -1,6 +1,7 @@
 #include "quillet/type_cast.h"
 
 #include "quillet/pooled.h"
+#include "quillet/slot_table.h"
 
 #include <new>
 
@@ -9,18 +10,7 @@ namespace quillet
     namespace
     {
         // Released in reverse order at process exit; quillet::finalize empties it earlier.
-        struct type_cast_registry
-        {
-            type_cast_ptr slots[class_info_count];
-
-            ~type_cast_registry()
-            {
-                for( std::uint32_t index = class_info_count; index != 0; --index )
-                {
-                    slots[index - 1] = nullptr;
-                }
-            }
-        };
+        typedef slot_table<type_cast_ptr, class_info_count> type_cast_registry;
 
         type_cast_registry & registry()
         {
@@ -74,10 +64,7 @@ namespace quillet
 
     void finalize_type_casts()
     {
-        for( std::uint32_t index = class_info_count; index != 0; --index )
-        {
-            registry().slots[index - 1] = nullptr;
-        }
+        registry().clear();
     }
 
     void error_invalid_extract( PyObject * _object, std::uint32_t _id )

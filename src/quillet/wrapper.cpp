@@ -507,86 +507,77 @@ namespace quillet
         } );
     }
 
-    void py_del_class( PyObject * _obj )
+    namespace
     {
-        const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
-
-        // The class layer is already gone at the end of shut-down.
-        if( scope == nullptr )
+        // Whether the engine holds the object's native side; a damaged item throws.
+        bool is_engine_holder( PyObject * _obj )
         {
-            return;
+            PyObject * holder = PyObject_GenericGetAttr( _obj, get_str_object_holder() );
+
+            if( holder == nullptr )
+            {
+                PyErr_Clear();
+
+                throw_exception( "is_holder obj %s not quillet (holder)", str_of( _obj ) );
+            }
+
+            Py_DECREF( holder );
+
+            if( PyBool_Check( holder ) == 0 )
+            {
+                throw_exception( "is_holder obj %s incorrect wrap (holder)", str_of( _obj ) );
+            }
+
+            return holder == Py_True;
         }
 
-        run_finaliser( _obj, *scope, [_obj, scope]()
+        // The finaliser of both object kinds: uncount the object and destroy what the script
+        // side owns (a value block always; a class object when the engine is not its holder).
+        void finalise_object( PyObject * _obj, bool _readHolder, const char * _format )
         {
-            (*scope)->remove_object();
+            const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
 
-            try
+            // The class layer is already gone at the end of shut-down.
+            if( scope == nullptr )
             {
-                PyObject * holder = PyObject_GenericGetAttr( _obj, get_str_object_holder() );
-
-                if( holder == nullptr )
-                {
-                    PyErr_Clear();
-
-                    throw_exception( "is_holder obj %s not quillet (holder)", str_of( _obj ) );
-                }
-
-                Py_DECREF( holder );
-
-                if( PyBool_Check( holder ) == 0 )
-                {
-                    throw_exception( "is_holder obj %s incorrect wrap (holder)", str_of( _obj ) );
-                }
-
-                if( holder == Py_True )
-                {
-                    return;
-                }
-
-                void * impl = detail::get_class_impl( _obj );
-
-                (*scope)->get_destructor()(*scope, impl);
+                return;
             }
-            catch( const quillet_exception & _ex )
+
+            run_finaliser( _obj, *scope, [_obj, scope, _readHolder, _format]()
             {
-                error_message( "obj %s py_del_class scope %s error '%s'\n", str_of( _obj ), (*scope)->get_name(), _ex.what() );
-            }
-            catch( ... )
-            {
-                raise_native_exception();
-            }
-        } );
+                (*scope)->remove_object();
+
+                try
+                {
+                    if( _readHolder == true && is_engine_holder( _obj ) == true )
+                    {
+                        return;
+                    }
+
+                    void * impl = detail::get_class_impl( _obj );
+
+                    (*scope)->get_destructor()(*scope, impl);
+                }
+                catch( const quillet_exception & _ex )
+                {
+                    error_message( _format, str_of( _obj ), (*scope)->get_name(), _ex.what() );
+                }
+                catch( ... )
+                {
+                    raise_native_exception();
+                }
+            } );
+        }
+    }
+
+    void py_del_class( PyObject * _obj )
+    {
+        finalise_object( _obj, true, "obj %s py_del_class scope %s error '%s'\n" );
     }
 
     void py_del_pod( PyObject * _obj )
     {
-        const class_type_scope_ptr * scope = find_scope_quietly( Py_TYPE( _obj ) );
-
-        if( scope == nullptr )
-        {
-            return;
-        }
-
-        run_finaliser( _obj, *scope, [_obj, scope]()
-        {
-            (*scope)->remove_object();
-
-            try
-            {
-                void * impl = detail::get_class_impl( _obj );
-
-                (*scope)->get_destructor()(*scope, impl);
-            }
-            catch( const quillet_exception & _ex )
-            {
-                error_message( "obj %s py_del_pod scope '%s' error '%s'\n", str_of( _obj ), (*scope)->get_name(), _ex.what() );
-            }
-            catch( ... )
-            {
-                raise_native_exception();
-            }
-        } );
+        finalise_object( _obj, false, "obj %s py_del_pod scope '%s' error '%s'\n" );
     }
 
     namespace
