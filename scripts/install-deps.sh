@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libwebp-dev liblz4-dev
   libvorbis-dev libogg-dev libcurl4-openssl-dev libboost-dev libutfcpp-dev
   libopenal-dev libsdl2-dev libgl-dev libgl1-mesa-dri libpython3.11-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev pybind11-dev
   zip python3
 )
 

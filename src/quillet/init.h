@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quillet
+{
+    // The argument types of a constructor.
+    template<class ... A>
+    struct init
+    {
+    };
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "quillet/adapter_interface.h"
+#include "quillet/class_adapter_helper.h"
+
+namespace quillet
+{
+    // A member function that takes the raw argument tuple and keyword dict and returns a new
+    // reference, or null with a Python error set.
+    template<class C, class M>
+    class method_adapter_native
+        : public method_adapter_interface
+        , public method_adapter_helper<M>
+        , public class_adapter_helper<C>
+    {
+    public:
+        method_adapter_native( const char * _name, M _method )
+            : method_adapter_interface( _name )
+            , method_adapter_helper<M>( _method )
+        {
+        }
+
+    public:
+        PyObject * call( void * _impl, const class_type_scope_ptr & _scope, PyObject * _args, PyObject * _kwds ) override
+        {
+            C * self = this->self_of( _impl, _scope, m_name );
+
+            return (self->*(this->m_method))(_args, _kwds);
+        }
+    };
+}
