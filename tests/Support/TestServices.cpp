@@ -1,6 +1,7 @@
 #include "Support/TestServices.h"
 
 #include "Interface/LogServiceInterface.h"
+#include "Interface/StringizeServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 #include "Interface/ThreadSystemInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
@@ -38,6 +39,24 @@ namespace Tavik
         return m_threadService;
     }
 
+    StringizeServiceInterface * TestServices::stringizeService()
+    {
+        if( m_stringizeService != nullptr )
+        {
+            return m_stringizeService;
+        }
+
+        bool successful = serviceCreateStringizeService( &m_stringizeService )
+            && m_provider->registerService( "StringizeService", m_stringizeService );
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        return m_stringizeService;
+    }
+
     TestServices::TestServices()
         : m_provider( nullptr )
         , m_windowsLayer( new VistaWindowsLayer() )
@@ -46,6 +65,7 @@ namespace Tavik
         , m_unicodeService( nullptr )
         , m_threadSystem( nullptr )
         , m_threadService( nullptr )
+        , m_stringizeService( nullptr )
     {
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
@@ -74,6 +94,12 @@ namespace Tavik
         {
             m_threadService->finalize();
             serviceDestroyThreadService( m_threadService );
+        }
+
+        if( m_stringizeService != nullptr )
+        {
+            m_provider->unregisterService( "StringizeService" );
+            serviceDestroyStringizeService( m_stringizeService );
         }
 
         m_threadSystem->finalize();

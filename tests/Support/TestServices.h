@@ -12,6 +12,7 @@ namespace Tavik
     class ThreadSystemInterface;
     class WindowsLayerInterface;
     class ThreadServiceInterface;
+    class StringizeServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
@@ -32,6 +33,9 @@ namespace Tavik
         // must not ask for it.
         ThreadServiceInterface * threadService();
 
+        // "StringizeService", made and registered on first use, for suites that make names.
+        StringizeServiceInterface * stringizeService();
+
     private:
         TestServices();
         ~TestServices();
@@ -45,5 +49,6 @@ namespace Tavik
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
+        StringizeServiceInterface * m_stringizeService;
     };
 }
