@@ -158,18 +158,19 @@ namespace Tavik
         return found;
     }
 
-    bool RecordingRenderSystem::isVertexBufferLocked( VBHandle _handle ) const
+    std::uint32_t RecordingRenderSystem::lockedBuffers() const
     {
-        auto found = m_vertexBuffers.find( _handle );
+        std::uint32_t count = 0;
 
-        return found != m_vertexBuffers.end() && found->second.locked;
-    }
+        for( const auto & buffers : {&m_vertexBuffers, &m_indexBuffers} )
+        {
+            for( const auto & buffer : *buffers )
+            {
+                count += buffer.second.locked == true ? 1 : 0;
+            }
+        }
 
-    bool RecordingRenderSystem::isIndexBufferLocked( IBHandle _handle ) const
-    {
-        auto found = m_indexBuffers.find( _handle );
-
-        return found != m_indexBuffers.end() && found->second.locked;
+        return count;
     }
 
     std::uint32_t RecordingRenderSystem::liveVertexBuffers() const

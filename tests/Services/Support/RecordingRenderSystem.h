@@ -94,9 +94,8 @@ namespace Tavik
 
         RenderSystemListener * listener = nullptr;
 
-        // Whether a buffer is locked now.
-        bool isVertexBufferLocked( VBHandle _handle ) const;
-        bool isIndexBufferLocked( IBHandle _handle ) const;
+        // How many vertex and index buffers are locked now.
+        std::uint32_t lockedBuffers() const;
         std::uint32_t liveVertexBuffers() const;
         std::uint32_t liveIndexBuffers() const;
 
