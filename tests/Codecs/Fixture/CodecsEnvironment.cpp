@@ -7,6 +7,7 @@
 
 #include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
+#include "Interface/CodecServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
@@ -100,6 +101,7 @@ namespace DovalineTest
                 s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
+                s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService )->initialize();
 
                 Tavik::PluginInterface * zip = nullptr;
                 Tavik::initPluginZip( &zip );
