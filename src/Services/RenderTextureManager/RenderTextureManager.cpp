@@ -1,6 +1,9 @@
 #include "Services/RenderTextureManager/RenderTextureManager.h"
 
+#include "Interface/CodecServiceInterface.h"
+#include "Interface/FileServiceInterface.h"
 #include "Interface/GraveyardInterface.h"
+#include "Interface/PrefetcherServiceInterface.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
 #include "Foundation/Log/Logger.h"
@@ -17,11 +20,6 @@ namespace Tavik
 {
     namespace
     {
-        constexpr PixelFormat s_formatA8 = 3;
-        constexpr PixelFormat s_formatR8G8B8 = 10;
-        constexpr PixelFormat s_formatA8R8G8B8 = 12;
-        constexpr PixelFormat s_formatX8R8G8B8 = 26;
-
         std::uint32_t s_powerOfTwo( std::uint32_t _value )
         {
             if( _value == 0 )
@@ -88,8 +86,8 @@ namespace Tavik
         m_debugInfo.textureMemory = 0;
         m_debugInfo.textureCount = 0;
 
-        m_supportA8 = m_renderSystem->supportTextureFormat( s_formatA8 );
-        m_supportR8G8B8 = m_renderSystem->supportTextureFormat( s_formatR8G8B8 );
+        m_supportA8 = m_renderSystem->supportTextureFormat( PF_A8 );
+        m_supportR8G8B8 = m_renderSystem->supportTextureFormat( PF_R8G8B8 );
 
         typedef MethodFactoryListenerInterface<RenderTextureManager, void (RenderTextureManager::*)(RenderTexture *), RenderTexture> TListener;
         m_factoryTextures.setListener( FactoryListenerInterfacePtr( new TListener( this, &RenderTextureManager::onRenderTextureDestroy_ ) ) );
@@ -123,8 +121,6 @@ namespace Tavik
 
     RenderTextureInterfacePtr RenderTextureManager::loadTexture( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType )
     {
-        (void)_codecType;
-
         TVectorTextures::iterator found = this->findTexture_( _fileGroup, _fileName );
 
         if( found != m_textures.end() && found->fileName == _fileName && found->fileGroup == _fileGroup )
@@ -146,12 +142,190 @@ namespace Tavik
             }
         }
 
-        LOGGER_ERROR( m_serviceProvider )("RenderTextureManager::loadTexture invalid create decoder '%s':'%s'"
-            , _fileGroup.c_str()
-            , _fileName.c_str()
+        ImageDecoderInterfacePtr decoder;
+
+        // Without a prefetcher nothing is prefetched: the file is loaded here.
+        PrefetcherServiceInterface * prefetcher = Helper::getService<PrefetcherServiceInterface>( m_serviceProvider );
+
+        if( prefetcher != nullptr && prefetcher->getImageDecoder( _fileName, decoder ) == true )
+        {
+            if( decoder->rewind() == false )
+            {
+                LOGGER_ERROR( m_serviceProvider )("RenderTextureManager::loadTexture invalid rewind decoder '%s':'%s'"
+                    , _fileGroup.c_str()
+                    , _fileName.c_str()
+                    );
+
+                return nullptr;
+            }
+        }
+        else
+        {
+            decoder = this->createImageDecoder_( _fileGroup, _fileName, _codecType );
+
+            if( decoder == nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("RenderTextureManager::loadTexture invalid create decoder '%s':'%s'"
+                    , _fileGroup.c_str()
+                    , _fileName.c_str()
+                    );
+
+                return nullptr;
+            }
+        }
+
+        RenderTextureInterfacePtr texture = this->createTextureFromDecoder_( decoder );
+
+        if( texture == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderTextureManager::loadTexture invalid create texure '%s':'%s'"
+                , _fileGroup.c_str()
+                , _fileName.c_str()
+                );
+
+            return nullptr;
+        }
+
+        this->cacheFileTexture( _fileGroup, _fileName, texture );
+
+        return texture;
+    }
+
+    ImageDecoderInterfacePtr RenderTextureManager::createImageDecoder_( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType )
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        InputStreamInterfacePtr stream = fileService->openInputFile( _fileGroup, _fileName, false );
+
+        if( stream == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image file '%s:%s' was not found"
+                , _fileGroup.c_str()
+                , _fileName.c_str()
+                );
+
+            return nullptr;
+        }
+
+        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
+
+        DecoderInterfacePtr decoder = codecService->createDecoder( _codecType );
+
+        if( decoder == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image decoder '%s' for file '%s:%s' was not found"
+                , _codecType.c_str()
+                , _fileGroup.c_str()
+                , _fileName.c_str()
+                );
+
+            return nullptr;
+        }
+
+        if( decoder->prepareData( stream ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image decoder '%s' for file '%s:%s' was not initialize"
+                , _codecType.c_str()
+                , _fileGroup.c_str()
+                , _fileName.c_str()
+                );
+
+            return nullptr;
+        }
+
+        return ImageDecoderInterfacePtr( static_cast<ImageDecoderInterface *>(decoder.get()) );
+    }
+
+    RenderTextureInterfacePtr RenderTextureManager::createTextureFromDecoder_( const ImageDecoderInterfacePtr & _decoder )
+    {
+        const ImageCodecDataInfo * dataInfo = static_cast<const ImageCodecDataInfo *>(_decoder->getCodecDataInfo());
+
+        RenderTextureInterfacePtr texture = this->createTexture( dataInfo->mipmaps, dataInfo->width, dataInfo->height, dataInfo->channels, dataInfo->depth, dataInfo->format );
+
+        if( texture == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createTextureFromDecoder_: invalid create texture %d mipmaps %d:%d channels %d format %d"
+                , dataInfo->mipmaps
+                , dataInfo->width
+                , dataInfo->height
+                , dataInfo->channels
+                , dataInfo->format
+                );
+
+            return nullptr;
+        }
+
+        if( this->loadTextureImageData( texture, texture->getHWRect(), _decoder ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createTextureFromDecoder_: invalid decode texture");
+
+            return nullptr;
+        }
+
+        return texture;
+    }
+
+    bool RenderTextureManager::loadTextureImageData( const RenderTextureInterfacePtr & _texture, const Rect & _rect, const ImageDecoderInterfacePtr & _decoder )
+    {
+        const RenderImageInterfacePtr & image = _texture->getImage();
+
+        std::uint32_t hwWidth = image->getWidth();
+        std::uint32_t hwHeight = image->getHeight();
+        std::uint32_t hwChannels = image->getChannels();
+        std::uint32_t hwDepth = image->getDepth();
+        PixelFormat hwFormat = image->getPixelFormat();
+
+        std::uint32_t mipmaps = _texture->getMipmaps();
+
+        for( std::uint32_t level = 0; level != mipmaps; ++level )
+        {
+            // A level is locked over its own size: the rectangle shrinks with the level.
+            Rect rect( _rect.left >> level, _rect.top >> level, std::max( _rect.right >> level, 1u ), std::max( _rect.bottom >> level, 1u ) );
+
+            std::int32_t pitch = 0;
+            unsigned char * data = _texture->lock( &pitch, level, rect, false );
+
+            if( data == nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("RenderEngine::loadTextureImageData Invalid lock");
+
+                return false;
+            }
+
+            ImageCodecOptions options;
+            options.flags = 0;
+            options.pitch = static_cast<std::uint32_t>(pitch);
+            options.channels = hwChannels;
+            _decoder->setOptions( &options );
+
+            std::uint32_t size = Helper::getTextureMemorySize( hwWidth >> level, hwHeight >> level, hwChannels, hwDepth, hwFormat );
+
+            if( _decoder->decode( data, size ) == 0 )
+            {
+                LOGGER_ERROR( m_serviceProvider )("RenderEngine::loadTextureImageData Invalid decode");
+
+                _texture->unlock( level );
+
+                return false;
+            }
+
+            if( mipmaps == 1 )
+            {
+                this->imageQuality_( _texture, data, static_cast<std::uint32_t>(pitch) );
+            }
+
+            _texture->unlock( level );
+        }
+
+        LOGGER_VERBOSE_LEVEL( m_serviceProvider, LM_ERROR, LM_FLAG_PROFILER )("(%.4f)"
+            , 0.0
             );
 
-        return nullptr;
+        LOGGER_VERBOSE_LEVEL( m_serviceProvider, LM_ERROR, LM_FLAG_PROFILER )("texture decode %s"
+            , _texture->getFileName().c_str()
+            );
+
+        return true;
     }
 
     void RenderTextureManager::calcDeviceImage_( std::uint32_t & _width, std::uint32_t & _height, std::uint32_t & _channels, PixelFormat & _format ) const
@@ -172,27 +346,27 @@ namespace Tavik
         case 1:
             if( m_supportA8 == true )
             {
-                _format = s_formatA8;
+                _format = PF_A8;
             }
             else
             {
-                _format = s_formatX8R8G8B8;
+                _format = PF_X8R8G8B8;
                 _channels = 4;
             }
             break;
         case 3:
             if( m_supportR8G8B8 == true )
             {
-                _format = s_formatR8G8B8;
+                _format = PF_R8G8B8;
             }
             else
             {
-                _format = s_formatX8R8G8B8;
+                _format = PF_X8R8G8B8;
                 _channels = 4;
             }
             break;
         case 4:
-            _format = s_formatA8R8G8B8;
+            _format = PF_A8R8G8B8;
             break;
         default:
             break;
@@ -387,15 +561,106 @@ namespace Tavik
 
     bool RenderTextureManager::saveImage( const RenderTextureInterfacePtr & _texture, const ConstString & _fileGroup, const ConstString & _codecType, const ConstString & _fileName )
     {
-        (void)_texture;
-        (void)_codecType;
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
-        LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't create file '%s' '%s'"
-            , _fileGroup.c_str()
-            , _fileName.c_str()
-            );
+        OutputStreamInterfacePtr stream = fileService->openOutputFile( _fileGroup, _fileName );
 
-        return false;
+        if( stream == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't create file '%s' '%s'"
+                , _fileGroup.c_str()
+                , _fileName.c_str()
+                );
+
+            return false;
+        }
+
+        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
+
+        EncoderInterfacePtr encoder = codecService->createEncoder( _codecType );
+
+        if( encoder == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't create encoder for filename '%s'"
+                , _fileName.c_str()
+                );
+
+            return false;
+        }
+
+        if( encoder->initialize( stream ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't initialize encoder for filename '%s'"
+                , _fileName.c_str()
+                );
+
+            return false;
+        }
+
+        const RenderImageInterfacePtr & image = _texture->getImage();
+
+        if( image == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't lock texture '%s'"
+                , _fileName.c_str()
+                );
+
+            return false;
+        }
+
+        // The encoder reads the image as it lies in memory: as many bytes a pixel as the
+        // device image holds.
+        std::uint32_t channels = image->getChannels();
+
+        ImageCodecDataInfo dataInfo;
+        dataInfo.mipmaps = 1;
+        dataInfo.width = _texture->getWidth();
+        dataInfo.height = _texture->getHeight();
+        dataInfo.channels = channels;
+        dataInfo.depth = 1;
+        dataInfo.quality = 100;
+        dataInfo.format = PF_UNKNOWN;
+
+        std::int32_t pitch = 0;
+        unsigned char * data = _texture->lock( &pitch, 0, Rect( 0, 0, dataInfo.width, dataInfo.height ), true );
+
+        if( data == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : can't lock texture '%s'"
+                , _fileName.c_str()
+                );
+
+            return false;
+        }
+
+        ImageCodecOptions options;
+        options.flags = 0;
+        options.pitch = static_cast<std::uint32_t>(pitch);
+        options.channels = channels;
+
+        if( encoder->setOptions( &options ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : invalid optionize '%s'"
+                , _fileName.c_str()
+                );
+
+            _texture->unlock( 0 );
+
+            return false;
+        }
+
+        std::size_t bytesWritten = encoder->encode( data, &dataInfo );
+
+        _texture->unlock( 0 );
+
+        if( bytesWritten == 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::saveImage : Error while encoding image data");
+
+            return false;
+        }
+
+        return true;
     }
 
     void RenderTextureManager::visitTexture( VisitorRenderTextureInterface * _visitor )

@@ -2,6 +2,7 @@
 
 #include "Interface/RenderTextureServiceInterface.h"
 #include "Interface/RenderSystemInterface.h"
+#include "Interface/ImageCodecInterface.h"
 
 #include "Services/RenderTexture/RenderTexture.h"
 
@@ -51,6 +52,10 @@ namespace Tavik
         const RenderTextureDebugInfo & getTextureDebugInfo() const override;
 
     protected:
+        ImageDecoderInterfacePtr createImageDecoder_( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType );
+        RenderTextureInterfacePtr createTextureFromDecoder_( const ImageDecoderInterfacePtr & _decoder );
+        bool loadTextureImageData( const RenderTextureInterfacePtr & _texture, const Rect & _rect, const ImageDecoderInterfacePtr & _decoder );
+
         void onRenderTextureDestroy_( RenderTexture * _texture );
 
         // The device size and format of a request: sides raised to powers of two, and for
