@@ -195,7 +195,11 @@ namespace Tavik
     {
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
-        InputStreamInterfacePtr stream = fileService->openInputFile( _fileGroup, _fileName, false );
+        InputStreamInterfacePtr stream;
+        if( fileService != nullptr )
+        {
+            stream = fileService->openInputFile( _fileGroup, _fileName, false );
+        }
 
         if( stream == nullptr )
         {
@@ -209,7 +213,11 @@ namespace Tavik
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
-        DecoderInterfacePtr decoder = codecService->createDecoder( _codecType );
+        DecoderInterfacePtr decoder;
+        if( codecService != nullptr )
+        {
+            decoder = codecService->createDecoder( _codecType );
+        }
 
         if( decoder == nullptr )
         {
@@ -563,7 +571,11 @@ namespace Tavik
     {
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
-        OutputStreamInterfacePtr stream = fileService->openOutputFile( _fileGroup, _fileName );
+        OutputStreamInterfacePtr stream;
+        if( fileService != nullptr )
+        {
+            stream = fileService->openOutputFile( _fileGroup, _fileName );
+        }
 
         if( stream == nullptr )
         {
@@ -577,7 +589,11 @@ namespace Tavik
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
-        EncoderInterfacePtr encoder = codecService->createEncoder( _codecType );
+        EncoderInterfacePtr encoder;
+        if( codecService != nullptr )
+        {
+            encoder = codecService->createEncoder( _codecType );
+        }
 
         if( encoder == nullptr )
         {
