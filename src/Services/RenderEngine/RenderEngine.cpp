@@ -387,22 +387,7 @@ namespace Tavik
 
     bool RenderEngine::createRenderWindow( const Resolution & _windowResolution, const Resolution & _contentResolution, const Viewport & _renderViewport, std::uint32_t _bits, bool _fullscreen, HWND _windowHandle, std::int32_t _option1, std::int32_t _option2 )
     {
-        m_windowResolution = _windowResolution;
-        m_contentResolution = _contentResolution;
-        m_renderViewport = _renderViewport;
-        m_fullscreen = _fullscreen;
-
-        LOGGER_INFO( m_serviceProvider )("RenderEngine::createRenderWindow:\nwindow resolution [%d, %d]\ncontent resolution [%d, %d]\nrender viewport [%f %f %f %f]\nfullscreen %d"
-            , m_windowResolution.getWidth()
-            , m_windowResolution.getHeight()
-            , m_contentResolution.getWidth()
-            , m_contentResolution.getHeight()
-            , m_renderViewport.begin.x
-            , m_renderViewport.begin.y
-            , m_renderViewport.end.x
-            , m_renderViewport.end.y
-            , m_fullscreen
-            );
+        this->storeWindowMode_( "createRenderWindow", _windowResolution, _contentResolution, _renderViewport, _fullscreen );
 
         m_windowCreated = m_renderSystem->createRenderWindow( m_windowResolution, _bits, m_fullscreen, _windowHandle, m_vsync, _option1, _option2 );
 
@@ -531,14 +516,15 @@ namespace Tavik
         return true;
     }
 
-    void RenderEngine::changeWindowMode( const Resolution & _windowResolution, const Resolution & _contentResolution, const Viewport & _renderViewport, bool _fullscreen )
+    void RenderEngine::storeWindowMode_( const char * _method, const Resolution & _windowResolution, const Resolution & _contentResolution, const Viewport & _renderViewport, bool _fullscreen )
     {
         m_windowResolution = _windowResolution;
         m_contentResolution = _contentResolution;
         m_renderViewport = _renderViewport;
         m_fullscreen = _fullscreen;
 
-        LOGGER_INFO( m_serviceProvider )("RenderEngine::changeWindowMode:\nwindow resolution [%d, %d]\ncontent resolution [%d, %d]\nrender viewport [%f %f %f %f]\nfullscreen %d"
+        LOGGER_INFO( m_serviceProvider )("RenderEngine::%s:\nwindow resolution [%d, %d]\ncontent resolution [%d, %d]\nrender viewport [%f %f %f %f]\nfullscreen %d"
+            , _method
             , m_windowResolution.getWidth()
             , m_windowResolution.getHeight()
             , m_contentResolution.getWidth()
@@ -549,6 +535,11 @@ namespace Tavik
             , m_renderViewport.end.y
             , m_fullscreen
             );
+    }
+
+    void RenderEngine::changeWindowMode( const Resolution & _windowResolution, const Resolution & _contentResolution, const Viewport & _renderViewport, bool _fullscreen )
+    {
+        this->storeWindowMode_( "changeWindowMode", _windowResolution, _contentResolution, _renderViewport, _fullscreen );
 
         if( m_windowCreated == true )
         {

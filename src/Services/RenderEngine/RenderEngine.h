@@ -126,6 +126,8 @@ namespace Tavik
         bool onRenderSystemDeviceRestored() override;
 
     protected:
+        void storeWindowMode_( const char * _method, const Resolution & _windowResolution, const Resolution & _contentResolution, const Viewport & _renderViewport, bool _fullscreen );
+
         bool createNullTexture_();
         bool createWhitePixelTexture_();
         RenderTextureInterfacePtr createSolidTexture_( const char * _method, const unsigned char _pixels[4][3] );

@@ -164,6 +164,13 @@ namespace Tavik
                 _render->addRenderQuad( &viewport, &camera, _material, v, 4, nullptr );
             }
 
+            // The clear covers the render system's viewport, which no pass has set before the
+            // first frame: the background is a full-window quad instead.
+            void background( RenderServiceInterface * _render, std::uint32_t _colour )
+            {
+                this->addQuad( _render, solid, 0.f, 0.f, float( WIDTH ), float( HEIGHT ), _colour );
+            }
+
             std::uint32_t pixel( LONG _x, LONG _y ) const
             {
                 DWORD value = 0;
@@ -202,8 +209,7 @@ namespace Tavik
         TEST_F( RenderEngineDeviceTest, SpritesAreDrawnWhereTheirVerticesLie )
         {
             ASSERT_TRUE( render->beginScene() );
-            render->clear( 0xFF000000 );
-
+            background( render, 0xFF000000 );
             addQuad( render, solid, 0.f, 0.f, 16.f, 16.f, 0xFFFF0000 );
             addQuad( render, solid, 32.f, 16.f, 48.f, 32.f, 0xFF00FF00 );
             // Beyond the camera: culled, never drawn.
@@ -215,6 +221,7 @@ namespace Tavik
             EXPECT_TRUE( near( 0x000000, pixel( 24, 8 ) ) );
             EXPECT_TRUE( near( 0x000000, pixel( 56, 40 ) ) );
             EXPECT_EQ( 1u, render->getDebugInfo().dips );
+            EXPECT_EQ( 2u, render->getDebugInfo().batch );
 
             render->swapBuffers();
         }
@@ -222,8 +229,7 @@ namespace Tavik
         TEST_F( RenderEngineDeviceTest, BlendSpritesMixWithWhatLiesBelow )
         {
             ASSERT_TRUE( render->beginScene() );
-            render->clear( 0xFF0000FF );
-
+            background( render, 0xFF0000FF );
             addQuad( render, blend, 0.f, 0.f, 32.f, 48.f, 0x80FF0000 );
             addQuad( render, solid, 32.f, 0.f, 64.f, 48.f, 0x80FF0000 );
             render->endScene();
@@ -247,7 +253,7 @@ namespace Tavik
             const std::uint32_t colours[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
 
             ASSERT_TRUE( small->beginScene() );
-            small->clear( 0xFF000000 );
+            background( small.get(), 0xFF000000 );
             for( std::uint32_t index = 0; index != 5; ++index )
             {
                 float x = float( index * 12 );
@@ -278,7 +284,7 @@ namespace Tavik
             ASSERT_TRUE( render->beginScene() );
             EXPECT_TRUE( TestServices::get().logger().contains( "RenderEngine::onRenderSystemDeviceRestored" ) );
 
-            render->clear( 0xFF000000 );
+            background( render, 0xFF000000 );
             addQuad( render, solid, 0.f, 0.f, 64.f, 48.f, 0xFF00FF00 );
             render->endScene();
 
