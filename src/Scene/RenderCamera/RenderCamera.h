@@ -10,7 +10,7 @@ namespace Tavik
 {
     // A plain camera filled from given matrices; both inverses and the world renderport are
     // computed once per initialize, so drawing and picking only read them.
-    class RenderCamera
+    class RenderCamera final
         : public RenderCameraInterface
     {
     public:

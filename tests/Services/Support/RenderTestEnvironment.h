@@ -54,7 +54,7 @@ namespace Tavik
         GraveyardInterface * m_graveyard;
     };
 
-    class TestViewport
+    class TestViewport final
         : public RenderViewportInterface
     {
     public:
