@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Interface/ServiceInterface.h"
+#include "Interface/DataInterface.h"
+#include "Interface/ImageCodecInterface.h"
+#include "Interface/SoundCodecInterface.h"
+
+#include "Foundation/ConstString.h"
+
+#include <cstdint>
+
+namespace Tavik
+{
+    struct PrefetcherDebugInfo
+    {
+        std::uint32_t decoderCount;
+        std::uint32_t dataCount;
+    };
+
+    // Prepares decoders and data of files ahead of time on a worker thread. A get answers
+    // false for a path that was not prefetched or is not ready: the caller loads it itself.
+    class PrefetcherServiceInterface
+        : public ServiceInterface
+    {
+        SERVICE_DECLARE( "PrefetcherService" )
+
+    public:
+        virtual bool initialize() = 0;
+        virtual void finalize() = 0;
+
+    public:
+        virtual bool prefetchImageDecoder( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _codecType ) = 0;
+        virtual void unfetchImageDecoder( const ConstString & _filePath ) = 0;
+        virtual bool getImageDecoder( const ConstString & _filePath, ImageDecoderInterfacePtr & _decoder ) const = 0;
+
+        virtual bool prefetchSoundDecoder( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _codecType ) = 0;
+        virtual void unfetchSoundDecoder( const ConstString & _filePath ) = 0;
+        virtual bool getSoundDecoder( const ConstString & _filePath, SoundDecoderInterfacePtr & _decoder ) const = 0;
+
+        virtual bool prefetchData( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _dataflowType ) = 0;
+        virtual void unfetchData( const ConstString & _filePath ) = 0;
+        virtual bool getData( const ConstString & _filePath, DataInterfacePtr & _data ) const = 0;
+
+        virtual PrefetcherDebugInfo getPrefetcherDebugInfo() const = 0;
+    };
+}
+
+SERVICE_EXTERN( PrefetcherService, Tavik::PrefetcherServiceInterface )

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/RenderSystemInterface.h"
+#include "Interface/ImageCodecInterface.h"
+
+#include "Services/RenderTexture/RenderTexture.h"
+
+#include "Foundation/Factory/FactoryPoolStore.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/tessel/stl_allocator.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tavik
+{
+    // Makes textures from files, decoders and scratch, and keeps the file textures by file
+    // group and name while they live; a released file texture's image goes to the graveyard.
+    class RenderTextureManager
+        : public ServiceBase<RenderTextureServiceInterface>
+    {
+    public:
+        RenderTextureManager();
+        ~RenderTextureManager() override;
+
+    public:
+        bool initialize() override;
+        void finalize() override;
+
+    public:
+        RenderTextureInterfacePtr loadTexture( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType ) override;
+
+        RenderTextureInterfacePtr createRenderTexture( const RenderImageInterfacePtr & _image, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels ) override;
+        RenderTextureInterfacePtr createTexture( std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
+        RenderTextureInterfacePtr createDynamicTexture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
+        RenderTextureInterfacePtr createRenderTargetTexture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
+
+        RenderTextureInterfacePtr getTexture( const ConstString & _fileGroup, const ConstString & _fileName ) const override;
+        bool hasTexture( const ConstString & _fileGroup, const ConstString & _fileName, RenderTextureInterfacePtr * _texture ) const override;
+
+        std::uint32_t getImageMemoryUse( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) const override;
+
+        void imageQuality_( const RenderTextureInterfacePtr & _texture, unsigned char * _data, std::uint32_t _pitch ) override;
+
+        void cacheFileTexture( const ConstString & _fileGroup, const ConstString & _fileName, const RenderTextureInterfacePtr & _texture ) override;
+
+        bool saveImage( const RenderTextureInterfacePtr & _texture, const ConstString & _fileGroup, const ConstString & _codecType, const ConstString & _fileName ) override;
+
+        void visitTexture( VisitorRenderTextureInterface * _visitor ) override;
+
+        const RenderTextureDebugInfo & getTextureDebugInfo() const override;
+
+    protected:
+        ImageDecoderInterfacePtr createImageDecoder_( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType );
+        RenderTextureInterfacePtr createTextureFromDecoder_( const ImageDecoderInterfacePtr & _decoder );
+        bool loadTextureImageData( const RenderTextureInterfacePtr & _texture, const Rect & _rect, const ImageDecoderInterfacePtr & _decoder );
+
+        void onRenderTextureDestroy_( RenderTexture * _texture );
+
+        // The device size and format of a request: sides raised to powers of two, and for
+        // format 0 the format and channels the device offers for the channel count.
+        void calcDeviceImage_( std::uint32_t & _width, std::uint32_t & _height, std::uint32_t & _channels, PixelFormat & _format ) const;
+
+    protected:
+        struct TextureEntry
+        {
+            ConstString fileGroup;
+            ConstString fileName;
+            RenderTexture * texture;
+        };
+
+        typedef std::vector<TextureEntry, tessel::stl_allocator<TextureEntry>> TVectorTextures;
+
+        TVectorTextures::iterator findTexture_( const ConstString & _fileGroup, const ConstString & _fileName );
+        TVectorTextures::const_iterator findTexture_( const ConstString & _fileGroup, const ConstString & _fileName ) const;
+
+    protected:
+        RenderSystemInterface * m_renderSystem;
+
+        TVectorTextures m_textures;
+
+        FactoryPoolStore<RenderTexture, 128> m_factoryTextures;
+
+        std::uint32_t m_enumerator;
+
+        RenderTextureDebugInfo m_debugInfo;
+
+        bool m_supportA8;
+        bool m_supportR8G8B8;
+    };
+}

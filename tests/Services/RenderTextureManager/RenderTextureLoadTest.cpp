@@ -1,0 +1,254 @@
+#include "Services/Support/RenderTestEnvironment.h"
+
+#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
+#include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
+
+#include "Interface/CodecServiceInterface.h"
+#include "Interface/FileServiceInterface.h"
+#include "Interface/PluginInterface.h"
+
+#include "System/Win32FileGroup/Win32FileGroupPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Tavik
+{
+    namespace
+    {
+        // A file service with two folders mounted as "pak" and "other", and a codec service
+        // that reads and writes "pngImage", in the shared provider.
+        class LoadServices
+        {
+        public:
+            static LoadServices & get()
+            {
+                static LoadServices services;
+                return services;
+            }
+
+            std::filesystem::path folder;
+
+        private:
+            LoadServices()
+            {
+                RenderTestEnvironment & env = RenderTestEnvironment::get();
+                ServiceProviderInterface * provider = env.provider();
+
+                char pattern[] = "/tmp/dovaline-textures-XXXXXX";
+                folder = ::mkdtemp( pattern );
+                std::filesystem::create_directories( folder / "pak" );
+                std::filesystem::create_directories( folder / "other" );
+
+                bool successful = serviceCreateFileService( &m_fileService )
+                    && provider->registerService( "FileService", m_fileService )
+                    && m_fileService->initialize()
+                    && initPluginWin32FileGroup( &m_folderPlugin )
+                    && m_folderPlugin->initialize( provider )
+                    && m_fileService->mountFileSystem( env.name( "pak" ), env.name( (folder / "pak").string().append( "/" ).c_str() ), env.name( "dir" ) )
+                    && m_fileService->mountFileSystem( env.name( "other" ), env.name( (folder / "other").string().append( "/" ).c_str() ), env.name( "dir" ) )
+                    && serviceCreateCodecService( &m_codecService )
+                    && provider->registerService( "CodecService", m_codecService )
+                    && m_codecService->initialize();
+
+                if( successful == false )
+                {
+                    std::abort();
+                }
+
+                ConstString png = env.name( "pngImage" );
+                m_codecService->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderPNG>( provider, png ) ) );
+                m_codecService->registerEncoder( png, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderPNG>( provider, png ) ) );
+            }
+
+            ~LoadServices()
+            {
+                ServiceProviderInterface * provider = RenderTestEnvironment::get().provider();
+
+                m_codecService->finalize();
+                provider->unregisterService( "CodecService" );
+                serviceDestroyCodecService( m_codecService );
+
+                m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "pak" ) );
+                m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "other" ) );
+                m_folderPlugin->finalize();
+                m_folderPlugin->destroy();
+                m_fileService->finalize();
+                provider->unregisterService( "FileService" );
+                serviceDestroyFileService( m_fileService );
+
+                std::error_code ignored;
+                std::filesystem::remove_all( folder, ignored );
+            }
+
+        private:
+            FileServiceInterface * m_fileService = nullptr;
+            PluginInterface * m_folderPlugin = nullptr;
+            CodecServiceInterface * m_codecService = nullptr;
+        };
+
+        class RenderTextureLoadTest
+            : public ::testing::Test
+        {
+        protected:
+            void SetUp() override
+            {
+                env = &RenderTestEnvironment::get();
+                services = &LoadServices::get();
+                env->renderSystem().reset();
+                textures = env->textureManager();
+                png = env->name( "pngImage" );
+                env->logger().clear();
+            }
+
+            void TearDown() override
+            {
+                env->graveyard()->update( 1000.f );
+            }
+
+            // A texture of that size whose pixel (x, y) has the bytes x, y, seed, 255.
+            RenderTextureInterfacePtr picture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, unsigned char _seed )
+            {
+                RenderTextureInterfacePtr texture = textures->createTexture( 1, _width, _height, _channels, 1, 0 );
+                RecordingImage * image = static_cast<RecordingImage *>(texture->getImage().get());
+                std::uint32_t size = image->getChannels();
+
+                for( std::uint32_t y = 0; y != _height; ++y )
+                {
+                    for( std::uint32_t x = 0; x != _width; ++x )
+                    {
+                        unsigned char * pixel = image->pixels.data() + y * image->pitch + x * size;
+                        const unsigned char values[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(y), _seed, 255};
+                        std::copy( values, values + size, pixel );
+                    }
+                }
+
+                return texture;
+            }
+
+            static const unsigned char * pixel( const RenderTextureInterfacePtr & _texture, std::uint32_t _x, std::uint32_t _y )
+            {
+                const RecordingImage * image = static_cast<const RecordingImage *>(_texture->getImage().get());
+                return image->pixels.data() + _y * image->pitch + _x * image->getChannels();
+            }
+
+        protected:
+            RenderTestEnvironment * env = nullptr;
+            LoadServices * services = nullptr;
+            RenderTextureServiceInterface * textures = nullptr;
+            ConstString png;
+        };
+
+        TEST_F( RenderTextureLoadTest, ASavedImageLoadsBackIntoAPaddedDeviceImage )
+        {
+            RenderTextureInterfacePtr source = picture( 100, 60, 4, 7 );
+            ASSERT_TRUE( textures->saveImage( source, env->name( "pak" ), png, env->name( "round.png" ) ) );
+
+            RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( "round.png" ), png );
+            ASSERT_TRUE( loaded != nullptr );
+
+            EXPECT_EQ( 100u, loaded->getWidth() );
+            EXPECT_EQ( 60u, loaded->getHeight() );
+            EXPECT_EQ( 128u, loaded->getImage()->getWidth() );
+            EXPECT_EQ( 64u, loaded->getImage()->getHeight() );
+            EXPECT_FLOAT_EQ( 0.78125f, loaded->getUV()[2] );
+            EXPECT_FLOAT_EQ( 0.9375f, loaded->getUV()[3] );
+
+            for( std::uint32_t y : {0u, 30u, 59u} )
+            {
+                for( std::uint32_t x : {0u, 50u, 99u} )
+                {
+                    EXPECT_EQ( 0, std::memcmp( pixel( source, x, y ), pixel( loaded, x, y ), 4 ) ) << x << "," << y;
+                }
+
+                EXPECT_EQ( 0, std::memcmp( pixel( loaded, 99, y ), pixel( loaded, 100, y ), 4 ) ) << y;
+            }
+
+            EXPECT_EQ( 0, std::memcmp( pixel( loaded, 0, 59 ), pixel( loaded, 0, 60 ), 4 * 101 ) );
+
+            // While it lives, loading it again is the same texture.
+            EXPECT_EQ( loaded.get(), textures->loadTexture( env->name( "pak" ), env->name( "round.png" ), png ).get() );
+        }
+
+        TEST_F( RenderTextureLoadTest, AThreeByteImageIsSavedWithItsOwnChannelCount )
+        {
+            RenderTextureInterfacePtr source = picture( 16, 8, 3, 9 );
+            ASSERT_EQ( 3u, source->getImage()->getChannels() );
+
+            ASSERT_TRUE( textures->saveImage( source, env->name( "pak" ), png, env->name( "rgb.png" ) ) );
+
+            RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( "rgb.png" ), png );
+            ASSERT_TRUE( loaded != nullptr );
+            ASSERT_EQ( 3u, loaded->getImage()->getChannels() );
+            EXPECT_EQ( 0, std::memcmp( pixel( source, 15, 7 ), pixel( loaded, 15, 7 ), 3 ) );
+        }
+
+        TEST_F( RenderTextureLoadTest, TheSameNameInTwoGroupsIsTwoTextures )
+        {
+            ASSERT_TRUE( textures->saveImage( picture( 8, 8, 4, 1 ), env->name( "pak" ), png, env->name( "same.png" ) ) );
+            ASSERT_TRUE( textures->saveImage( picture( 8, 8, 4, 2 ), env->name( "other" ), png, env->name( "same.png" ) ) );
+
+            RenderTextureInterfacePtr fromPak = textures->loadTexture( env->name( "pak" ), env->name( "same.png" ), png );
+            RenderTextureInterfacePtr fromOther = textures->loadTexture( env->name( "other" ), env->name( "same.png" ), png );
+            ASSERT_TRUE( fromPak != nullptr && fromOther != nullptr );
+
+            EXPECT_NE( fromPak.get(), fromOther.get() );
+            EXPECT_EQ( 1, pixel( fromPak, 3, 3 )[2] );
+            EXPECT_EQ( 2, pixel( fromOther, 3, 3 )[2] );
+
+            // Buried by group and name as well: each comes back as itself.
+            fromPak = nullptr;
+            fromOther = nullptr;
+            EXPECT_EQ( 2, pixel( textures->loadTexture( env->name( "other" ), env->name( "same.png" ), png ), 3, 3 )[2] );
+            EXPECT_EQ( 1, pixel( textures->loadTexture( env->name( "pak" ), env->name( "same.png" ), png ), 3, 3 )[2] );
+        }
+
+        TEST_F( RenderTextureLoadTest, AReleasedTextureComesBackWithoutItsFileUntilItsGraveExpires )
+        {
+            ASSERT_TRUE( textures->saveImage( picture( 8, 8, 4, 3 ), env->name( "pak" ), png, env->name( "gone.png" ) ) );
+
+            RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( "gone.png" ), png );
+            ASSERT_TRUE( loaded != nullptr );
+            loaded = nullptr;
+
+            std::filesystem::remove( services->folder / "pak" / "gone.png" );
+
+            env->graveyard()->update( 992.f );
+            RenderTextureInterfacePtr again = textures->loadTexture( env->name( "pak" ), env->name( "gone.png" ), png );
+            ASSERT_TRUE( again != nullptr );
+            EXPECT_EQ( 3, pixel( again, 1, 1 )[2] );
+            again = nullptr;
+
+            env->graveyard()->update( 1000.f );
+            env->logger().clear();
+            EXPECT_TRUE( textures->loadTexture( env->name( "pak" ), env->name( "gone.png" ), png ) == nullptr );
+            EXPECT_TRUE( env->logger().contains( "RenderEngine::createImageDecoder_: Image file 'pak:gone.png' was not found" ) );
+            EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create decoder 'pak':'gone.png'" ) );
+        }
+
+        TEST_F( RenderTextureLoadTest, BadFilesAndCodecsAreRefusedWithTheirMessages )
+        {
+            std::ofstream( services->folder / "pak" / "broken.png" ) << "not a png at all";
+
+            EXPECT_TRUE( textures->loadTexture( env->name( "pak" ), env->name( "broken.png" ), png ) == nullptr );
+            EXPECT_TRUE( env->logger().contains( "RenderEngine::createImageDecoder_: Image decoder 'pngImage' for file 'pak:broken.png' was not initialize" ) );
+
+            EXPECT_TRUE( textures->loadTexture( env->name( "pak" ), env->name( "broken.png" ), env->name( "crnImage" ) ) == nullptr );
+            EXPECT_TRUE( env->logger().contains( "RenderEngine::createImageDecoder_: Image decoder 'crnImage' for file 'pak:broken.png' was not found" ) );
+
+            EXPECT_TRUE( textures->getTexture( env->name( "pak" ), env->name( "broken.png" ) ) == nullptr );
+
+            RenderTextureInterfacePtr source = picture( 8, 8, 4, 0 );
+            EXPECT_FALSE( textures->saveImage( source, env->name( "nowhere" ), png, env->name( "a.png" ) ) );
+            EXPECT_TRUE( env->logger().contains( "RenderEngine::saveImage : can't create file 'nowhere' 'a.png'" ) );
+
+            EXPECT_FALSE( textures->saveImage( source, env->name( "pak" ), env->name( "crnImage" ), env->name( "a.png" ) ) );
+            EXPECT_TRUE( env->logger().contains( "RenderEngine::saveImage : can't create encoder for filename 'a.png'" ) );
+        }
+    }
+}
