@@ -92,3 +92,5 @@ namespace Tavik
         virtual bool createDirectoryUserMusic( const WString & _path, const WString & _file, const void * _data, std::uint32_t _size ) = 0;
     };
 }
+
+SERVICE_EXTERN( WindowsLayerService, Tavik::WindowsLayerInterface )

@@ -6,7 +6,7 @@
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
+#include "Interface/WindowsLayerInterface.h"
 
 #include <cstdlib>
 
@@ -40,7 +40,7 @@ namespace Tavik
 
     TestServices::TestServices()
         : m_provider( nullptr )
-        , m_windowsLayer( new VistaWindowsLayer() )
+        , m_windowsLayer( nullptr )
         , m_logService( nullptr )
         , m_unicodeSystem( nullptr )
         , m_unicodeService( nullptr )
@@ -50,6 +50,7 @@ namespace Tavik
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
             && m_provider->registerService( "LogService", m_logService )
+            && serviceCreateWindowsLayerService( &m_windowsLayer )
             && m_provider->registerService( "WindowsLayerService", m_windowsLayer )
             && serviceCreateUnicodeSystem( &m_unicodeSystem )
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
@@ -84,7 +85,7 @@ namespace Tavik
         m_logService->unregisterLogger( &m_logger );
         serviceDestroyLogService( m_logService );
 
-        delete m_windowsLayer;
+        serviceDestroyWindowsLayerService( m_windowsLayer );
 
         serviceDestroyServiceProvider( m_provider );
     }

@@ -4,12 +4,13 @@
 #include "Interface/UnicodeServiceInterface.h"
 
 #include "Foundation/Log/LogText.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Library/LibraryApi.h"
 #include "Host/Shell/ShellApi.h"
 #include "Host/System/ErrorText.h"
@@ -21,6 +22,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+SERVICE_FACTORY( WindowsLayerService, Tavik::WindowsLayerInterface, Tavik::VistaWindowsLayer )
 
 namespace Tavik
 {
