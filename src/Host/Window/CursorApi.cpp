@@ -4,7 +4,7 @@
 #include "Host/Window/HostWindow.h"
 #include "Host/Window/WindowApi.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 

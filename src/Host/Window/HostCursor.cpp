@@ -1,7 +1,7 @@
 #include "Host/Window/HostCursor.h"
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostWindow.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 

@@ -7,7 +7,7 @@
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 
 #include "Host/Library/LibraryApi.h"
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostCursor.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/HostTestFolder.h"
 
 #include <cstdint>

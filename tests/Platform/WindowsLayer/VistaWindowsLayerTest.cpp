@@ -6,8 +6,8 @@
 #include "Host/HostTestFolder.h"
 
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/System/SystemInfo.h"
 
 #include <cstdlib>
