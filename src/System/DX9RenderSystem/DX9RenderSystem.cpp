@@ -49,39 +49,39 @@ namespace Tavik
         {
             switch( _format )
             {
-            case 1:
+            case PF_L8:
                 return D3DFMT_L8;
-            case 3:
+            case PF_A8:
                 return D3DFMT_A8;
-            case 4:
+            case PF_A4L4:
                 return D3DFMT_A4L4;
-            case 5:
+            case PF_A8L8:
                 return D3DFMT_A8L8;
-            case 6:
+            case PF_R5G6B5:
                 return D3DFMT_R5G6B5;
-            case 8:
+            case PF_A4R4G4B4:
                 return D3DFMT_A4R4G4B4;
-            case 9:
+            case PF_A1R5G5B5:
                 return D3DFMT_A1R5G5B5;
-            case 10:
+            case PF_R8G8B8:
                 return D3DFMT_R8G8B8;
-            case 12:
+            case PF_A8R8G8B8:
                 return D3DFMT_A8R8G8B8;
-            case 17:
+            case PF_DXT1:
                 return D3DFMT_DXT1;
-            case 18:
+            case PF_DXT2:
                 return D3DFMT_DXT2;
-            case 19:
+            case PF_DXT3:
                 return D3DFMT_DXT3;
-            case 20:
+            case PF_DXT4:
                 return D3DFMT_DXT4;
-            case 21:
+            case PF_DXT5:
                 return D3DFMT_DXT5;
-            case 26:
+            case PF_X8R8G8B8:
                 return D3DFMT_X8R8G8B8;
-            case 31:
+            case PF_R3G3B2:
                 return D3DFMT_R3G3B2;
-            case 34:
+            case PF_G16R16:
                 return D3DFMT_G16R16;
             default:
                 return D3DFMT_UNKNOWN;
@@ -90,40 +90,99 @@ namespace Tavik
 
         DWORD s_toD3DBlend( std::uint32_t _factor )
         {
-            const DWORD blends[] = {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR, D3DBLEND_INVDESTCOLOR
-                , D3DBLEND_INVSRCCOLOR, D3DBLEND_DESTALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVDESTALPHA, D3DBLEND_INVSRCALPHA};
-
-            return _factor < 10 ? blends[_factor] : D3DBLEND_ZERO;
+            switch( _factor )
+            {
+            case BF_ONE:
+                return D3DBLEND_ONE;
+            case BF_ZERO:
+                return D3DBLEND_ZERO;
+            case BF_DEST_COLOUR:
+                return D3DBLEND_DESTCOLOR;
+            case BF_SOURCE_COLOUR:
+                return D3DBLEND_SRCCOLOR;
+            case BF_ONE_MINUS_DEST_COLOUR:
+                return D3DBLEND_INVDESTCOLOR;
+            case BF_ONE_MINUS_SOURCE_COLOUR:
+                return D3DBLEND_INVSRCCOLOR;
+            case BF_DEST_ALPHA:
+                return D3DBLEND_DESTALPHA;
+            case BF_SOURCE_ALPHA:
+                return D3DBLEND_SRCALPHA;
+            case BF_ONE_MINUS_DEST_ALPHA:
+                return D3DBLEND_INVDESTALPHA;
+            case BF_ONE_MINUS_SOURCE_ALPHA:
+                return D3DBLEND_INVSRCALPHA;
+            default:
+                return D3DBLEND_ZERO;
+            }
         }
 
         DWORD s_toD3DCmpFunc( std::uint32_t _function )
         {
-            const DWORD functions[] = {D3DCMP_NEVER, D3DCMP_ALWAYS, D3DCMP_LESS, D3DCMP_LESSEQUAL, D3DCMP_EQUAL, D3DCMP_NOTEQUAL, D3DCMP_GREATEREQUAL, D3DCMP_GREATER};
-
-            return _function < 8 ? functions[_function] : D3DCMP_NEVER;
+            switch( _function )
+            {
+            case CMPF_ALWAYS:
+                return D3DCMP_ALWAYS;
+            case CMPF_LESS:
+                return D3DCMP_LESS;
+            case CMPF_LESS_EQUAL:
+                return D3DCMP_LESSEQUAL;
+            case CMPF_EQUAL:
+                return D3DCMP_EQUAL;
+            case CMPF_NOT_EQUAL:
+                return D3DCMP_NOTEQUAL;
+            case CMPF_GREATER_EQUAL:
+                return D3DCMP_GREATEREQUAL;
+            case CMPF_GREATER:
+                return D3DCMP_GREATER;
+            default:
+                return D3DCMP_NEVER;
+            }
         }
 
         DWORD s_toD3DTextureOp( std::uint32_t _operation )
         {
-            const DWORD operations[] = {D3DTOP_DISABLE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_ADD, D3DTOP_SUBTRACT};
-
-            return _operation < 6 ? operations[_operation] : D3DTOP_DISABLE;
+            switch( _operation )
+            {
+            case TOP_SELECTARG1:
+                return D3DTOP_SELECTARG1;
+            case TOP_SELECTARG2:
+                return D3DTOP_SELECTARG2;
+            case TOP_MODULATE:
+                return D3DTOP_MODULATE;
+            case TOP_ADD:
+                return D3DTOP_ADD;
+            case TOP_SUBTRACT:
+                return D3DTOP_SUBTRACT;
+            default:
+                return D3DTOP_DISABLE;
+            }
         }
 
         DWORD s_toD3DTextureArg( std::uint32_t _argument )
         {
-            const DWORD arguments[] = {D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_SPECULAR, D3DTA_TEXTURE, D3DTA_TFACTOR};
-
-            return _argument < 5 ? arguments[_argument] : D3DTA_DIFFUSE;
+            switch( _argument )
+            {
+            case TARG_CURRENT:
+                return D3DTA_CURRENT;
+            case TARG_SPECULAR:
+                return D3DTA_SPECULAR;
+            case TARG_TEXTURE:
+                return D3DTA_TEXTURE;
+            case TARG_TFACTOR:
+                return D3DTA_TFACTOR;
+            default:
+                return D3DTA_DIFFUSE;
+            }
         }
 
         DWORD s_toD3DTextureAddress( std::uint32_t _mode )
         {
             switch( _mode )
             {
-            case 1:
+            case TAM_WRAP:
                 return D3DTADDRESS_WRAP;
-            case 2:
+            case TAM_MIRROR:
                 return D3DTADDRESS_MIRROR;
             default:
                 return D3DTADDRESS_CLAMP;
@@ -132,20 +191,32 @@ namespace Tavik
 
         DWORD s_toD3DTextureFilter( std::uint32_t _filter )
         {
-            const DWORD filters[] = {D3DTEXF_NONE, D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_ANISOTROPIC, D3DTEXF_PYRAMIDALQUAD, D3DTEXF_GAUSSIANQUAD};
-
-            return _filter < 6 ? filters[_filter] : D3DTEXF_NONE;
+            switch( _filter )
+            {
+            case TF_POINT:
+                return D3DTEXF_POINT;
+            case TF_LINEAR:
+                return D3DTEXF_LINEAR;
+            case TF_ANISOTROPIC:
+                return D3DTEXF_ANISOTROPIC;
+            case TF_PYRAMIDALQUAD:
+                return D3DTEXF_PYRAMIDALQUAD;
+            case TF_GAUSSIANQUAD:
+                return D3DTEXF_GAUSSIANQUAD;
+            default:
+                return D3DTEXF_NONE;
+            }
         }
 
         DWORD s_toD3DLockFlags( std::uint32_t _lockMode )
         {
             switch( _lockMode )
             {
-            case 2:
+            case BLF_LOCK_DISCARD:
                 return D3DLOCK_DISCARD;
-            case 3:
+            case BLF_LOCK_NOOVERWRITE:
                 return D3DLOCK_NOOVERWRITE;
-            case 4:
+            case BLF_LOCK_NOSYSLOCK:
                 return D3DLOCK_NOSYSLOCK;
             default:
                 return 0;
@@ -1345,27 +1416,27 @@ namespace Tavik
 
         switch( _primitiveKind )
         {
-        case 0:
+        case PT_POINTLIST:
             type = D3DPT_POINTLIST;
             count = _indexCount;
             break;
-        case 1:
+        case PT_LINELIST:
             type = D3DPT_LINELIST;
             count = _indexCount / 2;
             break;
-        case 2:
+        case PT_LINESTRIP:
             type = D3DPT_LINESTRIP;
             count = _indexCount - 1;
             break;
-        case 3:
+        case PT_TRIANGLELIST:
             type = D3DPT_TRIANGLELIST;
             count = _indexCount / 3;
             break;
-        case 4:
+        case PT_TRIANGLESTRIP:
             type = D3DPT_TRIANGLESTRIP;
             count = _indexCount - 2;
             break;
-        case 5:
+        case PT_TRIANGLEFAN:
             type = D3DPT_TRIANGLEFAN;
             count = _indexCount - 2;
             break;
@@ -1497,7 +1568,7 @@ namespace Tavik
             return;
         }
 
-        DWORD mode = _mode == 1 ? D3DCULL_CW : (_mode == 2 ? D3DCULL_CCW : D3DCULL_NONE);
+        DWORD mode = _mode == CM_CULL_CW ? D3DCULL_CW : (_mode == CM_CULL_CCW ? D3DCULL_CCW : D3DCULL_NONE);
 
         this->setRenderState_( D3DRS_CULLMODE, mode );
     }
@@ -1539,7 +1610,7 @@ namespace Tavik
             return;
         }
 
-        DWORD mode = _mode == 1 ? D3DFILL_WIREFRAME : (_mode == 2 ? D3DFILL_SOLID : D3DFILL_POINT);
+        DWORD mode = _mode == FM_WIREFRAME ? D3DFILL_WIREFRAME : (_mode == FM_SOLID ? D3DFILL_SOLID : D3DFILL_POINT);
 
         this->setRenderState_( D3DRS_FILLMODE, mode );
     }
@@ -1567,7 +1638,7 @@ namespace Tavik
             return;
         }
 
-        DWORD type = _type == 1 ? D3DSHADE_GOURAUD : (_type == 2 ? D3DSHADE_PHONG : D3DSHADE_FLAT);
+        DWORD type = _type == SHT_GOURAUD ? D3DSHADE_GOURAUD : (_type == SHT_PHONG ? D3DSHADE_PHONG : D3DSHADE_FLAT);
 
         this->setRenderState_( D3DRS_SHADEMODE, type );
     }
@@ -1674,7 +1745,7 @@ namespace Tavik
             return;
         }
 
-        D3DSAMPLERSTATETYPE state = _filterTarget == 1 ? D3DSAMP_MINFILTER : (_filterTarget == 2 ? D3DSAMP_MIPFILTER : D3DSAMP_MAGFILTER);
+        D3DSAMPLERSTATETYPE state = _filterTarget == TFT_MINIFICATION ? D3DSAMP_MINFILTER : (_filterTarget == TFT_MIPMAP ? D3DSAMP_MIPFILTER : D3DSAMP_MAGFILTER);
 
         this->setSamplerState_( _stage, state, s_toD3DTextureFilter( _filter ) );
     }

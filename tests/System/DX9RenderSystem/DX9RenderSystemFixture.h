@@ -193,7 +193,7 @@ namespace Tavik
 
         RenderImageInterfacePtr createImage( std::uint32_t _width, std::uint32_t _height, const std::uint32_t * _texels )
         {
-            RenderImageInterfacePtr image = m_renderSystem->createImage( 1, _width, _height, 4, 1, 12 );
+            RenderImageInterfacePtr image = m_renderSystem->createImage( 1, _width, _height, 4, 1, PF_A8R8G8B8 );
             if( image == nullptr )
             {
                 return nullptr;

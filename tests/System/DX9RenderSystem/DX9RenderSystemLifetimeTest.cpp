@@ -24,7 +24,7 @@ namespace
 
 TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheListener )
 {
-    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, 12 );
+    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( target != nullptr );
     this->fillRenderTarget( target, 0xFFFF0000u );
 
@@ -32,7 +32,7 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     std::vector<RenderImageInterfacePtr> others;
     for( int index = 0; index != 4; ++index )
     {
-        others.push_back( m_renderSystem->createRenderTargetImage( 4, 4, 4, 1, 12 ) );
+        others.push_back( m_renderSystem->createRenderTargetImage( 4, 4, 4, 1, PF_A8R8G8B8 ) );
         ASSERT_TRUE( others.back() != nullptr );
     }
 
@@ -268,17 +268,17 @@ TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )
     EXPECT_EQ( 2u, TestServiceProvider::get().countMessages( "invalid stage" ) );
 
     // Formats: the engine's numbers 3 (A8) and 10 (R8G8B8) are offered, 2 and 35 are not.
-    EXPECT_TRUE( m_renderSystem->supportTextureFormat( 3 ) );
-    EXPECT_TRUE( m_renderSystem->supportTextureFormat( 10 ) );
-    EXPECT_FALSE( m_renderSystem->supportTextureFormat( 2 ) );
-    EXPECT_FALSE( m_renderSystem->supportTextureFormat( 35 ) );
+    EXPECT_TRUE( m_renderSystem->supportTextureFormat( PF_A8 ) );
+    EXPECT_TRUE( m_renderSystem->supportTextureFormat( PF_R8G8B8 ) );
+    EXPECT_FALSE( m_renderSystem->supportTextureFormat( static_cast<PixelFormat>(2) ) );
+    EXPECT_FALSE( m_renderSystem->supportTextureFormat( static_cast<PixelFormat>(35) ) );
 
     TestServiceProvider::get().clear();
-    EXPECT_TRUE( m_renderSystem->createImage( 1, 4, 4, 4, 1, 2 ) == nullptr );
+    EXPECT_TRUE( m_renderSystem->createImage( 1, 4, 4, 4, 1, static_cast<PixelFormat>(2) ) == nullptr );
     EXPECT_TRUE( this->logged( "DX9RenderSystem.createImage: can't create texture 4x4 2" ) );
 
     // A full mip chain reports level 0's size.
-    RenderImageInterfacePtr chain = m_renderSystem->createImage( 0, 100, 60, 4, 1, 12 );
+    RenderImageInterfacePtr chain = m_renderSystem->createImage( 0, 100, 60, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( chain != nullptr );
     EXPECT_EQ( 100u, chain->getWidth() );
     EXPECT_EQ( 60u, chain->getHeight() );
@@ -290,7 +290,7 @@ TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )
     EXPECT_TRUE( chain->unlock( 6 ) );
     EXPECT_EQ( nullptr, chain->lock( &pitch, 7, Rect( 0, 0, 1, 1 ), false ) );
 
-    RenderImageInterfacePtr dynamic = m_renderSystem->createDynamicImage( 16, 16, 4, 1, 12 );
+    RenderImageInterfacePtr dynamic = m_renderSystem->createDynamicImage( 16, 16, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( dynamic != nullptr );
     EXPECT_EQ( 1u, dynamic->getMode() );
 }
@@ -310,7 +310,7 @@ TEST( DX9RenderSystemTest, WithoutADeviceEveryOperationSaysSo )
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setVSync device not created" ) );
     EXPECT_FALSE( renderSystem->beginScene() );
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::beginScene device not created" ) );
-    EXPECT_TRUE( renderSystem->createImage( 1, 4, 4, 4, 1, 12 ) == nullptr );
+    EXPECT_TRUE( renderSystem->createImage( 1, 4, 4, 4, 1, PF_A8R8G8B8 ) == nullptr );
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::d3dCreateTexture_ device not created" ) );
     EXPECT_EQ( 0u, renderSystem->createVertexBuffer( 4, 32, true ) );
     EXPECT_FALSE( renderSystem->setPixelShader( nullptr ) );
@@ -390,8 +390,8 @@ TEST( DX9RenderSystemTest, LibraryStaysWhileItsObjectsLive )
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "Mode: 16 x 16 x X8R8G8B8" ) );
     EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem initalized successfully!" ) );
 
-    RenderImageInterfacePtr image = renderSystem->createImage( 1, 2, 2, 4, 1, 12 );
-    RenderImageInterfacePtr target = renderSystem->createRenderTargetImage( 4, 4, 4, 1, 12 );
+    RenderImageInterfacePtr image = renderSystem->createImage( 1, 2, 2, 4, 1, PF_A8R8G8B8 );
+    RenderImageInterfacePtr target = renderSystem->createRenderTargetImage( 4, 4, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( image != nullptr );
     ASSERT_TRUE( target != nullptr );
 
