@@ -21,7 +21,7 @@
 #include "Foundation/PixelFormat.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/Viewport.h"
-#include "Host/Types.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 

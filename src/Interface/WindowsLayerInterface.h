@@ -4,8 +4,7 @@
 
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"
-#include "Host/Types.h"
-#include "Host/Window/WindowTypes.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 

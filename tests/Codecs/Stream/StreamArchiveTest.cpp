@@ -4,6 +4,7 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/ArchiveBlockWriter.h"
