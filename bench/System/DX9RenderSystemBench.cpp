@@ -5,7 +5,7 @@
 
 #include "Interface/RenderSystemInterface.h"
 
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"
 

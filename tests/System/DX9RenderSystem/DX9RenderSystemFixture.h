@@ -6,7 +6,7 @@
 
 #include "Foundation/Log/TestServiceProvider.h"
 
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>
