@@ -7,6 +7,8 @@
 namespace Tavik
 {
     class LogServiceInterface;
+    class ServiceInterface;
+    class StringizeServiceInterface;
     class UnicodeSystemInterface;
     class UnicodeServiceInterface;
     class ThreadSystemInterface;
@@ -15,17 +17,23 @@ namespace Tavik
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
-    // registered service. Registered: "LogService" (every level, into logger),
-    // "WindowsLayerService", "UnicodeSystem",
-    // "UnicodeService" and "ThreadSystem" (initialised).
+    // registered service. Registered: "LogService" (every level and flag, into logger),
+    // "StringizeService", "WindowsLayerService", "UnicodeSystem", "UnicodeService" and
+    // "ThreadSystem" (initialised).
     class TestServices
     {
     public:
         static TestServices & get();
 
+        // Registers _service under _name in place of the one the provider would make, for a
+        // program whose tests watch a service of their own. Only before the first get: false
+        // after it, or for a name that is not one of the above. The program keeps _service.
+        static bool substitute( const char * _name, ServiceInterface * _service );
+
     public:
         ServiceProviderInterface * provider() const { return m_provider; }
         TestLogger & logger() { return m_logger; }
+        LogServiceInterface * logService() const { return m_logService; }
 
         // "ThreadService", made, registered and initialised on first use and finalised at exit.
         // From then on it holds the allocator lock: a program that makes engines of its own
@@ -41,9 +49,15 @@ namespace Tavik
         ServiceProviderInterface * m_provider;
         WindowsLayerInterface * m_windowsLayer;
         LogServiceInterface * m_logService;
+        StringizeServiceInterface * m_stringizeService;
         UnicodeSystemInterface * m_unicodeSystem;
         UnicodeServiceInterface * m_unicodeService;
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
+
+        bool m_ownsStringizeService = true;
+        bool m_ownsWindowsLayer = true;
+        bool m_ownsUnicodeSystem = true;
+        bool m_ownsUnicodeService = true;
     };
 }

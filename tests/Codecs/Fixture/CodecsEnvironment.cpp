@@ -2,6 +2,8 @@
 
 #include "MemoryFileGroup.h"
 
+#include "Support/TestServices.h"
+
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
@@ -9,20 +11,12 @@
 #include "Interface/CacheServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadSystemInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include <cstring>
@@ -45,10 +39,10 @@ namespace DovalineTest
         }
 
         template<class T, class Create>
-        T * s_register( Tavik::ServiceProvider & _provider, Create _create )
+        T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
         {
             T * service = nullptr;
-            if( _create( &service ) == false || _provider.registerService( T::getStaticServiceName(), service ) == false )
+            if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
             {
                 throw std::runtime_error( T::getStaticServiceName() );
             }
@@ -56,45 +50,32 @@ namespace DovalineTest
             return service;
         }
 
+        // The codec services on the program's one provider.
         struct Services
         {
-            Tavik::ServiceProvider provider;
-            Tavik::LogEngine log;
-            Tavik::RecordingLogger logger;
-            Tavik::VistaWindowsLayer windowsLayer;
-
             Services()
             {
-                log.setVerboseLevel( static_cast<Tavik::EMessageLevel>(7) );
-                provider.registerService( Tavik::LogServiceInterface::getStaticServiceName(), &log );
-                log.registerLogger( &logger );
-
-                provider.registerService( "WindowsLayerService", &windowsLayer );
-
-                s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
-                s_register<Tavik::UnicodeSystemInterface>( provider, &Tavik::serviceCreateUnicodeSystem );
-                s_register<Tavik::UnicodeServiceInterface>( provider, &Tavik::serviceCreateUnicodeService );
-                s_register<Tavik::ThreadSystemInterface>( provider, &Tavik::serviceCreateThreadSystem )->initialize();
-                s_register<Tavik::ThreadServiceInterface>( provider, &Tavik::serviceCreateThreadService )->initialize( 16 );
+                Tavik::ServiceProviderInterface * provider = Tavik::TestServices::get().provider();
+                Tavik::TestServices::get().threadService();
 
                 Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
-                fileService->registerFileGroupFactory( s_cs( &provider, "memory" ), memoryGroups );
+                fileService->registerFileGroupFactory( s_cs( provider, "memory" ), memoryGroups );
 
                 Tavik::FactoryPtr folderGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>();
-                fileService->registerFileGroupFactory( s_cs( &provider, "dir" ), folderGroups );
+                fileService->registerFileGroupFactory( s_cs( provider, "dir" ), folderGroups );
 
                 const std::string & folder = s_applicationFolder();
 
                 if( folder.empty() == true )
                 {
-                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
+                    fileService->mountFileSystem( s_cs( provider, "" ), s_cs( provider, "" ), s_cs( provider, "memory" ) );
                 }
                 else
                 {
-                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, folder.c_str() ), s_cs( &provider, "dir" ) );
+                    fileService->mountFileSystem( s_cs( provider, "" ), s_cs( provider, folder.c_str() ), s_cs( provider, "dir" ) );
                 }
 
                 s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
@@ -103,13 +84,13 @@ namespace DovalineTest
 
                 Tavik::PluginInterface * zip = nullptr;
                 Tavik::initPluginZip( &zip );
-                zip->initialize( &provider );
+                zip->initialize( provider );
 
                 Tavik::PluginInterface * lz4 = nullptr;
                 Tavik::initPluginLZ4( &lz4 );
-                lz4->initialize( &provider );
+                lz4->initialize( provider );
 
-                logger.entries.clear();
+                Tavik::TestServices::get().logger().clear();
             }
         };
 
@@ -131,12 +112,9 @@ namespace DovalineTest
 
     Tavik::ServiceProviderInterface * CodecsEnvironment::provider()
     {
-        return &s_services().provider;
-    }
+        s_services();
 
-    Tavik::RecordingLogger & CodecsEnvironment::logger()
-    {
-        return s_services().logger;
+        return Tavik::TestServices::get().provider();
     }
 
     tessel::const_string CodecsEnvironment::cs( const char * _text )
@@ -147,26 +125,5 @@ namespace DovalineTest
     Tavik::ArchivatorInterfacePtr CodecsEnvironment::archivator( const char * _name )
     {
         return Tavik::Helper::getService<Tavik::ArchiveServiceInterface>( CodecsEnvironment::provider() )->getArchivator( CodecsEnvironment::cs( _name ) );
-    }
-
-    std::string CodecsEnvironment::messages()
-    {
-        std::string text;
-        for( const Tavik::RecordingLogger::Entry & entry : s_services().logger.entries )
-        {
-            text += entry.text;
-        }
-
-        return text;
-    }
-
-    bool CodecsEnvironment::logged( const std::string & _text )
-    {
-        return CodecsEnvironment::messages().find( _text ) != std::string::npos;
-    }
-
-    void CodecsEnvironment::clearMessages()
-    {
-        s_services().logger.entries.clear();
     }
 }

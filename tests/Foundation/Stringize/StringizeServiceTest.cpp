@@ -1,4 +1,4 @@
-#include "Foundation/Stringize/StringizeTestProvider.h"
+#include "Support/TestServices.h"
 
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -256,7 +256,7 @@ TEST( StringizeServiceCreator, RefusesANullOutPointer )
 
 TEST( StringizeHelper, StringizesThroughTheRegisteredService )
 {
-    ServiceProviderInterface * provider = StringizeTestProvider::get();
+    ServiceProviderInterface * provider = TestServices::get().provider();
 
     const_string sprite = Helper::stringizeString( provider, "Sprite", s_untilNul );
     EXPECT_STREQ( sprite.c_str(), "Sprite" );
