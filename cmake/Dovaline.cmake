@@ -26,8 +26,57 @@ function(dovaline_plugin name)
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  # g++ makes some template statics unique symbols, which pin a library in memory; clang has none.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  # clang leaves the sanitizer runtimes to the program, so a sanitized plug-in has open symbols.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# dovaline_fuzz(NAME SOURCES... LIBS ... SEEDS script.py): one libFuzzer program (DOVALINE_FUZZ
+# builds only). Its seed corpus is written at build time by running the Python script with the
+# folder ${CMAKE_BINARY_DIR}/fuzz/corpus/NAME as its only argument; the folder is emptied first,
+# so the script writes every seed it wants. scripts/fuzz.sh finds the programs and their corpora
+# through ${CMAKE_BINARY_DIR}/fuzz/targets.txt.
+function(dovaline_fuzz name)
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SEEDS)
+    message(FATAL_ERROR "dovaline_fuzz(${name}): SEEDS names the script that writes its corpus")
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+
+  get_filename_component(seeds "${ARG_SEEDS}" ABSOLUTE)
+  set(corpus "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}")
+  set(stamp "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}.made")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${corpus}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${corpus}"
+    COMMAND ${Python3_EXECUTABLE} "${seeds}" "${corpus}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS "${seeds}"
+    COMMENT "Seed corpus of ${name}"
+    VERBATIM)
+  add_custom_target(${name}Corpus ALL DEPENDS "${stamp}")
+  add_dependencies(${name} ${name}Corpus)
+
+  set_property(GLOBAL APPEND PROPERTY DOVALINE_FUZZ_TARGETS ${name})
+endfunction()
+
+# Writes ${CMAKE_BINARY_DIR}/fuzz/targets.txt: one line per fuzz program, "name program corpus".
+function(dovaline_fuzz_list)
+  get_property(names GLOBAL PROPERTY DOVALINE_FUZZ_TARGETS)
+  set(lines "")
+  foreach(name IN LISTS names)
+    string(APPEND lines "${name} $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/fuzz/corpus/${name}\n")
+  endforeach()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz/targets.txt" CONTENT "${lines}")
 endfunction()
 
 # Includes are spelled from src/ ("Host/...", "Foundation/..."), so a library that put all of src/

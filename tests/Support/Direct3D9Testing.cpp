@@ -33,6 +33,19 @@ bool HostDirect3D9SetDeviceState( IDirect3DDevice9 * _device, HostDirect3D9Devic
     return true;
 }
 
+bool HostDirect3D9FailTextureCreations( IDirect3DDevice9 * _device, UINT _count )
+{
+    HostDirect3DDevice9 * device = s_cast( _device );
+    if( device == nullptr )
+    {
+        return false;
+    }
+
+    device->setTextureFailures( _count );
+
+    return true;
+}
+
 HRESULT HostDirect3D9ReadPixels( IDirect3DDevice9 * _device, const RECT & _rect, DWORD * _pixels )
 {
     HostDirect3DDevice9 * device = s_cast( _device );

@@ -12,6 +12,9 @@ IDirect3DDevice9 * HostDirect3D9GetActiveDevice();
 // False for a device that is not one of ours.
 bool HostDirect3D9SetDeviceState( IDirect3DDevice9 * _device, HostDirect3D9DeviceState _state );
 
+// The next _count texture creations answer D3DERR_OUTOFVIDEOMEMORY, as a card that is full does.
+bool HostDirect3D9FailTextureCreations( IDirect3DDevice9 * _device, UINT _count );
+
 // Reads a rectangle of render target 0, rows from the top, each pixel as an ARGB colour.
 HRESULT HostDirect3D9ReadPixels( IDirect3DDevice9 * _device, const RECT & _rect, DWORD * _pixels );
 

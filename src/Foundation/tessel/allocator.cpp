@@ -7,7 +7,8 @@
 
 namespace tessel
 {
-    const std::uint32_t s[allocator_class_count] = {
+    // Constant, so that the class table below is built at compile time by every compiler.
+    constexpr std::uint32_t s[allocator_class_count] = {
         4, 8, 16, 20, 24, 28, 36, 44, 56, 72,
         92, 116, 144, 188, 236, 308, 380, 496, 612, 800
     };
@@ -157,7 +158,7 @@ namespace tessel
         }
     }
 
-    static const class_table s_classTable;
+    static constexpr class_table s_classTable;
 
     std::uint32_t allocator_class_of( std::size_t _size )
     {

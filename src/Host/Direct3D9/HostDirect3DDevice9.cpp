@@ -236,6 +236,7 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_parameters()
     , m_state( HostDirect3D9DeviceState::Operational )
     , m_loseAtPresent( false )
+    , m_textureFailures( 0 )
     , m_inScene( false )
     , m_renderStates()
     , m_stageStates()
@@ -383,6 +384,11 @@ void HostDirect3DDevice9::setDeviceState( HostDirect3D9DeviceState _state )
 
     m_loseAtPresent = false;
     m_state = _state;
+}
+
+void HostDirect3DDevice9::setTextureFailures( UINT _count )
+{
+    m_textureFailures = _count;
 }
 
 HRESULT HostDirect3DDevice9::readPixels( const RECT & _rect, DWORD * _pixels )
@@ -1196,6 +1202,12 @@ HRESULT HostDirect3DDevice9::CreateTexture( UINT _width, UINT _height, UINT _lev
     if( _pool != D3DPOOL_DEFAULT && _pool != D3DPOOL_MANAGED )
     {
         return D3DERR_INVALIDCALL;
+    }
+
+    if( m_textureFailures != 0 )
+    {
+        --m_textureFailures;
+        return D3DERR_OUTOFVIDEOMEMORY;
     }
 
     const HostTextureFormat * format = HostTextureFormat::find( _format );

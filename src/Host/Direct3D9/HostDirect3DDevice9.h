@@ -47,6 +47,7 @@ public:
     void onResourceDestroyed( HostDirect3DResource9 * _resource );
 
     void setDeviceState( HostDirect3D9DeviceState _state );
+    void setTextureFailures( UINT _count );
     HRESULT readPixels( const RECT & _rect, DWORD * _pixels );
     int getSwapInterval();
 
@@ -111,6 +112,7 @@ private:
     D3DPRESENT_PARAMETERS m_parameters;
     HostDirect3D9DeviceState m_state;
     bool m_loseAtPresent;
+    UINT m_textureFailures;
     bool m_inScene;
 
     DWORD m_renderStates[RENDER_STATES];

@@ -97,6 +97,18 @@ HCURSOR LoadCursorFromFileW( LPCWSTR _fileName )
     return cursor->getHandle();
 }
 
+BOOL DestroyCursor( HCURSOR _cursor )
+{
+    HostCursor * cursor = HostCursor::fromHandle( _cursor );
+    if( cursor == nullptr || HostCursor::destroy( cursor ) == false )
+    {
+        SetLastError( ERROR_INVALID_CURSOR_HANDLE );
+        return FALSE;
+    }
+
+    return TRUE;
+}
+
 HCURSOR SetCursor( HCURSOR _cursor )
 {
     HostCursor * previous = HostCursor::getCurrent();

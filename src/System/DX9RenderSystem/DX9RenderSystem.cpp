@@ -633,7 +633,8 @@ namespace Tavik
         }
 
         // Render targets live in the default pool: they were released before the reset and are
-        // made again now, with their contents lost as the device's are.
+        // made again now, with their contents lost as the device's are. One that cannot be made
+        // fails the whole rebuild: an image without a texture must not pass for a working one.
         for( DX9RenderTexture * texture : m_renderTextures )
         {
             IDirect3DTexture9 * dxTexture = nullptr;
@@ -641,7 +642,7 @@ namespace Tavik
             {
                 LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::initLost_ can't restore render texture %dx%d", texture->getWidth(), texture->getHeight());
 
-                continue;
+                return false;
             }
 
             IDirect3DSurface9 * surface = nullptr;
@@ -649,7 +650,7 @@ namespace Tavik
             {
                 dxTexture->Release();
 
-                continue;
+                return false;
             }
 
             texture->restoreDeviceObjects( dxTexture, surface );

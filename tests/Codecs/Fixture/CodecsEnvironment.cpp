@@ -19,6 +19,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -82,22 +83,49 @@ namespace DovalineTest
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
 
-                Tavik::PluginInterface * zip = nullptr;
-                Tavik::initPluginZip( &zip );
-                zip->initialize( provider );
-
-                Tavik::PluginInterface * lz4 = nullptr;
-                Tavik::initPluginLZ4( &lz4 );
-                lz4->initialize( provider );
+                if( Tavik::initPluginZip( &zip ) == false || zip->initialize( provider ) == false
+                    || Tavik::initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
+                {
+                    throw std::runtime_error( "plugins" );
+                }
 
                 Tavik::TestServices::get().logger().clear();
             }
+
+            // The plug-ins go as the engine lets them go: finalised, then destroyed, which hands
+            // back their group factory and archivators.
+            void finalizePlugins()
+            {
+                for( Tavik::PluginInterface ** plugin : {&lz4, &zip} )
+                {
+                    if( *plugin != nullptr )
+                    {
+                        (*plugin)->finalize();
+                        (*plugin)->destroy();
+                        *plugin = nullptr;
+                    }
+                }
+            }
+
+            Tavik::PluginInterface * zip = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
         };
+
+        Services * s_made = nullptr;
+
+        Services * s_make()
+        {
+            s_made = new Services();
+            std::atexit( []() { s_made->finalizePlugins(); } );
+
+            return s_made;
+        }
 
         Services & s_services()
         {
             // Lives to the end of the program: cached lookups may still point at its services.
-            static Services * services = new Services();
+            // Only its plug-ins are let go at exit.
+            static Services * services = s_make();
 
             return *services;
         }

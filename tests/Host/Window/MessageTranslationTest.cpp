@@ -222,12 +222,12 @@ TEST_F( WindowFixture, KeyboardStateAndCharactersFollowTheTakenMessages )
     EXPECT_NE( state[VK_SHIFT] & 0x80, 0 );
     EXPECT_NE( state[VK_RSHIFT] & 0x80, 0 );
     EXPECT_EQ( state[VK_LSHIFT] & 0x80, 0 );
-    EXPECT_EQ( state['1'] & 0x80, 0 );
+    EXPECT_EQ( state[static_cast<BYTE>( '1' )] & 0x80, 0 );
     EXPECT_NE( GetAsyncKeyState( '1' ) & 0x8000, 0 );
 
     ASSERT_TRUE( PeekMessageW( &msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE ) );
     GetKeyboardState( state );
-    EXPECT_NE( state['1'] & 0x80, 0 );
+    EXPECT_NE( state[static_cast<BYTE>( '1' )] & 0x80, 0 );
 
     WCHAR buffer[3] = {};
     EXPECT_EQ( ToUnicodeEx( '1', 0x02, state, buffer, 3, 0, GetKeyboardLayout( 0 ) ), 1 );

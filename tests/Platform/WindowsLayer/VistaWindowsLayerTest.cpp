@@ -151,6 +151,11 @@ namespace
         // Ill-formed UTF-8 is no path.
         EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/" ), ConstStringTestHolder::make( "\xff.bin" ), out, MAX_PATH ) );
 
+        // Nor is a join with a NUL inside: it would convert to a shorter path than asked for.
+        tessel::const_string cut( new ConstStringTestHolder( "..\0x", 4, true ) );
+        EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/Games/" ), cut, out, MAX_PATH ) );
+        EXPECT_EQ( out[0], u'\0' );
+
         // A smaller buffer is never written past: 8 characters hold 7 and the terminator.
         WCHAR small[9];
         small[8] = u'#';

@@ -213,6 +213,42 @@ TEST_F( DX9RenderSystemLifetimeTest, PixelShadersAndUnlocksAnswerTruthfully )
     TestServices::get().logger().clear();
     EXPECT_EQ( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 2, 1 ), false ) );
     EXPECT_TRUE( this->logged( "DX9Texture::lock invalid rect" ) );
+
+    // A lock the device refuses (the level is locked already) goes through the error check,
+    // from the texture's own source, and leaves the pitch alone.
+    TestServices::get().logger().clear();
+    ASSERT_NE( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 1, 1 ), false ) );
+    pitch = -7;
+    EXPECT_EQ( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 1, 1 ), false ) );
+    EXPECT_EQ( -7, pitch );
+    EXPECT_TRUE( this->logged( "DX call 'LockRect'" ) );
+    EXPECT_TRUE( this->logged( "DX9Texture.cpp" ) );
+    EXPECT_TRUE( image->unlock( 0 ) );
+}
+
+TEST_F( DX9RenderSystemLifetimeTest, RenderTargetThatCannotBeRebuiltFailsTheReset )
+{
+    RenderImageInterfacePtr first = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
+    RenderImageInterfacePtr second = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
+    ASSERT_TRUE( first != nullptr && second != nullptr );
+
+    // The card has room for one of the two targets only.
+    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::NotReset ) );
+    ASSERT_TRUE( HostDirect3D9FailTextureCreations( this->device(), 1 ) );
+    EXPECT_FALSE( m_renderSystem->beginScene() );
+    EXPECT_TRUE( this->logged( "DX9RenderSystem::initLost_ can't restore render texture 8x8" ) );
+    EXPECT_TRUE( this->logged( "DX9RenderSystem::restore_ invalid init lost" ) );
+    EXPECT_EQ( 0, m_listener.restored );
+
+    // A later reset with room brings both back.
+    TestServices::get().logger().clear();
+    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::NotReset ) );
+    ASSERT_TRUE( m_renderSystem->beginScene() );
+    m_renderSystem->endScene();
+    EXPECT_EQ( 1, m_listener.restored );
+    EXPECT_NE( nullptr, static_cast<DX9RenderTexture *>(first.get())->getDXTexture() );
+    EXPECT_NE( nullptr, static_cast<DX9RenderTexture *>(second.get())->getDXTexture() );
+    EXPECT_EQ( "", this->errors() );
 }
 
 TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )

@@ -20,9 +20,10 @@ namespace
 {
     using namespace Tavik;
 
+    // Every byte of the text, NUL bytes too.
     tessel::const_string s_string( const std::string & _text )
     {
-        return ConstStringTestHolder::make( _text.c_str() );
+        return tessel::const_string( new ConstStringTestHolder( _text.c_str(), _text.size(), true ) );
     }
 
     class Win32FileGroupDirectoryTest
@@ -156,6 +157,9 @@ namespace
             path( "outside.txt" ),
             "\\outside.txt",
             "C:/outside.txt",
+            // A NUL ends the platform's path early: these would name the folder above.
+            std::string( "..\0x", 4 ),
+            std::string( "..\0", 3 ),
         };
 
         for( const std::string & escape : escapes )
