@@ -78,3 +78,31 @@ function(dovaline_fuzz_list)
   endforeach()
   file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz/targets.txt" CONTENT "${lines}")
 endfunction()
+
+# Includes are spelled from src/ ("Host/...", "Foundation/..."), so a library that put all of src/
+# on its include path could reach any folder. Each library instead gets a folder of its own in the
+# build tree that holds only what it shows: a link to its folder of src/, or to single files.
+
+# dovaline_layer_folder(TARGET SCOPE FOLDER): TARGET shows src/FOLDER, and nothing else of src/.
+function(dovaline_layer_folder target scope folder)
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# dovaline_layer_files(TARGET SCOPE NAME PATHS...): TARGET shows only the given files or folders
+# of src/ (paths relative to src/), under a layer folder called NAME.
+function(dovaline_layer_files target scope name)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  foreach(path ${ARGN})
+    if(NOT IS_SYMLINK ${root}/${path})
+      get_filename_component(parent ${root}/${path} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${path} ${root}/${path} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

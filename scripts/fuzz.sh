@@ -63,7 +63,7 @@ while read -r name program corpus; do
   selected "$name" || continue
   log=$out/logs/$name.log
   if [ "$seconds" -eq 0 ]; then
-    if "$program" -runs=0 "$corpus" >"$log" 2>&1; then
+    if "$program" -runs=0 -artifact_prefix="$out/crashes/$name-" "$corpus" >"$log" 2>&1; then
       echo "fuzz: $name: $(find "$corpus" -type f | wc -l) seeds clean"
     else
       echo "fuzz: $name FAILED over its seeds (see $log)"

@@ -110,7 +110,7 @@ namespace
         Viewport m_viewport{0.f, 0.f, float( s_width ), float( s_height )};
     };
 
-    ConstString s_name( ServiceProviderInterface * _provider, const char * _text )
+    tessel::const_string s_name( ServiceProviderInterface * _provider, const char * _text )
     {
         return Helper::stringizeString( _provider, _text, std::strlen( _text ) );
     }
@@ -175,7 +175,7 @@ namespace
 
         std::uint32_t count = static_cast<std::uint32_t>(_state.range( 0 ));
 
-        RenderTextureInterfacePtr texture = engine.textures->createTexture( 1, 32, 32, 4, 1, 0 );
+        RenderTextureInterfacePtr texture = engine.textures->createTexture( 1, 32, 32, 4, 1, PF_UNKNOWN );
         std::int32_t pitch = 0;
         unsigned char * memory = texture->lock( &pitch, 0, Rect( 0, 0, 32, 32 ), false );
         std::vector<std::uint32_t> texels( 32 * 32 );

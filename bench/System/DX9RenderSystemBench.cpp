@@ -5,7 +5,7 @@
 
 #include "Interface/RenderSystemInterface.h"
 
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"
 
@@ -111,7 +111,7 @@ namespace
         VBHandle vertexBuffer = rs->createVertexBuffer( s_vertices, sizeof( Vertex ), true );
         IBHandle indexBuffer = rs->createIndexBuffer( s_indices, false );
 
-        RenderImageInterfacePtr image = rs->createImage( 1, 8, 8, 4, 1, 12 );
+        RenderImageInterfacePtr image = rs->createImage( 1, 8, 8, 4, 1, PF_A8R8G8B8 );
         std::int32_t pitch = 0;
         std::uint8_t * memory = static_cast<std::uint8_t *>(image->lock( &pitch, 0, Rect( 0, 0, 8, 8 ), false ));
         std::uint32_t texels[64];

@@ -4,12 +4,9 @@
 
 namespace Tavik
 {
-    // The engine's pixel-format number; 0 means none. The render system maps 1 to 34 to its
-    // device formats; 38 is ETC1, 39 and 40 are PVRTC 4 bits per pixel (RGB, RGBA).
-    typedef uint32_t PixelFormat;
-
-    // The values in use. Plain pixels lie in memory B, G, R (and A) byte by byte.
-    enum EPixelFormat : uint32_t
+    // The engine's pixel formats, with the numbers that images and codecs carry. The render system
+    // has a device format for PF_L8 to PF_G16R16; the compressed mobile formats have none.
+    enum PixelFormat : std::uint32_t
     {
         PF_UNKNOWN = 0,
         PF_L8 = 1,
@@ -31,6 +28,6 @@ namespace Tavik
         PF_G16R16 = 34,
         PF_ETC1 = 38,
         PF_PVRTC4_RGB = 39,
-        PF_PVRTC4_RGBA = 40,
+        PF_PVRTC4_RGBA = 40
     };
 }

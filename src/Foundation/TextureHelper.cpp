@@ -34,33 +34,34 @@ namespace Tavik
             uint32_t W = s_nextPowerOfTwo( _width );
             uint32_t H = s_nextPowerOfTwo( _height );
 
-            switch( _format )
+            // 11, 13, 14, 27 and 28 have a size but no format of their own.
+            switch( static_cast<uint32_t>(_format) )
             {
-            case 0:
+            case PF_UNKNOWN:
                 return _width * _height * _channels * _depth;
-            case 1:
-            case 3:
+            case PF_L8:
+            case PF_A8:
                 return W * H * _depth;
-            case 10:
+            case PF_R8G8B8:
             case 11:
                 return 3 * W * H * _depth;
-            case 12:
+            case PF_A8R8G8B8:
             case 13:
             case 14:
-            case 26:
+            case PF_X8R8G8B8:
             case 27:
             case 28:
                 return 4 * W * H * _depth;
-            case 17:
-            case 38:
+            case PF_DXT1:
+            case PF_ETC1:
                 return 8 * s_blocks4( W ) * s_blocks4( H ) * _depth;
-            case 18:
-            case 19:
-            case 20:
-            case 21:
+            case PF_DXT2:
+            case PF_DXT3:
+            case PF_DXT4:
+            case PF_DXT5:
                 return 16 * s_blocks4( W ) * s_blocks4( H ) * _depth;
-            case 39:
-            case 40:
+            case PF_PVRTC4_RGB:
+            case PF_PVRTC4_RGBA:
                 {
                     uint32_t bw = W / 4 > 2 ? W / 4 : 2;
                     uint32_t bh = H / 4 > 2 ? H / 4 : 2;

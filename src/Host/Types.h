@@ -3,11 +3,12 @@
 // The basic types, constants and result codes of the platform the engine was written for,
 // with their original widths. Every header of the stand-in layer builds on these.
 
+#include "Host/HandleTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
 typedef std::uint8_t BYTE;
-typedef std::uint16_t WORD;
 typedef std::int16_t SHORT;
 typedef std::uint32_t DWORD;
 typedef std::uint64_t DWORD64;
@@ -16,11 +17,9 @@ typedef std::uint32_t ULONG;
 typedef std::int64_t LONGLONG;
 typedef std::uint64_t ULONGLONG;
 typedef std::int32_t INT;
-typedef std::uint32_t UINT;
 typedef int BOOL;
 typedef float FLOAT;
 typedef char CHAR;
-typedef char16_t WCHAR;
 typedef void VOID;
 typedef void * LPVOID;
 typedef const void * LPCVOID;
@@ -31,19 +30,9 @@ typedef const WCHAR * LPCWSTR;
 typedef DWORD * LPDWORD;
 typedef LONG * PLONG;
 typedef std::int32_t HRESULT;
-typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t INT_PTR;
-typedef std::intptr_t LONG_PTR;
 typedef std::uintptr_t ULONG_PTR;
-typedef std::uintptr_t WPARAM;
-typedef std::intptr_t LPARAM;
-typedef std::intptr_t LRESULT;
 typedef ULONG_PTR SIZE_T;
-
-typedef void * HANDLE;
-typedef struct HINSTANCE__ * HINSTANCE;
-typedef HINSTANCE HMODULE;
-typedef struct HWND__ * HWND;
 
 #ifndef TRUE
 #define TRUE 1

@@ -2,11 +2,11 @@
 
 #include "Interface/ServiceInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
-#include "Host/Types.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 
@@ -26,13 +26,13 @@ namespace Tavik
 
     public:
         virtual void setWindowSettings( const Resolution & _size, std::uint32_t _bits, bool _fullscreen, bool _vsync ) = 0;
-        virtual bool setup( const ConstString & _personalityModule, const ConstString & _locale, const ConstString & _resourceFileGroup, const ConstString & _resourcePath ) = 0;
-        virtual bool initGame( const ConstString & _accountsPath, const String & _scriptParameters ) = 0;
+        virtual bool setup( const tessel::const_string & _personalityModule, const tessel::const_string & _locale, const tessel::const_string & _resourceFileGroup, const tessel::const_string & _resourcePath ) = 0;
+        virtual bool initGame( const tessel::const_string & _accountsPath, const String & _scriptParameters ) = 0;
         virtual void finalizeGame() = 0;
 
     public:
-        virtual const ConstString & getPlatformName() const = 0;
-        virtual const ConstString & getProjectTitle() const = 0;
+        virtual const tessel::const_string & getPlatformName() const = 0;
+        virtual const tessel::const_string & getProjectTitle() const = 0;
 
         virtual bool getFullscreenMode() const = 0;
         virtual void setFullscreenMode( bool _fullscreen ) = 0;

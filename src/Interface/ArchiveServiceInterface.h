@@ -6,12 +6,16 @@
 #include "Interface/OutputStreamInterface.h"
 
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstdint>
 
 namespace Tavik
 {
+    class MemoryInput;
+
+    typedef tessel::intrusive_ptr<MemoryInput> MemoryInputPtr;
+
     class ArchiveServiceInterface
         : public ServiceInterface
     {

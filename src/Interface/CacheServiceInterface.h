@@ -2,14 +2,20 @@
 
 #include "Interface/ServiceInterface.h"
 
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Stream/MemoryProxyInput.h"
-#include "Foundation/Stream/MemoryCacheInput.h"
+#include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstdint>
 
 namespace Tavik
 {
+    class MemoryInput;
+    class MemoryProxyInput;
+    class MemoryCacheInput;
+
+    typedef tessel::intrusive_ptr<MemoryInput> MemoryInputPtr;
+    typedef tessel::intrusive_ptr<MemoryProxyInput> MemoryProxyInputPtr;
+    typedef tessel::intrusive_ptr<MemoryCacheInput> MemoryCacheInputPtr;
+
     // Lends large temporary blocks by id and keeps them for reuse until shut-down; lockBuffer
     // and unlockBuffer may be called from any thread.
     class CacheServiceInterface

@@ -6,10 +6,14 @@
 #include "Interface/OutputStreamInterface.h"
 
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/Factory/Factory.h"
+#include "Foundation/tessel/intrusive_ptr.h"
 
 namespace Tavik
 {
+    class Factory;
+
+    typedef tessel::intrusive_ptr<Factory> FactoryPtr;
+
     // The one door to files: a group name and a path relative to that group. The service never
     // touches the platform itself; it hands every call to the mounted group.
     class FileServiceInterface

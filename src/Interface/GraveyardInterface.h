@@ -3,7 +3,7 @@
 #include "Interface/ServiceInterface.h"
 #include "Interface/RenderTextureInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {
@@ -24,9 +24,9 @@ namespace Tavik
 
     public:
         // Graves are kept by file group and name, as the texture cache keeps its textures.
-        virtual void buryTexture( const ConstString & _fileGroup, const ConstString & _name, RenderTextureInterface * _texture ) = 0;
+        virtual void buryTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name, RenderTextureInterface * _texture ) = 0;
         // A new texture around the buried image, or null.
-        virtual RenderTextureInterfacePtr resurrectTexture( const ConstString & _fileGroup, const ConstString & _name ) = 0;
+        virtual RenderTextureInterfacePtr resurrectTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name ) = 0;
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include "Interface/ServiceInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
@@ -16,7 +16,7 @@ namespace Tavik
 {
     class TimerInterface;
 
-    typedef tessel::map<ConstString, WString> TMapPlatformParams;
+    typedef tessel::map<tessel::const_string, WString> TMapPlatformParams;
 
     // The engine's view of the operating system: the main loop's stop, the timer, screen and
     // window facts, the cursor, paths, web pages and the development flag. Main thread only.
@@ -50,11 +50,11 @@ namespace Tavik
         virtual void notifyWindowModeChanged( const Resolution & _resolution, bool _fullscreen ) = 0;
         virtual void notifyVsync( bool _vsync ) = 0;
         virtual void notifyCursorModeChanged( bool _mode ) = 0;
-        virtual void notifyCursorIconSetup( const ConstString & _name, const void * _buffer, std::size_t _size ) = 0;
+        virtual void notifyCursorIconSetup( const tessel::const_string & _name, const void * _buffer, std::size_t _size ) = 0;
         virtual void notifyCursorClipping( const Viewport & _viewport ) = 0;
         virtual void notifyCursorUnClipping() = 0;
 
-        virtual void onEvent( const ConstString & _event, const TMapPlatformParams & _params ) = 0;
+        virtual void onEvent( const tessel::const_string & _event, const TMapPlatformParams & _params ) = 0;
 
         // The UTF-8 length written into the buffer, 0 on failure.
         virtual std::size_t getShortPathName( const String & _path, char * _shortpath, std::size_t _capacity ) const = 0;

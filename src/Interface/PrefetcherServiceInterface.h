@@ -5,7 +5,7 @@
 #include "Interface/ImageCodecInterface.h"
 #include "Interface/SoundCodecInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
 
@@ -29,17 +29,17 @@ namespace Tavik
         virtual void finalize() = 0;
 
     public:
-        virtual bool prefetchImageDecoder( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _codecType ) = 0;
-        virtual void unfetchImageDecoder( const ConstString & _filePath ) = 0;
-        virtual bool getImageDecoder( const ConstString & _filePath, ImageDecoderInterfacePtr & _decoder ) const = 0;
+        virtual bool prefetchImageDecoder( const tessel::const_string & _fileGroup, const tessel::const_string & _filePath, const tessel::const_string & _codecType ) = 0;
+        virtual void unfetchImageDecoder( const tessel::const_string & _filePath ) = 0;
+        virtual bool getImageDecoder( const tessel::const_string & _filePath, ImageDecoderInterfacePtr & _decoder ) const = 0;
 
-        virtual bool prefetchSoundDecoder( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _codecType ) = 0;
-        virtual void unfetchSoundDecoder( const ConstString & _filePath ) = 0;
-        virtual bool getSoundDecoder( const ConstString & _filePath, SoundDecoderInterfacePtr & _decoder ) const = 0;
+        virtual bool prefetchSoundDecoder( const tessel::const_string & _fileGroup, const tessel::const_string & _filePath, const tessel::const_string & _codecType ) = 0;
+        virtual void unfetchSoundDecoder( const tessel::const_string & _filePath ) = 0;
+        virtual bool getSoundDecoder( const tessel::const_string & _filePath, SoundDecoderInterfacePtr & _decoder ) const = 0;
 
-        virtual bool prefetchData( const ConstString & _fileGroup, const ConstString & _filePath, const ConstString & _dataflowType ) = 0;
-        virtual void unfetchData( const ConstString & _filePath ) = 0;
-        virtual bool getData( const ConstString & _filePath, DataInterfacePtr & _data ) const = 0;
+        virtual bool prefetchData( const tessel::const_string & _fileGroup, const tessel::const_string & _filePath, const tessel::const_string & _dataflowType ) = 0;
+        virtual void unfetchData( const tessel::const_string & _filePath ) = 0;
+        virtual bool getData( const tessel::const_string & _filePath, DataInterfacePtr & _data ) const = 0;
 
         virtual PrefetcherDebugInfo getPrefetcherDebugInfo() const = 0;
     };

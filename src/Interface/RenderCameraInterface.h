@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Viewport.h"
 
@@ -21,7 +21,7 @@ namespace Tavik
         virtual const Viewport & getCameraRenderportWorld() const = 0;
         virtual const Viewport & getCameraRenderport() const = 0;
 
-        virtual const ConstString & getRenderTarget() const = 0;
+        virtual const tessel::const_string & getRenderTarget() const = 0;
 
         virtual bool isOrthogonalProjection() const = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Interface/EPrimitiveType.h"
 #include "Interface/RenderStage.h"
 #include "Interface/RenderTextureInterface.h"
 

@@ -3,7 +3,7 @@
 #include "Interface/ServiceInterface.h"
 #include "Interface/RenderMaterialInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
 
@@ -25,7 +25,7 @@ namespace Tavik
 
         // The material of that stage copy, primitive type and textures: the same object while
         // one reference to it lives. Null for a stage name that was never created.
-        virtual RenderMaterialInterfacePtr getMaterial( const ConstString & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures ) = 0;
+        virtual RenderMaterialInterfacePtr getMaterial( const tessel::const_string & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures ) = 0;
     };
 }
 

@@ -13,7 +13,7 @@
 #include "Foundation/Math/vec3f.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/Viewport.h"
-#include "Host/Types.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 

@@ -4,13 +4,24 @@
 #include "Interface/RenderImageInterface.h"
 #include "Interface/RenderPixelShaderInterface.h"
 #include "Interface/RenderSystemListener.h"
+#include "Interface/EBlendFactor.h"
+#include "Interface/EBufferLock.h"
+#include "Interface/ECompareFunction.h"
+#include "Interface/ECullMode.h"
+#include "Interface/EFillMode.h"
+#include "Interface/EPrimitiveType.h"
+#include "Interface/EShadeType.h"
+#include "Interface/ETextureAddressMode.h"
+#include "Interface/ETextureArgument.h"
+#include "Interface/ETextureFilter.h"
+#include "Interface/ETextureOp.h"
 
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Math/vec3f.h"
 #include "Foundation/PixelFormat.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/Viewport.h"
-#include "Host/Types.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/RenderImageInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/Rect.h"
 #include "Foundation/tessel/intrusive_ptr.h"
@@ -32,10 +32,10 @@ namespace Tavik
 
         // The cache key: the file group and the file name, both empty for textures that were
         // not loaded or cached by name.
-        virtual void setFileGroup( const ConstString & _fileGroup ) = 0;
-        virtual const ConstString & getFileGroup() const = 0;
-        virtual void setFileName( const ConstString & _fileName ) = 0;
-        virtual const ConstString & getFileName() const = 0;
+        virtual void setFileGroup( const tessel::const_string & _fileGroup ) = 0;
+        virtual const tessel::const_string & getFileGroup() const = 0;
+        virtual void setFileName( const tessel::const_string & _fileName ) = 0;
+        virtual const tessel::const_string & getFileName() const = 0;
 
         virtual std::uint32_t getMipmaps() const = 0;
         virtual std::uint32_t getWidth() const = 0;

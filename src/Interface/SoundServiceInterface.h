@@ -5,7 +5,7 @@
 #include "Interface/SoundListenerInterface.h"
 #include "Interface/SoundVolumeProviderInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
 
@@ -50,20 +50,20 @@ namespace Tavik
         virtual std::uint32_t createSoundSource( bool _isHeadMode, const SoundBufferInterfacePtr & _buffer, std::uint32_t _type, bool _isStream ) = 0;
 
         // Null on failure.
-        virtual SoundBufferInterfacePtr createSoundBufferFromFile( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream ) = 0;
+        virtual SoundBufferInterfacePtr createSoundBufferFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream ) = 0;
 
     public:
-        virtual void setSoundVolume( const ConstString & _name, float _volume ) = 0;
-        virtual float getSoundVolume( const ConstString & _name ) const = 0;
+        virtual void setSoundVolume( const tessel::const_string & _name, float _volume ) = 0;
+        virtual float getSoundVolume( const tessel::const_string & _name ) const = 0;
 
-        virtual void setCommonVolume( const ConstString & _name, float _volume ) = 0;
-        virtual float getCommonVolume( const ConstString & _name ) const = 0;
+        virtual void setCommonVolume( const tessel::const_string & _name, float _volume ) = 0;
+        virtual float getCommonVolume( const tessel::const_string & _name ) const = 0;
 
-        virtual void setMusicVolume( const ConstString & _name, float _volume ) = 0;
-        virtual float getMusicVolume( const ConstString & _name ) const = 0;
+        virtual void setMusicVolume( const tessel::const_string & _name, float _volume ) = 0;
+        virtual float getMusicVolume( const tessel::const_string & _name ) const = 0;
 
-        virtual void setVoiceVolume( const ConstString & _name, float _volume ) = 0;
-        virtual float getVoiceVolume( const ConstString & _name ) const = 0;
+        virtual void setVoiceVolume( const tessel::const_string & _name, float _volume ) = 0;
+        virtual float getVoiceVolume( const tessel::const_string & _name ) const = 0;
 
     public:
         virtual bool setVolume( std::uint32_t _emitterId, float _volume ) = 0;

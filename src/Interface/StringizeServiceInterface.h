@@ -3,9 +3,13 @@
 #include "Interface/ServiceInterface.h"
 
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/tessel/const_string_holder_local.h"
 
 #include <cstddef>
+
+namespace tessel
+{
+    class const_string_holder_local;
+}
 
 namespace Tavik
 {

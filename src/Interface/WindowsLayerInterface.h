@@ -4,8 +4,7 @@
 
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"
-#include "Host/Types.h"
-#include "Host/Window/WindowTypes.h"
+#include "Host/HandleTypes.h"
 
 #include <cstdint>
 
@@ -92,3 +91,5 @@ namespace Tavik
         virtual bool createDirectoryUserMusic( const WString & _path, const WString & _file, const void * _data, std::uint32_t _size ) = 0;
     };
 }
+
+SERVICE_EXTERN( WindowsLayerService, Tavik::WindowsLayerInterface )

@@ -177,7 +177,7 @@ TEST( TextureHelper, MemorySizeByFormat )
 
     for( const Case & c : cases )
     {
-        EXPECT_EQ( Tavik::Helper::getTextureMemorySize( c.width, c.height, c.channels, c.depth, c.format ), c.bytes )
+        EXPECT_EQ( Tavik::Helper::getTextureMemorySize( c.width, c.height, c.channels, c.depth, static_cast<Tavik::PixelFormat>( c.format ) ), c.bytes )
             << c.width << "x" << c.height << " format " << c.format;
     }
 }

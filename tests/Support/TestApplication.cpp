@@ -77,14 +77,14 @@ namespace Tavik
         this->record_( s_line( "setWindowSettings", _size.getWidth(), _size.getHeight(), _bits, _fullscreen, _vsync ) );
     }
 
-    bool TestApplication::setup( const ConstString &, const ConstString &, const ConstString &, const ConstString & )
+    bool TestApplication::setup( const tessel::const_string &, const tessel::const_string &, const tessel::const_string &, const tessel::const_string & )
     {
         this->record_( "setup" );
 
         return true;
     }
 
-    bool TestApplication::initGame( const ConstString &, const String & _scriptParameters )
+    bool TestApplication::initGame( const tessel::const_string &, const String & _scriptParameters )
     {
         this->record_( s_line( "initGame", _scriptParameters.c_str() ) );
 
@@ -96,12 +96,12 @@ namespace Tavik
         this->record_( "finalizeGame" );
     }
 
-    const ConstString & TestApplication::getPlatformName() const
+    const tessel::const_string & TestApplication::getPlatformName() const
     {
         return m_empty;
     }
 
-    const ConstString & TestApplication::getProjectTitle() const
+    const tessel::const_string & TestApplication::getProjectTitle() const
     {
         return m_empty;
     }

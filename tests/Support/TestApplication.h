@@ -26,12 +26,12 @@ namespace Tavik
         void finalize() override;
 
         void setWindowSettings( const Resolution & _size, std::uint32_t _bits, bool _fullscreen, bool _vsync ) override;
-        bool setup( const ConstString & _personalityModule, const ConstString & _locale, const ConstString & _resourceFileGroup, const ConstString & _resourcePath ) override;
-        bool initGame( const ConstString & _accountsPath, const String & _scriptParameters ) override;
+        bool setup( const tessel::const_string & _personalityModule, const tessel::const_string & _locale, const tessel::const_string & _resourceFileGroup, const tessel::const_string & _resourcePath ) override;
+        bool initGame( const tessel::const_string & _accountsPath, const String & _scriptParameters ) override;
         void finalizeGame() override;
 
-        const ConstString & getPlatformName() const override;
-        const ConstString & getProjectTitle() const override;
+        const tessel::const_string & getPlatformName() const override;
+        const tessel::const_string & getProjectTitle() const override;
 
         bool getFullscreenMode() const override;
         void setFullscreenMode( bool _fullscreen ) override;
@@ -84,7 +84,7 @@ namespace Tavik
 
     private:
         ServiceProviderInterface * m_serviceProvider;
-        ConstString m_empty;
+        tessel::const_string m_empty;
         mutable std::vector<std::string> m_calls;
     };
 

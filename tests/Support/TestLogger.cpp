@@ -2,28 +2,25 @@
 
 namespace Tavik
 {
-    void TestLogger::setVerboseLevel( EMessageLevel )
+    TestLogger::TestLogger( EMessageLevel _level, std::uint32_t _flag )
+        : m_flushes( 0 )
     {
+        m_verboseLevel = _level;
+        m_verboseFlag = _flag;
     }
 
-    void TestLogger::setVerboseFlag( std::uint32_t )
-    {
-    }
-
-    bool TestLogger::validMessage( EMessageLevel, std::uint32_t ) const
-    {
-        return true;
-    }
-
-    void TestLogger::log( EMessageLevel, std::uint32_t, const char * _text, std::uint32_t _size )
+    void TestLogger::log( EMessageLevel _level, std::uint32_t _flag, const char * _text, std::uint32_t _size )
     {
         std::lock_guard<std::mutex> lock( m_mutex );
 
-        m_lines.emplace_back( _text, _size );
+        m_entries.push_back( Entry{_level, _flag, std::string( _text, _size )} );
     }
 
     void TestLogger::flush()
     {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        ++m_flushes;
     }
 
     std::vector<std::string> TestLogger::take()
@@ -31,7 +28,12 @@ namespace Tavik
         std::lock_guard<std::mutex> lock( m_mutex );
 
         std::vector<std::string> lines;
-        lines.swap( m_lines );
+        for( Entry & entry : m_entries )
+        {
+            lines.push_back( std::move( entry.text ) );
+        }
+
+        m_entries.clear();
 
         return lines;
     }
@@ -40,21 +42,54 @@ namespace Tavik
     {
         std::lock_guard<std::mutex> lock( m_mutex );
 
-        m_lines.clear();
+        m_entries.clear();
     }
 
     bool TestLogger::contains( const std::string & _text ) const
     {
+        return this->count( _text ) != 0;
+    }
+
+    std::size_t TestLogger::count( const std::string & _text ) const
+    {
         std::lock_guard<std::mutex> lock( m_mutex );
 
-        for( const std::string & line : m_lines )
+        std::size_t found = 0;
+        for( const Entry & entry : m_entries )
         {
-            if( line.find( _text ) != std::string::npos )
+            if( entry.text.find( _text ) != std::string::npos )
             {
-                return true;
+                ++found;
             }
         }
 
-        return false;
+        return found;
+    }
+
+    std::string TestLogger::text() const
+    {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        std::string text;
+        for( const Entry & entry : m_entries )
+        {
+            text += entry.text;
+        }
+
+        return text;
+    }
+
+    std::vector<TestLogger::Entry> TestLogger::entries() const
+    {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        return m_entries;
+    }
+
+    std::uint32_t TestLogger::flushes() const
+    {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        return m_flushes;
     }
 }

@@ -1,25 +1,33 @@
 #pragma once
 
-#include "Interface/LoggerInterface.h"
+#include "Foundation/Log/LoggerBase.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Tavik
 {
-    // Keeps every line it receives, from any thread.
+    // The tests' recording logger: keeps every line it receives, from any thread, with its level
+    // and flag. It accepts as every logger does; by default it lets everything through.
     class TestLogger
-        : public LoggerInterface
+        : public LoggerBase
     {
     public:
-        TestLogger() = default;
+        struct Entry
+        {
+            EMessageLevel level;
+            std::uint32_t flag;
+            std::string text;
+        };
+
+    public:
+        explicit TestLogger( EMessageLevel _level = static_cast<EMessageLevel>(7), std::uint32_t _flag = ~0u );
         ~TestLogger() = default;
 
     public:
-        void setVerboseLevel( EMessageLevel _level ) override;
-        void setVerboseFlag( std::uint32_t _flag ) override;
-        bool validMessage( EMessageLevel _level, std::uint32_t _flag ) const override;
         void log( EMessageLevel _level, std::uint32_t _flag, const char * _text, std::uint32_t _size ) override;
         void flush() override;
 
@@ -33,8 +41,21 @@ namespace Tavik
         // Whether a line logged since the last take contains _text.
         bool contains( const std::string & _text ) const;
 
+        // How many lines logged since the last take contain _text.
+        std::size_t count( const std::string & _text ) const;
+
+        // The lines logged since the last take, joined, each with its own line break.
+        std::string text() const;
+
+        // What was logged since the last take, in order.
+        std::vector<Entry> entries() const;
+
+        // How often the logger was flushed.
+        std::uint32_t flushes() const;
+
     private:
         mutable std::mutex m_mutex;
-        std::vector<std::string> m_lines;
+        std::vector<Entry> m_entries;
+        std::uint32_t m_flushes;
     };
 }

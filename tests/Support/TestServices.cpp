@@ -8,17 +8,70 @@
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
+#include "Interface/WindowsLayerInterface.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace Tavik
 {
+    namespace
+    {
+        bool s_made = false;
+
+        std::map<std::string, ServiceInterface *> & s_substitutes()
+        {
+            static std::map<std::string, ServiceInterface *> substitutes;
+
+            return substitutes;
+        }
+
+        // The substitute registered under _name, if the program gave one.
+        template<class T>
+        bool s_makeOrTake( T ** _service, bool (*_create)( T ** ), bool & _owned )
+        {
+            auto found = s_substitutes().find( T::getStaticServiceName() );
+            if( found == s_substitutes().end() )
+            {
+                _owned = true;
+
+                return _create( _service );
+            }
+
+            _owned = false;
+            *_service = dynamic_cast<T *>(found->second);
+
+            return *_service != nullptr;
+        }
+    }
+
     TestServices & TestServices::get()
     {
         static TestServices services;
 
         return services;
+    }
+
+    bool TestServices::substitute( const char * _name, ServiceInterface * _service )
+    {
+        const char * names[] = {"StringizeService", "WindowsLayerService", "UnicodeSystem", "UnicodeService"};
+
+        bool known = false;
+        for( const char * name : names )
+        {
+            known = known || std::strcmp( name, _name ) == 0;
+        }
+
+        if( s_made == true || known == false || _service == nullptr )
+        {
+            return false;
+        }
+
+        s_substitutes()[_name] = _service;
+
+        return true;
     }
 
     ThreadServiceInterface * TestServices::threadService()
@@ -63,7 +116,7 @@ namespace Tavik
 
     TestServices::TestServices()
         : m_provider( nullptr )
-        , m_windowsLayer( new VistaWindowsLayer() )
+        , m_windowsLayer( nullptr )
         , m_logService( nullptr )
         , m_stringizeService( nullptr )
         , m_unicodeSystem( nullptr )
@@ -72,15 +125,27 @@ namespace Tavik
         , m_threadService( nullptr )
         , m_cacheService( nullptr )
     {
+        s_made = true;
+
         bool successful = serviceCreateServiceProvider( &m_provider )
             && serviceCreateLogService( &m_logService )
-            && m_provider->registerService( "LogService", m_logService )
-            && m_provider->registerService( "WindowsLayerService", m_windowsLayer )
-            && serviceCreateStringizeService( &m_stringizeService )
+            && m_provider->registerService( "LogService", m_logService );
+
+        if( successful == false )
+        {
+            std::abort();
+        }
+
+        m_logService->setVerboseLevel( static_cast<EMessageLevel>(7) );
+        m_logService->setVerboseFlag( ~0u );
+
+        successful = s_makeOrTake( &m_stringizeService, &serviceCreateStringizeService, m_ownsStringizeService )
             && m_provider->registerService( "StringizeService", m_stringizeService )
-            && serviceCreateUnicodeSystem( &m_unicodeSystem )
+            && s_makeOrTake( &m_windowsLayer, &serviceCreateWindowsLayerService, m_ownsWindowsLayer )
+            && m_provider->registerService( "WindowsLayerService", m_windowsLayer )
+            && s_makeOrTake( &m_unicodeSystem, &serviceCreateUnicodeSystem, m_ownsUnicodeSystem )
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
-            && serviceCreateUnicodeService( &m_unicodeService )
+            && s_makeOrTake( &m_unicodeService, &serviceCreateUnicodeService, m_ownsUnicodeService )
             && m_provider->registerService( "UnicodeService", m_unicodeService )
             && serviceCreateThreadSystem( &m_threadSystem )
             && m_provider->registerService( "ThreadSystem", m_threadSystem )
@@ -91,7 +156,6 @@ namespace Tavik
             std::abort();
         }
 
-        m_logService->setVerboseLevel( static_cast<EMessageLevel>(7) );
         m_logService->registerLogger( &m_logger );
     }
 
@@ -111,14 +175,28 @@ namespace Tavik
 
         m_threadSystem->finalize();
         serviceDestroyThreadSystem( m_threadSystem );
-        serviceDestroyUnicodeService( m_unicodeService );
-        serviceDestroyUnicodeSystem( m_unicodeSystem );
-        serviceDestroyStringizeService( m_stringizeService );
+        if( m_ownsUnicodeService == true )
+        {
+            serviceDestroyUnicodeService( m_unicodeService );
+        }
+
+        if( m_ownsUnicodeSystem == true )
+        {
+            serviceDestroyUnicodeSystem( m_unicodeSystem );
+        }
 
         m_logService->unregisterLogger( &m_logger );
         serviceDestroyLogService( m_logService );
 
-        delete m_windowsLayer;
+        if( m_ownsWindowsLayer == true )
+        {
+            serviceDestroyWindowsLayerService( m_windowsLayer );
+        }
+
+        if( m_ownsStringizeService == true )
+        {
+            serviceDestroyStringizeService( m_stringizeService );
+        }
 
         serviceDestroyServiceProvider( m_provider );
     }

@@ -9,27 +9,34 @@
 namespace Tavik
 {
     class LogServiceInterface;
+    class ServiceInterface;
+    class StringizeServiceInterface;
     class UnicodeSystemInterface;
     class UnicodeServiceInterface;
     class ThreadSystemInterface;
     class WindowsLayerInterface;
     class ThreadServiceInterface;
     class CacheServiceInterface;
-    class StringizeServiceInterface;
 
     // One provider for the whole test program, made on first use and torn down at exit. The
     // cached service lookup keeps the first service it finds for good, so tests never replace a
-    // registered service. Registered: "LogService" (every level, into logger),
-    // "WindowsLayerService", "StringizeService", "UnicodeSystem",
-    // "UnicodeService" and "ThreadSystem" (initialised).
+    // registered service. Registered: "LogService" (every level and flag, into logger),
+    // "StringizeService", "WindowsLayerService", "UnicodeSystem", "UnicodeService" and
+    // "ThreadSystem" (initialised).
     class TestServices
     {
     public:
         static TestServices & get();
 
+        // Registers _service under _name in place of the one the provider would make, for a
+        // program whose tests watch a service of their own. Only before the first get: false
+        // after it, or for a name that is not one of the above. The program keeps _service.
+        static bool substitute( const char * _name, ServiceInterface * _service );
+
     public:
         ServiceProviderInterface * provider() const { return m_provider; }
         TestLogger & logger() { return m_logger; }
+        LogServiceInterface * logService() const { return m_logService; }
 
         // Makes a service with its creator and registers it under the interface's name; a
         // failure ends the program. The service lives to the end of the program.
@@ -72,5 +79,10 @@ namespace Tavik
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
         CacheServiceInterface * m_cacheService;
+
+        bool m_ownsStringizeService = true;
+        bool m_ownsWindowsLayer = true;
+        bool m_ownsUnicodeSystem = true;
+        bool m_ownsUnicodeService = true;
     };
 }

@@ -3,6 +3,7 @@
 #include "Interface/ArchiveServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/Stream/MemoryInput.h"
 
 #include "Foundation/tessel/keyed_vector.h"
 

@@ -6,6 +6,9 @@
 #include "Interface/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
+#include "Foundation/Stream/MemoryCacheInput.h"
+#include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/Stream/MemoryProxyInput.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include "Interface/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/Factory/Factory.h"
 
 #include "Foundation/tessel/keyed_vector.h"
 

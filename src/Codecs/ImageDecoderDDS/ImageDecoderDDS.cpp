@@ -39,7 +39,7 @@ namespace Tavik
                 return PF_UNKNOWN;
             }
 
-            return PF_DXT1 + static_cast<PixelFormat>(_fourcc[3] - '1');
+            return static_cast<PixelFormat>(PF_DXT1 + (_fourcc[3] - '1'));
         }
     }
 

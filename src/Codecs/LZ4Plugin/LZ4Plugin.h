@@ -1,23 +1,16 @@
 #pragma once
 
-#include "Interface/PluginInterface.h"
+#include "Foundation/Plugin/PluginBase.h"
 
 namespace Tavik
 {
     // Brings the "lz4" archivator, which every archive block of the engine's own files uses.
     class LZ4Plugin
-        : public PluginInterface
+        : public PluginBase
     {
-    public:
-        LZ4Plugin();
-
-    public:
-        bool initialize( ServiceProviderInterface * _serviceProvider ) override;
-        void finalize() override;
-        void destroy() override;
-
     protected:
-        ServiceProviderInterface * m_serviceProvider;
+        bool _initialize() override;
+        void _finalize() override;
     };
 
     bool initPluginLZ4( PluginInterface ** _plugin );

@@ -4,57 +4,34 @@
 #include "Codecs/FileGroupZip/FileGroupZip.h"
 
 #include "Interface/ArchiveServiceInterface.h"
-
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
 #include "Interface/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
+PLUGIN_FACTORY( Zip, Tavik::ZipPlugin )
 
 namespace Tavik
 {
-    bool initPluginZip( PluginInterface ** _plugin )
+    bool ZipPlugin::_initialize()
     {
-        if( _plugin == nullptr )
-        {
-            return false;
-        }
-
-        *_plugin = new ZipPlugin();
-
-        return true;
-    }
-
-    ZipPlugin::ZipPlugin()
-        : m_serviceProvider( nullptr )
-    {
-    }
-
-    bool ZipPlugin::initialize( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-
         FactoryPtr factory = new FactorableUnique<FactoryDefault<FileGroupZip>>();
 
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip", 3 ), factory );
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip" ), factory );
 
         ArchivatorInterfacePtr archivator = new FactorableUnique<ArchivatorZip>();
         archivator->setServiceProvider( m_serviceProvider );
 
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "zip", 3 ), archivator );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->registerArchivator( Helper::stringizeString( m_serviceProvider, "zip" ), archivator );
 
         return true;
     }
 
-    void ZipPlugin::finalize()
+    void ZipPlugin::_finalize()
     {
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip", 3 ) );
-        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "zip", 3 ) );
-    }
-
-    void ZipPlugin::destroy()
-    {
-        delete this;
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "zip" ) );
+        Helper::getService<ArchiveServiceInterface>( m_serviceProvider )->unregisterArchivator( Helper::stringizeString( m_serviceProvider, "zip" ) );
     }
 }

@@ -1,23 +1,16 @@
 #pragma once
 
-#include "Interface/PluginInterface.h"
+#include "Foundation/Plugin/PluginBase.h"
 
 namespace Tavik
 {
     // Brings the "zip" file-group type and the "zip" archivator.
     class ZipPlugin
-        : public PluginInterface
+        : public PluginBase
     {
-    public:
-        ZipPlugin();
-
-    public:
-        bool initialize( ServiceProviderInterface * _serviceProvider ) override;
-        void finalize() override;
-        void destroy() override;
-
     protected:
-        ServiceProviderInterface * m_serviceProvider;
+        bool _initialize() override;
+        void _finalize() override;
     };
 
     bool initPluginZip( PluginInterface ** _plugin );

@@ -4,8 +4,9 @@
 #include "Foundation/ColourValue.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/ini.h"
+#include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/tessel/map.h"
 
 #include "Interface/InputStreamInterface.h"
@@ -13,9 +14,12 @@
 #include "Interface/ServiceProviderInterface.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
+    typedef std::vector<tessel::const_string, tessel::stl_allocator<tessel::const_string>> TVectorConstString;
+
     namespace IniUtil
     {
         // Every INI file is read into one of these: the parsed table and the text it points into.

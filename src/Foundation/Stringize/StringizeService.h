@@ -2,6 +2,8 @@
 
 #include "Interface/StringizeServiceInterface.h"
 
+#include "Foundation/tessel/const_string_holder_local.h"
+
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/Stringize/ConstStringHolderStringExternal.h"

@@ -60,9 +60,10 @@ namespace tessel
             return m_holder->owner()->text();
         }
 
+        // The size of the text c_str() answers: the owner's.
         std::size_t size() const noexcept
         {
-            return m_holder->size();
+            return m_holder->owner()->size();
         }
 
         hash_type hash() const noexcept

@@ -56,7 +56,9 @@ namespace tessel
 
     bool const_string_holder::equalText_( const_string_holder & _other )
     {
-        if( std::strcmp( m_owner->m_text, _other.m_owner->m_text ) != 0 )
+        // Length, then every byte: texts that agree only up to a NUL are different names, and
+        // merging them would give one a text shorter or longer than its size.
+        if( m_owner->m_length != _other.m_owner->m_length || (m_owner->m_length != 0 && std::memcmp( m_owner->m_text, _other.m_owner->m_text, m_owner->m_length ) != 0) )
         {
             return false;
         }
@@ -71,11 +73,21 @@ namespace tessel
 
     bool const_string_holder::lessText_( const_string_holder & _other )
     {
-        int result = std::strcmp( m_owner->m_text, _other.m_owner->m_text );
+        // Byte order over the common part, then the shorter text first: equal exactly when
+        // equalText_ says so.
+        std::uint32_t length = m_owner->m_length;
+        std::uint32_t otherLength = _other.m_owner->m_length;
+        std::uint32_t common = length < otherLength ? length : otherLength;
+        int result = common == 0 ? 0 : std::memcmp( m_owner->m_text, _other.m_owner->m_text, common );
 
         if( result != 0 )
         {
             return result < 0;
+        }
+
+        if( length != otherLength )
+        {
+            return length < otherLength;
         }
 
         if( m_combinable == true && _other.m_combinable == true )

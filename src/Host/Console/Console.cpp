@@ -1,7 +1,7 @@
 #include "Host/Console/Console.h"
 
 #include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL.h>
 

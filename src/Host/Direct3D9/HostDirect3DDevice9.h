@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Host/Direct3D9/Direct3D9.h"
-#include "Host/Direct3D9/Direct3D9Testing.h"
 #include "Host/Direct3D9/HostCombinerProgram.h"
+#include "Host/Direct3D9/HostDeviceState.h"
 #include "Host/Direct3D9/HostGL.h"
 
 #include <map>
@@ -19,7 +19,7 @@ class HostDirect3DResource9;
 // The device: one OpenGL context on the window, drawing with Direct3D 9's rules. Rows count from
 // the top, pixel centres lie on whole coordinates, clip depth runs from 0 to 1, states start at
 // Direct3D's defaults and come back to them on every reset. It never loses itself; tests put it
-// into the lost and the resettable states (Direct3D9Testing.h).
+// into the lost and the resettable states (HostDeviceState.h).
 class HostDirect3DDevice9 final
     : public IDirect3DDevice9
 {

@@ -1,7 +1,7 @@
 #include "Host/Files/FileApi.h"
 #include "Host/Files/HostFile.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "Host/Files/FileMapping.h"
 #include "Host/Files/HostFile.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <map>

@@ -24,5 +24,3 @@ public:
         return dynamic_cast<T *>(static_cast<HostHandle *>(_handle));
     }
 };
-
-BOOL CloseHandle( HANDLE _handle );

@@ -1,7 +1,7 @@
 #include "Host/Kernel/HostMutex.h"
 
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "Host/Console/Console.h"
 #include "Host/Direct3D9/Direct3D9Module.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <cstring>

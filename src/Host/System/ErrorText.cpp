@@ -1,7 +1,7 @@
 #include "Host/System/ErrorText.h"
 #include "Host/Files/FileApi.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Library/LibraryApi.h"
 
 #include <cerrno>

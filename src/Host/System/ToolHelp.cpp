@@ -1,7 +1,7 @@
 #include "Host/System/ToolHelp.h"
 
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cstdio>
 #include <cstdlib>

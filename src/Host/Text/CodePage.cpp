@@ -1,7 +1,7 @@
 #include "Host/Text/CodePage.h"
 
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <climits>
 #include <cstdint>

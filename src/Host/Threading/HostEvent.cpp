@@ -1,6 +1,8 @@
-#include "Host/Threading/HostEvent.h"
+#include "Host/Threading/SynchApi.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Threading/HostWaitable.h"
+
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 namespace
 {

@@ -1,18 +1,11 @@
 #pragma once
 
 #include "Host/Kernel/HostHandle.h"
+#include "Host/Threading/SynchApi.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-
-#define WAIT_OBJECT_0 0x00000000u
-#define WAIT_TIMEOUT 0x00000102u
-#define WAIT_FAILED 0xFFFFFFFFu
-
-// Security descriptors mean nothing here; callers pass null.
-struct _SECURITY_ATTRIBUTES;
-typedef struct _SECURITY_ATTRIBUTES * LPSECURITY_ATTRIBUTES;
 
 // A kernel object that a thread can wait for: an event, a thread that ends.
 class HostWaitable
@@ -37,5 +30,3 @@ protected:
         return _signal.wait_for( _lock, std::chrono::milliseconds( _milliseconds ), _ready );
     }
 };
-
-DWORD WaitForSingleObject( HANDLE _handle, DWORD _milliseconds );

@@ -1,6 +1,6 @@
 #include "Host/Threading/ProcessApi.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <pthread.h>

@@ -4,7 +4,7 @@
 #include "Host/Window/HostWindow.h"
 #include "Host/Window/WindowApi.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 
@@ -95,6 +95,18 @@ HCURSOR LoadCursorFromFileW( LPCWSTR _fileName )
     SetLastError( ERROR_SUCCESS );
 
     return cursor->getHandle();
+}
+
+BOOL DestroyCursor( HCURSOR _cursor )
+{
+    HostCursor * cursor = HostCursor::fromHandle( _cursor );
+    if( cursor == nullptr || HostCursor::destroy( cursor ) == false )
+    {
+        SetLastError( ERROR_INVALID_CURSOR_HANDLE );
+        return FALSE;
+    }
+
+    return TRUE;
 }
 
 HCURSOR SetCursor( HCURSOR _cursor )

@@ -23,6 +23,9 @@ HCURSOR LoadCursorW( HINSTANCE _instance, LPCWSTR _cursorName );
 // as PNG are not offered (ERROR_INVALID_DATA). A cursor that loads leaves the last error 0.
 HCURSOR LoadCursorFromFileW( LPCWSTR _fileName );
 
+// Frees a cursor loaded from a file; FALSE for a system cursor or an unknown handle.
+BOOL DestroyCursor( HCURSOR _cursor );
+
 // Shows the cursor over the windows, or hides it for null; answers the previous one.
 HCURSOR SetCursor( HCURSOR _cursor );
 

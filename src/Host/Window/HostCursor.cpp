@@ -1,7 +1,7 @@
 #include "Host/Window/HostCursor.h"
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostWindow.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 
@@ -313,6 +313,34 @@ HostCursor * HostCursor::fromHandle( HCURSOR _cursor )
     }
 
     return nullptr;
+}
+
+bool HostCursor::destroy( HostCursor * _cursor )
+{
+    for( const SystemCursor & system : s_systemCursors )
+    {
+        if( system.cursor == _cursor )
+        {
+            return false;
+        }
+    }
+
+    std::vector<HostCursor *> & cursors = s_cursors();
+    std::vector<HostCursor *>::iterator found = std::find( cursors.begin(), cursors.end(), _cursor );
+    if( found == cursors.end() )
+    {
+        return false;
+    }
+
+    if( s_current == _cursor )
+    {
+        HostCursor::setCurrent( nullptr );
+    }
+
+    cursors.erase( found );
+    delete _cursor;
+
+    return true;
 }
 
 HostCursor * HostCursor::getCurrent()

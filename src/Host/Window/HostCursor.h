@@ -20,6 +20,10 @@ public:
 
     static HostCursor * fromHandle( HCURSOR _cursor );
 
+    // Frees a cursor made from a file (hidden first when it is shown); false for a system
+    // cursor, which lives as long as the program.
+    static bool destroy( HostCursor * _cursor );
+
     static HostCursor * getCurrent();
     // Shows the cursor, or hides the cursor for null.
     static void setCurrent( HostCursor * _cursor );

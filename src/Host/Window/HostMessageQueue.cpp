@@ -5,7 +5,7 @@
 #include "Host/Window/KeyboardApi.h"
 #include "Host/Window/MessageApi.h"
 #include "Host/Window/WindowApi.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 

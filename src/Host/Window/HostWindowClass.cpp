@@ -1,6 +1,6 @@
 #include "Host/Window/HostWindowClass.h"
 #include "Host/Window/WindowApi.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <memory>
 #include <vector>

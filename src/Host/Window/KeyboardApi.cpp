@@ -1,7 +1,7 @@
 #include "Host/Window/KeyboardApi.h"
 #include "Host/Window/HostInputState.h"
 #include "Host/Window/HostKeyTable.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "Host/Window/HostWindowClass.h"
 #include "Host/Window/KeyboardApi.h"
 #include "Host/Window/WindowApi.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 namespace
 {

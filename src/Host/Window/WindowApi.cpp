@@ -4,7 +4,7 @@
 #include "Host/Window/HostWindowClass.h"
 #include "Host/Window/MessageApi.h"
 #include "Host/Files/HostPath.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <SDL2/SDL.h>
 

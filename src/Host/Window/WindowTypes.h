@@ -5,15 +5,11 @@
 // The handles, records and messages of the platform's user interface, with their original
 // meanings; the wParam and lParam of each message are packed as the platform packs them.
 
-typedef WORD ATOM;
 typedef struct HICON__ * HICON;
 typedef HICON HCURSOR;
-typedef struct HBRUSH__ * HBRUSH;
-typedef struct HMENU__ * HMENU;
 typedef struct HKL__ * HKL;
 typedef void * HGDIOBJ;
 
-typedef LRESULT (*WNDPROC)( HWND, UINT, WPARAM, LPARAM );
 typedef void (*TIMERPROC)( HWND, UINT, UINT_PTR, DWORD );
 
 typedef struct tagMSG

@@ -2,9 +2,10 @@
 
 #include "Foundation/Log/Logger.h"
 
+#include "Host/Kernel/HandleApi.h"
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Kernel/HostMutex.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Window/WindowApi.h"
 
 namespace Tavik

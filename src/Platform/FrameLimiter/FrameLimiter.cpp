@@ -1,8 +1,8 @@
 #include "Platform/FrameLimiter/FrameLimiter.h"
 
 #include "Host/Kernel/HostHandle.h"
-#include "Host/Threading/HostEvent.h"
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/SynchApi.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 namespace Tavik
 {

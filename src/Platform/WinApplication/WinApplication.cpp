@@ -21,9 +21,10 @@
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
 
+#include "Host/Kernel/HandleApi.h"
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Shell/ShellApi.h"
 #include "Host/System/ToolHelp.h"
 #include "Host/Threading/ProcessApi.h"
@@ -271,7 +272,7 @@ namespace Tavik
         ::SetCursor( m_cursor );
     }
 
-    void WinApplication::notifyCursorIconSetup( const ConstString & _name, const void * _buffer, std::size_t _size )
+    void WinApplication::notifyCursorIconSetup( const tessel::const_string & _name, const void * _buffer, std::size_t _size )
     {
         WString name;
         if( Helper::utf8ToUnicode( m_serviceProvider, _name.c_str(), _name.size(), name ) == false )
@@ -350,7 +351,7 @@ namespace Tavik
     {
     }
 
-    void WinApplication::onEvent( const ConstString & _event, const TMapPlatformParams & _params )
+    void WinApplication::onEvent( const tessel::const_string & _event, const TMapPlatformParams & _params )
     {
         (void)_event;
         (void)_params;
@@ -822,9 +823,9 @@ namespace Tavik
             return false;
         }
 
-        ConstString groupName = Helper::stringizeString( m_serviceProvider, "user", 4 );
-        ConstString path = Helper::stringizeString( m_serviceProvider, userPath.c_str(), userPath.size() );
-        ConstString groupType = Helper::stringizeString( m_serviceProvider, "dir", 3 );
+        tessel::const_string groupName = Helper::stringizeString( m_serviceProvider, "user", 4 );
+        tessel::const_string path = Helper::stringizeString( m_serviceProvider, userPath.c_str(), userPath.size() );
+        tessel::const_string groupType = Helper::stringizeString( m_serviceProvider, "dir", 3 );
 
         if( m_fileService->mountFileSystem( groupName, path, groupType ) == false )
         {
@@ -835,7 +836,7 @@ namespace Tavik
             return false;
         }
 
-        ConstString empty;
+        tessel::const_string empty;
 
         if( m_fileService->existDirectory( groupName, empty ) == false )
         {
@@ -877,8 +878,8 @@ namespace Tavik
             return false;
         }
 
-        ConstString groupName = Helper::stringizeString( m_serviceProvider, "user", 4 );
-        ConstString path = Helper::stringizeString( m_serviceProvider, logFileName.c_str(), logFileName.size() );
+        tessel::const_string groupName = Helper::stringizeString( m_serviceProvider, "user", 4 );
+        tessel::const_string path = Helper::stringizeString( m_serviceProvider, logFileName.c_str(), logFileName.size() );
 
         OutputStreamInterfacePtr stream = m_fileService->openOutputFile( groupName, path );
 

@@ -65,10 +65,10 @@ namespace Tavik
         void notifyWindowModeChanged( const Resolution & _resolution, bool _fullscreen ) override;
         void notifyVsync( bool _vsync ) override;
         void notifyCursorModeChanged( bool _mode ) override;
-        void notifyCursorIconSetup( const ConstString & _name, const void * _buffer, std::size_t _size ) override;
+        void notifyCursorIconSetup( const tessel::const_string & _name, const void * _buffer, std::size_t _size ) override;
         void notifyCursorClipping( const Viewport & _viewport ) override;
         void notifyCursorUnClipping() override;
-        void onEvent( const ConstString & _event, const TMapPlatformParams & _params ) override;
+        void onEvent( const tessel::const_string & _event, const TMapPlatformParams & _params ) override;
         std::size_t getShortPathName( const String & _path, char * _shortpath, std::size_t _capacity ) const override;
         void getMaxClientResolution( Resolution & _resolution ) const override;
         bool isDevelopmentMode() const override;

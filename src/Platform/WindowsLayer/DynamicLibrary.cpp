@@ -3,7 +3,7 @@
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Library/LibraryApi.h"
 
 namespace Tavik

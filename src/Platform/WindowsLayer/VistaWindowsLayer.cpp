@@ -4,12 +4,13 @@
 #include "Interface/UnicodeServiceInterface.h"
 
 #include "Foundation/Log/LogText.h"
+#include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Library/LibraryApi.h"
 #include "Host/Shell/ShellApi.h"
 #include "Host/System/ErrorText.h"
@@ -21,6 +22,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+SERVICE_FACTORY( WindowsLayerService, Tavik::WindowsLayerInterface, Tavik::VistaWindowsLayer )
 
 namespace Tavik
 {
@@ -516,9 +519,19 @@ namespace Tavik
         }
 
         // The service's capacity leaves out the terminator it always writes; ill-formed UTF-8
-        // fails the join, and the service says why.
-        if( unicodeService->utf8ToUnicode( joined, -1, _out, _capacity - 1, nullptr ) == false )
+        // fails the join, and the service says why. The whole join is converted: a NUL inside
+        // it would make a shorter path than the one asked for, so that fails too.
+        std::uint32_t joinedSize = static_cast<std::uint32_t>(folderSize + pathSize);
+        std::uint32_t converted = 0;
+        if( unicodeService->utf8ToUnicode( joined, static_cast<std::int32_t>(joinedSize), _out, _capacity - 1, &converted ) == false )
         {
+            return false;
+        }
+
+        if( std::char_traits<char16_t>::length( _out ) != converted )
+        {
+            _out[0] = u'\0';
+
             return false;
         }
 

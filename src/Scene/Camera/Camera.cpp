@@ -10,7 +10,7 @@ namespace Tavik
     {
     }
 
-    void Camera::setRenderTarget( const ConstString & _renderTarget )
+    void Camera::setRenderTarget( const tessel::const_string & _renderTarget )
     {
         if( m_renderTarget == _renderTarget )
         {
@@ -20,7 +20,7 @@ namespace Tavik
         m_renderTarget = _renderTarget;
     }
 
-    const ConstString & Camera::getRenderTarget() const
+    const tessel::const_string & Camera::getRenderTarget() const
     {
         return m_renderTarget;
     }

@@ -2,7 +2,7 @@
 
 #include "Interface/RenderCameraInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {
@@ -16,10 +16,10 @@ namespace Tavik
         virtual ~Camera();
 
     public:
-        void setRenderTarget( const ConstString & _renderTarget );
-        const ConstString & getRenderTarget() const override;
+        void setRenderTarget( const tessel::const_string & _renderTarget );
+        const tessel::const_string & getRenderTarget() const override;
 
     protected:
-        ConstString m_renderTarget;
+        tessel::const_string m_renderTarget;
     };
 }

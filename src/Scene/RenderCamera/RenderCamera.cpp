@@ -45,7 +45,7 @@ namespace Tavik
         }
     }
 
-    void RenderCamera::initialize( const mt::mat4f & _worldMatrix, const mt::mat4f & _projectionMatrix, const mt::mat4f & _viewMatrix, const Viewport & _renderport, const ConstString & _renderTarget, bool _orthogonalProjection )
+    void RenderCamera::initialize( const mt::mat4f & _worldMatrix, const mt::mat4f & _projectionMatrix, const mt::mat4f & _viewMatrix, const Viewport & _renderport, const tessel::const_string & _renderTarget, bool _orthogonalProjection )
     {
         m_worldMatrix = _worldMatrix;
         RenderCamera::invertMatrix( m_worldMatrixInv, m_worldMatrix );
@@ -109,7 +109,7 @@ namespace Tavik
         return m_renderport;
     }
 
-    const ConstString & RenderCamera::getRenderTarget() const
+    const tessel::const_string & RenderCamera::getRenderTarget() const
     {
         return m_renderTarget;
     }

@@ -2,7 +2,7 @@
 
 #include "Interface/RenderCameraInterface.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Viewport.h"
 
@@ -18,7 +18,7 @@ namespace Tavik
         ~RenderCamera();
 
     public:
-        void initialize( const mt::mat4f & _worldMatrix, const mt::mat4f & _projectionMatrix, const mt::mat4f & _viewMatrix, const Viewport & _renderport, const ConstString & _renderTarget, bool _orthogonalProjection );
+        void initialize( const mt::mat4f & _worldMatrix, const mt::mat4f & _projectionMatrix, const mt::mat4f & _viewMatrix, const Viewport & _renderport, const tessel::const_string & _renderTarget, bool _orthogonalProjection );
 
     public:
         const mt::mat4f & getCameraWorldMatrix() const override;
@@ -31,7 +31,7 @@ namespace Tavik
         const Viewport & getCameraRenderportWorld() const override;
         const Viewport & getCameraRenderport() const override;
 
-        const ConstString & getRenderTarget() const override;
+        const tessel::const_string & getRenderTarget() const override;
 
         bool isOrthogonalProjection() const override;
 
@@ -51,7 +51,7 @@ namespace Tavik
         Viewport m_renderportWorld;
         Viewport m_renderport;
 
-        ConstString m_renderTarget;
+        tessel::const_string m_renderTarget;
 
         bool m_orthogonalProjection;
     };

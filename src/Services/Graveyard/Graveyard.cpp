@@ -36,7 +36,7 @@ namespace Tavik
         m_freeGraves.clear();
     }
 
-    Graveyard::TVectorNames::iterator Graveyard::findName_( const ConstString & _fileGroup, const ConstString & _name )
+    Graveyard::TVectorNames::iterator Graveyard::findName_( const tessel::const_string & _fileGroup, const tessel::const_string & _name )
     {
         return std::lower_bound( m_names.begin(), m_names.end(), nullptr, [&_fileGroup, &_name]( const GraveName & _entry, std::nullptr_t ) {
             if( _entry.name != _name )
@@ -80,7 +80,7 @@ namespace Tavik
         }
     }
 
-    void Graveyard::buryTexture( const ConstString & _fileGroup, const ConstString & _name, RenderTextureInterface * _texture )
+    void Graveyard::buryTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name, RenderTextureInterface * _texture )
     {
         if( _name.size() == 0 || _texture == nullptr || _texture->getImage() == nullptr )
         {
@@ -120,7 +120,7 @@ namespace Tavik
         m_names.insert( found, GraveName{_fileGroup, _name, index} );
     }
 
-    RenderTextureInterfacePtr Graveyard::resurrectTexture( const ConstString & _fileGroup, const ConstString & _name )
+    RenderTextureInterfacePtr Graveyard::resurrectTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name )
     {
         if( _name.size() == 0 )
         {

@@ -27,8 +27,8 @@ namespace Tavik
         void update( float _timing ) override;
 
     public:
-        void buryTexture( const ConstString & _fileGroup, const ConstString & _name, RenderTextureInterface * _texture ) override;
-        RenderTextureInterfacePtr resurrectTexture( const ConstString & _fileGroup, const ConstString & _name ) override;
+        void buryTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name, RenderTextureInterface * _texture ) override;
+        RenderTextureInterfacePtr resurrectTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name ) override;
 
     protected:
         struct Grave
@@ -43,14 +43,14 @@ namespace Tavik
 
         struct GraveName
         {
-            ConstString fileGroup;
-            ConstString name;
+            tessel::const_string fileGroup;
+            tessel::const_string name;
             std::uint32_t index;
         };
 
         typedef std::vector<GraveName, tessel::stl_allocator<GraveName>> TVectorNames;
 
-        TVectorNames::iterator findName_( const ConstString & _fileGroup, const ConstString & _name );
+        TVectorNames::iterator findName_( const tessel::const_string & _fileGroup, const tessel::const_string & _name );
         void emptyGrave_( std::uint32_t _index );
 
     protected:

@@ -1,5 +1,9 @@
 #include "Services/RenderEngine/RenderEngine.h"
 
+#include "Interface/EBufferLock.h"
+#include "Interface/ECompareFunction.h"
+#include "Interface/ECullMode.h"
+#include "Interface/EFillMode.h"
 #include "Interface/RenderTextureServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
@@ -8,6 +12,7 @@
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -425,7 +430,7 @@ namespace Tavik
     {
         RenderTextureServiceInterface * textureService = Helper::getService<RenderTextureServiceInterface>( m_serviceProvider );
 
-        RenderTextureInterfacePtr texture = textureService->createTexture( 1, 2, 2, 3, 1, 0 );
+        RenderTextureInterfacePtr texture = textureService->createTexture( 1, 2, 2, 3, 1, PF_UNKNOWN );
 
         if( texture == nullptr )
         {
@@ -490,7 +495,7 @@ namespace Tavik
         }
 
         RenderTextureServiceInterface * textureService = Helper::getService<RenderTextureServiceInterface>( m_serviceProvider );
-        textureService->cacheFileTexture( ConstString::none(), Helper::stringizeString( m_serviceProvider, "__null__", 8 ), texture );
+        textureService->cacheFileTexture( tessel::const_string::none(), Helper::stringizeString( m_serviceProvider, "__null__", 8 ), texture );
 
         m_nullTexture = texture;
 
@@ -509,7 +514,7 @@ namespace Tavik
         }
 
         RenderTextureServiceInterface * textureService = Helper::getService<RenderTextureServiceInterface>( m_serviceProvider );
-        textureService->cacheFileTexture( ConstString::none(), Helper::stringizeString( m_serviceProvider, "WhitePixel", 10 ), texture );
+        textureService->cacheFileTexture( tessel::const_string::none(), Helper::stringizeString( m_serviceProvider, "WhitePixel", 10 ), texture );
 
         m_whitePixelTexture = texture;
 
@@ -643,7 +648,7 @@ namespace Tavik
         fill.vertexPosition = 0;
         fill.indexPosition = 0;
 
-        fill.vertexData = static_cast<RenderVertex2D *>(m_renderSystem->lockVertexBuffer( m_vbHandle2D, 0, fill.vertexCapacity * RENDER_VERTEX2D_STRIDE, BUFFER_LOCK_DISCARD ));
+        fill.vertexData = static_cast<RenderVertex2D *>(m_renderSystem->lockVertexBuffer( m_vbHandle2D, 0, fill.vertexCapacity * RENDER_VERTEX2D_STRIDE, BLF_LOCK_DISCARD ));
 
         if( fill.vertexData == nullptr )
         {
@@ -652,7 +657,7 @@ namespace Tavik
             return false;
         }
 
-        fill.indexData = static_cast<RenderIndices2D *>(m_renderSystem->lockIndexBuffer( m_ibHandle2D, 0, fill.indexCapacity * sizeof( RenderIndices2D ), BUFFER_LOCK_NONE ));
+        fill.indexData = static_cast<RenderIndices2D *>(m_renderSystem->lockIndexBuffer( m_ibHandle2D, 0, fill.indexCapacity * sizeof( RenderIndices2D ), BLF_LOCK_NONE ));
 
         if( fill.indexData == nullptr )
         {
@@ -872,7 +877,7 @@ namespace Tavik
 
     void RenderEngine::renderPass_( RenderPass & _pass, std::uint32_t _beginObject, std::uint32_t _endObject )
     {
-        const ConstString & renderTarget = _pass.camera->getRenderTarget();
+        const tessel::const_string & renderTarget = _pass.camera->getRenderTarget();
 
         if( renderTarget.size() != 0 && renderTarget != m_currentRenderTarget )
         {

@@ -185,8 +185,8 @@ namespace Tavik
         bool m_fullscreen;
         Viewport m_renderViewport;
 
-        ConstString m_currentRenderTarget;
-        ConstString m_renderTarget;
+        tessel::const_string m_currentRenderTarget;
+        tessel::const_string m_renderTarget;
 
         RenderTextureInterfacePtr m_nullTexture;
         RenderTextureInterfacePtr m_whitePixelTexture;

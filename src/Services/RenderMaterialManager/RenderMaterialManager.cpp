@@ -16,7 +16,7 @@ namespace Tavik
     {
         struct StageLess
         {
-            bool operator () ( const std::pair<ConstString, RenderStageGroup *> & _entry, const ConstString & _name ) const
+            bool operator () ( const std::pair<tessel::const_string, RenderStageGroup *> & _entry, const tessel::const_string & _name ) const
             {
                 return _entry.first < _name;
             }
@@ -107,7 +107,7 @@ namespace Tavik
             stage.alphaTestEnable = false;
             stage.alphaBlendEnable = row.alphaBlend;
 
-            ConstString name = Helper::stringizeString( m_serviceProvider, row.name, std::strlen( row.name ) );
+            tessel::const_string name = Helper::stringizeString( m_serviceProvider, row.name, std::strlen( row.name ) );
 
             this->createRenderStage( name, stage );
         }
@@ -136,7 +136,7 @@ namespace Tavik
         return nullptr;
     }
 
-    bool RenderMaterialManager::createRenderStage( const ConstString & _name, const RenderStage & _stage )
+    bool RenderMaterialManager::createRenderStage( const tessel::const_string & _name, const RenderStage & _stage )
     {
         TVectorStages::iterator found = std::lower_bound( m_stages.begin(), m_stages.end(), _name, StageLess() );
 
@@ -157,7 +157,7 @@ namespace Tavik
         return true;
     }
 
-    RenderMaterialInterfacePtr RenderMaterialManager::getMaterial( const ConstString & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures )
+    RenderMaterialInterfacePtr RenderMaterialManager::getMaterial( const tessel::const_string & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures )
     {
         TVectorStages::const_iterator found = std::lower_bound( m_stages.begin(), m_stages.end(), _stageName, StageLess() );
 

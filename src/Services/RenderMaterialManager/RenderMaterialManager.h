@@ -33,10 +33,10 @@ namespace Tavik
     public:
         void * reservedOperation( void * _first, void * _second ) override;
 
-        RenderMaterialInterfacePtr getMaterial( const ConstString & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures ) override;
+        RenderMaterialInterfacePtr getMaterial( const tessel::const_string & _stageName, bool _wrapU, bool _wrapV, std::uint32_t _primitiveType, std::uint32_t _textureCount, const RenderTextureInterfacePtr * _textures ) override;
 
     public:
-        bool createRenderStage( const ConstString & _name, const RenderStage & _stage );
+        bool createRenderStage( const tessel::const_string & _name, const RenderStage & _stage );
 
     protected:
         void releaseMaterial( RenderMaterial * _material );
@@ -44,7 +44,7 @@ namespace Tavik
         void createBuiltInStages_();
 
     protected:
-        typedef std::pair<ConstString, RenderStageGroup *> TPairStage;
+        typedef std::pair<tessel::const_string, RenderStageGroup *> TPairStage;
         typedef std::vector<TPairStage, tessel::stl_allocator<TPairStage>> TVectorStages;
         TVectorStages m_stages;
 

@@ -71,22 +71,22 @@ namespace Tavik
         return m_uv;
     }
 
-    void RenderTexture::setFileGroup( const ConstString & _fileGroup )
+    void RenderTexture::setFileGroup( const tessel::const_string & _fileGroup )
     {
         m_fileGroup = _fileGroup;
     }
 
-    const ConstString & RenderTexture::getFileGroup() const
+    const tessel::const_string & RenderTexture::getFileGroup() const
     {
         return m_fileGroup;
     }
 
-    void RenderTexture::setFileName( const ConstString & _fileName )
+    void RenderTexture::setFileName( const tessel::const_string & _fileName )
     {
         m_fileName = _fileName;
     }
 
-    const ConstString & RenderTexture::getFileName() const
+    const tessel::const_string & RenderTexture::getFileName() const
     {
         return m_fileName;
     }

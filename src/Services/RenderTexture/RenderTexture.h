@@ -30,10 +30,10 @@ namespace Tavik
 
         const float * getUV() const override;
 
-        void setFileGroup( const ConstString & _fileGroup ) override;
-        const ConstString & getFileGroup() const override;
-        void setFileName( const ConstString & _fileName ) override;
-        const ConstString & getFileName() const override;
+        void setFileGroup( const tessel::const_string & _fileGroup ) override;
+        const tessel::const_string & getFileGroup() const override;
+        void setFileName( const tessel::const_string & _fileName ) override;
+        const tessel::const_string & getFileName() const override;
 
         std::uint32_t getMipmaps() const override;
         std::uint32_t getWidth() const override;
@@ -50,8 +50,8 @@ namespace Tavik
 
         RenderImageInterfacePtr m_image;
 
-        ConstString m_fileGroup;
-        ConstString m_fileName;
+        tessel::const_string m_fileGroup;
+        tessel::const_string m_fileName;
 
         std::uint32_t m_mipmaps;
         std::uint32_t m_width;

@@ -48,7 +48,7 @@ namespace Tavik
         }
 
         template<class Entry>
-        bool s_entryLess( const Entry & _entry, const ConstString & _fileGroup, const ConstString & _fileName )
+        bool s_entryLess( const Entry & _entry, const tessel::const_string & _fileGroup, const tessel::const_string & _fileName )
         {
             if( _entry.fileName != _fileName )
             {
@@ -105,21 +105,21 @@ namespace Tavik
         m_textures.clear();
     }
 
-    RenderTextureManager::TVectorTextures::iterator RenderTextureManager::findTexture_( const ConstString & _fileGroup, const ConstString & _fileName )
+    RenderTextureManager::TVectorTextures::iterator RenderTextureManager::findTexture_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName )
     {
         return std::lower_bound( m_textures.begin(), m_textures.end(), nullptr, [&_fileGroup, &_fileName]( const TextureEntry & _entry, std::nullptr_t ) {
             return s_entryLess( _entry, _fileGroup, _fileName );
         } );
     }
 
-    RenderTextureManager::TVectorTextures::const_iterator RenderTextureManager::findTexture_( const ConstString & _fileGroup, const ConstString & _fileName ) const
+    RenderTextureManager::TVectorTextures::const_iterator RenderTextureManager::findTexture_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName ) const
     {
         return std::lower_bound( m_textures.begin(), m_textures.end(), nullptr, [&_fileGroup, &_fileName]( const TextureEntry & _entry, std::nullptr_t ) {
             return s_entryLess( _entry, _fileGroup, _fileName );
         } );
     }
 
-    RenderTextureInterfacePtr RenderTextureManager::loadTexture( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType )
+    RenderTextureInterfacePtr RenderTextureManager::loadTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType )
     {
         TVectorTextures::iterator found = this->findTexture_( _fileGroup, _fileName );
 
@@ -191,7 +191,7 @@ namespace Tavik
         return texture;
     }
 
-    ImageDecoderInterfacePtr RenderTextureManager::createImageDecoder_( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType )
+    ImageDecoderInterfacePtr RenderTextureManager::createImageDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType )
     {
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
@@ -465,7 +465,7 @@ namespace Tavik
         return this->createRenderTexture( image, 1, _width, _height, _channels );
     }
 
-    RenderTextureInterfacePtr RenderTextureManager::getTexture( const ConstString & _fileGroup, const ConstString & _fileName ) const
+    RenderTextureInterfacePtr RenderTextureManager::getTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName ) const
     {
         TVectorTextures::const_iterator found = this->findTexture_( _fileGroup, _fileName );
 
@@ -477,7 +477,7 @@ namespace Tavik
         return RenderTextureInterfacePtr( found->texture );
     }
 
-    bool RenderTextureManager::hasTexture( const ConstString & _fileGroup, const ConstString & _fileName, RenderTextureInterfacePtr * _texture ) const
+    bool RenderTextureManager::hasTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, RenderTextureInterfacePtr * _texture ) const
     {
         RenderTextureInterfacePtr texture = this->getTexture( _fileGroup, _fileName );
 
@@ -550,7 +550,7 @@ namespace Tavik
         }
     }
 
-    void RenderTextureManager::cacheFileTexture( const ConstString & _fileGroup, const ConstString & _fileName, const RenderTextureInterfacePtr & _texture )
+    void RenderTextureManager::cacheFileTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const RenderTextureInterfacePtr & _texture )
     {
         _texture->setFileGroup( _fileGroup );
         _texture->setFileName( _fileName );
@@ -567,7 +567,7 @@ namespace Tavik
             );
     }
 
-    bool RenderTextureManager::saveImage( const RenderTextureInterfacePtr & _texture, const ConstString & _fileGroup, const ConstString & _codecType, const ConstString & _fileName )
+    bool RenderTextureManager::saveImage( const RenderTextureInterfacePtr & _texture, const tessel::const_string & _fileGroup, const tessel::const_string & _codecType, const tessel::const_string & _fileName )
     {
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
@@ -694,8 +694,8 @@ namespace Tavik
 
     void RenderTextureManager::onRenderTextureDestroy_( RenderTexture * _texture )
     {
-        const ConstString & fileGroup = _texture->getFileGroup();
-        const ConstString & fileName = _texture->getFileName();
+        const tessel::const_string & fileGroup = _texture->getFileGroup();
+        const tessel::const_string & fileName = _texture->getFileName();
 
         TVectorTextures::iterator found = this->findTexture_( fileGroup, fileName );
 

@@ -29,30 +29,30 @@ namespace Tavik
         void finalize() override;
 
     public:
-        RenderTextureInterfacePtr loadTexture( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType ) override;
+        RenderTextureInterfacePtr loadTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType ) override;
 
         RenderTextureInterfacePtr createRenderTexture( const RenderImageInterfacePtr & _image, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels ) override;
         RenderTextureInterfacePtr createTexture( std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
         RenderTextureInterfacePtr createDynamicTexture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
         RenderTextureInterfacePtr createRenderTargetTexture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) override;
 
-        RenderTextureInterfacePtr getTexture( const ConstString & _fileGroup, const ConstString & _fileName ) const override;
-        bool hasTexture( const ConstString & _fileGroup, const ConstString & _fileName, RenderTextureInterfacePtr * _texture ) const override;
+        RenderTextureInterfacePtr getTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName ) const override;
+        bool hasTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, RenderTextureInterfacePtr * _texture ) const override;
 
         std::uint32_t getImageMemoryUse( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format ) const override;
 
         void imageQuality_( const RenderTextureInterfacePtr & _texture, unsigned char * _data, std::uint32_t _pitch ) override;
 
-        void cacheFileTexture( const ConstString & _fileGroup, const ConstString & _fileName, const RenderTextureInterfacePtr & _texture ) override;
+        void cacheFileTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const RenderTextureInterfacePtr & _texture ) override;
 
-        bool saveImage( const RenderTextureInterfacePtr & _texture, const ConstString & _fileGroup, const ConstString & _codecType, const ConstString & _fileName ) override;
+        bool saveImage( const RenderTextureInterfacePtr & _texture, const tessel::const_string & _fileGroup, const tessel::const_string & _codecType, const tessel::const_string & _fileName ) override;
 
         void visitTexture( VisitorRenderTextureInterface * _visitor ) override;
 
         const RenderTextureDebugInfo & getTextureDebugInfo() const override;
 
     protected:
-        ImageDecoderInterfacePtr createImageDecoder_( const ConstString & _fileGroup, const ConstString & _fileName, const ConstString & _codecType );
+        ImageDecoderInterfacePtr createImageDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType );
         RenderTextureInterfacePtr createTextureFromDecoder_( const ImageDecoderInterfacePtr & _decoder );
         bool loadTextureImageData( const RenderTextureInterfacePtr & _texture, const Rect & _rect, const ImageDecoderInterfacePtr & _decoder );
 
@@ -65,15 +65,15 @@ namespace Tavik
     protected:
         struct TextureEntry
         {
-            ConstString fileGroup;
-            ConstString fileName;
+            tessel::const_string fileGroup;
+            tessel::const_string fileName;
             RenderTexture * texture;
         };
 
         typedef std::vector<TextureEntry, tessel::stl_allocator<TextureEntry>> TVectorTextures;
 
-        TVectorTextures::iterator findTexture_( const ConstString & _fileGroup, const ConstString & _fileName );
-        TVectorTextures::const_iterator findTexture_( const ConstString & _fileGroup, const ConstString & _fileName ) const;
+        TVectorTextures::iterator findTexture_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName );
+        TVectorTextures::const_iterator findTexture_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName ) const;
 
     protected:
         RenderSystemInterface * m_renderSystem;

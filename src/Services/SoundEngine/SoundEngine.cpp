@@ -337,7 +337,7 @@ namespace Tavik
         return desc->emitterId;
     }
 
-    SoundDecoderInterfacePtr SoundEngine::createSoundDecoder_( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream )
+    SoundDecoderInterfacePtr SoundEngine::createSoundDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream )
     {
         InputStreamInterfacePtr stream = Helper::getService<FileServiceInterface>( m_serviceProvider )->openInputFile( _fileGroup, _path, _isStream );
 
@@ -379,7 +379,7 @@ namespace Tavik
         return soundDecoder;
     }
 
-    SoundBufferInterfacePtr SoundEngine::createSoundBufferFromFile( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream )
+    SoundBufferInterfacePtr SoundEngine::createSoundBufferFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream )
     {
         if( _isStream == true && m_supportStream == false )
         {
@@ -417,7 +417,7 @@ namespace Tavik
         return buffer;
     }
 
-    void SoundEngine::setVolumeEntry_( TVectorVolumes & _volumes, const ConstString & _name, float _volume )
+    void SoundEngine::setVolumeEntry_( TVectorVolumes & _volumes, const tessel::const_string & _name, float _volume )
     {
         for( TVolumeEntry & entry : _volumes )
         {
@@ -432,7 +432,7 @@ namespace Tavik
         _volumes.emplace_back( _name, _volume );
     }
 
-    float SoundEngine::getVolumeEntry_( const TVectorVolumes & _volumes, const ConstString & _name )
+    float SoundEngine::getVolumeEntry_( const TVectorVolumes & _volumes, const tessel::const_string & _name )
     {
         for( const TVolumeEntry & entry : _volumes )
         {
@@ -457,49 +457,49 @@ namespace Tavik
         return volume;
     }
 
-    void SoundEngine::setVolumeAndUpdate_( TVectorVolumes & _volumes, const ConstString & _name, float _volume )
+    void SoundEngine::setVolumeAndUpdate_( TVectorVolumes & _volumes, const tessel::const_string & _name, float _volume )
     {
         setVolumeEntry_( _volumes, _name, _volume );
 
         this->updateVolume();
     }
 
-    void SoundEngine::setSoundVolume( const ConstString & _name, float _volume )
+    void SoundEngine::setSoundVolume( const tessel::const_string & _name, float _volume )
     {
         this->setVolumeAndUpdate_( m_soundVolume, _name, _volume );
     }
 
-    float SoundEngine::getSoundVolume( const ConstString & _name ) const
+    float SoundEngine::getSoundVolume( const tessel::const_string & _name ) const
     {
         return getVolumeEntry_( m_soundVolume, _name );
     }
 
-    void SoundEngine::setCommonVolume( const ConstString & _name, float _volume )
+    void SoundEngine::setCommonVolume( const tessel::const_string & _name, float _volume )
     {
         this->setVolumeAndUpdate_( m_commonVolume, _name, _volume );
     }
 
-    float SoundEngine::getCommonVolume( const ConstString & _name ) const
+    float SoundEngine::getCommonVolume( const tessel::const_string & _name ) const
     {
         return getVolumeEntry_( m_commonVolume, _name );
     }
 
-    void SoundEngine::setMusicVolume( const ConstString & _name, float _volume )
+    void SoundEngine::setMusicVolume( const tessel::const_string & _name, float _volume )
     {
         this->setVolumeAndUpdate_( m_musicVolume, _name, _volume );
     }
 
-    float SoundEngine::getMusicVolume( const ConstString & _name ) const
+    float SoundEngine::getMusicVolume( const tessel::const_string & _name ) const
     {
         return getVolumeEntry_( m_musicVolume, _name );
     }
 
-    void SoundEngine::setVoiceVolume( const ConstString & _name, float _volume )
+    void SoundEngine::setVoiceVolume( const tessel::const_string & _name, float _volume )
     {
         this->setVolumeAndUpdate_( m_voiceVolume, _name, _volume );
     }
 
-    float SoundEngine::getVoiceVolume( const ConstString & _name ) const
+    float SoundEngine::getVoiceVolume( const tessel::const_string & _name ) const
     {
         return getVolumeEntry_( m_voiceVolume, _name );
     }

@@ -48,20 +48,20 @@ namespace Tavik
 
     public:
         std::uint32_t createSoundSource( bool _isHeadMode, const SoundBufferInterfacePtr & _buffer, std::uint32_t _type, bool _isStream ) override;
-        SoundBufferInterfacePtr createSoundBufferFromFile( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream ) override;
+        SoundBufferInterfacePtr createSoundBufferFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream ) override;
 
     public:
-        void setSoundVolume( const ConstString & _name, float _volume ) override;
-        float getSoundVolume( const ConstString & _name ) const override;
+        void setSoundVolume( const tessel::const_string & _name, float _volume ) override;
+        float getSoundVolume( const tessel::const_string & _name ) const override;
 
-        void setCommonVolume( const ConstString & _name, float _volume ) override;
-        float getCommonVolume( const ConstString & _name ) const override;
+        void setCommonVolume( const tessel::const_string & _name, float _volume ) override;
+        float getCommonVolume( const tessel::const_string & _name ) const override;
 
-        void setMusicVolume( const ConstString & _name, float _volume ) override;
-        float getMusicVolume( const ConstString & _name ) const override;
+        void setMusicVolume( const tessel::const_string & _name, float _volume ) override;
+        float getMusicVolume( const tessel::const_string & _name ) const override;
 
-        void setVoiceVolume( const ConstString & _name, float _volume ) override;
-        float getVoiceVolume( const ConstString & _name ) const override;
+        void setVoiceVolume( const tessel::const_string & _name, float _volume ) override;
+        float getVoiceVolume( const tessel::const_string & _name ) const override;
 
     public:
         bool setVolume( std::uint32_t _emitterId, float _volume ) override;
@@ -93,14 +93,14 @@ namespace Tavik
         bool isSilent() const override;
 
     protected:
-        typedef std::pair<ConstString, float> TVolumeEntry;
+        typedef std::pair<tessel::const_string, float> TVolumeEntry;
         typedef std::vector<TVolumeEntry, tessel::stl_allocator<TVolumeEntry>> TVectorVolumes;
 
-        static void setVolumeEntry_( TVectorVolumes & _volumes, const ConstString & _name, float _volume );
-        static float getVolumeEntry_( const TVectorVolumes & _volumes, const ConstString & _name );
+        static void setVolumeEntry_( TVectorVolumes & _volumes, const tessel::const_string & _name, float _volume );
+        static float getVolumeEntry_( const TVectorVolumes & _volumes, const tessel::const_string & _name );
         static float mixVolume_( const TVectorVolumes & _volumes );
 
-        void setVolumeAndUpdate_( TVectorVolumes & _volumes, const ConstString & _name, float _volume );
+        void setVolumeAndUpdate_( TVectorVolumes & _volumes, const tessel::const_string & _name, float _volume );
 
     protected:
         SoundSourceDesc * findSource_( std::uint32_t _emitterId ) const;
@@ -110,7 +110,7 @@ namespace Tavik
         void stopSoundBufferUpdate_( SoundSourceDesc * _desc );
         bool playSoundBufferUpdate_( SoundSourceDesc * _desc );
 
-        SoundDecoderInterfacePtr createSoundDecoder_( const ConstString & _fileGroup, const ConstString & _path, const ConstString & _codecType, bool _isStream );
+        SoundDecoderInterfacePtr createSoundDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream );
 
         void destroySourceDesc_( SoundSourceDesc * _desc );
 

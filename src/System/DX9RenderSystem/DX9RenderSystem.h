@@ -19,6 +19,9 @@ namespace Tavik
 {
     // The only code of the program that talks to Direct3D 9: the device and its window, the
     // state caches, the vertex and index buffers, the images, and device loss and reset.
+    // Its source is split by concern: the device, frames and loss in DX9RenderSystem.cpp, the
+    // state caches, transforms and drawing in DX9RenderSystemStates.cpp, the buffers in
+    // DX9RenderSystemBuffers.cpp, the images and render targets in DX9RenderSystemImages.cpp.
     class DX9RenderSystem
         : public ServiceBase<RenderSystemInterface>
     {

@@ -12,7 +12,7 @@ namespace Tavik
         , m_width( 0 )
         , m_height( 0 )
         , m_channels( 0 )
-        , m_pixelFormat( 0 )
+        , m_pixelFormat( PF_UNKNOWN )
     {
     }
 

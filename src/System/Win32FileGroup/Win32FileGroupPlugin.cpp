@@ -8,44 +8,22 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
+PLUGIN_FACTORY( Win32FileGroup, Tavik::Win32FileGroupPlugin )
+
 namespace Tavik
 {
-    bool initPluginWin32FileGroup( PluginInterface ** _plugin )
+    bool Win32FileGroupPlugin::_initialize()
     {
-        if( _plugin == nullptr )
-        {
-            return false;
-        }
-
-        *_plugin = new Win32FileGroupPlugin();
-
-        return true;
-    }
-
-    Win32FileGroupPlugin::Win32FileGroupPlugin()
-        : m_serviceProvider( nullptr )
-    {
-    }
-
-    bool Win32FileGroupPlugin::initialize( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-
         // The file service holds the factory; the plug-in keeps nothing of it.
         FactoryPtr factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
 
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "dir", 3 ), factory );
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->registerFileGroupFactory( Helper::stringizeString( m_serviceProvider, "dir" ), factory );
 
         return true;
     }
 
-    void Win32FileGroupPlugin::finalize()
+    void Win32FileGroupPlugin::_finalize()
     {
-        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "dir", 3 ) );
-    }
-
-    void Win32FileGroupPlugin::destroy()
-    {
-        delete this;
+        Helper::getService<FileServiceInterface>( m_serviceProvider )->unregisterFileGroupFactory( Helper::stringizeString( m_serviceProvider, "dir" ) );
     }
 }

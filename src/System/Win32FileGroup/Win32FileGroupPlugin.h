@@ -1,23 +1,16 @@
 #pragma once
 
-#include "Interface/PluginInterface.h"
+#include "Foundation/Plugin/PluginBase.h"
 
 namespace Tavik
 {
     // The built-in plug-in that brings the "dir" file-group type: folders on disk.
     class Win32FileGroupPlugin
-        : public PluginInterface
+        : public PluginBase
     {
-    public:
-        Win32FileGroupPlugin();
-
-    public:
-        bool initialize( ServiceProviderInterface * _serviceProvider ) override;
-        void finalize() override;
-        void destroy() override;
-
     protected:
-        ServiceProviderInterface * m_serviceProvider;
+        bool _initialize() override;
+        void _finalize() override;
     };
 
     bool initPluginWin32FileGroup( PluginInterface ** _plugin );

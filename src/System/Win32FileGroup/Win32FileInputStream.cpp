@@ -5,8 +5,8 @@
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 
 #include "Host/Files/FileApi.h"
 #include "Host/Files/FileMapping.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 namespace Tavik
 {

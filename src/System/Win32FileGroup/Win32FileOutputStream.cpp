@@ -4,7 +4,7 @@
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
+#include "Host/Kernel/HandleApi.h"
 
 namespace Tavik
 {

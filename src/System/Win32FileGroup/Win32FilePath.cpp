@@ -5,6 +5,8 @@
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
+#include <cstring>
+
 namespace Tavik
 {
     namespace Helper
@@ -43,6 +45,13 @@ namespace Tavik
             if( size == 0 )
             {
                 return true;
+            }
+
+            // A NUL ends the path early for every platform call: "..", NUL, "x" would name the
+            // folder above.
+            if( std::memchr( text, '\0', size ) != nullptr )
+            {
+                return false;
             }
 
             if( text[0] == '/' || text[0] == '\\' )

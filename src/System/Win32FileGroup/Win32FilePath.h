@@ -12,7 +12,7 @@ namespace Tavik
     namespace Helper
     {
         // True when the relative path stays inside its group's folder: not absolute (no leading
-        // separator, no drive) and no ".." name. A group opens, writes and deletes nothing else.
+        // separator, no drive), no NUL byte and no ".." name. A group opens, writes and deletes nothing else.
         bool isFileGroupPathInside( const tessel::const_string & _path );
 
         // The group's folder and the relative path joined into a MAX_PATH buffer through the

@@ -3,9 +3,9 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/tessel/exception.h"
 
-#include "Host/Kernel/LastError.h"
-#include "Host/Threading/HostEvent.h"
-#include "Host/Threading/HostThread.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
+#include "Host/Threading/SynchApi.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 #include <exception>
 

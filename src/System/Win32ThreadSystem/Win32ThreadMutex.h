@@ -3,7 +3,7 @@
 #include "Interface/ThreadMutexInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
-#include "Host/Threading/CriticalSection.h"
+#include "Host/Threading/SynchApi.h"
 
 namespace Tavik
 {

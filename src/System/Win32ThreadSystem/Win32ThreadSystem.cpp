@@ -3,7 +3,7 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 SERVICE_FACTORY( ThreadSystem, Tavik::ThreadSystemInterface, Tavik::Win32ThreadSystem )
 

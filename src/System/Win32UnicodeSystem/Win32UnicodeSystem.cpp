@@ -7,7 +7,7 @@
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/String.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Text/CodePage.h"
 
 #include <climits>

@@ -5,6 +5,7 @@
 
 #include "../Fixture/ArchiveBlockWriter.h"
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +109,15 @@ TEST( ArchivatorLZ4Test, DecompressNeedsTheExactSize )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
         EXPECT_FALSE( archivator->decompress( &output[0], c.capacity, packed.data(), c.packedSize, outputSize ) ) << c.what;
-        EXPECT_TRUE( CodecsEnvironment::logged( "ArchivatorLZ4::decompress invalid uncompress code [" ) ) << c.what;
+        EXPECT_TRUE( TestServices::get().logger().contains( "ArchivatorLZ4::decompress invalid uncompress code [" ) ) << c.what;
     }
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     ASSERT_TRUE( archivator->decompress( &output[0], static_cast<std::uint32_t>(input.size()), packed.data(), static_cast<std::uint32_t>(packed.size()), outputSize ) );
     EXPECT_EQ( output.substr( 0, input.size() ), input );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST( ArchivatorLZ4Test, DamagedBytesNeverWritePastTheBuffer )
@@ -150,14 +151,14 @@ TEST( ArchivatorZipTest, TooSmallABufferLogsZlibsCode )
     std::string packed( 8, '\0' );
     std::uint32_t packedSize = 0;
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( archivator->compress( &packed[0], 8, input.data(), static_cast<std::uint32_t>(input.size()), packedSize ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ArchivatorZip::compress invalid compress code [-5]\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ArchivatorZip::compress invalid compress code [-5]\n" ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     std::string output( 16, '\0' );
     EXPECT_FALSE( archivator->decompress( &output[0], 16, "garbage", 7, packedSize ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ArchivatorZip::decompress invalid uncompress code [" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ArchivatorZip::decompress invalid uncompress code [" ) );
 
     EXPECT_EQ( archivator->compressBound( 100000 ), static_cast<std::uint32_t>(::compressBound( 100000 )) );
 }

@@ -8,6 +8,7 @@
 
 #include "../Fixture/ArchiveBlockWriter.h"
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ namespace
         {
             m_archiveService = Helper::getService<ArchiveServiceInterface>( CodecsEnvironment::provider() );
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
     protected:
@@ -61,11 +62,11 @@ TEST_F( ArchiveServiceTest, RegistryKeepsTheFirstArchivator )
     EXPECT_EQ( CodecsEnvironment::archivator( "lz4" ), first );
 
     EXPECT_EQ( CodecsEnvironment::archivator( "rar" ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::getArchivator: not registry archivator 'rar'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ArchiveService::getArchivator: not registry archivator 'rar'\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     m_archiveService->unregisterArchivator( CodecsEnvironment::cs( "rar" ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::unregisterArchivator: not registry archivator 'rar'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ArchiveService::unregisterArchivator: not registry archivator 'rar'\n" );
 
     // A holder keeps its archivator after unregistration.
     m_archiveService->registerArchivator( CodecsEnvironment::cs( "lz4-old" ), second );
@@ -113,14 +114,14 @@ TEST_F( ArchiveServiceTest, DecompressNeedsTheWholeCompressedBlock )
     std::uint32_t outputSize = 0;
 
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed.substr( 0, packed.size() - 1 ) ), static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::decomress: invalid compress buffer " + std::to_string( packed.size() ) + "\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ArchiveService::decomress: invalid compress buffer " + std::to_string( packed.size() ) + "\n" );
 
     // A size read from a broken file takes no buffer at all.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed ), 0xFFFFFFF0u, &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ArchiveService::decomress: invalid compress buffer -16\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ArchiveService::decomress: invalid compress buffer -16\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed ), static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size() + 1), outputSize ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ArchiveService::decomress: invalid decompress\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ArchiveService::decomress: invalid decompress\n" ) );
 }

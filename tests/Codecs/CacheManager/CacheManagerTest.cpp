@@ -1,6 +1,7 @@
 #include "Codecs/CacheManager/CacheManager.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace
             m_cache.setServiceProvider( CodecsEnvironment::provider() );
             ASSERT_TRUE( m_cache.initialize() );
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void TearDown() override
@@ -139,7 +140,7 @@ TEST_F( CacheManagerTest, UnknownIdsAreIgnored )
 
     // Still lent: a new request gets a new block.
     EXPECT_EQ( this->lock( 64 ), id + 1 );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( CacheManagerTest, FinalizeReportsBlocksStillLent )
@@ -151,7 +152,7 @@ TEST_F( CacheManagerTest, FinalizeReportsBlocksStillLent )
 
     m_cache.finalize();
 
-    EXPECT_EQ( CodecsEnvironment::messages(),
+    EXPECT_EQ( TestServices::get().logger().text(),
         "CacheManager::finalize dont unlock buffer 1 size 10\n"
         "CacheManager::finalize dont unlock buffer 3 size 30\n" );
 

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/EncoderFactory.h"
 #include "Codecs/Codec/ImageCodecHelper.h"
@@ -91,7 +92,7 @@ namespace
         {
             HeaderDecoder::counters = DecoderCounters();
             HeaderDecoder::failInitialize = false;
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         DecoderInterfacePtr makeDecoder()
@@ -110,7 +111,7 @@ TEST_F( CodecModelTest, DecoderLifeCycleRunsOnceAndFinalizesOnRelease )
     ASSERT_EQ( decoder->getServiceProvider(), CodecsEnvironment::provider() );
     EXPECT_TRUE( decoder->initialize() );
     EXPECT_FALSE( decoder->initialize() );
-    EXPECT_TRUE( CodecsEnvironment::logged( "Decoder::initialize: alredy initialize!" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "Decoder::initialize: alredy initialize!" ) );
     EXPECT_EQ( HeaderDecoder::counters.initialized, 1 );
 
     // Finalised by hand and again by the release: the hook must cope with both.
@@ -130,7 +131,7 @@ TEST_F( CodecModelTest, FinalizeWithoutInitializeOnlyLogs )
     decoder = nullptr;
 
     EXPECT_EQ( HeaderDecoder::counters.finalized, 0 );
-    EXPECT_TRUE( CodecsEnvironment::logged( "Decoder::initialize: alredy finalize!" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "Decoder::initialize: alredy finalize!" ) );
 }
 
 TEST_F( CodecModelTest, RewindGoesBackBehindTheHeader )
@@ -184,10 +185,10 @@ TEST_F( CodecModelTest, ImageOptionsAreCheckedPitchFirst )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         EXPECT_EQ( decoder->setOptions( &c.options ), c.result );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.messages );
+        EXPECT_EQ( TestServices::get().logger().text(), c.messages );
     }
 
     // Null checks the stored options again, which are valid now.

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/CodecEngine/CodecEngine.h"
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/EncoderFactory.h"
@@ -71,7 +72,7 @@ namespace
             m_engine->setServiceProvider( CodecsEnvironment::provider() );
             ASSERT_TRUE( m_engine->initialize() );
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void TearDown() override
@@ -146,10 +147,10 @@ TEST_F( CodecEngineTest, FindCodecTypeInAnEmptyTableIsEmpty )
 TEST_F( CodecEngineTest, AnExtensionRegisteredTwiceKeepsItsFirstType )
 {
     this->registerEngineExtensions();
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     EXPECT_FALSE( m_engine->registerCodecExt( "png", CodecsEnvironment::cs( "otherImage" ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::registerCodecExt 'png' 'otherImage' alredy registry in 'pngImage'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::registerCodecExt 'png' 'otherImage' alredy registry in 'pngImage'\n" );
     EXPECT_EQ( m_engine->findCodecType( CodecsEnvironment::cs( "a.png" ) ), "pngImage" );
 
     // Case makes a different key.
@@ -164,7 +165,7 @@ TEST_F( CodecEngineTest, CreateDecoderOfAnUnknownTypeLogsAndGivesNull )
     const tessel::const_string type = m_engine->findCodecType( CodecsEnvironment::cs( "tex.crn" ) );
 
     EXPECT_EQ( m_engine->createDecoder( type ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createDecoder not found codec crnImage\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createDecoder not found codec crnImage\n" );
 }
 
 TEST_F( CodecEngineTest, CreateDecoderHandsOutAnInitialisedDecoder )
@@ -184,7 +185,7 @@ TEST_F( CodecEngineTest, ADecoderThatFailsToInitializeIsNeverHandedOut )
     m_engine->registerDecoder( CodecsEnvironment::cs( "refusingImage" ), s_decoderFactory<RefusingDecoder>( "refusingImage" ) );
 
     EXPECT_EQ( m_engine->createDecoder( CodecsEnvironment::cs( "refusingImage" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createDecoder invalid initialize codec refusingImage\n"
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createDecoder invalid initialize codec refusingImage\n"
         "Decoder::initialize: alredy finalize!\n" );
 }
 
@@ -211,9 +212,9 @@ TEST_F( CodecEngineTest, ASecondFactoryForATypeChangesNothingUntilUnregistered )
     EXPECT_NE( dynamic_cast<OtherDecoder *>(m_engine->createDecoder( type ).get()), nullptr );
 
     // Unregistering an absent type is quiet.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     m_engine->unregisterDecoder( CodecsEnvironment::cs( "absentImage" ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( CodecEngineTest, CreateEncoderGivesAnEncoderNotYetInitialised )
@@ -221,7 +222,7 @@ TEST_F( CodecEngineTest, CreateEncoderGivesAnEncoderNotYetInitialised )
     const tessel::const_string type = CodecsEnvironment::cs( "pngImage" );
 
     EXPECT_EQ( m_engine->createEncoder( type ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createEncoder not found codec pngImage\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createEncoder not found codec pngImage\n" );
 
     m_engine->registerEncoder( type, EncoderFactoryInterfacePtr( new EncoderFactory<PlainEncoder>( CodecsEnvironment::provider(), type ) ) );
 

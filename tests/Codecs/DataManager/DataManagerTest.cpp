@@ -5,6 +5,7 @@
 #include "Foundation/Stream/MemoryInput.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ namespace
             m_first = new FactorableUnique<TextDataflow>();
             m_dataService->registerDataflow( CodecsEnvironment::cs( "txtData" ), m_first );
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void TearDown() override
@@ -112,31 +113,31 @@ TEST_F( DataManagerTest, AStreamBecomesDataThroughItsTypesDataflow )
     ASSERT_NE( data, nullptr );
     EXPECT_EQ( static_cast<TextData *>(data.get())->text, "frames" );
     EXPECT_EQ( data->getReference(), 1u );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( DataManagerTest, AFailedLoadDropsTheHalfFilledData )
 {
     EXPECT_EQ( m_dataService->dataflow( CodecsEnvironment::cs( "txtData" ), s_stream( "!broken" ) ), nullptr );
     EXPECT_EQ( m_first->destroyed, 1 );
-    EXPECT_EQ( CodecsEnvironment::messages(), "DataManager::dataflow 'txtData' invalid load data\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "DataManager::dataflow 'txtData' invalid load data\n" );
 }
 
 TEST_F( DataManagerTest, UnknownTypesAndTheFirstRegistration )
 {
     EXPECT_EQ( m_dataService->dataflow( CodecsEnvironment::cs( "aekMovie" ), s_stream( "x" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "DataManager::dataflow 'aekMovie' don't register\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "DataManager::dataflow 'aekMovie' don't register\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( m_dataService->getDataflow( CodecsEnvironment::cs( "aekMovie" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "DataManager::getDataflow 'aekMovie' don't register\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "DataManager::getDataflow 'aekMovie' don't register\n" );
 
     DataflowInterfacePtr second = new FactorableUnique<TextDataflow>();
     m_dataService->registerDataflow( CodecsEnvironment::cs( "txtData" ), second );
     EXPECT_EQ( m_dataService->getDataflow( CodecsEnvironment::cs( "txtData" ) ), m_first );
 
     // Forgetting a type that was never there is silent.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     m_dataService->unregisterDataflow( CodecsEnvironment::cs( "never" ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }

@@ -5,6 +5,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 #include "../Fixture/MemoryFileGroup.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace
             MemoryFileGroup::files()["mem/a.txt"] = "alpha";
             MemoryFileGroup::files()["other/a.txt"] = "other alpha";
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void TearDown() override
@@ -69,11 +70,11 @@ namespace
 TEST_F( FileEngineTest, MountingANameTwiceKeepsTheFirstGroup )
 {
     ASSERT_TRUE( m_fileService->mountFileSystem( cs( "g1" ), cs( "mem/" ), cs( "memory" ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine:mountFileSystem _fileGroupName 'g1' _path 'mem/' _type 'memory'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine:mountFileSystem _fileGroupName 'g1' _path 'mem/' _type 'memory'\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( m_fileService->mountFileSystem( cs( "g1" ), cs( "other/" ), cs( "memory" ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(),
+    EXPECT_EQ( TestServices::get().logger().text(),
         "FileEngine:mountFileSystem _fileGroupName 'g1' _path 'other/' _type 'memory'\n"
         "FileEngine::mountFileSystem FileSystem with name 'g1' is already mount\nRemount would be performed\n" );
 
@@ -84,7 +85,7 @@ TEST_F( FileEngineTest, MountingANameTwiceKeepsTheFirstGroup )
 TEST_F( FileEngineTest, AnUnknownTypeOrAFailedInitializeMountsNothing )
 {
     EXPECT_FALSE( m_fileService->mountFileSystem( cs( "g2" ), cs( "mem/" ), cs( "nope" ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(),
+    EXPECT_EQ( TestServices::get().logger().text(),
         "FileEngine:mountFileSystem _fileGroupName 'g2' _path 'mem/' _type 'nope'\n"
         "FileEngine::createFileGroup: not registry factory 'nope'\n"
         "FileEngine::mountFileSystem can't create fileGroup 'g2' type 'nope' for object 'mem/'\n" );
@@ -92,9 +93,9 @@ TEST_F( FileEngineTest, AnUnknownTypeOrAFailedInitializeMountsNothing )
 
     const std::uint32_t finalized = MemoryFileGroup::finalizeCount;
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( m_fileService->mountFileSystem( cs( "g2" ), cs( "fail/" ), cs( "memory" ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileEngine::mountFileSystem can't initialize FileSystem 'g2' for object 'fail/'\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileEngine::mountFileSystem can't initialize FileSystem 'g2' for object 'fail/'\n" ) );
     EXPECT_FALSE( m_fileService->hasFileGroup( cs( "g2" ), nullptr ) );
 
     // A group that failed to initialize is dropped without finalize.
@@ -107,14 +108,14 @@ TEST_F( FileEngineTest, TheFirstFactoryOfATypeStays )
 {
     FactoryPtr second = new FactorableUnique<FactoryDefault<MemoryFileGroup>>();
     m_fileService->registerFileGroupFactory( cs( "memory" ), second );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 
     ASSERT_TRUE( m_fileService->mountFileSystem( cs( "g1" ), cs( "mem/" ), cs( "memory" ) ) );
     EXPECT_EQ( second->countObject(), 0u );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     m_fileService->unregisterFileGroupFactory( cs( "never" ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine::unregisterFileGroupFactory: not registry factory 'never'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine::unregisterFileGroupFactory: not registry factory 'never'\n" );
 }
 
 TEST_F( FileEngineTest, AMissingGroupIsAnErrorForOpensAndSilentForQuestions )
@@ -125,7 +126,7 @@ TEST_F( FileEngineTest, AMissingGroupIsAnErrorForOpensAndSilentForQuestions )
     EXPECT_FALSE( m_fileService->existDirectory( cs( "g3" ), cs( "folder/" ) ) );
     EXPECT_FALSE( m_fileService->hasFileGroup( cs( "g3" ), &group ) );
     EXPECT_EQ( group, nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 
     struct Case
     {
@@ -142,14 +143,14 @@ TEST_F( FileEngineTest, AMissingGroupIsAnErrorForOpensAndSilentForQuestions )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
         EXPECT_FALSE( c.call() );
-        EXPECT_EQ( CodecsEnvironment::messages(), std::string( "FileEngine::getFileGroup 'g3' not mount\n" ) + c.second );
+        EXPECT_EQ( TestServices::get().logger().text(), std::string( "FileEngine::getFileGroup 'g3' not mount\n" ) + c.second );
     }
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     m_fileService->unmountFileGroup( cs( "g3" ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine::unmountFileGroup 'g3' not mount\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine::unmountFileGroup 'g3' not mount\n" );
 }
 
 TEST_F( FileEngineTest, OpensGoToTheNamedGroupOnly )
@@ -165,17 +166,17 @@ TEST_F( FileEngineTest, OpensGoToTheNamedGroupOnly )
     EXPECT_STREQ( group->getPath().c_str(), "other/" );
 
     // A missing file is the group's answer; no search in another group.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( this->read( "g1", "b.txt" ), "<null>" );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine::openInputFile can't open input file 'g1' 'b.txt'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine::openInputFile can't open input file 'g1' 'b.txt'\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( m_fileService->openOutputFile( cs( "g1" ), cs( "b.txt" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine::openOutputFile can't create output file 'g1'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine::openOutputFile can't create output file 'g1'\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( m_fileService->openMappedFile( cs( "g1" ), cs( "b.txt" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileEngine::openMappedFile can't create output file 'b.txt'\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileEngine::openMappedFile can't create output file 'b.txt'\n" );
 
     EXPECT_TRUE( m_fileService->existDirectory( cs( "g1" ), cs( "folder/" ) ) );
 }

@@ -6,6 +6,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 #include "../Fixture/FixtureFiles.h"
 #include "../Fixture/ZipPakWriter.h"
 
@@ -89,11 +90,11 @@ TEST( FileGroupZipFolderTest, PaksOnDiskReadWholeAndStreamStoredEntries )
 
 TEST( FileGroupZipFolderTest, AMissingPakIsNotMounted )
 {
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     EXPECT_FALSE( s_files()->mountFileSystem( cs( "missing" ), cs( "no_such.pak" ), cs( "zip" ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileSystemZip::loadHeader_ can't open input stream for path no_such.pak\n" ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileSystemZip::initialize can't load header no_such.pak\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileSystemZip::loadHeader_ can't open input stream for path no_such.pak\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileSystemZip::initialize can't load header no_such.pak\n" ) );
 }
 
 TEST( FileGroupZipFolderTest, AStoredEntryThatReadsShortIsAnError )
@@ -113,13 +114,13 @@ TEST( FileGroupZipFolderTest, AStoredEntryThatReadsShortIsAnError )
     // The pak is cut behind the mounted group's back, in the middle of the second entry.
     s_write( "shrinking.pak", pak.substr( 0, layout.localOffsets[1] + 4000 ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( s_files()->openInputFile( cs( "shrinking" ), cs( "second.txt" ), false ), nullptr );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileGroupZip::openInputFile: pak shrinking.pak file second.txt invalid read " ) ) << CodecsEnvironment::messages();
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileGroupZip::openInputFile: pak shrinking.pak file second.txt invalid read " ) ) << TestServices::get().logger().text();
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( s_files()->openInputFile( cs( "shrinking" ), cs( "third.txt" ), false ), nullptr );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileGroupZip::openInputFile: pak shrinking.pak file third.txt invalid read 0 need " ) ) << CodecsEnvironment::messages();
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileGroupZip::openInputFile: pak shrinking.pak file third.txt invalid read 0 need " ) ) << TestServices::get().logger().text();
 
     EXPECT_EQ( s_read( s_files()->openInputFile( cs( "shrinking" ), cs( "first.txt" ), false ) ), std::string( 9000, 'f' ) );
 

@@ -3,6 +3,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 #include "../Fixture/FixtureFiles.h"
 #include "../Fixture/MemoryFileGroup.h"
 #include "../Fixture/ZipPakWriter.h"
@@ -28,7 +29,7 @@ namespace
         {
             m_fileService = Helper::getService<FileServiceInterface>( CodecsEnvironment::provider() );
 
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void TearDown() override
@@ -104,7 +105,7 @@ TEST_P( FileGroupZipPakTest, EveryFileReadsBackWhole )
 
         // Streaming gives a stream over exactly the entry, for stored entries only (zip keeps
         // small files stored even in a deflated pak).
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
         const std::string streamed = this->read( "pak", *name, true );
 
         if( stored == true || streamed != "<null>" )
@@ -113,7 +114,7 @@ TEST_P( FileGroupZipPakTest, EveryFileReadsBackWhole )
         }
         else
         {
-            EXPECT_TRUE( CodecsEnvironment::logged( "invalid open, not support compress + stream" ) ) << *name;
+            EXPECT_TRUE( TestServices::get().logger().contains( "invalid open, not support compress + stream" ) ) << *name;
         }
     }
 
@@ -183,12 +184,12 @@ TEST_F( FileGroupZipTest, BrokenPaksAreRefusedWithTheirReason )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         EXPECT_FALSE( this->mount( "broken", c.bytes ) ) << c.what;
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) ) << c.what << ":\n" << CodecsEnvironment::messages();
-        EXPECT_TRUE( CodecsEnvironment::logged( "FileSystemZip::initialize can't load header broken.pak\n" ) ) << c.what;
-        EXPECT_TRUE( CodecsEnvironment::logged( "FileEngine::mountFileSystem can't initialize FileSystem 'broken' for object 'broken.pak'\n" ) ) << c.what;
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) ) << c.what << ":\n" << TestServices::get().logger().text();
+        EXPECT_TRUE( TestServices::get().logger().contains( "FileSystemZip::initialize can't load header broken.pak\n" ) ) << c.what;
+        EXPECT_TRUE( TestServices::get().logger().contains( "FileEngine::mountFileSystem can't initialize FileSystem 'broken' for object 'broken.pak'\n" ) ) << c.what;
         EXPECT_FALSE( m_fileService->hasFileGroup( cs( "broken" ), nullptr ) ) << c.what;
     }
 
@@ -220,9 +221,9 @@ TEST_F( FileGroupZipTest, EntriesThatDoNotMatchTheirSizesAreErrors )
     {
         ASSERT_TRUE( this->mount( "sized", bytes ) );
 
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
         EXPECT_EQ( this->read( "sized", "text.txt" ), "<null>" );
-        EXPECT_TRUE( CodecsEnvironment::logged( "FileGroupZip::createInputFile: pak sized.pak file text.txt failed inflate\n" ) ) << CodecsEnvironment::messages();
+        EXPECT_TRUE( TestServices::get().logger().contains( "FileGroupZip::createInputFile: pak sized.pak file text.txt failed inflate\n" ) ) << TestServices::get().logger().text();
         EXPECT_EQ( this->read( "sized", "other.txt" ), "other" );
 
         m_fileService->unmountFileGroup( cs( "sized" ) );
@@ -300,13 +301,13 @@ TEST_F( FileGroupZipTest, RangesAreCheckedAgainstTheEntry )
     EXPECT_EQ( open( "stored.txt", 2, 3, true ), "234" );
     EXPECT_EQ( open( "stored.txt", 0, 10, true ), "0123456789" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( open( "stored.txt", 8, 3, false ), "<refused>" );
-    EXPECT_TRUE( CodecsEnvironment::logged( "FileGroupZip::openInputFile: pak ranges.pak file stored.txt invalid open range 8:3 (file size is low " ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "FileGroupZip::openInputFile: pak ranges.pak file stored.txt invalid open range 8:3 (file size is low " ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( open( "stored.txt", 4294967295u, 2, false ), "<refused>" );
-    EXPECT_TRUE( CodecsEnvironment::logged( "invalid open range" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "invalid open range" ) );
 
     // With size 0 the range is the whole entry, so only offset 0 fits.
     EXPECT_EQ( open( "stored.txt", 1, 0, false ), "<refused>" );
@@ -316,9 +317,9 @@ TEST_F( FileGroupZipTest, RangesAreCheckedAgainstTheEntry )
     EXPECT_EQ( open( "deflated.txt", 1, 2, false ), "<refused>" );
 
     // A stream that is none, a name that is none.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( group->openInputFile( cs( "stored.txt" ), nullptr, 0, 0, false ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "FileGroupZip::openInputFile: pak ranges.pak file stored.txt stream is NULL\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "FileGroupZip::openInputFile: pak ranges.pak file stored.txt stream is NULL\n" );
     EXPECT_EQ( group->createInputFile( cs( "none.txt" ), false ), nullptr );
 }
 
@@ -330,7 +331,7 @@ TEST_F( FileGroupZipTest, ThePakIsReadOnly )
 
     FileGroupInterfacePtr group = m_fileService->getFileGroup( cs( "ro" ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( group->createOutputFile(), nullptr );
     EXPECT_FALSE( group->openOutputFile( cs( "a.txt" ), nullptr ) );
     EXPECT_EQ( group->createMappedFile(), nullptr );
@@ -340,7 +341,7 @@ TEST_F( FileGroupZipTest, ThePakIsReadOnly )
     EXPECT_FALSE( group->removeDirectory( cs( "d/" ) ) );
     EXPECT_FALSE( group->removeFile( cs( "a.txt" ) ) );
 
-    EXPECT_EQ( CodecsEnvironment::messages(),
+    EXPECT_EQ( TestServices::get().logger().text(),
         "FileGroupZip::createOutputFile unsupport method\n"
         "FileGroupZip::openOutputFile a.txt unsupport method\n"
         "FileGroupZip::createMappedFile unsupport method\n"

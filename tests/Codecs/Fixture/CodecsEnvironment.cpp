@@ -2,6 +2,8 @@
 
 #include "MemoryFileGroup.h"
 
+#include "Support/TestServices.h"
+
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
@@ -10,22 +12,15 @@
 #include "Interface/CodecServiceInterface.h"
 #include "Interface/DataServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadSystemInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,10 +41,10 @@ namespace DovalineTest
         }
 
         template<class T, class Create>
-        T * s_register( Tavik::ServiceProvider & _provider, Create _create )
+        T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
         {
             T * service = nullptr;
-            if( _create( &service ) == false || _provider.registerService( T::getStaticServiceName(), service ) == false )
+            if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
             {
                 throw std::runtime_error( T::getStaticServiceName() );
             }
@@ -57,70 +52,82 @@ namespace DovalineTest
             return service;
         }
 
+        // The codec services on the program's one provider.
         struct Services
         {
-            Tavik::ServiceProvider provider;
-            Tavik::LogEngine log;
-            Tavik::RecordingLogger logger;
-            Tavik::VistaWindowsLayer windowsLayer;
-
-            // Kept, like the services, for the rest of the program.
-            Tavik::PluginInterface * zip = nullptr;
-            Tavik::PluginInterface * lz4 = nullptr;
-
             Services()
             {
-                log.setVerboseLevel( static_cast<Tavik::EMessageLevel>(7) );
-                provider.registerService( Tavik::LogServiceInterface::getStaticServiceName(), &log );
-                log.registerLogger( &logger );
-
-                provider.registerService( "WindowsLayerService", &windowsLayer );
-
-                s_register<Tavik::StringizeServiceInterface>( provider, &Tavik::serviceCreateStringizeService );
-                s_register<Tavik::UnicodeSystemInterface>( provider, &Tavik::serviceCreateUnicodeSystem );
-                s_register<Tavik::UnicodeServiceInterface>( provider, &Tavik::serviceCreateUnicodeService );
-                s_register<Tavik::ThreadSystemInterface>( provider, &Tavik::serviceCreateThreadSystem )->initialize();
-                s_register<Tavik::ThreadServiceInterface>( provider, &Tavik::serviceCreateThreadService )->initialize( 16 );
+                Tavik::ServiceProviderInterface * provider = Tavik::TestServices::get().provider();
+                Tavik::TestServices::get().threadService();
 
                 Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
-                fileService->registerFileGroupFactory( s_cs( &provider, "memory" ), memoryGroups );
+                fileService->registerFileGroupFactory( s_cs( provider, "memory" ), memoryGroups );
 
                 Tavik::FactoryPtr folderGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>();
-                fileService->registerFileGroupFactory( s_cs( &provider, "dir" ), folderGroups );
+                fileService->registerFileGroupFactory( s_cs( provider, "dir" ), folderGroups );
 
                 const std::string & folder = s_applicationFolder();
 
                 if( folder.empty() == true )
                 {
-                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, "" ), s_cs( &provider, "memory" ) );
+                    fileService->mountFileSystem( s_cs( provider, "" ), s_cs( provider, "" ), s_cs( provider, "memory" ) );
                 }
                 else
                 {
-                    fileService->mountFileSystem( s_cs( &provider, "" ), s_cs( &provider, folder.c_str() ), s_cs( &provider, "dir" ) );
+                    fileService->mountFileSystem( s_cs( provider, "" ), s_cs( provider, folder.c_str() ), s_cs( provider, "dir" ) );
                 }
 
-                s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
+                Tavik::TestServices::get().cacheService();
                 s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
                 s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
                 s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService )->initialize();
 
-                Tavik::initPluginZip( &zip );
-                zip->initialize( &provider );
+                if( Tavik::initPluginZip( &zip ) == false || zip->initialize( provider ) == false
+                    || Tavik::initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
+                {
+                    throw std::runtime_error( "plugins" );
+                }
 
-                Tavik::initPluginLZ4( &lz4 );
-                lz4->initialize( &provider );
-
-                logger.entries.clear();
+                Tavik::TestServices::get().logger().clear();
             }
+
+            // The plug-ins go as the engine lets them go: finalised, then destroyed, which hands
+            // back their group factory and archivators.
+            void finalizePlugins()
+            {
+                for( Tavik::PluginInterface ** plugin : {&lz4, &zip} )
+                {
+                    if( *plugin != nullptr )
+                    {
+                        (*plugin)->finalize();
+                        (*plugin)->destroy();
+                        *plugin = nullptr;
+                    }
+                }
+            }
+
+            Tavik::PluginInterface * zip = nullptr;
+            Tavik::PluginInterface * lz4 = nullptr;
         };
+
+        Services * s_made = nullptr;
+
+        Services * s_make()
+        {
+            s_made = new Services();
+            std::atexit( []() { s_made->finalizePlugins(); } );
+
+            return s_made;
+        }
 
         Services & s_services()
         {
             // Lives to the end of the program: cached lookups may still point at its services.
-            static Services * services = new Services();
+            // Only its plug-ins are let go at exit.
+            static Services * services = s_make();
 
             return *services;
         }
@@ -135,12 +142,9 @@ namespace DovalineTest
 
     Tavik::ServiceProviderInterface * CodecsEnvironment::provider()
     {
-        return &s_services().provider;
-    }
+        s_services();
 
-    Tavik::RecordingLogger & CodecsEnvironment::logger()
-    {
-        return s_services().logger;
+        return Tavik::TestServices::get().provider();
     }
 
     tessel::const_string CodecsEnvironment::cs( const char * _text )
@@ -151,26 +155,5 @@ namespace DovalineTest
     Tavik::ArchivatorInterfacePtr CodecsEnvironment::archivator( const char * _name )
     {
         return Tavik::Helper::getService<Tavik::ArchiveServiceInterface>( CodecsEnvironment::provider() )->getArchivator( CodecsEnvironment::cs( _name ) );
-    }
-
-    std::string CodecsEnvironment::messages()
-    {
-        std::string text;
-        for( const Tavik::RecordingLogger::Entry & entry : s_services().logger.entries )
-        {
-            text += entry.text;
-        }
-
-        return text;
-    }
-
-    bool CodecsEnvironment::logged( const std::string & _text )
-    {
-        return CodecsEnvironment::messages().find( _text ) != std::string::npos;
-    }
-
-    void CodecsEnvironment::clearMessages()
-    {
-        s_services().logger.entries.clear();
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "../../Foundation/Log/RecordingLogger.h"
-
 #include "Interface/ArchivatorInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
@@ -21,15 +19,10 @@ namespace DovalineTest
         // _folder ends with '/'. Takes effect only before the services are made.
         static bool setApplicationFolder( const std::string & _folder );
 
+        // The program's one provider (Support/TestServices.h), with the codec services.
         static Tavik::ServiceProviderInterface * provider();
-        static Tavik::RecordingLogger & logger();
 
         static tessel::const_string cs( const char * _text );
         static Tavik::ArchivatorInterfacePtr archivator( const char * _name );
-
-        // Messages logged since the last clear, each with its newline.
-        static std::string messages();
-        static bool logged( const std::string & _text );
-        static void clearMessages();
     };
 }

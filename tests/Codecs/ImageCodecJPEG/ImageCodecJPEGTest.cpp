@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 #include "Codecs/ImageEncoderJPEG/ImageEncoderJPEG.h"
 
@@ -82,7 +83,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 }
@@ -152,26 +153,26 @@ TEST_F( ImageCodecJPEGTest, OptionsAndBufferChecks )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = s_prepared( file );
         ASSERT_NE( decoder, nullptr );
 
         Bytes buffer;
         EXPECT_EQ( s_decode( decoder, buffer, c.flags, c.pitch, c.channels ), c.result );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
         EXPECT_EQ( buffer, Bytes( buffer.size(), 0xEE ) );
     }
 
     DecoderInterfacePtr decoder = s_prepared( file );
     ASSERT_NE( decoder, nullptr );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     Bytes small( 8 * 64 - 1, 0xEE );
     ASSERT_TRUE( setImageOptions( decoder, 0, 64, 4 ) );
     EXPECT_EQ( decoder->decode( small.data(), small.size() ), 0u );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderJPEG::decode error, invalid buffer relation pitch to size bufferSize 511 - pitch 64 height 8\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderJPEG::decode error, invalid buffer relation pitch to size bufferSize 511 - pitch 64 height 8\n" );
 }
 
 TEST_F( ImageCodecJPEGTest, AlphaOnlyModesGiveTheOpaqueAlpha )
@@ -234,7 +235,7 @@ TEST_F( ImageCodecJPEGTest, ATruncatedFileStillDecodesWithAWarning )
 
     Bytes buffer;
     EXPECT_EQ( s_decode( decoder, buffer, 0, 256, 4 ), 64u * 256 );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderJPEG::OutputMessage Premature end of JPEG file\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderJPEG::OutputMessage Premature end of JPEG file\n" ) );
 
     // Every row was written by the library, the last ones included.
     for( std::uint32_t x = 0; x != 64; ++x )
@@ -248,7 +249,7 @@ TEST_F( ImageCodecJPEGTest, BrokenFilesFailThroughTheErrorExit )
     // Not a JPEG file at all.
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderJPEG>( "jpegImage" );
     EXPECT_FALSE( decoder->prepareData( testStream( "GIF89a........" ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderJPEG::ErrorMessage Not a JPEG file: starts with 0x47 0x49\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderJPEG::ErrorMessage Not a JPEG file: starts with 0x47 0x49\n" ) );
 
     // An empty file, and one cut inside its header.
     const std::string file = writeJpegFile( 16, 16, 3, 90, s_twoColours( 16, 16, 3 ) );
@@ -369,19 +370,19 @@ TEST_F( ImageCodecJPEGTest, EncoderRefusesWhatItCannotWrite )
         StringOutputStream * output = new FactorableUnique<StringOutputStream>();
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 256 );
         EXPECT_EQ( encoder->encode( pixels.data(), &info ), 0u );
-        EXPECT_EQ( CodecsEnvironment::messages(), "ImageEncoderJPEG::encode unsupported image format channels 3 (need 4)\n" );
+        EXPECT_EQ( TestServices::get().logger().text(), "ImageEncoderJPEG::encode unsupported image format channels 3 (need 4)\n" );
         EXPECT_TRUE( output->data.empty() );
     }
 
     // A stream that stops taking bytes fails the image.
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         StringOutputStream * output = new FactorableUnique<StringOutputStream>( 600 );
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 256 );
 
         info.channels = 4;
         EXPECT_EQ( encoder->encode( pixels.data(), &info ), 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( "s_jpegErrorExit Output file write error --- out of disk space?\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "s_jpegErrorExit Output file write error --- out of disk space?\n" ) );
     }
 }

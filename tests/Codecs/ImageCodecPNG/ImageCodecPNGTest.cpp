@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
@@ -80,7 +81,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 }
@@ -169,11 +170,11 @@ TEST_F( ImageCodecPNGTest, ImagesTheEngineDoesNotReadAreRefusedAtPrepare )
             image.palette.resize( 3u << c.bitDepth );
         }
 
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPNG>( "pngImage" );
         EXPECT_FALSE( decoder->prepareData( testStream( writePngFile( image ) ) ) );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
 
         // Nothing half-read is decoded.
         Bytes buffer( 64, 0 );
@@ -189,11 +190,11 @@ TEST_F( ImageCodecPNGTest, AnInterlacedImageIsRefusedAtPrepareAndAtRewind )
 
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPNG>( "pngImage" );
     EXPECT_FALSE( decoder->prepareData( testStream( writePngFile( image ) ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPNG::initialize PNG is interlacing (Engine not support to read this png format)\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPNG::initialize PNG is interlacing (Engine not support to read this png format)\n" );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( decoder->rewind() );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPNG::_rewind PNG is interlacing (Engine not support to read this png format)\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPNG::_rewind PNG is interlacing (Engine not support to read this png format)\n" );
 }
 
 TEST_F( ImageCodecPNGTest, NotAPngIsRefused )
@@ -202,11 +203,11 @@ TEST_F( ImageCodecPNGTest, NotAPngIsRefused )
 
     for( const std::string & file : files )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPNG>( "pngImage" );
         EXPECT_FALSE( decoder->prepareData( testStream( file ) ) );
-        EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPNG::initialize Bad or not PNG file\n" );
+        EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPNG::initialize Bad or not PNG file\n" );
     }
 }
 
@@ -283,11 +284,11 @@ TEST_F( ImageCodecPNGTest, UnsupportedCombinationsAreRefusedBeforeAnyRowIsRead )
         ASSERT_TRUE( decoder->prepareData( stream ) );
 
         const std::uint64_t before = static_cast<TestInputStream *>(stream.get())->bytesRead;
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         Bytes buffer;
         EXPECT_EQ( s_decode( decoder, buffer, c.flags, 16, c.channels ), 0u );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
         EXPECT_EQ( buffer, Bytes( 32, 0xEE ) );
         EXPECT_EQ( static_cast<TestInputStream *>(stream.get())->bytesRead, before );
     }
@@ -304,7 +305,7 @@ TEST_F( ImageCodecPNGTest, ABufferOrPitchTooSmallIsRefused )
     Bytes buffer( 2 * 16 - 1, 0xEE );
     ASSERT_TRUE( setImageOptions( decoder, 0, 16, 4 ) );
     EXPECT_EQ( decoder->decode( buffer.data(), buffer.size() ), 0u );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPNG::decode invalid bufferSize 31 != (16 * 2)\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPNG::decode invalid bufferSize 31 != (16 * 2)\n" );
 
     // A pitch narrower than width x channels would run rows into each other and past the end.
     struct Case
@@ -317,12 +318,12 @@ TEST_F( ImageCodecPNGTest, ABufferOrPitchTooSmallIsRefused )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         Bytes narrow( 2 * c.pitch, 0xEE );
         ASSERT_TRUE( setImageOptions( decoder, 0, c.pitch, c.channels ) );
         EXPECT_EQ( decoder->decode( narrow.data(), narrow.size() ), 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderPNG::decode invalid pitch" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderPNG::decode invalid pitch" ) );
         EXPECT_EQ( narrow, Bytes( 2 * c.pitch, 0xEE ) );
     }
 }
@@ -336,19 +337,19 @@ TEST_F( ImageCodecPNGTest, TruncatedAndCorruptedFilesFailThroughTheErrorHandler 
         DecoderInterfacePtr decoder = s_prepared( file.substr( 0, file.size() - 60 ) );
         ASSERT_NE( decoder, nullptr );
 
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         Bytes buffer;
         EXPECT_EQ( s_decode( decoder, buffer, 0, 64 * 3, 3 ), 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderPNG::s_handlerError '" ) );
-        EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderPNG::decode\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderPNG::s_handlerError '" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderPNG::decode\n" ) );
     }
 
     // Cut inside the header.
     {
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPNG>( "pngImage" );
         EXPECT_FALSE( decoder->prepareData( testStream( file.substr( 0, 20 ) ) ) );
-        EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderPNG::initialize\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderPNG::initialize\n" ) );
     }
 
     // Flipped bytes in every chunk after the header: never a crash, never success with
@@ -451,20 +452,20 @@ TEST_F( ImageCodecPNGTest, EncoderRefusesWhatItCannotWrite )
 
         info.channels = 1;
         EXPECT_EQ( encoder->encode( pixels.data(), &info ), 0u );
-        EXPECT_EQ( CodecsEnvironment::messages(), "PNG codec error: unsupported image format channels 1\n" );
+        EXPECT_EQ( TestServices::get().logger().text(), "PNG codec error: unsupported image format channels 1\n" );
         EXPECT_TRUE( output->data.empty() );
     }
 
     // A stream that stops taking bytes: the image fails instead of a cut file reported done.
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         StringOutputStream * output = new FactorableUnique<StringOutputStream>( 40 );
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 32 );
 
         info.channels = 4;
         EXPECT_EQ( encoder->encode( pixels.data(), &info ), 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( "ImageEncoderPNG::s_handlerError Write Error\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageEncoderPNG::s_handlerError Write Error\n" ) );
     }
 
     // A pitch narrower than a row.

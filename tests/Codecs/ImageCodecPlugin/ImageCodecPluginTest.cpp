@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
@@ -76,9 +77,9 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     }
 
     // "crn" names a type that has no decoder.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( service->createDecoder( service->findCodecType( CodecsEnvironment::cs( "a.crn" ) ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createDecoder not found codec crnImage\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createDecoder not found codec crnImage\n" );
 
     // The road of one image: a type by extension, a decoder from the service, its pixels.
     PngImage image;
@@ -100,10 +101,10 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     plugin->finalize();
 
     // The factories are gone; the extensions stay.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( service->createDecoder( CodecsEnvironment::cs( "pngImage" ) ), nullptr );
     EXPECT_EQ( service->createEncoder( CodecsEnvironment::cs( "jpegImage" ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createDecoder not found codec pngImage\n"
+    EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createDecoder not found codec pngImage\n"
         "CodecEngine::createEncoder not found codec jpegImage\n" );
     EXPECT_EQ( service->findCodecType( CodecsEnvironment::cs( "a.png" ) ), "pngImage" );
 

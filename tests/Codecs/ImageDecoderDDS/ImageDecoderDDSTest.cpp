@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 
 #include "../Fixture/CodecsEnvironment.h"
@@ -18,7 +19,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 
@@ -75,17 +76,17 @@ TEST_F( ImageDecoderDDSTest, HeadersAcceptedAndRefused )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderDDS>( "ddsImage" );
         EXPECT_EQ( decoder->prepareData( testStream( writeDdsFile( c.file, s_dxt1Levels ) ) ), c.message[0] == '\0' );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
     }
 
     // Cut inside the header.
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderDDS>( "ddsImage" );
     EXPECT_FALSE( decoder->prepareData( testStream( writeDdsFile( plain, "" ).substr( 0, 60 ) ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderDDS::initialize invalid dds file header\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::initialize invalid dds file header\n" ) );
 }
 
 TEST_F( ImageDecoderDDSTest, DataInfoFromTheHeader )
@@ -158,7 +159,7 @@ TEST_F( ImageDecoderDDSTest, EachLevelComesFromItsOwnOffset )
     // Past the last level there is nothing to read: a failure, not a level of old bytes.
     std::string more( 8, '\0' );
     EXPECT_EQ( decoder->decode( &more[0], 8 ), 0u );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderDDS::decode read 0 of 8 bytes\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::decode read 0 of 8 bytes\n" ) );
 
     ASSERT_TRUE( decoder->rewind() );
     std::string first( 32, '\0' );
@@ -188,7 +189,7 @@ TEST_F( ImageDecoderDDSTest, AFileShorterThanItsLevelsIsRefused )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.need );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DdsFile file;
         file.width = c.width;
@@ -204,12 +205,12 @@ TEST_F( ImageDecoderDDSTest, AFileShorterThanItsLevelsIsRefused )
             // Exactly enough is accepted; one byte less is not.
             EXPECT_TRUE( decoder->prepareData( testStream( writeDdsFile( file, levelBytes( c.need, 1 ) ) ) ) );
             EXPECT_FALSE( decoder->prepareData( testStream( writeDdsFile( file, levelBytes( c.need - 1, 1 ) ) ) ) );
-            EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderDDS::initialize file holds " ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::initialize file holds " ) );
         }
         else
         {
             EXPECT_FALSE( decoder->prepareData( testStream( writeDdsFile( file, s_dxt1Levels ) ) ) );
-            EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderDDS::initialize invalid image 8x8 mipmaps 4294967295 format 17\n" ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::initialize invalid image 8x8 mipmaps 4294967295 format 17\n" ) );
         }
     }
 
@@ -218,9 +219,9 @@ TEST_F( ImageDecoderDDSTest, AFileShorterThanItsLevelsIsRefused )
     huge.width = 65535;
     huge.height = 65535;
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderDDS>( "ddsImage" );
     EXPECT_FALSE( decoder->prepareData( testStream( writeDdsFile( huge, s_dxt1Levels ) ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderDDS::initialize file holds 56 bytes of data, the image needs 2147483648\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderDDS::initialize file holds 56 bytes of data, the image needs 2147483648\n" );
 }

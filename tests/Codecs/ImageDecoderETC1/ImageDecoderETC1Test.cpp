@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
 
 #include "../Fixture/CodecsEnvironment.h"
@@ -18,7 +19,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 }
@@ -68,11 +69,11 @@ TEST_F( ImageDecoderETC1Test, HeadersAcceptedAndRefused )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderETC1>( "etcImage" );
         EXPECT_EQ( decoder->prepareData( testStream( writePkmFile( c.file, levelBytes( 128 * 128 / 2, 0 ) ) ) ), c.accepted );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
     }
 
     // The data info is filled before the padding is judged.
@@ -126,8 +127,8 @@ TEST_F( ImageDecoderETC1Test, LevelsFollowOneAnotherAndMustBeInTheFile )
     EXPECT_EQ( decoder->decode( &first[0], 32 ), 32u );
     EXPECT_EQ( first, levels.substr( 0, 32 ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     DecoderInterfacePtr cut = makeDecoder<ImageDecoderETC1>( "etcImage" );
     EXPECT_FALSE( cut->prepareData( testStream( writePkmFile( file, levels.substr( 0, 47 ) ) ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderETC1::initialize file holds 47 bytes of data, the image needs 48\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderETC1::initialize file holds 47 bytes of data, the image needs 48\n" );
 }

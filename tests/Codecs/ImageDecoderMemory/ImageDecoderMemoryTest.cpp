@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
 #include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
 
@@ -78,7 +79,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 }
@@ -160,14 +161,14 @@ TEST_P( ImageDecoderMemoryTest, RefusedWithoutWritingAByte )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = s_decoder( GetParam(), c.dataChannels, s_rows( c.dataChannels ) );
 
         Bytes buffer( c.size, 0xEE );
         ASSERT_TRUE( setImageOptions( decoder, 0, c.pitch, c.wantChannels ) );
         EXPECT_EQ( decoder->decode( buffer.data(), buffer.size() ), 0u );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
         EXPECT_EQ( buffer, Bytes( c.size, 0xEE ) );
     }
 }
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P( MemoryAndArchive, ImageDecoderMemoryTest, ::testing::V
 
 TEST( ImageDecoderMemoryShortTest, AStreamShorterThanTheImageFails )
 {
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     DecoderInterfacePtr decoder = s_decoder( Kind::Memory, 4, s_rows( 4 ).substr( 0, 50 ) );
 
@@ -187,7 +188,7 @@ TEST( ImageDecoderMemoryShortTest, AStreamShorterThanTheImageFails )
         EXPECT_EQ( decoder->decode( buffer.data(), buffer.size() ), 0u );
     }
 
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderMemory::decode read 50 of 60 bytes\n"
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderMemory::decode read 50 of 60 bytes\n"
         "ImageDecoderMemory::decode read 50 of 60 bytes\n" );
 }
 
@@ -220,7 +221,7 @@ TEST( ImageDecoderArchiveTest, WithoutArchivatorOrRightSizeNothingIsDecompressed
         for( const Case & c : cases )
         {
             SCOPED_TRACE( testing::Message() << c.name << ", pitch " << pitch );
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
 
             DecoderInterfacePtr decoder = makeDecoder<ImageDecoderArchive>( "archiveImage" );
             ImageDecoderArchive * archive = static_cast<ImageDecoderArchive *>(decoder.get());
@@ -245,7 +246,7 @@ TEST( ImageDecoderArchiveTest, WithoutArchivatorOrRightSizeNothingIsDecompressed
 
             if( c.message[0] != '\0' )
             {
-                EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+                EXPECT_EQ( TestServices::get().logger().text(), c.message );
             }
 
             // A failed decompression may have written into a packed buffer; with a gap nothing

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 
 #include "../Fixture/CodecsEnvironment.h"
@@ -18,7 +19,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 
@@ -63,11 +64,11 @@ TEST_F( ImageDecoderPVRTCTest, PixelFormatsAndSurfaces )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPVRTC>( "pvrImage" );
         EXPECT_EQ( decoder->prepareData( testStream( writePvrFile( c.file, s_pvrtcLevels ) ) ), c.accepted );
-        EXPECT_EQ( CodecsEnvironment::messages(), "" );
+        EXPECT_EQ( TestServices::get().logger().text(), "" );
 
         const ImageCodecDataInfo * info = imageInfo( decoder );
         EXPECT_EQ( info->format, c.format );
@@ -122,10 +123,10 @@ TEST_F( ImageDecoderPVRTCTest, SizesAreCheckedAgainstTheFile )
 
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPVRTC>( "pvrImage" );
     EXPECT_FALSE( decoder->prepareData( testStream( writePvrFile( file, s_pvrtcLevels.substr( 0, 95 ) ) ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPVRTC::initialize file holds 95 bytes of data, the image needs 96\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPVRTC::initialize file holds 95 bytes of data, the image needs 96\n" );
 
     // Metadata said to run past the end of the file.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     std::string lying = writePvrFile( PvrFile(), s_pvrtcLevels );
     lying[48] = '\xFF';
@@ -133,15 +134,15 @@ TEST_F( ImageDecoderPVRTCTest, SizesAreCheckedAgainstTheFile )
     lying[50] = '\xFF';
     lying[51] = '\xFF';
     EXPECT_FALSE( decoder->prepareData( testStream( lying ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPVRTC::initialize file holds 0 bytes of data, the image needs 32\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPVRTC::initialize file holds 0 bytes of data, the image needs 32\n" );
 
     // A header cut short.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( decoder->prepareData( testStream( lying.substr( 0, 51 ) ) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderPVRTC::initialize invalid pvr header\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPVRTC::initialize invalid pvr header\n" );
 
     // A level asked for past the data.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     ASSERT_TRUE( decoder->prepareData( testStream( writePvrFile( PvrFile(), s_pvrtcLevels.substr( 0, 40 ) ) ) ) );
     std::string level( 32, '\0' );
     EXPECT_EQ( decoder->decode( &level[0], 32 ), 32u );

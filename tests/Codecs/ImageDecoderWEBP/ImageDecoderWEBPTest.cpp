@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
 
 #include "../Fixture/CodecsEnvironment.h"
@@ -78,7 +79,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 }
@@ -171,7 +172,7 @@ TEST_F( ImageDecoderWEBPTest, RefusedDecodesWriteNothing )
         EXPECT_EQ( buffer, Bytes( c.size, 0xEE ) );
     }
 
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( ImageDecoderWEBPTest, AHeaderBeyondTheFirstProbeIsProbedAgainLarger )
@@ -196,18 +197,18 @@ TEST_F( ImageDecoderWEBPTest, AFileThatEndsBeforeItsHeaderStopsTheProbe )
 
     for( const std::string & cut : {file.substr( 0, 9000 ), file.substr( 0, 20 ), std::string()} )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         DecoderInterfacePtr decoder = makeDecoder<ImageDecoderWEBP>( "webpImage" );
         EXPECT_FALSE( decoder->prepareData( testStream( cut ) ) );
-        EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderWEBP::_prepareData invalid WebPGetFeatures 7\n" );
+        EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderWEBP::_prepareData invalid WebPGetFeatures 7\n" );
     }
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     DecoderInterfacePtr other = makeDecoder<ImageDecoderWEBP>( "webpImage" );
     EXPECT_FALSE( other->prepareData( testStream( "RIFF" + std::string( 60, 'x' ) ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderWEBP::_prepareData invalid WebPGetFeatures " ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderWEBP::_prepareData invalid WebPGetFeatures " ) );
 }
 
 TEST_F( ImageDecoderWEBPTest, RewindAndDecodeGiveTheSamePixels )

@@ -4,10 +4,12 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "../Fixture/ArchiveBlockWriter.h"
 #include "../Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 #include "../Fixture/StringOutputStream.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         void unlock( std::uint32_t _bufferId )
@@ -75,7 +77,7 @@ namespace
 
             if( _ok == false )
             {
-                return CodecsEnvironment::messages();
+                return TestServices::get().logger().text();
             }
 
             std::string text( static_cast<const char *>(memory), size );
@@ -168,13 +170,13 @@ TEST_F( StreamArchiveTest, WrongMagicOrVersionIsRefused )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         InputStreamInterfacePtr stream = s_input( c.bytes );
         const bool ok = Helper::loadStreamMagicHeader( CodecsEnvironment::provider(), stream, s_HTF1, 2 );
 
         EXPECT_EQ( ok, c.message == nullptr ) << c.what;
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message == nullptr ? "" : c.message ) << c.what;
+        EXPECT_EQ( TestServices::get().logger().text(), c.message == nullptr ? "" : c.message ) << c.what;
         EXPECT_EQ( stream->tell(), c.stopsAt ) << c.what;
     }
 }
@@ -206,7 +208,7 @@ TEST_F( StreamArchiveTest, DamagedBlocksAreRefused )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         bool ok = true;
         const std::string log = this->loadBuffer( c.bytes, ok );
@@ -250,18 +252,18 @@ TEST_F( StreamArchiveTest, AnUncompressedSizeTheBytesCannotMakeTakesNoBuffer )
     const std::uint32_t limit = static_cast<std::uint32_t>(compressed.size()) * 1032;
 
     bool ok = true;
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, limit + 1, compressed ), ok ),
         "loadStreamArchiveBuffer: invalid binary size " + std::to_string( limit + 1 ) + " for compress size " + std::to_string( compressed.size() ) + "\n" );
     EXPECT_FALSE( ok );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, 0xFFFFFFF0u, std::string( 40, '\xFF' ) ), ok ),
         "loadStreamArchiveBuffer: invalid binary size 4294967280 for compress size 40\n" );
     EXPECT_FALSE( ok );
 
     // Up to the limit the block is tried, and fails only for being wrong.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_NE( this->loadBuffer( ArchiveBlockWriter::rawBlock( 0, limit, compressed ), ok ).find( "loadStreamArchiveBuffer: invalid decompress\n" ), std::string::npos );
     EXPECT_FALSE( ok );
 }
@@ -303,7 +305,7 @@ TEST_F( StreamArchiveTest, InplaceNeedsTheStoredSize )
 
     InputStreamInterfacePtr stream = s_input( block );
     EXPECT_FALSE( Helper::loadStreamArchiveInplace( CodecsEnvironment::provider(), stream, s_lz4(), &buffer[0], static_cast<std::uint32_t>(buffer.size()) ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "loadStreamArchiveInplace: invalid buffer size " + std::to_string( text.size() - 1 ) + " need " + std::to_string( text.size() ) + "\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "loadStreamArchiveInplace: invalid buffer size " + std::to_string( text.size() - 1 ) + " need " + std::to_string( text.size() ) + "\n" );
     EXPECT_EQ( stream->tell(), 12u );
 
     // The size first, then the same block in place.
@@ -321,14 +323,14 @@ TEST_F( StreamArchiveTest, InplaceNeedsTheStoredSize )
     std::string altered = block;
     altered[25] ^= 0x04;
     stream = s_input( altered );
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( Helper::loadStreamArchiveInplace( CodecsEnvironment::provider(), stream, s_lz4(), &buffer[0], size ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "loadStreamArchiveInplace: invalid crc32 " ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "loadStreamArchiveInplace: invalid crc32 " ) );
 
     stream = s_input( block.substr( 0, 6 ) );
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( Helper::loadStreamArchiveBufferSize( CodecsEnvironment::provider(), stream, size ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "loadStreamArchiveBufferSize: invalid read binary size\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "loadStreamArchiveBufferSize: invalid read binary size\n" );
 }
 
 TEST_F( StreamArchiveTest, WriteFailuresNameTheField )
@@ -350,10 +352,10 @@ TEST_F( StreamArchiveTest, WriteFailuresNameTheField )
 
     for( const Case & c : cases )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         OutputStreamInterfacePtr stream = new FactorableUnique<StringOutputStream>( c.limit );
         EXPECT_FALSE( Helper::writeStreamArchiveData( CodecsEnvironment::provider(), stream, s_lz4(), s_HTF1, 2, true, text.data(), static_cast<std::uint32_t>(text.size()) ) ) << c.limit;
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) ) << c.limit << ": " << CodecsEnvironment::messages();
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) ) << c.limit << ": " << TestServices::get().logger().text();
     }
 }

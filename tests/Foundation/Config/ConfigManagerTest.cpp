@@ -4,6 +4,7 @@
 #include "Foundation/Config/ConfigManager.h"
 
 #include "../../Codecs/Fixture/CodecsEnvironment.h"
+#include "Support/TestServices.h"
 #include "../../Codecs/Fixture/MemoryFileGroup.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace
         void SetUp() override
         {
             m_config.setServiceProvider( CodecsEnvironment::provider() );
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
 
         bool load( const std::string & _text )
@@ -116,7 +117,7 @@ TEST_F( ConfigManagerTest, EveryKeyOfTheGameConfigurationReadsWithItsType )
     EXPECT_EQ( params.size(), 2u );
     EXPECT_EQ( s_utf8( params[CodecsEnvironment::cs( "Mode" )] ), "hard" );
 
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( ConfigManagerTest, MissingKeysGiveTheCallersDefault )
@@ -138,7 +139,7 @@ TEST_F( ConfigManagerTest, MissingKeysGiveTheCallersDefault )
     EXPECT_TRUE( m_config.getValues( "Plugins", "Name", plugins ) );
     EXPECT_TRUE( plugins.empty() );
 
-    EXPECT_EQ( CodecsEnvironment::messages(), "" );
+    EXPECT_EQ( TestServices::get().logger().text(), "" );
 }
 
 TEST_F( ConfigManagerTest, TextsThatDoNotParseGiveTheDefault )
@@ -146,7 +147,7 @@ TEST_F( ConfigManagerTest, TextsThatDoNotParseGiveTheDefault )
     ASSERT_TRUE( this->load( "[Window]\nSize = 800\nVSync = yes\nBits = many\n" ) );
 
     EXPECT_EQ( m_config.getValue( "Window", "Size", Resolution( 1024, 768 ) ).getWidth(), 1024u );
-    EXPECT_TRUE( CodecsEnvironment::logged( "getIniValue section Window key Size value 800 invalid parse resolution" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "getIniValue section Window key Size value 800 invalid parse resolution" ) );
 
     EXPECT_TRUE( m_config.getValue( "Window", "VSync", true ) );
     EXPECT_EQ( m_config.getValue( "Window", "Bits", 32u ), 32u );
@@ -171,11 +172,11 @@ TEST_F( ConfigManagerTest, CommandLineValuesReplaceTheFilesAndListsKeepFileOrder
 TEST_F( ConfigManagerTest, AFileThatCannotBeReadIsRefused )
 {
     EXPECT_FALSE( m_config.loadConfig( CodecsEnvironment::cs( "" ), CodecsEnvironment::cs( "absent.ini" ) ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ConfigManager::loadConfig Invalid open application settings absent.ini\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ConfigManager::loadConfig Invalid open application settings absent.ini\n" ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( this->load( "[Game]\nName = " + std::string( 16384, 'x' ) + "\n" ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ConfigManager::loadConfig Invalid load application settings game.ini\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ConfigManager::loadConfig Invalid load application settings game.ini\n" ) );
 
     // A second load replaces the store.
     ASSERT_TRUE( this->load( "[Game]\nPersonalityModule = First\n" ) );

@@ -1,4 +1,4 @@
-#include "Foundation/Stringize/StringizeTestProvider.h"
+#include "Support/TestServices.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -129,7 +129,7 @@ namespace
     protected:
         void SetUp() override
         {
-            provider = StringizeTestProvider::get();
+            provider = TestServices::get().provider();
             ASSERT_TRUE( serviceCreateConsts( &consts ) );
             ASSERT_TRUE( provider->registerService( "Consts", consts ) );
         }

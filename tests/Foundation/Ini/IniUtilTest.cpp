@@ -1,6 +1,7 @@
 #include "Foundation/Ini/IniUtil.h"
 
-#include "Foundation/Kernel/KernelServices.h"
+#include "Support/TestServices.h"
+#include "Support/TestUnicodeService.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,21 @@ namespace
         return store;
     }
 
+    TestUnicodeService & s_unicodeService()
+    {
+        static TestUnicodeService service;
+
+        return service;
+    }
+
+    // The program's "UnicodeService" converts as the platform does, without the platform systems.
+    const bool s_substituted = TestServices::substitute( "UnicodeService", &s_unicodeService() );
+
     ServiceProviderInterface * s_provider()
     {
-        return &kernelServices().provider;
+        EXPECT_TRUE( s_substituted );
+
+        return TestServices::get().provider();
     }
 
     TEST( IniUtil, NumbersReadAsTheFormattedScanReadsThem )
@@ -57,7 +70,8 @@ namespace
             {"Missing", false, false, false, 0, false, 0.f},
         };
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
 
         for( const Case & c : cases )
         {
@@ -84,7 +98,7 @@ namespace
         EXPECT_FALSE( IniUtil::getIniValue( *store, "T", "Spaced", text ) );
 
         // Numbers and missing keys fail silently.
-        EXPECT_TRUE( capture.logger.entries.empty() );
+        EXPECT_TRUE( capture.entries().empty() );
     }
 
     TEST( IniUtil, ResolutionAndColour )
@@ -96,12 +110,13 @@ namespace
         EXPECT_TRUE( IniUtil::getIniValue( *store, "Window", "Size", resolution, s_provider() ) );
         EXPECT_EQ( resolution, Resolution( 800, 600 ) );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_FALSE( IniUtil::getIniValue( *store, "Window", "Half", resolution, s_provider() ) );
         EXPECT_EQ( resolution, Resolution( 800, 600 ) );
         EXPECT_FALSE( IniUtil::getIniValue( *store, "Window", "Missing", resolution, s_provider() ) );
-        ASSERT_EQ( capture.logger.entries.size(), 1u );
-        EXPECT_EQ( capture.logger.entries[0].text, "getIniValue section Window key Half value 1024 invalid parse resolution\n" );
+        ASSERT_EQ( capture.entries().size(), 1u );
+        EXPECT_EQ( capture.entries()[0].text, "getIniValue section Window key Half value 1024 invalid parse resolution\n" );
 
         ColourValue colour;
         EXPECT_TRUE( IniUtil::getIniValue( *store, "Window", "Red", colour, s_provider() ) );
@@ -117,7 +132,7 @@ namespace
 
         EXPECT_FALSE( IniUtil::getIniValue( *store, "Window", "Short", colour, s_provider() ) );
         EXPECT_NEAR( colour.getA(), 0.2f, 1e-6f );
-        EXPECT_EQ( capture.logger.entries.back().text, "getIniValue section Window key Short value 1 2 3 invalid parse ColourValue\n" );
+        EXPECT_EQ( capture.entries().back().text, "getIniValue section Window key Short value 1 2 3 invalid parse ColourValue\n" );
     }
 
     TEST( IniUtil, ListsInFileOrder )
@@ -135,7 +150,8 @@ namespace
         EXPECT_TRUE( IniUtil::getIniValues( *store, "Plugins", "Missing", none ) );
         EXPECT_TRUE( none.empty() );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         TVectorAspectRatioViewports ratios;
         EXPECT_FALSE( IniUtil::getIniValues( *store, "Game", "AspectRatioViewport", ratios, s_provider() ) );
         ASSERT_EQ( ratios.size(), 2u );
@@ -143,8 +159,8 @@ namespace
         EXPECT_EQ( ratios[1].height, 9.f );
         EXPECT_EQ( ratios[1].viewport.begin, mt::vec2f( -128.f, 0.f ) );
         EXPECT_EQ( ratios[1].viewport.end, mt::vec2f( 1152.f, 768.f ) );
-        ASSERT_EQ( capture.logger.entries.size(), 1u );
-        EXPECT_EQ( capture.logger.entries[0].text, "getIniValue section Game key AspectRatioViewport value 16 10 broken invalid parse aspect ration\n" );
+        ASSERT_EQ( capture.entries().size(), 1u );
+        EXPECT_EQ( capture.entries()[0].text, "getIniValue section Game key AspectRatioViewport value 16 10 broken invalid parse aspect ration\n" );
 
         TVectorAspectRatioViewports empty;
         EXPECT_TRUE( IniUtil::getIniValues( *store, "Game", "Missing", empty, s_provider() ) );
@@ -166,10 +182,11 @@ namespace
             ASSERT_TRUE( IniUtil::setIniValue( *store, "S", keys[i].c_str(), "v", s_provider() ) );
         }
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_FALSE( IniUtil::setIniValue( *store, "S", "Last", "w", s_provider() ) );
-        ASSERT_EQ( capture.logger.entries.size(), 1u );
-        EXPECT_EQ( capture.logger.entries[0].text, "setIniValue invalid set section S key Last value w\n" );
+        ASSERT_EQ( capture.entries().size(), 1u );
+        EXPECT_EQ( capture.entries()[0].text, "setIniValue invalid set section S key Last value w\n" );
 
         EXPECT_TRUE( IniUtil::setIniValue( *store, "S", "K0", "changed", s_provider() ) );
         String value;
@@ -180,7 +197,7 @@ namespace
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Kernel/StringOutput.h"
+#include "Support/StringOutput.h"
 
 namespace
 {
@@ -207,9 +224,9 @@ namespace
     std::string s_utf8( const WString & _text )
     {
         uint32_t length = 0;
-        kernelServices().unicodeService.unicodeToUtf8( _text.c_str(), static_cast<int32_t>(_text.size()), nullptr, 0, &length );
+        s_unicodeService().unicodeToUtf8( _text.c_str(), static_cast<int32_t>(_text.size()), nullptr, 0, &length );
         std::string out( length, '\0' );
-        kernelServices().unicodeService.unicodeToUtf8( _text.c_str(), static_cast<int32_t>(_text.size()), &out[0], length, &length );
+        s_unicodeService().unicodeToUtf8( _text.c_str(), static_cast<int32_t>(_text.size()), &out[0], length, &length );
         return out;
     }
 
@@ -222,7 +239,8 @@ namespace
         ASSERT_EQ( fits.size(), 16383u );
         EXPECT_TRUE( IniUtil::loadIni( *store, s_input( fits ), s_provider() ) );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_FALSE( IniUtil::loadIni( *store, s_input( fits + "\n" ), s_provider() ) );
         EXPECT_EQ( capture.count( "IniUtil::loadIni ini size 16384 max 16384\n" ), 1u );
         EXPECT_EQ( store->ini.getCount(), 1u ); // the store is left as it was
@@ -244,7 +262,8 @@ namespace
         std::string text = "[New]\nA = 1\nB = 2\nC = 3\nD = 4\nE = 5\n";
         input->setMemory( text.data(), static_cast<uint32_t>(text.size()) );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_FALSE( IniUtil::loadIni( *store, InputStreamInterfacePtr( input ), s_provider() ) );
         EXPECT_EQ( capture.count( "IniUtil::loadIni ini read 18 of 36 bytes\n" ), 1u );
         EXPECT_EQ( store->ini.getCount(), 0u );
@@ -359,11 +378,12 @@ namespace
         {
             StringOutputPtr output = makeStringOutput();
 
-            LogCapture capture;
+            TestLogger & capture = TestServices::get().logger();
+            capture.clear();
             EXPECT_FALSE( IniUtil::writeIniSetting( s_provider(), output, "Key", c.value ) );
             EXPECT_EQ( output->data, "" ) << c.message;
-            ASSERT_EQ( capture.logger.entries.size(), 1u );
-            EXPECT_EQ( capture.logger.entries[0].text, c.message );
+            ASSERT_EQ( capture.entries().size(), 1u );
+            EXPECT_EQ( capture.entries()[0].text, c.message );
         }
 
         // The longest value that fits still goes.
@@ -375,7 +395,8 @@ namespace
 
     TEST( IniUtilWrite, FailedWritesAreReported )
     {
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
 
         StringOutputPtr full = makeStringOutput( 5 );
         EXPECT_FALSE( IniUtil::writeIniSection( s_provider(), full, "[SETTINGS]", 10 ) );

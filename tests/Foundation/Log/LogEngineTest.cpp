@@ -1,6 +1,6 @@
 #include "Foundation/Log/LogEngine.h"
 
-#include "Foundation/Log/RecordingLogger.h"
+#include "Support/TestLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ namespace
             EXPECT_EQ( logEngine.validMessage( level( c.level ), c.flag ), c.valid );
 
             // Every logger applies the same rule to its own threshold and mask.
-            RecordingLogger logger( level( c.verboseLevel ), c.verboseFlag );
+            TestLogger logger( level( c.verboseLevel ), c.verboseFlag );
             EXPECT_EQ( logger.validMessage( level( c.level ), c.flag ), c.valid );
         }
     }
@@ -79,10 +79,10 @@ namespace
     TEST( LogEngine, LogMessageCountsEveryMessageAndLeavesFilteringToTheLoggers )
     {
         LogEngine logEngine;
-        RecordingLogger info( LM_INFO );
-        RecordingLogger critical( LM_CRITICAL );
-        RecordingLogger profiler( LM_INFO, LM_FLAG_PROFILER );
-        RecordingLogger ordinary( LM_INFO, 0 );
+        TestLogger info( LM_INFO );
+        TestLogger critical( LM_CRITICAL );
+        TestLogger profiler( LM_INFO, LM_FLAG_PROFILER );
+        TestLogger ordinary( LM_INFO, 0 );
 
         ASSERT_TRUE( logEngine.registerLogger( &info ) );
         ASSERT_TRUE( logEngine.registerLogger( &critical ) );
@@ -99,23 +99,23 @@ namespace
         EXPECT_EQ( logEngine.getCountMessage( LM_MESSAGE ), 1u );
         EXPECT_EQ( logEngine.getCountMessage( LM_ERROR ), 0u );
 
-        ASSERT_EQ( info.entries.size(), 3u );
-        EXPECT_EQ( info.entries[0].text, "info\n" );
-        EXPECT_EQ( info.entries[0].level, LM_INFO );
-        EXPECT_EQ( info.entries[2].flag, LM_FLAG_PROFILER );
+        ASSERT_EQ( info.entries().size(), 3u );
+        EXPECT_EQ( info.entries()[0].text, "info\n" );
+        EXPECT_EQ( info.entries()[0].level, LM_INFO );
+        EXPECT_EQ( info.entries()[2].flag, LM_FLAG_PROFILER );
 
-        ASSERT_EQ( critical.entries.size(), 1u );
-        EXPECT_EQ( critical.entries[0].text, "boom\n" );
+        ASSERT_EQ( critical.entries().size(), 1u );
+        EXPECT_EQ( critical.entries()[0].text, "boom\n" );
 
-        EXPECT_EQ( profiler.entries.size(), 3u );
-        ASSERT_EQ( ordinary.entries.size(), 2u );
-        EXPECT_EQ( ordinary.entries[1].text, "boom\n" );
+        EXPECT_EQ( profiler.entries().size(), 3u );
+        ASSERT_EQ( ordinary.entries().size(), 2u );
+        EXPECT_EQ( ordinary.entries()[1].text, "boom\n" );
 
         // The size is taken as given; the text need not end in a zero.
         logEngine.logMessage( LM_ERROR, 0, "cut here", 3 );
-        EXPECT_EQ( info.entries.back().text, "cut" );
+        EXPECT_EQ( info.entries().back().text, "cut" );
 
-        for( RecordingLogger * logger : {&info, &critical, &profiler, &ordinary} )
+        for( TestLogger * logger : {&info, &critical, &profiler, &ordinary} )
         {
             logEngine.unregisterLogger( logger );
         }
@@ -131,7 +131,7 @@ namespace
         EXPECT_EQ( logEngine.getCountMessage( LM_ERROR ), 2u );
         EXPECT_EQ( logEngine.getCountMessage( level( 0 ) ), 1u );
 
-        RecordingLogger logger;
+        TestLogger logger;
         ASSERT_TRUE( logEngine.registerLogger( &logger ) );
 
         // Levels past the counters are still delivered, and counted nowhere.
@@ -141,17 +141,17 @@ namespace
         EXPECT_EQ( logEngine.getCountMessage( level( -1 ) ), 0u );
         EXPECT_EQ( logEngine.getCountMessage( LM_INFO ), 0u );
         EXPECT_EQ( logEngine.getCountMessage( level( 0 ) ), 1u );
-        EXPECT_EQ( logger.entries.size(), 2u );
+        EXPECT_EQ( logger.entries().size(), 2u );
 
         logEngine.unregisterLogger( &logger );
     }
 
     TEST( LogEngine, LoggersAreAddedOnceAndRemovedWithAFlush )
     {
-        RecordingLogger first;
-        RecordingLogger second;
-        RecordingLogger third;
-        RecordingLogger stranger;
+        TestLogger first;
+        TestLogger second;
+        TestLogger third;
+        TestLogger stranger;
 
         {
             LogEngine logEngine;
@@ -163,29 +163,29 @@ namespace
             ASSERT_TRUE( logEngine.registerLogger( &third ) );
 
             logEngine.logMessage( LM_ERROR, 0, "one\n", 4 );
-            EXPECT_EQ( first.entries.size(), 1u );
+            EXPECT_EQ( first.entries().size(), 1u );
 
             logEngine.unregisterLogger( &second );
-            EXPECT_EQ( second.flushes, 1u );
+            EXPECT_EQ( second.flushes(), 1u );
             logEngine.unregisterLogger( &second );
             logEngine.unregisterLogger( &stranger );
             logEngine.unregisterLogger( nullptr );
-            EXPECT_EQ( second.flushes, 1u );
-            EXPECT_EQ( stranger.flushes, 0u );
+            EXPECT_EQ( second.flushes(), 1u );
+            EXPECT_EQ( stranger.flushes(), 0u );
 
             logEngine.logMessage( LM_ERROR, 0, "two\n", 4 );
-            EXPECT_EQ( first.entries.size(), 2u );
-            EXPECT_EQ( second.entries.size(), 1u );
-            EXPECT_EQ( third.entries.size(), 2u );
+            EXPECT_EQ( first.entries().size(), 2u );
+            EXPECT_EQ( second.entries().size(), 1u );
+            EXPECT_EQ( third.entries().size(), 2u );
 
             // A removed logger can come back.
             EXPECT_TRUE( logEngine.registerLogger( &second ) );
-            EXPECT_EQ( first.flushes, 0u );
+            EXPECT_EQ( first.flushes(), 0u );
         }
 
         // The service flushes the loggers still registered when it goes, and destroys none.
-        EXPECT_EQ( first.flushes, 1u );
-        EXPECT_EQ( second.flushes, 2u );
-        EXPECT_EQ( third.flushes, 1u );
+        EXPECT_EQ( first.flushes(), 1u );
+        EXPECT_EQ( second.flushes(), 2u );
+        EXPECT_EQ( third.flushes(), 1u );
     }
 }

@@ -3,7 +3,8 @@
 #include "Foundation/Log/LoggerOperator.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
 
-#include "Foundation/Log/RecordingLogger.h"
+#include "Support/TestLogger.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ namespace
         }
 
         LogEngine m_logEngine;
-        RecordingLogger m_logger;
+        TestLogger m_logger;
     };
 
     TEST_F( LoggerOperatorTest, KeepsAtMost2046CharactersAndAppendsANewline )
@@ -45,7 +46,7 @@ namespace
         {
             SCOPED_TRACE( length );
 
-            m_logger.entries.clear();
+            m_logger.clear();
             std::string text( length, 'x' );
             if( length != 0 )
             {
@@ -55,9 +56,9 @@ namespace
             LoggerOperator( &m_logEngine, LM_ERROR, 0 )("%s", text.c_str());
 
             std::size_t kept = length < 2046 ? length : 2046;
-            ASSERT_EQ( m_logger.entries.size(), 1u );
-            EXPECT_EQ( m_logger.entries[0].text.size(), kept + 1 );
-            EXPECT_EQ( m_logger.entries[0].text, text.substr( 0, kept ) + "\n" );
+            ASSERT_EQ( m_logger.entries().size(), 1u );
+            EXPECT_EQ( m_logger.entries()[0].text.size(), kept + 1 );
+            EXPECT_EQ( m_logger.entries()[0].text, text.substr( 0, kept ) + "\n" );
         }
     }
 
@@ -65,10 +66,10 @@ namespace
     {
         LoggerOperator( &m_logEngine, LM_INFO, LM_FLAG_PROFILER )("PluginService::loadPlugin load %s (%d, %.2f)", "Flarewick", -3, 0.5);
 
-        ASSERT_EQ( m_logger.entries.size(), 1u );
-        EXPECT_EQ( m_logger.entries[0].text, "PluginService::loadPlugin load Flarewick (-3, 0.50)\n" );
-        EXPECT_EQ( m_logger.entries[0].level, LM_INFO );
-        EXPECT_EQ( m_logger.entries[0].flag, LM_FLAG_PROFILER );
+        ASSERT_EQ( m_logger.entries().size(), 1u );
+        EXPECT_EQ( m_logger.entries()[0].text, "PluginService::loadPlugin load Flarewick (-3, 0.50)\n" );
+        EXPECT_EQ( m_logger.entries()[0].level, LM_INFO );
+        EXPECT_EQ( m_logger.entries()[0].flag, LM_FLAG_PROFILER );
         EXPECT_EQ( m_logEngine.getCountMessage( LM_INFO ), 1u );
     }
 
@@ -76,9 +77,9 @@ namespace
     {
         LoggerOperator( &m_logEngine, LM_ERROR, 0 )("first %d", 1)("second %d", 2);
 
-        ASSERT_EQ( m_logger.entries.size(), 2u );
-        EXPECT_EQ( m_logger.entries[0].text, "first 1\n" );
-        EXPECT_EQ( m_logger.entries[1].text, "second 2\n" );
+        ASSERT_EQ( m_logger.entries().size(), 2u );
+        EXPECT_EQ( m_logger.entries()[0].text, "first 1\n" );
+        EXPECT_EQ( m_logger.entries()[1].text, "second 2\n" );
         EXPECT_EQ( m_logEngine.getCountMessage( LM_ERROR ), 2u );
     }
 
@@ -86,9 +87,9 @@ namespace
     {
         LoggerOperator( &m_logEngine, LM_MESSAGE, 0 ).logMessage( "print 100%s", 9 );
 
-        ASSERT_EQ( m_logger.entries.size(), 1u );
-        EXPECT_EQ( m_logger.entries[0].text, "print 100" );
-        EXPECT_EQ( m_logger.entries[0].level, LM_MESSAGE );
+        ASSERT_EQ( m_logger.entries().size(), 1u );
+        EXPECT_EQ( m_logger.entries()[0].text, "print 100" );
+        EXPECT_EQ( m_logger.entries()[0].level, LM_MESSAGE );
     }
 
     TEST_F( LoggerOperatorTest, AFormatTheFormatterRejectsLogsTheComplaintThenTheRawFormat )
@@ -100,10 +101,10 @@ namespace
 
         LoggerOperator( &m_logEngine, LM_ERROR, 0 )("FileEngine::openFile: bad path %ls", wide);
 
-        ASSERT_EQ( m_logger.entries.size(), 2u );
-        EXPECT_EQ( m_logger.entries[0].text, "LoggerOperator::operator invalid message :(\n" );
-        EXPECT_EQ( m_logger.entries[0].text.size(), 44u );
-        EXPECT_EQ( m_logger.entries[1].text, "FileEngine::openFile: bad path %ls\n" );
+        ASSERT_EQ( m_logger.entries().size(), 2u );
+        EXPECT_EQ( m_logger.entries()[0].text, "LoggerOperator::operator invalid message :(\n" );
+        EXPECT_EQ( m_logger.entries()[0].text.size(), 44u );
+        EXPECT_EQ( m_logger.entries()[1].text, "FileEngine::openFile: bad path %ls\n" );
         EXPECT_EQ( m_logEngine.getCountMessage( LM_ERROR ), 2u );
     }
 
@@ -114,87 +115,73 @@ namespace
         for( std::size_t length : {2046u, 2047u, 2048u} )
         {
             SCOPED_TRACE( length );
-            m_logger.entries.clear();
+            m_logger.clear();
 
             std::string format = std::string( length - 3, 'f' ) + "%ls";
             LoggerOperator( &m_logEngine, LM_ERROR, 0 )(format.c_str(), wide);
 
             if( length <= 2047 )
             {
-                ASSERT_EQ( m_logger.entries.size(), 2u );
-                EXPECT_EQ( m_logger.entries[1].text, format + "\n" );
+                ASSERT_EQ( m_logger.entries().size(), 2u );
+                EXPECT_EQ( m_logger.entries()[1].text, format + "\n" );
             }
             else
             {
-                ASSERT_EQ( m_logger.entries.size(), 1u );
+                ASSERT_EQ( m_logger.entries().size(), 1u );
             }
-            EXPECT_EQ( m_logger.entries[0].text, "LoggerOperator::operator invalid message :(\n" );
+            EXPECT_EQ( m_logger.entries()[0].text, "LoggerOperator::operator invalid message :(\n" );
         }
     }
 
     TEST_F( LoggerOperatorTest, WorksWithoutAService )
     {
         LoggerOperator( nullptr, LM_ERROR, 0 )("lost %d", 1).logMessage( "lost\n", 5 );
-        EXPECT_TRUE( m_logger.entries.empty() );
-    }
-
-    // The log service every LOGGER_ statement of this program finds through the cached lookup.
-    struct ProgramLog
-    {
-        ProgramLog()
-        {
-            provider.registerService( LogServiceInterface::getStaticServiceName(), &logEngine );
-        }
-
-        ServiceProvider provider;
-        LogEngine logEngine;
-    };
-
-    ProgramLog & programLog()
-    {
-        static ProgramLog log;
-        return log;
+        EXPECT_TRUE( m_logger.entries().empty() );
     }
 
     TEST( Logger, StatementsFormatOnlyWantedMessages )
     {
-        ProgramLog & log = programLog();
-        RecordingLogger logger;
-        ASSERT_TRUE( log.logEngine.registerLogger( &logger ) );
-        log.logEngine.setVerboseLevel( LM_ERROR );
-        log.logEngine.setVerboseFlag( 0 );
+        // The log service every LOGGER_ statement of this program finds through the cached lookup.
+        ServiceProviderInterface * provider = TestServices::get().provider();
+        LogServiceInterface * logService = TestServices::get().logService();
+        TestLogger logger;
+        ASSERT_TRUE( logService->registerLogger( &logger ) );
+        logService->setVerboseLevel( LM_ERROR );
+        logService->setVerboseFlag( 0 );
 
         std::uint32_t evaluated = 0;
         auto argument = [&evaluated]() { ++evaluated; return 7; };
 
-        LOGGER_INFO( &log.provider )("ServiceTest::info %d", argument());
-        LOGGER_VERBOSE_LEVEL( &log.provider, LM_CRITICAL, LM_FLAG_PROFILER )("ServiceTest::profile %d", argument());
+        LOGGER_INFO( provider )("ServiceTest::info %d", argument());
+        LOGGER_VERBOSE_LEVEL( provider, LM_CRITICAL, LM_FLAG_PROFILER )("ServiceTest::profile %d", argument());
         EXPECT_EQ( evaluated, 0u );
-        EXPECT_TRUE( logger.entries.empty() );
+        EXPECT_TRUE( logger.entries().empty() );
 
-        LOGGER_ERROR( &log.provider )("ServiceTest::error %d", argument());
-        LOGGER_CRITICAL( &log.provider )("ServiceTest::critical");
+        LOGGER_ERROR( provider )("ServiceTest::error %d", argument());
+        LOGGER_CRITICAL( provider )("ServiceTest::critical");
         EXPECT_EQ( evaluated, 1u );
 
-        ASSERT_EQ( logger.entries.size(), 2u );
-        EXPECT_EQ( logger.entries[0].text, "ServiceTest::error 7\n" );
-        EXPECT_EQ( logger.entries[0].level, LM_ERROR );
-        EXPECT_EQ( logger.entries[1].level, LM_CRITICAL );
+        ASSERT_EQ( logger.entries().size(), 2u );
+        EXPECT_EQ( logger.entries()[0].text, "ServiceTest::error 7\n" );
+        EXPECT_EQ( logger.entries()[0].level, LM_ERROR );
+        EXPECT_EQ( logger.entries()[1].level, LM_CRITICAL );
 
         // A statement in an if without braces keeps the else of the enclosing if.
         bool elseTaken = false;
         if( evaluated == 0 )
-            LOGGER_ERROR( &log.provider )("ServiceTest::unreached");
+            LOGGER_ERROR( provider )("ServiceTest::unreached");
         else
             elseTaken = true;
         EXPECT_TRUE( elseTaken );
 
-        log.logEngine.unregisterLogger( &logger );
+        logService->unregisterLogger( &logger );
+        logService->setVerboseLevel( static_cast<EMessageLevel>(7) );
+        logService->setVerboseFlag( ~0u );
     }
 
     // Writes one byte at a time, so that two messages delivered at once would interleave.
     class ByteLogger
-        : public RecordingLogger
+        : public TestLogger
     {
     public:
         void log( EMessageLevel, std::uint32_t, const char * _text, std::uint32_t _size ) override

@@ -2,8 +2,8 @@
 #include "Foundation/Log/MessageBoxLogger.h"
 #include "Foundation/Log/FileLogger.h"
 
-#include "Foundation/Kernel/KernelServices.h"
-#include "Foundation/Kernel/StringOutput.h"
+#include "Support/TestServices.h"
+#include "Support/StringOutput.h"
 #include "Foundation/Log/Logger.h"
 
 #include "Host/Console/Console.h"
@@ -205,16 +205,16 @@ namespace
     {
         HeadlessDisplay headless;
 
-        MessageBoxLogger box( &kernelServices().provider );
+        MessageBoxLogger box( TestServices::get().provider() );
         box.setVerboseLevel( LM_CRITICAL );
-        ASSERT_TRUE( kernelServices().logEngine.registerLogger( &box ) );
+        ASSERT_TRUE( TestServices::get().logService()->registerLogger( &box ) );
 
         testing::internal::CaptureStderr();
-        LOGGER_ERROR( &kernelServices().provider )("LoggersTest::error %d", 2);
-        LOGGER_CRITICAL( &kernelServices().provider )("LoggersTest::critical %d", 1);
+        LOGGER_ERROR( TestServices::get().provider() )("LoggersTest::error %d", 2);
+        LOGGER_CRITICAL( TestServices::get().provider() )("LoggersTest::critical %d", 1);
         std::string shown = testing::internal::GetCapturedStderr();
 
-        kernelServices().logEngine.unregisterLogger( &box );
+        TestServices::get().logService()->unregisterLogger( &box );
 
         EXPECT_EQ( shown, "Critical Error: LoggersTest::critical 1\n" );
     }
@@ -240,10 +240,10 @@ namespace
             EXPECT_EQ( output->getReference(), 2u );
             EXPECT_TRUE( logger.validMessage( LM_INFO, 0 ) );
 
-            ASSERT_TRUE( kernelServices().logEngine.registerLogger( &logger ) );
-            LOGGER_ERROR( &kernelServices().provider )("LoggersTest::file %d", 1);
-            LOGGER_INFO( &kernelServices().provider )("LoggersTest::file %s", "two");
-            kernelServices().logEngine.unregisterLogger( &logger );
+            ASSERT_TRUE( TestServices::get().logService()->registerLogger( &logger ) );
+            LOGGER_ERROR( TestServices::get().provider() )("LoggersTest::file %d", 1);
+            LOGGER_INFO( TestServices::get().provider() )("LoggersTest::file %s", "two");
+            TestServices::get().logService()->unregisterLogger( &logger );
             EXPECT_EQ( output->flushes, 1u );
 
             const char partial[] = {'a', 'b', '\n', 'c'};

@@ -1,7 +1,7 @@
 #include "Foundation/Notification/NotificationService.h"
 #include "Foundation/Resolution.h"
 
-#include "Foundation/Kernel/KernelServices.h"
+#include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ namespace
             NotificationServiceInterface * service = nullptr;
             EXPECT_TRUE( serviceCreateNotificationService( &service ) );
             m_service = static_cast<NotificationService *>(service);
-            m_service->setServiceProvider( &kernelServices().provider );
+            m_service->setServiceProvider( TestServices::get().provider() );
         }
 
         ~NotificationServiceTest() override
@@ -107,10 +107,11 @@ namespace
         raise( NOTIFICATION_WINDOW_MODE_CHANGED, true, 1024 );
         EXPECT_EQ( m_journal.events, (std::vector<std::string>{"one full 1024", "one' full 1024"}) );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         raise( 2, false, 800 );
         EXPECT_EQ( m_journal.events.size(), 2u );
-        EXPECT_TRUE( capture.logger.entries.empty() );
+        EXPECT_TRUE( capture.entries().empty() );
     }
 
     TEST_F( NotificationServiceTest, RemovingDestroysAndKeepsTheId )
@@ -166,13 +167,14 @@ namespace
         add( 1, other );
         add( 1, new WindowObserver( m_journal, "c" ) );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         raise( 1, true, 320 );
 
         EXPECT_EQ( m_journal.events, (std::vector<std::string>{"a full 320", "c full 320"}) );
-        ASSERT_EQ( capture.logger.entries.size(), 1u );
-        EXPECT_EQ( capture.logger.entries[0].text, "NotificationService: invalid observer 1\n" );
-        EXPECT_EQ( capture.logger.entries[0].level, LM_ERROR );
+        ASSERT_EQ( capture.entries().size(), 1u );
+        EXPECT_EQ( capture.entries()[0].text, "NotificationService: invalid observer 1\n" );
+        EXPECT_EQ( capture.entries()[0].level, LM_ERROR );
     }
 
     // An observer that removes itself while notified: the walk must not read freed memory.

@@ -2,10 +2,9 @@
 
 #include "Interface/PluginInterface.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestServices.h"
 #include "Foundation/Plugin/PluginRecorder.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +50,10 @@ namespace
     {
         PluginServices()
         {
-            ServiceProviderInterface * provider = TestServiceProvider::get().provider();
-            provider->registerService( "WindowsLayerService", &windowsLayer );
+            ServiceProviderInterface * provider = TestServices::get().provider();
             provider->registerService( "PluginRecorder", &recorder );
         }
 
-        VistaWindowsLayer windowsLayer;
         Recorder recorder;
     };
 
@@ -70,9 +67,9 @@ namespace
             m_services = s_services;
             m_services->recorder.events.clear();
 
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
 
-            m_service.setServiceProvider( TestServiceProvider::get().provider() );
+            m_service.setServiceProvider( TestServices::get().provider() );
         }
 
         std::vector<std::string> & events()
@@ -82,7 +79,7 @@ namespace
 
         bool logged( const std::string & _text ) const
         {
-            return TestServiceProvider::get().hasMessage( _text );
+            return TestServices::get().logger().contains( _text );
         }
 
     protected:
@@ -99,7 +96,7 @@ namespace
         EXPECT_TRUE( logged( "PluginService::loadPlugin load TestPlugin" ) );
         EXPECT_TRUE( logged( "VistaWindowsLayer::loadDynamicLibrary load TestPlugin" ) );
 
-        TestServiceProvider::get().clear();
+        TestServices::get().logger().clear();
 
         EXPECT_EQ( m_service.loadPlugin( u"TestPlugin" ), plugin );
         EXPECT_TRUE( logged( "PluginService::loadPlugin get TestPlugin" ) );
@@ -120,7 +117,7 @@ namespace
     {
         {
             PluginService service;
-            service.setServiceProvider( TestServiceProvider::get().provider() );
+            service.setServiceProvider( TestServices::get().provider() );
 
             ASSERT_NE( service.loadPlugin( u"TestPlugin" ), nullptr );
             ASSERT_NE( service.loadPlugin( u"libTestPlugin.so" ), nullptr );
@@ -153,7 +150,7 @@ namespace
         {
             SCOPED_TRACE( c.message );
 
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
             events().clear();
 
             EXPECT_EQ( m_service.loadPlugin( c.name ), nullptr );
@@ -171,7 +168,7 @@ namespace
             }
 
             // Nothing was recorded, so the next attempt starts again from the loading.
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
             EXPECT_EQ( m_service.loadPlugin( c.name ), nullptr );
             EXPECT_TRUE( logged( c.message ) );
         }

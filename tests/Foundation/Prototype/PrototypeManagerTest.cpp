@@ -1,7 +1,7 @@
 #include "Foundation/Prototype/PrototypeManager.h"
 #include "Foundation/Factory/FactorableUnique.h"
 
-#include "Foundation/Kernel/KernelServices.h"
+#include "Support/TestServices.h"
 #include "Foundation/tessel/ConstStringTestHolder.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ namespace
             PrototypeServiceInterface * service = nullptr;
             EXPECT_TRUE( serviceCreatePrototypeService( &service ) );
             m_service = service;
-            m_service->setServiceProvider( &kernelServices().provider );
+            m_service->setServiceProvider( TestServices::get().provider() );
         }
 
         ~PrototypeManagerTest() override
@@ -101,7 +101,8 @@ namespace
 
     TEST_F( PrototypeManagerTest, AddingTwiceBeforeUseReplaces )
     {
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
 
         CountingGeneratorPtr first = s_generator();
         CountingGeneratorPtr second = s_generator();
@@ -127,11 +128,12 @@ namespace
         ASSERT_NE( object, nullptr );
         EXPECT_EQ( static_cast<TestObject *>(object)->name, "Node:Layer2D" );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_FALSE( m_service->addPrototype( s_name( "Node" ), s_name( "Layer2D" ), s_generator() ) );
-        ASSERT_EQ( capture.logger.entries.size(), 1u );
-        EXPECT_EQ( capture.logger.entries[0].text, "PrototypeManager::addPrototype add Node:Layer2D alredy exist and use!\n" );
-        EXPECT_EQ( capture.logger.entries[0].level, LM_ERROR );
+        ASSERT_EQ( capture.entries().size(), 1u );
+        EXPECT_EQ( capture.entries()[0].text, "PrototypeManager::addPrototype add Node:Layer2D alredy exist and use!\n" );
+        EXPECT_EQ( capture.entries()[0].level, LM_ERROR );
 
         object->destroy();
         EXPECT_TRUE( m_service->addPrototype( s_name( "Node" ), s_name( "Layer2D" ), s_generator() ) );
@@ -141,7 +143,8 @@ namespace
     {
         m_service->addPrototype( s_name( "Node" ), s_name( "Sprite" ), s_generator() );
 
-        LogCapture capture;
+        TestLogger & capture = TestServices::get().logger();
+        capture.clear();
         EXPECT_EQ( m_service->generatePrototype( s_name( "Resource" ), s_name( "Sprite" ) ), nullptr );
         EXPECT_EQ( m_service->generatePrototype( s_name( "Node" ), s_name( "Video" ) ), nullptr );
         EXPECT_EQ( capture.count( "PrototypeManager::generatePrototype prototype Resource:Sprite not found\n" ), 1u );

@@ -5,7 +5,7 @@
 #include "Foundation/Log/LogEngine.h"
 #include "Interface/ServiceException.h"
 
-#include "Foundation/Log/RecordingLogger.h"
+#include "Support/TestLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +190,7 @@ namespace
     {
         ServiceProvider provider;
         LogEngine logEngine;
-        RecordingLogger logger;
+        TestLogger logger;
         ProbeService a;
         ProbeService b;
 
@@ -201,10 +201,10 @@ namespace
         EXPECT_FALSE( provider.registerService( "A", &b ) );
         EXPECT_FALSE( provider.registerService( nameOf( 64 ).c_str(), &b ) );
 
-        ASSERT_EQ( logger.entries.size(), 2u );
-        EXPECT_EQ( logger.entries[0].level, LM_ERROR );
-        EXPECT_EQ( logger.entries[0].text, "ServiceProvider::registerService: service 'A' is already registered\n" );
-        EXPECT_EQ( logger.entries[1].text.rfind( "ServiceProvider::registerService: name '", 0 ), 0u );
+        ASSERT_EQ( logger.entries().size(), 2u );
+        EXPECT_EQ( logger.entries()[0].level, LM_ERROR );
+        EXPECT_EQ( logger.entries()[0].text, "ServiceProvider::registerService: service 'A' is already registered\n" );
+        EXPECT_EQ( logger.entries()[1].text.rfind( "ServiceProvider::registerService: name '", 0 ), 0u );
 
         logEngine.unregisterLogger( &logger );
     }
@@ -213,7 +213,7 @@ namespace
     {
         ServiceProvider provider;
         LogEngine logEngine;
-        RecordingLogger logger;
+        TestLogger logger;
 
         ASSERT_TRUE( provider.registerService( "LogService", &logEngine ) );
         ASSERT_TRUE( logEngine.registerLogger( &logger ) );
@@ -234,10 +234,10 @@ namespace
             EXPECT_EQ( e.line, 42u );
         }
 
-        ASSERT_EQ( logger.entries.size(), 1u );
-        EXPECT_EQ( logger.entries[0].level, LM_ERROR );
-        EXPECT_EQ( logger.entries[0].flag, 0u );
-        EXPECT_EQ( logger.entries[0].text, "ServiceProvider::throwException 'RenderService' throw 'device lost'\nfile: RenderEngine.cpp (42)" );
+        ASSERT_EQ( logger.entries().size(), 1u );
+        EXPECT_EQ( logger.entries()[0].level, LM_ERROR );
+        EXPECT_EQ( logger.entries()[0].flag, 0u );
+        EXPECT_EQ( logger.entries()[0].text, "ServiceProvider::throwException 'RenderService' throw 'device lost'\nfile: RenderEngine.cpp (42)" );
         EXPECT_EQ( logEngine.getCountMessage( LM_ERROR ), 1u );
 
         logEngine.unregisterLogger( &logger );

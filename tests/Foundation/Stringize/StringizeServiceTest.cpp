@@ -1,4 +1,4 @@
-#include "Foundation/Stringize/StringizeTestProvider.h"
+#include "Support/TestServices.h"
 
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -224,11 +224,13 @@ TEST_F( StringizeServiceTest, LocalKeysPointIntoTheCallersText )
         EXPECT_NE( made.holder()->owner(), &holder );
         EXPECT_EQ( s_poolCount( made.holder() ), holderCount );
 
-        // A shorter length sets the hash but not the text: the whole text still compares.
+        // A shorter length names the first bytes only: the key is the name of that length, and
+        // never the whole text, which would give it a text longer than its size.
         service->stringizeLocal( text, 3, key, holder );
         EXPECT_EQ( key.hash(), prefix.hash() );
-        EXPECT_FALSE( key == prefix );
-        EXPECT_TRUE( key == "Sprite" );
+        EXPECT_TRUE( key == prefix );
+        EXPECT_EQ( key.size(), 3u );
+        EXPECT_FALSE( key == made );
     }
     EXPECT_EQ( holder.count(), 0u );
 }
@@ -256,7 +258,7 @@ TEST( StringizeServiceCreator, RefusesANullOutPointer )
 
 TEST( StringizeHelper, StringizesThroughTheRegisteredService )
 {
-    ServiceProviderInterface * provider = StringizeTestProvider::get();
+    ServiceProviderInterface * provider = TestServices::get().provider();
 
     const_string sprite = Helper::stringizeString( provider, "Sprite", s_untilNul );
     EXPECT_STREQ( sprite.c_str(), "Sprite" );

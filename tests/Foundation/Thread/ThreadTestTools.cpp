@@ -2,7 +2,7 @@
 
 #include "Foundation/tessel/ConstStringTestHolder.h"
 
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -286,6 +286,53 @@ TEST_F( ConstStringTest, OrderIsByUnsignedHashThenText )
     }
 }
 
+TEST_F( ConstStringTest, TextsThatAgreeUpToANulAreDifferentNames )
+{
+    // Pairs of equal hash (set by hand, as a collision would give them) whose texts agree up
+    // to a NUL: never equal, never merged, ordered one way only, and each keeps its own size.
+    struct Case
+    {
+        std::string left;
+        std::string right;
+    };
+
+    const Case cases[] = {
+        {std::string( "Node" ), std::string( "Node\0Tail", 9 )},
+        {std::string( "a\0b", 3 ), std::string( "a\0c", 3 )},
+        {std::string( "", 0 ), std::string( "\0", 1 )},
+    };
+
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.right.size() );
+
+        TestHolder * left = new TestHolder( c.left.data(), c.left.size(), true );
+        TestHolder * right = new TestHolder( c.right.data(), c.right.size(), true );
+        left->setup( left->copy(), c.left.size(), 99, true );
+        right->setup( right->copy(), c.right.size(), 99, true );
+
+        const_string x( left );
+        const_string y( right );
+
+        EXPECT_FALSE( x == y );
+        EXPECT_TRUE( x != y );
+        EXPECT_NE( x < y, y < x );
+        EXPECT_NE( x.holder()->owner(), y.holder()->owner() );
+
+        EXPECT_EQ( x.size(), c.left.size() );
+        EXPECT_EQ( y.size(), c.right.size() );
+        EXPECT_EQ( std::string( y.c_str(), y.size() ), c.right );
+    }
+
+    // Equal texts still merge, and the size always matches the owner's text.
+    const_string a = TestHolder::make( "Sprite" );
+    const_string b = TestHolder::make( "Sprite" );
+    EXPECT_TRUE( a == b );
+    EXPECT_EQ( a.holder()->owner(), b.holder()->owner() );
+    EXPECT_EQ( a.size(), std::strlen( a.c_str() ) );
+    EXPECT_EQ( b.size(), std::strlen( b.c_str() ) );
+}
+
 TEST_F( ConstStringTest, LocalHolderIsNotCombinableAndNotCopied )
 {
     char buffer[] = "Movie";

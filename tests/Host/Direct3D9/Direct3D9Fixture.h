@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/Direct3D9/Direct3D9.h"
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>

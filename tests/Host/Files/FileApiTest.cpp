@@ -1,6 +1,6 @@
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include "../HostTestFolder.h"
 

@@ -1,5 +1,5 @@
 #include "Host/Shell/ShellApi.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include "../HostTestFolder.h"
 

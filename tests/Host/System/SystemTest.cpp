@@ -1,7 +1,7 @@
 #include "Host/System/ErrorText.h"
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Host/Text/CodePage.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Host/Threading/CriticalSection.h"
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/SynchApi.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 #include <gtest/gtest.h>
 

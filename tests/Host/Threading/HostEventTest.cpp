@@ -1,7 +1,7 @@
-#include "Host/Threading/HostEvent.h"
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/SynchApi.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostCursor.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/HostTestFolder.h"
 
 #include <cstdint>
@@ -236,6 +236,14 @@ TEST_F( CursorFileTest, LoadsTheImageNearest32WithItsHotSpot )
 
     SetCursor( handle );
     EXPECT_EQ( HostCursor::getCurrent(), cursor );
+
+    // Freed, it is no longer shown nor known; a system cursor cannot be freed.
+    EXPECT_TRUE( DestroyCursor( handle ) );
+    EXPECT_EQ( HostCursor::getCurrent(), nullptr );
+    EXPECT_EQ( HostCursor::fromHandle( handle ), nullptr );
+    EXPECT_FALSE( DestroyCursor( handle ) );
+    EXPECT_FALSE( DestroyCursor( LoadCursorW( nullptr, IDC_ARROW ) ) );
+    EXPECT_EQ( GetLastError(), ERROR_INVALID_CURSOR_HANDLE );
 }
 
 TEST_F( CursorFileTest, PaletteImagesTakeTheirAlphaFromTheMask )

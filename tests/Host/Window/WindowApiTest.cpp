@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cstdint>
 #include <thread>

@@ -3,7 +3,7 @@
 #include "Platform/WinTimer/WinTimer.h"
 
 #include "Host/HostTestFolder.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
@@ -41,7 +41,7 @@ namespace
             (void)std::system( command.c_str() );
         }
 
-        ConstString name( const char * _text ) const
+        tessel::const_string name( const char * _text ) const
         {
             return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
         }

@@ -1,6 +1,6 @@
 #include "Platform/WinTimer/WinTimer.h"
 
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/ProcessThreadsApi.h"
 
 #include <gtest/gtest.h>
 

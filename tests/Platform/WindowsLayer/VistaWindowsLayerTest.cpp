@@ -1,13 +1,13 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
-#include "Foundation/Kernel/TestUnicodeService.h"
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestUnicodeService.h"
+#include "Support/TestServices.h"
 #include "Foundation/tessel/ConstStringTestHolder.h"
 #include "Host/HostTestFolder.h"
 
 #include "Host/Files/FileApi.h"
-#include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/HandleApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/System/SystemInfo.h"
 
 #include <cstdlib>
@@ -31,6 +31,16 @@ namespace
         int conversions = 0;
     };
 
+    CountingUnicodeService & s_unicodeService()
+    {
+        static CountingUnicodeService service;
+
+        return service;
+    }
+
+    // Lookups are cached for the program's life: the counting service is the program's one.
+    const bool s_substituted = TestServices::substitute( "UnicodeService", &s_unicodeService() );
+
     class VistaWindowsLayerTest
         : public HostTestFolder
     {
@@ -39,24 +49,17 @@ namespace
         {
             HostTestFolder::SetUp();
 
-            // Lookups are cached for the program's life: one service for every test.
-            static CountingUnicodeService * s_unicodeService = nullptr;
-            if( s_unicodeService == nullptr )
-            {
-                s_unicodeService = new CountingUnicodeService();
-                TestServiceProvider::get().provider()->registerService( "UnicodeService", s_unicodeService );
-            }
-
-            m_unicodeService = s_unicodeService;
+            ASSERT_TRUE( s_substituted );
+            m_unicodeService = &s_unicodeService();
             m_unicodeService->conversions = 0;
 
-            TestServiceProvider::get().clear();
-            m_layer.setServiceProvider( TestServiceProvider::get().provider() );
+            TestServices::get().logger().clear();
+            m_layer.setServiceProvider( TestServices::get().provider() );
         }
 
         bool logged( const std::string & _text ) const
         {
-            return TestServiceProvider::get().hasMessage( _text );
+            return TestServices::get().logger().contains( _text );
         }
 
         static std::string backslashed( std::string _path )
@@ -85,9 +88,9 @@ namespace
         EXPECT_TRUE( m_layer.createDirectory( wpath( "Games/Save/" ).c_str() ) );
         EXPECT_TRUE( exists( path( "Games/Save" ) ) );
 
-        TestServiceProvider::get().clear();
+        TestServices::get().logger().clear();
         EXPECT_TRUE( m_layer.createDirectory( wpath( "Games/Save/" ).c_str() ) );
-        EXPECT_TRUE( TestServiceProvider::get().entries().empty() );
+        EXPECT_TRUE( TestServices::get().logger().entries().empty() );
 
         // Backslashes from the engine's own joining are separators too.
         WString mixed = wpath( "Games" ) + u"\\Deep\\Er";
@@ -147,6 +150,11 @@ namespace
 
         // Ill-formed UTF-8 is no path.
         EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/" ), ConstStringTestHolder::make( "\xff.bin" ), out, MAX_PATH ) );
+
+        // Nor is a join with a NUL inside: it would convert to a shorter path than asked for.
+        tessel::const_string cut( new ConstStringTestHolder( "..\0x", 4, true ) );
+        EXPECT_FALSE( m_layer.concatenateFilePath( ConstStringTestHolder::make( "C:/Games/" ), cut, out, MAX_PATH ) );
+        EXPECT_EQ( out[0], u'\0' );
 
         // A smaller buffer is never written past: 8 characters hold 7 and the terminator.
         WCHAR small[9];
@@ -236,7 +244,7 @@ namespace
 
         for( const auto & escape : escapes )
         {
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
 
             EXPECT_FALSE( m_layer.createDirectoryUserPicture( escape.first, escape.second, data, 4 ) );
             EXPECT_TRUE( logged( "leaves the shared folder" ) );

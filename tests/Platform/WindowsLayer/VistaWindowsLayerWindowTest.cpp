@@ -1,6 +1,6 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestServices.h"
 
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Window/MessageApi.h"
@@ -69,8 +69,8 @@ namespace
             // Message boxes must answer at once.
             setenv( "SDL_VIDEODRIVER", "offscreen", 1 );
 
-            TestServiceProvider::get().clear();
-            m_layer.setServiceProvider( TestServiceProvider::get().provider() );
+            TestServices::get().logger().clear();
+            m_layer.setServiceProvider( TestServices::get().provider() );
             s_layer = &m_layer;
             m_owner.layer = &m_layer;
         }

@@ -13,7 +13,7 @@ namespace Tavik
 {
     namespace
     {
-        ConstString s_name( const char * _text )
+        tessel::const_string s_name( const char * _text )
         {
             TestServices::get().stringizeService();
 
@@ -143,7 +143,7 @@ namespace Tavik
             const tessel::const_string_holder * holder = camera.getRenderTarget().holder();
 
             // An equal name from another holder does not replace the stored one.
-            ConstString external = s_name( "Window" );
+            tessel::const_string external = s_name( "Window" );
             camera.setRenderTarget( external );
             EXPECT_EQ( holder, camera.getRenderTarget().holder() );
 

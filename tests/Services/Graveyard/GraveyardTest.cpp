@@ -32,14 +32,14 @@ namespace Tavik
 
             RenderTextureInterfacePtr texture( std::uint32_t _width = 8 )
             {
-                return env->textureManager()->createTexture( 1, _width, 4, 4, 1, 0 );
+                return env->textureManager()->createTexture( 1, _width, 4, 4, 1, PF_UNKNOWN );
             }
 
         protected:
             RenderTestEnvironment * env = nullptr;
             Graveyard graveyard;
-            ConstString group;
-            ConstString name;
+            tessel::const_string group;
+            tessel::const_string name;
         };
 
         TEST_F( GraveyardTest, AGraveExpiresWhenItsTicksReachTheRestTime )
@@ -94,14 +94,14 @@ namespace Tavik
             EXPECT_TRUE( graveyard.resurrectTexture( group, name ) == nullptr );
 
             // Empty names are never buried.
-            graveyard.buryTexture( group, ConstString::none(), buried.get() );
-            EXPECT_TRUE( graveyard.resurrectTexture( group, ConstString::none() ) == nullptr );
+            graveyard.buryTexture( group, tessel::const_string::none(), buried.get() );
+            EXPECT_TRUE( graveyard.resurrectTexture( group, tessel::const_string::none() ) == nullptr );
         }
 
         TEST_F( GraveyardTest, EmptiedGravesAreReused )
         {
             RenderTextureInterfacePtr buried = texture();
-            std::vector<ConstString> names;
+            std::vector<tessel::const_string> names;
             for( const char * text : {"a.png", "b.png", "c.png"} )
             {
                 names.push_back( env->name( text ) );
@@ -112,7 +112,7 @@ namespace Tavik
             graveyard.buryTexture( group, env->name( "d.png" ), buried.get() );
 
             EXPECT_EQ( 4u, buried->getImage()->getReference() );
-            for( const ConstString & left : {names[0], names[2], env->name( "d.png" )} )
+            for( const tessel::const_string & left : {names[0], names[2], env->name( "d.png" )} )
             {
                 EXPECT_TRUE( graveyard.resurrectTexture( group, left ) != nullptr ) << left.c_str();
             }

@@ -28,8 +28,8 @@ namespace Tavik
                 debug.blendDst = BF_ONE_MINUS_SOURCE_ALPHA;
                 debug.alphaBlendEnable = false;
 
-                first = env->textureManager()->createTexture( 1, 4, 4, 4, 1, 0 );
-                second = env->textureManager()->createTexture( 1, 4, 4, 4, 1, 0 );
+                first = env->textureManager()->createTexture( 1, 4, 4, 4, 1, PF_UNKNOWN );
+                second = env->textureManager()->createTexture( 1, 4, 4, 4, 1, PF_UNKNOWN );
                 rs->clearCalls();
             }
 
@@ -172,7 +172,7 @@ namespace Tavik
 
         TEST_F( RenderEngineStateTest, AnEmptyTextureSlotGetsTheNullTexture )
         {
-            RenderTextureInterfacePtr nullTexture = env->textureManager()->getTexture( ConstString::none(), env->name( "__null__" ) );
+            RenderTextureInterfacePtr nullTexture = env->textureManager()->getTexture( tessel::const_string::none(), env->name( "__null__" ) );
             ASSERT_TRUE( nullTexture != nullptr );
 
             TestMaterialPtr twoSlots( new TestMaterial( 1, &blend ) );
@@ -249,14 +249,14 @@ namespace Tavik
             {
                 if( test.supportR8G8B8 == false )
                 {
-                    rs->supportedFormats.erase( 10 );
+                    rs->supportedFormats.erase( PF_R8G8B8 );
                 }
                 env->textureManager()->initialize();
 
                 engine = env->makeRenderEngine();
 
-                RenderTextureInterfacePtr nullTexture = env->textureManager()->getTexture( ConstString::none(), env->name( "__null__" ) );
-                RenderTextureInterfacePtr whitePixel = env->textureManager()->getTexture( ConstString::none(), env->name( "WhitePixel" ) );
+                RenderTextureInterfacePtr nullTexture = env->textureManager()->getTexture( tessel::const_string::none(), env->name( "__null__" ) );
+                RenderTextureInterfacePtr whitePixel = env->textureManager()->getTexture( tessel::const_string::none(), env->name( "WhitePixel" ) );
                 ASSERT_TRUE( nullTexture != nullptr ) << test.name;
                 ASSERT_TRUE( whitePixel != nullptr ) << test.name;
 

@@ -11,7 +11,7 @@
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ namespace Tavik
                 return services;
             }
 
-            ConstString name( const char * _text ) const
+            tessel::const_string name( const char * _text ) const
             {
                 return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
             }
@@ -137,7 +137,7 @@ namespace Tavik
                 render->makeProjectionOrthogonal( projection, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), -1.f, 1.f );
                 camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), services->name( "Window" ), true );
 
-                RenderTextureInterfacePtr white = services->textureManager->getTexture( ConstString::none(), services->name( "WhitePixel" ) );
+                RenderTextureInterfacePtr white = services->textureManager->getTexture( tessel::const_string::none(), services->name( "WhitePixel" ) );
                 ASSERT_TRUE( white != nullptr );
                 blend = services->materialManager->getMaterial( services->name( "BlendSprite" ), false, false, PT_TRIANGLELIST, 1, &white );
                 solid = services->materialManager->getMaterial( services->name( "SolidSprite" ), false, false, PT_TRIANGLELIST, 1, &white );

@@ -25,8 +25,8 @@ namespace Tavik
                 manager->setServiceProvider( env->provider() );
                 ASSERT_TRUE( manager->initialize() );
 
-                textures[0] = env->textureManager()->createTexture( 1, 4, 4, 4, 1, 0 );
-                textures[1] = env->textureManager()->createTexture( 1, 4, 4, 4, 1, 0 );
+                textures[0] = env->textureManager()->createTexture( 1, 4, 4, 4, 1, PF_UNKNOWN );
+                textures[1] = env->textureManager()->createTexture( 1, 4, 4, 4, 1, PF_UNKNOWN );
                 env->logger().clear();
             }
 

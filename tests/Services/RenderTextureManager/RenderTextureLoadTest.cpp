@@ -61,7 +61,7 @@ namespace Tavik
                     std::abort();
                 }
 
-                ConstString png = env.name( "pngImage" );
+                tessel::const_string png = env.name( "pngImage" );
                 m_codecService->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderPNG>( provider, png ) ) );
                 m_codecService->registerEncoder( png, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderPNG>( provider, png ) ) );
             }
@@ -114,7 +114,7 @@ namespace Tavik
             // A texture of that size whose pixel (x, y) has the bytes x, y, seed, 255.
             RenderTextureInterfacePtr picture( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, unsigned char _seed )
             {
-                RenderTextureInterfacePtr texture = textures->createTexture( 1, _width, _height, _channels, 1, 0 );
+                RenderTextureInterfacePtr texture = textures->createTexture( 1, _width, _height, _channels, 1, PF_UNKNOWN );
                 RecordingImage * image = static_cast<RecordingImage *>(texture->getImage().get());
                 std::uint32_t size = image->getChannels();
 
@@ -141,7 +141,7 @@ namespace Tavik
             RenderTestEnvironment * env = nullptr;
             LoadServices * services = nullptr;
             RenderTextureServiceInterface * textures = nullptr;
-            ConstString png;
+            tessel::const_string png;
         };
 
         TEST_F( RenderTextureLoadTest, ASavedImageLoadsBackIntoAPaddedDeviceImage )

@@ -59,7 +59,7 @@ namespace Tavik
 
             for( const SizeCase & test : cases )
             {
-                RenderTextureInterfacePtr texture = textures->createTexture( 1, test.width, test.height, 4, 1, 0 );
+                RenderTextureInterfacePtr texture = textures->createTexture( 1, test.width, test.height, 4, 1, PF_UNKNOWN );
                 ASSERT_TRUE( texture != nullptr );
 
                 EXPECT_EQ( test.hwWidth, texture->getImage()->getWidth() ) << test.width << "x" << test.height;
@@ -80,7 +80,7 @@ namespace Tavik
 
         TEST_F( RenderTextureManagerTest, ImageQualityRepeatsTheLastColumnAndRow )
         {
-            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 4, 1, 0 );
+            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 4, 1, PF_UNKNOWN );
             RecordingImage * recorded = image( texture );
 
             for( std::uint32_t y = 0; y != 60; ++y )
@@ -119,7 +119,7 @@ namespace Tavik
 
         TEST_F( RenderTextureManagerTest, ImageQualityLeavesOtherFormatsAlone )
         {
-            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 3, 1, 0 );
+            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 3, 1, PF_UNKNOWN );
             RecordingImage * recorded = image( texture );
             ASSERT_EQ( PF_R8G8B8, recorded->getPixelFormat() );
 
@@ -166,14 +166,14 @@ namespace Tavik
                 manager.setServiceProvider( env->provider() );
                 manager.initialize();
 
-                RenderTextureInterfacePtr texture = manager.createTexture( 1, 30, 30, test.channels, 1, 0 );
+                RenderTextureInterfacePtr texture = manager.createTexture( 1, 30, 30, test.channels, 1, PF_UNKNOWN );
                 ASSERT_TRUE( texture != nullptr ) << test.name;
                 EXPECT_EQ( test.format, texture->getImage()->getPixelFormat() ) << test.name;
                 EXPECT_EQ( test.deviceChannels, texture->getImage()->getChannels() ) << test.name;
                 EXPECT_EQ( test.channels, texture->getChannels() ) << test.name;
 
                 std::uint32_t expectedMemory = 32 * 32 * test.deviceChannels;
-                EXPECT_EQ( expectedMemory, manager.getImageMemoryUse( 30, 30, test.channels, 1, 0 ) ) << test.name;
+                EXPECT_EQ( expectedMemory, manager.getImageMemoryUse( 30, 30, test.channels, 1, PF_UNKNOWN ) ) << test.name;
                 EXPECT_EQ( expectedMemory, texture->getMemoryUse() ) << test.name;
 
                 texture = nullptr;
@@ -187,25 +187,25 @@ namespace Tavik
         {
             env->renderSystem().failCreateImage = true;
 
-            EXPECT_TRUE( textures->createTexture( 1, 100, 60, 4, 1, 0 ) == nullptr );
+            EXPECT_TRUE( textures->createTexture( 1, 100, 60, 4, 1, PF_UNKNOWN ) == nullptr );
             EXPECT_TRUE( env->logger().contains( "RenderEngine::createTexture_ invalid create image 128x64" ) );
 
-            EXPECT_TRUE( textures->createDynamicTexture( 100, 60, 3, 1, 0 ) == nullptr );
+            EXPECT_TRUE( textures->createDynamicTexture( 100, 60, 3, 1, PF_UNKNOWN ) == nullptr );
             EXPECT_TRUE( env->logger().contains( "RenderEngine::createDynamicTexture couldn't create image 128x64 channels 3" ) );
 
-            EXPECT_TRUE( textures->createRenderTargetTexture( 10, 10, 4, 1, 0 ) == nullptr );
+            EXPECT_TRUE( textures->createRenderTargetTexture( 10, 10, 4, 1, PF_UNKNOWN ) == nullptr );
             EXPECT_TRUE( env->logger().contains( "RenderTextureManager::createRenderTargetTexture couldn't create RenderTargetTexture 16x16 4" ) );
         }
 
         TEST_F( RenderTextureManagerTest, TheCacheKeepsTheFirstTextureOfAGroupAndName )
         {
-            ConstString group = env->name( "pak" );
-            ConstString otherGroup = env->name( "other" );
-            ConstString name = env->name( "images/a.png" );
+            tessel::const_string group = env->name( "pak" );
+            tessel::const_string otherGroup = env->name( "other" );
+            tessel::const_string name = env->name( "images/a.png" );
 
-            RenderTextureInterfacePtr first = textures->createTexture( 1, 8, 8, 4, 1, 0 );
-            RenderTextureInterfacePtr second = textures->createTexture( 1, 8, 8, 4, 1, 0 );
-            RenderTextureInterfacePtr elsewhere = textures->createTexture( 1, 8, 8, 4, 1, 0 );
+            RenderTextureInterfacePtr first = textures->createTexture( 1, 8, 8, 4, 1, PF_UNKNOWN );
+            RenderTextureInterfacePtr second = textures->createTexture( 1, 8, 8, 4, 1, PF_UNKNOWN );
+            RenderTextureInterfacePtr elsewhere = textures->createTexture( 1, 8, 8, 4, 1, PF_UNKNOWN );
 
             textures->cacheFileTexture( group, name, first );
             textures->cacheFileTexture( group, name, second );
@@ -237,10 +237,10 @@ namespace Tavik
 
         TEST_F( RenderTextureManagerTest, AReleasedFileTextureComesBackFromTheGraveyardOnItsImage )
         {
-            ConstString group = env->name( "pak" );
-            ConstString name = env->name( "images/b.png" );
+            tessel::const_string group = env->name( "pak" );
+            tessel::const_string name = env->name( "images/b.png" );
 
-            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 4, 1, 0 );
+            RenderTextureInterfacePtr texture = textures->createTexture( 1, 100, 60, 4, 1, PF_UNKNOWN );
             textures->cacheFileTexture( group, name, texture );
 
             std::uint32_t oldId = texture->getId();
@@ -265,7 +265,7 @@ namespace Tavik
 
         TEST_F( RenderTextureManagerTest, AnUnnamedTextureIsNeverBuried )
         {
-            RenderTextureInterfacePtr texture = textures->createTexture( 1, 8, 8, 4, 1, 0 );
+            RenderTextureInterfacePtr texture = textures->createTexture( 1, 8, 8, 4, 1, PF_UNKNOWN );
             RenderImageInterfacePtr image = texture->getImage();
             texture = nullptr;
 
@@ -290,7 +290,7 @@ namespace Tavik
             std::uint32_t countBefore = textures->getTextureDebugInfo().textureCount;
             std::uint32_t memoryBefore = textures->getTextureDebugInfo().textureMemory;
 
-            RenderTextureInterfacePtr texture = textures->createTexture( 1, 16, 16, 4, 1, 0 );
+            RenderTextureInterfacePtr texture = textures->createTexture( 1, 16, 16, 4, 1, PF_UNKNOWN );
             textures->cacheFileTexture( env->name( "pak" ), env->name( "visited.png" ), texture );
 
             EXPECT_EQ( countBefore + 1, textures->getTextureDebugInfo().textureCount );

@@ -140,7 +140,7 @@ namespace Tavik
         failUnlockIndexBuffer = false;
         failUnlockVertexBuffer = false;
         failCreateImage = false;
-        supportedFormats = {3, 10, 12, 26};
+        supportedFormats = {PF_A8, PF_R8G8B8, PF_A8R8G8B8, PF_X8R8G8B8};
     }
 
     std::vector<std::string> RecordingRenderSystem::calls( const std::string & _prefix ) const

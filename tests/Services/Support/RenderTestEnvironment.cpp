@@ -92,7 +92,7 @@ namespace Tavik
         return m_graveyard;
     }
 
-    ConstString RenderTestEnvironment::name( const char * _text ) const
+    tessel::const_string RenderTestEnvironment::name( const char * _text ) const
     {
         return Helper::stringizeString( this->provider(), _text, std::strlen( _text ) );
     }

@@ -11,7 +11,7 @@
 
 #include "Scene/RenderCamera/RenderCamera.h"
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 #include <memory>
 
@@ -36,7 +36,7 @@ namespace Tavik
         RenderMaterialServiceInterface * materialManager();
         GraveyardInterface * graveyard();
 
-        ConstString name( const char * _text ) const;
+        tessel::const_string name( const char * _text ) const;
 
         // A render service of its own over the recording render system, initialised with the
         // buffer sizes (the application's by default) and with a 1024 x 768 window whose

@@ -294,7 +294,7 @@ TEST_F( DX9RenderSystemDrawTest, AlphaTestKeepsTexelsAtOrAboveTheReference )
 
 TEST_F( DX9RenderSystemDrawTest, RenderTargetImageIsDrawnAsATexture )
 {
-    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, 12 );
+    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( target != nullptr );
     EXPECT_EQ( 2u, target->getMode() );
     EXPECT_EQ( 8u, target->getWidth() );

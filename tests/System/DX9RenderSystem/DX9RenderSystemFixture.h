@@ -4,9 +4,9 @@
 
 #include "System/DX9RenderSystem/DX9RenderTexture.h"
 
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestServices.h"
 
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
 #include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +60,13 @@ namespace Tavik
 
         void SetUp() override
         {
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
 
             m_window = HostWindow::create( "DX9RenderSystemTest", WIDTH, HEIGHT );
             ASSERT_NE( nullptr, m_window );
 
             ASSERT_TRUE( serviceCreateRenderSystem( &m_renderSystem ) );
-            m_renderSystem->setServiceProvider( TestServiceProvider::get().provider() );
+            m_renderSystem->setServiceProvider( TestServices::get().provider() );
             m_renderSystem->setRenderSystemListener( &m_listener );
 
             ASSERT_TRUE( m_renderSystem->initialize() );
@@ -193,7 +193,7 @@ namespace Tavik
 
         RenderImageInterfacePtr createImage( std::uint32_t _width, std::uint32_t _height, const std::uint32_t * _texels )
         {
-            RenderImageInterfacePtr image = m_renderSystem->createImage( 1, _width, _height, 4, 1, 12 );
+            RenderImageInterfacePtr image = m_renderSystem->createImage( 1, _width, _height, 4, 1, PF_A8R8G8B8 );
             if( image == nullptr )
             {
                 return nullptr;
@@ -253,14 +253,14 @@ namespace Tavik
 
         bool logged( const char * _text ) const
         {
-            return TestServiceProvider::get().hasMessage( _text );
+            return TestServices::get().logger().contains( _text );
         }
 
         // The error messages logged since the test began, joined; empty when there were none.
         std::string errors() const
         {
             std::string text;
-            for( const RecordingLogger::Entry & entry : TestServiceProvider::get().entries() )
+            for( const TestLogger::Entry & entry : TestServices::get().logger().entries() )
             {
                 if( entry.level <= LM_ERROR )
                 {

@@ -24,7 +24,7 @@ namespace
 
 TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheListener )
 {
-    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, 12 );
+    RenderImageInterfacePtr target = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( target != nullptr );
     this->fillRenderTarget( target, 0xFFFF0000u );
 
@@ -32,7 +32,7 @@ TEST_F( DX9RenderSystemLifetimeTest, LossAndResetRebuildRenderTargetsAndTellTheL
     std::vector<RenderImageInterfacePtr> others;
     for( int index = 0; index != 4; ++index )
     {
-        others.push_back( m_renderSystem->createRenderTargetImage( 4, 4, 4, 1, 12 ) );
+        others.push_back( m_renderSystem->createRenderTargetImage( 4, 4, 4, 1, PF_A8R8G8B8 ) );
         ASSERT_TRUE( others.back() != nullptr );
     }
 
@@ -150,7 +150,7 @@ TEST_F( DX9RenderSystemLifetimeTest, BufferHandlesLocksAndReleases )
 
     // Index buffers get the same test.
     IBHandle indices = m_renderSystem->createIndexBuffer( 6, false );
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     EXPECT_EQ( nullptr, m_renderSystem->lockIndexBuffer( indices, 8, 8, 0 ) );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::lockIndexBuffer" ) );
     EXPECT_EQ( nullptr, m_renderSystem->lockIndexBuffer( indices, 0xFFFFFFFEu, 4, 0 ) );
@@ -158,7 +158,7 @@ TEST_F( DX9RenderSystemLifetimeTest, BufferHandlesLocksAndReleases )
     EXPECT_TRUE( m_renderSystem->unlockIndexBuffer( indices ) );
     m_renderSystem->releaseIndexBuffer( indices );
 
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     EXPECT_EQ( nullptr, m_renderSystem->lockVertexBuffer( first, 0, 32, 0 ) );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::lockVertexBuffer not found" ) );
     EXPECT_FALSE( m_renderSystem->unlockIndexBuffer( indices ) );
@@ -174,7 +174,7 @@ TEST_F( DX9RenderSystemLifetimeTest, BufferHandlesLocksAndReleases )
     VBHandle bound = m_renderSystem->createVertexBuffer( 4, 32, false );
     m_renderSystem->setVertexBuffer( bound );
     m_renderSystem->releaseVertexBuffer( bound );
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     ASSERT_TRUE( m_renderSystem->beginScene() );
     m_renderSystem->drawIndexedPrimitive( 3, 0, 0, 4, 0, 3 );
     m_renderSystem->endScene();
@@ -182,7 +182,7 @@ TEST_F( DX9RenderSystemLifetimeTest, BufferHandlesLocksAndReleases )
 
     // An unknown primitive kind draws nothing and fails nothing.
     m_renderSystem->setVertexBuffer( m_vertexBuffer );
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     ASSERT_TRUE( m_renderSystem->beginScene() );
     m_renderSystem->drawIndexedPrimitive( 6, 0, 0, 4, 0, 6 );
     m_renderSystem->endScene();
@@ -210,13 +210,13 @@ TEST_F( DX9RenderSystemLifetimeTest, PixelShadersAndUnlocksAnswerTruthfully )
     EXPECT_FALSE( image->unlock( 0 ) );
 
     // A rectangle outside the level is refused before the device sees it.
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     EXPECT_EQ( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 2, 1 ), false ) );
     EXPECT_TRUE( this->logged( "DX9Texture::lock invalid rect" ) );
 
     // A lock the device refuses (the level is locked already) goes through the error check,
     // from the texture's own source, and leaves the pitch alone.
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     ASSERT_NE( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 1, 1 ), false ) );
     pitch = -7;
     EXPECT_EQ( nullptr, image->lock( &pitch, 0, Rect( 0, 0, 1, 1 ), false ) );
@@ -228,8 +228,8 @@ TEST_F( DX9RenderSystemLifetimeTest, PixelShadersAndUnlocksAnswerTruthfully )
 
 TEST_F( DX9RenderSystemLifetimeTest, RenderTargetThatCannotBeRebuiltFailsTheReset )
 {
-    RenderImageInterfacePtr first = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, 12 );
-    RenderImageInterfacePtr second = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, 12 );
+    RenderImageInterfacePtr first = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
+    RenderImageInterfacePtr second = m_renderSystem->createRenderTargetImage( 8, 8, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( first != nullptr && second != nullptr );
 
     // The card has room for one of the two targets only.
@@ -241,7 +241,7 @@ TEST_F( DX9RenderSystemLifetimeTest, RenderTargetThatCannotBeRebuiltFailsTheRese
     EXPECT_EQ( 0, m_listener.restored );
 
     // A later reset with room brings both back.
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::NotReset ) );
     ASSERT_TRUE( m_renderSystem->beginScene() );
     m_renderSystem->endScene();
@@ -298,23 +298,23 @@ TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )
     EXPECT_EQ( D3DTEXF_GAUSSIANQUAD, value );
 
     // A stage past the two the caches hold is refused.
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     m_renderSystem->setTextureStageTexCoordIndex( 2, 1 );
     m_renderSystem->setTextureMatrix( 5, nullptr );
-    EXPECT_EQ( 2u, TestServiceProvider::get().countMessages( "invalid stage" ) );
+    EXPECT_EQ( 2u, TestServices::get().logger().count( "invalid stage" ) );
 
     // Formats: the engine's numbers 3 (A8) and 10 (R8G8B8) are offered, 2 and 35 are not.
-    EXPECT_TRUE( m_renderSystem->supportTextureFormat( 3 ) );
-    EXPECT_TRUE( m_renderSystem->supportTextureFormat( 10 ) );
-    EXPECT_FALSE( m_renderSystem->supportTextureFormat( 2 ) );
-    EXPECT_FALSE( m_renderSystem->supportTextureFormat( 35 ) );
+    EXPECT_TRUE( m_renderSystem->supportTextureFormat( PF_A8 ) );
+    EXPECT_TRUE( m_renderSystem->supportTextureFormat( PF_R8G8B8 ) );
+    EXPECT_FALSE( m_renderSystem->supportTextureFormat( static_cast<PixelFormat>(2) ) );
+    EXPECT_FALSE( m_renderSystem->supportTextureFormat( static_cast<PixelFormat>(35) ) );
 
-    TestServiceProvider::get().clear();
-    EXPECT_TRUE( m_renderSystem->createImage( 1, 4, 4, 4, 1, 2 ) == nullptr );
+    TestServices::get().logger().clear();
+    EXPECT_TRUE( m_renderSystem->createImage( 1, 4, 4, 4, 1, static_cast<PixelFormat>(2) ) == nullptr );
     EXPECT_TRUE( this->logged( "DX9RenderSystem.createImage: can't create texture 4x4 2" ) );
 
     // A full mip chain reports level 0's size.
-    RenderImageInterfacePtr chain = m_renderSystem->createImage( 0, 100, 60, 4, 1, 12 );
+    RenderImageInterfacePtr chain = m_renderSystem->createImage( 0, 100, 60, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( chain != nullptr );
     EXPECT_EQ( 100u, chain->getWidth() );
     EXPECT_EQ( 60u, chain->getHeight() );
@@ -326,50 +326,50 @@ TEST_F( DX9RenderSystemLifetimeTest, StateCachesAndTheEngineMaps )
     EXPECT_TRUE( chain->unlock( 6 ) );
     EXPECT_EQ( nullptr, chain->lock( &pitch, 7, Rect( 0, 0, 1, 1 ), false ) );
 
-    RenderImageInterfacePtr dynamic = m_renderSystem->createDynamicImage( 16, 16, 4, 1, 12 );
+    RenderImageInterfacePtr dynamic = m_renderSystem->createDynamicImage( 16, 16, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( dynamic != nullptr );
     EXPECT_EQ( 1u, dynamic->getMode() );
 }
 
 TEST( DX9RenderSystemTest, WithoutADeviceEveryOperationSaysSo )
 {
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
 
     RenderSystemInterface * renderSystem = nullptr;
     ASSERT_TRUE( serviceCreateRenderSystem( &renderSystem ) );
     EXPECT_FALSE( serviceCreateRenderSystem( nullptr ) );
-    renderSystem->setServiceProvider( TestServiceProvider::get().provider() );
+    renderSystem->setServiceProvider( TestServices::get().provider() );
 
     renderSystem->setCullMode( 1 );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setCullMode device not created" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::setCullMode device not created" ) );
     renderSystem->setVSync( true );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setVSync device not created" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::setVSync device not created" ) );
     EXPECT_FALSE( renderSystem->beginScene() );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::beginScene device not created" ) );
-    EXPECT_TRUE( renderSystem->createImage( 1, 4, 4, 4, 1, 12 ) == nullptr );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::d3dCreateTexture_ device not created" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::beginScene device not created" ) );
+    EXPECT_TRUE( renderSystem->createImage( 1, 4, 4, 4, 1, PF_A8R8G8B8 ) == nullptr );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::d3dCreateTexture_ device not created" ) );
     EXPECT_EQ( 0u, renderSystem->createVertexBuffer( 4, 32, true ) );
     EXPECT_FALSE( renderSystem->setPixelShader( nullptr ) );
     renderSystem->setViewport( Viewport( 0.f, 0.f, 8.f, 8.f ) );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setViewport device not created" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::setViewport device not created" ) );
     EXPECT_FALSE( renderSystem->passTextureImage( nullptr, 0 ) );
     EXPECT_FALSE( renderSystem->setRenderTarget( nullptr, true ) );
 
     // The reset finds no device, then the mode change says it failed.
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
     renderSystem->changeWindowMode( Resolution( 8, 8 ), true );
-    const std::vector<RecordingLogger::Entry> & entries = TestServiceProvider::get().entries();
+    const std::vector<TestLogger::Entry> & entries = TestServices::get().logger().entries();
     ASSERT_EQ( 2u, entries.size() );
     EXPECT_NE( std::string::npos, entries[0].text.find( "DX9RenderSystem::restore_ m_pD3DDevice is null" ) );
     EXPECT_NE( std::string::npos, entries[1].text.find( "DX9RenderSystem::changeWindowMode: Graphics change mode failed" ) );
 
     // Initialised but never given a window: finalize lets go of Direct3D and the library.
     ASSERT_TRUE( renderSystem->initialize() );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "Initializing DX9RenderSystem..." ) );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "Description: Direct3D 9 over OpenGL" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "Initializing DX9RenderSystem..." ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "Description: Direct3D 9 over OpenGL" ) );
     renderSystem->finalize();
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::release_ m_pD3DDevice is null" ) );
-    EXPECT_FALSE( TestServiceProvider::get().hasMessage( "stays loaded" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::release_ m_pD3DDevice is null" ) );
+    EXPECT_FALSE( TestServices::get().logger().contains( "stays loaded" ) );
 
     serviceDestroyRenderSystem( renderSystem );
     serviceDestroyRenderSystem( nullptr );
@@ -377,17 +377,17 @@ TEST( DX9RenderSystemTest, WithoutADeviceEveryOperationSaysSo )
 
 TEST( DX9RenderSystemTest, ViewportSetBeforeTheDeviceFramesTheFirstScene )
 {
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
 
     HWND window = HostWindow::create( "DX9RenderSystemTest", 16, 16 );
     ASSERT_NE( nullptr, window );
 
     RenderSystemInterface * renderSystem = nullptr;
     ASSERT_TRUE( serviceCreateRenderSystem( &renderSystem ) );
-    renderSystem->setServiceProvider( TestServiceProvider::get().provider() );
+    renderSystem->setServiceProvider( TestServices::get().provider() );
 
     renderSystem->setViewport( Viewport( 4.f, 4.f, 12.f, 12.f ) );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem::setViewport device not created" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem::setViewport device not created" ) );
 
     ASSERT_TRUE( renderSystem->initialize() );
     ASSERT_TRUE( renderSystem->createRenderWindow( Resolution( 16, 16 ), 32, false, window, false, 0, 0 ) );
@@ -413,27 +413,27 @@ TEST( DX9RenderSystemTest, ViewportSetBeforeTheDeviceFramesTheFirstScene )
 
 TEST( DX9RenderSystemTest, LibraryStaysWhileItsObjectsLive )
 {
-    TestServiceProvider::get().clear();
+    TestServices::get().logger().clear();
 
     HWND window = HostWindow::create( "DX9RenderSystemTest", 16, 16 );
     ASSERT_NE( nullptr, window );
 
     RenderSystemInterface * renderSystem = nullptr;
     ASSERT_TRUE( serviceCreateRenderSystem( &renderSystem ) );
-    renderSystem->setServiceProvider( TestServiceProvider::get().provider() );
+    renderSystem->setServiceProvider( TestServices::get().provider() );
     ASSERT_TRUE( renderSystem->initialize() );
     ASSERT_TRUE( renderSystem->createRenderWindow( Resolution( 16, 16 ), 32, false, window, true, 0, 0 ) );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "Mode: 16 x 16 x X8R8G8B8" ) );
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "DX9RenderSystem initalized successfully!" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "Mode: 16 x 16 x X8R8G8B8" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DX9RenderSystem initalized successfully!" ) );
 
-    RenderImageInterfacePtr image = renderSystem->createImage( 1, 2, 2, 4, 1, 12 );
-    RenderImageInterfacePtr target = renderSystem->createRenderTargetImage( 4, 4, 4, 1, 12 );
+    RenderImageInterfacePtr image = renderSystem->createImage( 1, 2, 2, 4, 1, PF_A8R8G8B8 );
+    RenderImageInterfacePtr target = renderSystem->createRenderTargetImage( 4, 4, 4, 1, PF_A8R8G8B8 );
     ASSERT_TRUE( image != nullptr );
     ASSERT_TRUE( target != nullptr );
 
     // The images outlive the render system; the library's code must outlive them.
     renderSystem->finalize();
-    EXPECT_TRUE( TestServiceProvider::get().hasMessage( "d3d9.dll stays loaded" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "d3d9.dll stays loaded" ) );
     serviceDestroyRenderSystem( renderSystem );
 
     std::int32_t pitch = 0;

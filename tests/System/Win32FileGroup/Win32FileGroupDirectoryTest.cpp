@@ -1,14 +1,12 @@
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
-
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestServices.h"
 #include "Foundation/tessel/ConstStringTestHolder.h"
 #include "Host/HostTestFolder.h"
 
@@ -22,9 +20,10 @@ namespace
 {
     using namespace Tavik;
 
+    // Every byte of the text, NUL bytes too.
     tessel::const_string s_string( const std::string & _text )
     {
-        return ConstStringTestHolder::make( _text.c_str() );
+        return tessel::const_string( new ConstStringTestHolder( _text.c_str(), _text.size(), true ) );
     }
 
     class Win32FileGroupDirectoryTest
@@ -35,26 +34,11 @@ namespace
         {
             HostTestFolder::SetUp();
 
-            static VistaWindowsLayer * s_windowsLayer = nullptr;
-            if( s_windowsLayer == nullptr )
-            {
-                s_windowsLayer = new VistaWindowsLayer();
-                TestServiceProvider::get().provider()->registerService( "WindowsLayerService", s_windowsLayer );
-
-                UnicodeSystemInterface * unicodeSystem = nullptr;
-                serviceCreateUnicodeSystem( &unicodeSystem );
-                TestServiceProvider::get().provider()->registerService( "UnicodeSystem", unicodeSystem );
-
-                UnicodeServiceInterface * unicodeService = nullptr;
-                serviceCreateUnicodeService( &unicodeService );
-                TestServiceProvider::get().provider()->registerService( "UnicodeService", unicodeService );
-            }
-
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
 
             m_factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
             m_group = static_cast<Win32FileGroupDirectory *>(m_factory->createObject());
-            m_group->initialize( TestServiceProvider::get().provider(), s_string( m_folder + "/" ) );
+            m_group->initialize( TestServices::get().provider(), s_string( m_folder + "/" ) );
         }
 
         void TearDown() override
@@ -67,7 +51,7 @@ namespace
 
         bool logged( const std::string & _text ) const
         {
-            return TestServiceProvider::get().hasMessage( _text );
+            return TestServices::get().logger().contains( _text );
         }
 
         InputStreamInterfacePtr openInput( const std::string & _path, std::uint32_t _offset = 0, std::uint32_t _size = 0 )
@@ -116,7 +100,7 @@ namespace
         // Without a trailing separator the folder's last name and the path run together.
         FactoryPtr factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
         FileGroupInterfacePtr bare( static_cast<Win32FileGroupDirectory *>(factory->createObject()) );
-        bare->initialize( TestServiceProvider::get().provider(), s_string( path( "sub" ) ) );
+        bare->initialize( TestServices::get().provider(), s_string( path( "sub" ) ) );
         EXPECT_TRUE( bare->existFile( s_string( "File.txt" ) ) );
 
         InputStreamInterfacePtr stream = bare->createInputFile( s_string( "File.txt" ), false );
@@ -139,7 +123,7 @@ namespace
 
         // One byte less fits.
         EXPECT_FALSE( m_group->existFile( s_string( name.substr( 1 ) ) ) );
-        EXPECT_EQ( TestServiceProvider::get().countMessages( "Win32FileSystem::existFile invlalid concatenate filePath" ), 1u );
+        EXPECT_EQ( TestServices::get().logger().count( "Win32FileSystem::existFile invlalid concatenate filePath" ), 1u );
     }
 
     TEST_F( Win32FileGroupDirectoryTest, IllFormedPathsFailTheJoinAndSayWhy )
@@ -162,7 +146,7 @@ namespace
 
         FactoryPtr factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
         FileGroupInterfacePtr group( static_cast<Win32FileGroupDirectory *>(factory->createObject()) );
-        group->initialize( TestServiceProvider::get().provider(), s_string( path( "group/" ) ) );
+        group->initialize( TestServices::get().provider(), s_string( path( "group/" ) ) );
 
         const std::string escapes[] = {
             "../outside.txt",
@@ -173,13 +157,16 @@ namespace
             path( "outside.txt" ),
             "\\outside.txt",
             "C:/outside.txt",
+            // A NUL ends the platform's path early: these would name the folder above.
+            std::string( "..\0x", 4 ),
+            std::string( "..\0", 3 ),
         };
 
         for( const std::string & escape : escapes )
         {
             SCOPED_TRACE( escape );
 
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
             tessel::const_string name = s_string( escape );
 
             EXPECT_FALSE( group->existFile( name ) );
@@ -364,7 +351,7 @@ namespace
         // A device that takes nothing: the write fails and says so.
         FactoryPtr factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
         FileGroupInterfacePtr devices( static_cast<Win32FileGroupDirectory *>(factory->createObject()) );
-        devices->initialize( TestServiceProvider::get().provider(), s_string( "/dev/" ) );
+        devices->initialize( TestServices::get().provider(), s_string( "/dev/" ) );
 
         OutputStreamInterfacePtr full = devices->createOutputFile();
         ASSERT_TRUE( devices->openOutputFile( s_string( "full" ), full ) );

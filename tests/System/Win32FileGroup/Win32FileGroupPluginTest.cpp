@@ -1,13 +1,11 @@
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Platform/WindowsLayer/VistaWindowsLayer.h"
-
 #include "Interface/FileServiceInterface.h"
 #include "Interface/StringizeServiceInterface.h"
 #include "Interface/UnicodeServiceInterface.h"
 #include "Interface/UnicodeSystemInterface.h"
 
-#include "Foundation/Log/TestServiceProvider.h"
+#include "Support/TestServices.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Host/HostTestFolder.h"
 
@@ -27,21 +25,7 @@ namespace
             return fileService;
         }
 
-        ServiceProviderInterface * provider = TestServiceProvider::get().provider();
-
-        provider->registerService( "WindowsLayerService", new VistaWindowsLayer() );
-
-        StringizeServiceInterface * stringize = nullptr;
-        serviceCreateStringizeService( &stringize );
-        provider->registerService( "StringizeService", stringize );
-
-        UnicodeSystemInterface * unicodeSystem = nullptr;
-        serviceCreateUnicodeSystem( &unicodeSystem );
-        provider->registerService( "UnicodeSystem", unicodeSystem );
-
-        UnicodeServiceInterface * unicodeService = nullptr;
-        serviceCreateUnicodeService( &unicodeService );
-        provider->registerService( "UnicodeService", unicodeService );
+        ServiceProviderInterface * provider = TestServices::get().provider();
 
         serviceCreateFileService( &fileService );
         provider->registerService( "FileService", fileService );
@@ -59,12 +43,12 @@ namespace
             HostTestFolder::SetUp();
 
             m_fileService = s_fileService();
-            TestServiceProvider::get().clear();
+            TestServices::get().logger().clear();
         }
 
         tessel::const_string cs( const std::string & _text ) const
         {
-            return Helper::stringizeString( TestServiceProvider::get().provider(), _text.c_str(), _text.size() );
+            return Helper::stringizeString( TestServices::get().provider(), _text.c_str(), _text.size() );
         }
 
         std::string read( const char * _group, const char * _path )
@@ -92,7 +76,7 @@ namespace
         PluginInterface * plugin = nullptr;
         ASSERT_TRUE( initPluginWin32FileGroup( &plugin ) );
         ASSERT_NE( plugin, nullptr );
-        ASSERT_TRUE( plugin->initialize( TestServiceProvider::get().provider() ) );
+        ASSERT_TRUE( plugin->initialize( TestServices::get().provider() ) );
 
         ::mkdir( path( "data" ).c_str(), 0755 );
         writeText( path( "data/hello.txt" ), "hello" );
@@ -115,7 +99,7 @@ namespace
         // Finalised, the type is gone: no new folder mounts, while the mounted one still serves.
         plugin->finalize();
         EXPECT_FALSE( m_fileService->mountFileSystem( this->cs( "other" ), this->cs( m_folder + "/" ), this->cs( "dir" ) ) );
-        EXPECT_TRUE( TestServiceProvider::get().hasMessage( "not registry factory 'dir'" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "not registry factory 'dir'" ) );
         EXPECT_EQ( this->read( "game", "data/hello.txt" ), "hello" );
 
         plugin->destroy();

@@ -1,6 +1,7 @@
-#include "Host/Threading/HostThread.h"
+#include "Host/Threading/ProcessThreadsApi.h"
+#include "Host/Threading/HostWaitable.h"
 
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <cerrno>
 #include <memory>
@@ -207,15 +208,4 @@ DWORD GetCurrentThreadId()
     static thread_local const DWORD threadId = static_cast<DWORD>(gettid());
 
     return threadId;
-}
-
-void Sleep( DWORD _milliseconds )
-{
-    if( _milliseconds == 0 )
-    {
-        std::this_thread::yield();
-        return;
-    }
-
-    std::this_thread::sleep_for( std::chrono::milliseconds( _milliseconds ) );
 }

@@ -1,5 +1,6 @@
+#include "Host/Kernel/HandleApi.h"
 #include "Host/Kernel/HostHandle.h"
-#include "Host/Kernel/LastError.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 
 BOOL CloseHandle( HANDLE _handle )
 {

@@ -1,4 +1,10 @@
-#include "Host/Threading/CriticalSection.h"
+#include "Host/Threading/SynchApi.h"
+
+#include "Host/Kernel/ErrorHandlingApi.h"
+#include "Host/Threading/HostWaitable.h"
+
+#include <chrono>
+#include <thread>
 
 #include <mutex>
 #include <new>
@@ -37,4 +43,27 @@ BOOL TryEnterCriticalSection( LPCRITICAL_SECTION _section )
 void LeaveCriticalSection( LPCRITICAL_SECTION _section )
 {
     s_mutex( _section )->unlock();
+}
+
+DWORD WaitForSingleObject( HANDLE _handle, DWORD _milliseconds )
+{
+    HostWaitable * waitable = HostHandle::cast<HostWaitable>( _handle );
+    if( waitable == nullptr )
+    {
+        SetLastError( ERROR_INVALID_HANDLE );
+        return WAIT_FAILED;
+    }
+
+    return waitable->wait( _milliseconds );
+}
+
+void Sleep( DWORD _milliseconds )
+{
+    if( _milliseconds == 0 )
+    {
+        std::this_thread::yield();
+        return;
+    }
+
+    std::this_thread::sleep_for( std::chrono::milliseconds( _milliseconds ) );
 }

@@ -1,4 +1,5 @@
-#include "Host/Direct3D9/Direct3D9Testing.h"
+#include "Support/Direct3D9Testing.h"
+
 #include "Host/Direct3D9/HostDirect3DDevice9.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/Threading/HostWaitable.h"
+#include "Host/Threading/SynchApi.h"
 
 #include <cstdint>
 
@@ -26,5 +26,3 @@ BOOL SetThreadPriority( HANDLE _thread, int _priority );
 
 DWORD GetCurrentThreadId();
 
-// Sleep( 0 ) gives up the rest of the time slice.
-void Sleep( DWORD _milliseconds );

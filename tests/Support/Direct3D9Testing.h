@@ -1,20 +1,10 @@
 #pragma once
 
 #include "Host/Direct3D9/Direct3D9.h"
+#include "Host/Direct3D9/HostDeviceState.h"
 
 // What tests need beyond Direct3D: our devices never lose themselves, so tests move them into the
 // lost and the resettable states, and read back what a device drew.
-
-enum class HostDirect3D9DeviceState
-{
-    Operational,
-    // TestCooperativeLevel and Present answer D3DERR_DEVICELOST; Reset is refused.
-    Lost,
-    // TestCooperativeLevel answers D3DERR_DEVICENOTRESET; Reset brings the device back.
-    NotReset,
-    // The device works on until its next Present, which reports the loss and leaves it Lost.
-    LostAtNextPresent
-};
 
 // The device made last that still lives, or null; no reference is added.
 IDirect3DDevice9 * HostDirect3D9GetActiveDevice();
