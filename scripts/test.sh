@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test, headless.
+# Installs what is missing, then checks the tree three ways, headless:
+#   1. built with g++ in build/ (or $DOVALINE_BUILD_DIR): every test;
+#   2. built with clang, AddressSanitizer and UBSan in build-asan/: every test, leaks checked,
+#      the first finding stops the program (benchmarks are not built there);
+#   3. the fuzz programs (scripts/fuzz.sh) built and run once over their seed corpora.
+# DOVALINE_JOBS sets the build and test parallelism (default: the number of cores).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVALINE_BUILD_DIR:-$top/build}
+asan=${DOVALINE_ASAN_DIR:-$top/build-asan}
+jobs=${DOVALINE_JOBS:-$(nproc)}
+export DOVALINE_JOBS=$jobs
 
 bash "$top/scripts/install-deps.sh"
-bash "$top/scripts/build.sh"
 
 # Nothing in a test run waits for a person or a display.
 export SDL_VIDEODRIVER=offscreen
@@ -13,5 +20,30 @@ export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 
-cd "$build"
-ctest --output-on-failure --timeout 300 -j "${DOVALINE_JOBS:-$(nproc)}"
+echo "== g++: build and test"
+DOVALINE_BUILD_DIR=$build bash "$top/scripts/build.sh"
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$jobs")
+
+echo "== clang with AddressSanitizer and UBSan: build and test"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
+  -DDOVALINE_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+# The suites that open a window or a GL context load Mesa's driver, which leaks on its own and
+# is unloaded before the leak report, so its frames cannot even be named for a suppression:
+# those suites run with every check but the leak check.
+graphics='^(Device|Direct3D9Test|WindowFixture|CursorFileTest|VistaWindowsLayerWindowTest|DX9RenderSystem)'
+(
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
+  cd "$asan"
+  ctest --output-on-failure --timeout 600 -j "$jobs" -E "$graphics"
+  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -R "$graphics"
+)
+
+echo "== fuzz programs over their seeds"
+bash "$top/scripts/fuzz.sh"

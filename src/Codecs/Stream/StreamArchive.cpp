@@ -66,15 +66,16 @@ namespace Tavik
         bool s_readArchiveBlockData( ServiceProviderInterface * _serviceProvider, const char * _method, const InputStreamInterfacePtr & _stream, const s_ArchiveBlockHead & _head, F _use )
         {
             // The compressed size comes from the file: it must fit what the stream still holds
-            // before a buffer of that size is taken.
+            // before a buffer of that size is taken. Refused early, it reads as the short read
+            // it would have been.
             const std::uint32_t left = s_streamLeft( _stream );
 
             if( _head.compressSize > left )
             {
-                LOGGER_ERROR( _serviceProvider )("%s: invalid compress size %d stream left %d"
+                LOGGER_ERROR( _serviceProvider )("%s: invalid read data %d need %d"
                     , _method
-                    , _head.compressSize
                     , left
+                    , _head.compressSize
                     );
 
                 return false;

@@ -2,16 +2,23 @@
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/tessel/intrusive_splay_node.h"
+#include "Foundation/tessel/stl_allocator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace Tavik
 {
-    // A search tree whose nodes come from a pool that the tree owns. Nodes are placed by plain
-    // insertion (no rebalancing); owners give the key of a node and the order of keys.
-    // T derives from Factorable and tessel::intrusive_splay_node<T>.
+    // A search tree whose nodes come from a pool that the tree owns; owners give the key of a
+    // node and the order of keys. T derives from Factorable and tessel::intrusive_splay_node<T>.
+    //
+    // The tree stays balanced whatever the order of insertion (a pak lists its names sorted):
+    // a subtree that grows too deep is rebuilt perfectly balanced (a scapegoat tree), so its
+    // depth stays below log(n) / log(3/2) + 1. Lookups never change the tree, so they may run
+    // from several threads at once, as the file groups' do.
     template<class T, std::uint32_t N>
     class FactoryPoolTree
     {
@@ -22,6 +29,8 @@ namespace Tavik
         FactoryPoolTree()
             : m_root( nullptr )
             , m_walking( false )
+            , m_size( 0 )
+            , m_maxSize( 0 )
         {
             static_assert( std::is_base_of<Factorable, T>::value, "tree nodes are factory-made" );
             static_assert( std::is_base_of<node_type, T>::value, "tree nodes carry their links" );
@@ -79,10 +88,12 @@ namespace Tavik
             node_type * node = _object;
             node_type * parent = nullptr;
             node_type ** link = &m_root;
+            std::uint32_t depth = 0;
 
             while( *link != nullptr )
             {
                 parent = *link;
+                ++depth;
 
                 T * object = static_cast<T *>(parent);
 
@@ -104,6 +115,17 @@ namespace Tavik
             node->m_left = nullptr;
             node->m_right = nullptr;
             *link = node;
+
+            ++m_size;
+            if( m_size > m_maxSize )
+            {
+                m_maxSize = m_size;
+            }
+
+            if( depth > s_depthLimit( m_maxSize ) )
+            {
+                this->rebalanceFrom_( node );
+            }
 
             return true;
         }
@@ -144,6 +166,15 @@ namespace Tavik
             node->m_parent = nullptr;
             node->m_left = nullptr;
             node->m_right = nullptr;
+
+            --m_size;
+
+            // Many erasures leave a tree deeper than its size deserves: rebuild it whole.
+            if( std::uint64_t( m_size ) * 3 < std::uint64_t( m_maxSize ) * 2 )
+            {
+                m_root = this->rebuild_( m_root, nullptr, m_size );
+                m_maxSize = m_size;
+            }
         }
 
         // Visits every node, each before the nodes below it and its left subtree before its
@@ -169,6 +200,8 @@ namespace Tavik
             }
 
             m_root = nullptr;
+            m_size = 0;
+            m_maxSize = 0;
         }
 
     public:
@@ -247,10 +280,15 @@ namespace Tavik
             }
         }
 
+        typedef std::vector<node_type *, tessel::stl_allocator<node_type *>> TVectorNodes;
+
+        // Each node before the nodes below it, left subtree before right, without recursion;
+        // the links of a node are read before the visitor may destroy it.
         template<class F>
         static void s_foreach( node_type * _node, F & _f )
         {
-            // Recurses to the left only; the right spine is a loop.
+            TVectorNodes pending;
+
             while( _node != nullptr )
             {
                 node_type * left = _node->m_left;
@@ -258,15 +296,117 @@ namespace Tavik
 
                 _f( static_cast<T *>(_node) );
 
-                s_foreach( left, _f );
+                if( right != nullptr )
+                {
+                    pending.push_back( right );
+                }
 
-                _node = right;
+                if( left != nullptr )
+                {
+                    _node = left;
+                }
+                else if( pending.empty() == false )
+                {
+                    _node = pending.back();
+                    pending.pop_back();
+                }
+                else
+                {
+                    _node = nullptr;
+                }
             }
+        }
+
+        // The deepest a node may lie in a tree that has held _size nodes: log(_size) / log(3/2).
+        static std::uint32_t s_depthLimit( std::uint32_t _size ) noexcept
+        {
+            return _size < 2 ? 0 : static_cast<std::uint32_t>(std::log( double( _size ) ) / std::log( 1.5 ));
+        }
+
+        static std::uint32_t s_count( node_type * _node )
+        {
+            std::uint32_t count = 0;
+            auto counter = [&count]( T * ) { ++count; };
+            s_foreach( _node, counter );
+
+            return count;
+        }
+
+        // Walks up from a node that lies too deep to the first ancestor whose one side holds
+        // more than two thirds of it, and rebuilds that ancestor's subtree balanced.
+        void rebalanceFrom_( node_type * _node )
+        {
+            std::uint32_t size = 1;
+
+            for( node_type * child = _node; child->m_parent != nullptr; child = child->m_parent )
+            {
+                node_type * parent = child->m_parent;
+                node_type * sibling = parent->m_left == child ? parent->m_right : parent->m_left;
+                std::uint32_t total = size + s_count( sibling ) + 1;
+
+                if( std::uint64_t( size ) * 3 > std::uint64_t( total ) * 2 )
+                {
+                    node_type * above = parent->m_parent;
+                    node_type ** link = above == nullptr ? &m_root : (above->m_left == parent ? &above->m_left : &above->m_right);
+                    *link = this->rebuild_( parent, above, total );
+
+                    return;
+                }
+
+                size = total;
+            }
+        }
+
+        // The subtree of _count nodes at _node, relinked perfectly balanced under _parent; its
+        // new top is answered.
+        node_type * rebuild_( node_type * _node, node_type * _parent, std::uint32_t _count )
+        {
+            TVectorNodes nodes;
+            nodes.reserve( _count );
+
+            // In key order, without recursion.
+            TVectorNodes pending;
+            node_type * cursor = _node;
+            while( cursor != nullptr || pending.empty() == false )
+            {
+                while( cursor != nullptr )
+                {
+                    pending.push_back( cursor );
+                    cursor = cursor->m_left;
+                }
+
+                cursor = pending.back();
+                pending.pop_back();
+                nodes.push_back( cursor );
+                cursor = cursor->m_right;
+            }
+
+            return s_build( nodes, 0, nodes.size(), _parent );
+        }
+
+        // Recursion as deep as the balanced result: log2 of the node count.
+        static node_type * s_build( const TVectorNodes & _nodes, std::size_t _begin, std::size_t _end, node_type * _parent )
+        {
+            if( _begin == _end )
+            {
+                return nullptr;
+            }
+
+            std::size_t middle = _begin + (_end - _begin) / 2;
+            node_type * node = _nodes[middle];
+
+            node->m_parent = _parent;
+            node->m_left = s_build( _nodes, _begin, middle, node );
+            node->m_right = s_build( _nodes, middle + 1, _end, node );
+
+            return node;
         }
 
     protected:
         node_type * m_root;
         bool m_walking;
+        std::uint32_t m_size;
+        std::uint32_t m_maxSize;
 
         FactoryPoolStore<T, N> m_pool;
     };

@@ -8,10 +8,24 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 
+#include <vector>
+
 SERVICE_FACTORY( PluginService, Tavik::PluginServiceInterface, Tavik::PluginService )
 
 namespace Tavik
 {
+    namespace
+    {
+        // Plug-ins whose initialize failed, with their libraries: never finalised, destroyed or
+        // unloaded, and kept where the process can still reach them.
+        std::vector<PluginService::PluginDesc> & s_keptPlugins()
+        {
+            static std::vector<PluginService::PluginDesc> * kept = new std::vector<PluginService::PluginDesc>();
+
+            return *kept;
+        }
+    }
+
     PluginService::PluginService()
         : m_symbolName( "dllCreatePlugin" )
     {
@@ -59,7 +73,8 @@ namespace Tavik
             return nullptr;
         }
 
-        // From here on a failure unloads the library again, so nothing of it stays behind.
+        // Until the plug-in's own code has run with the provider, a failure unloads the library
+        // again, so nothing of it stays behind.
         TDynamicLibraryCreatePlugin createPlugin = reinterpret_cast<TDynamicLibraryCreatePlugin>(library->getSymbol( m_symbolName ));
 
         if( createPlugin == nullptr )
@@ -103,9 +118,9 @@ namespace Tavik
                 , name.c_str()
                 );
 
-            // Its code must still be loaded while it deletes itself.
-            plugin->destroy();
-            library->destroy();
+            // A service it registered before failing may still point into its code: the library
+            // stays loaded and the object alive for the rest of the process.
+            s_keptPlugins().push_back( PluginDesc{library, plugin} );
 
             return nullptr;
         }

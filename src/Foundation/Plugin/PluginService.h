@@ -25,13 +25,14 @@ namespace Tavik
         PluginInterface * loadPlugin( const WString & _name ) override;
         void unloadPlugin( const WString & _name ) override;
 
-    protected:
+    public:
         struct PluginDesc
         {
             DynamicLibraryInterface * library;
             PluginInterface * plugin;
         };
 
+    protected:
         void releasePlugin_( const PluginDesc & _desc );
 
         typedef std::map<WString, PluginDesc, std::less<WString>, tessel::stl_allocator<std::pair<const WString, PluginDesc>>> TMapPlugins;

@@ -40,6 +40,7 @@ namespace Tavik
 
     bool ServiceProvider::registerService( const char * _name, ServiceInterface * _service )
     {
+        // Refusals log nothing: the caller decides whether the failure matters.
         if( _name == nullptr || _service == nullptr )
         {
             return false;
@@ -49,23 +50,19 @@ namespace Tavik
         std::size_t length = std::strlen( _name );
         if( length + 1 > MAX_NAME_SIZE )
         {
-            LOGGER_SERVICE_LEVEL( this->getLogService_(), LM_ERROR, 0 )("ServiceProvider::registerService: name '%.63s...' is longer than %u characters"
-                , _name
-                , MAX_NAME_SIZE - 1
-            );
-
             return false;
         }
 
-        // The first registration under a name stays; a second one would leave the name in two
-        // entries and hand the first service's lookups to another object.
-        if( this->findService_( _name ) != nullptr )
+        // A name already present takes the new service in its entry (start-up replaces a sound
+        // system that failed this way); it never gets a second entry.
+        const ServiceDesc * found = this->findService_( _name );
+        if( found != nullptr )
         {
-            LOGGER_SERVICE_LEVEL( this->getLogService_(), LM_ERROR, 0 )("ServiceProvider::registerService: service '%s' is already registered"
-                , _name
-            );
+            m_services[found - m_services].service = _service;
 
-            return false;
+            _service->setServiceProvider( this );
+
+            return true;
         }
 
         for( ServiceDesc & desc : m_services )
@@ -82,11 +79,6 @@ namespace Tavik
 
             return true;
         }
-
-        LOGGER_SERVICE_LEVEL( this->getLogService_(), LM_ERROR, 0 )("ServiceProvider::registerService: no room for service '%s', all %u entries are taken"
-            , _name
-            , MAX_SERVICES
-        );
 
         return false;
     }

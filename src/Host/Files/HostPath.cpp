@@ -2,7 +2,11 @@
 
 #include <utf8.h>
 
+#include <climits>
+#include <cstdlib>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace HostPath
 {
@@ -89,5 +93,120 @@ namespace HostPath
         }
 
         return true;
+    }
+
+    namespace
+    {
+        // The path with the links of its existing part resolved, and the part that does not
+        // exist yet appended as it stands; the last name stays unresolved unless asked.
+        bool s_resolve( std::string _path, bool _followLast, std::string & _resolved )
+        {
+            if( _path.empty() == true )
+            {
+                _path = ".";
+            }
+
+            while( _path.size() > 1 && _path.back() == '/' )
+            {
+                _path.pop_back();
+            }
+
+            std::string rest;
+            if( _followLast == false )
+            {
+                size_t slash = _path.find_last_of( '/' );
+                if( slash == std::string::npos )
+                {
+                    rest = _path;
+                    _path = ".";
+                }
+                else
+                {
+                    rest = _path.substr( slash + 1 );
+                    _path = slash == 0 ? std::string( "/" ) : _path.substr( 0, slash );
+                }
+            }
+
+            for( ;; )
+            {
+                char buffer[PATH_MAX];
+                if( ::realpath( _path.c_str(), buffer ) != nullptr )
+                {
+                    _resolved = buffer;
+                    break;
+                }
+
+                size_t slash = _path.find_last_of( '/' );
+                if( slash == std::string::npos || _path == "/" )
+                {
+                    return false;
+                }
+
+                std::string name = _path.substr( slash + 1 );
+                rest = rest.empty() == true ? name : name + "/" + rest;
+                _path = slash == 0 ? std::string( "/" ) : _path.substr( 0, slash );
+            }
+
+            // What does not exist yet holds no links; "." and ".." in it would still move.
+            size_t begin = 0;
+            while( begin <= rest.size() && rest.empty() == false )
+            {
+                size_t end = rest.find( '/', begin );
+                std::string name = rest.substr( begin, end == std::string::npos ? std::string::npos : end - begin );
+                if( name == ".." )
+                {
+                    return false;
+                }
+
+                if( name.empty() == false && name != "." )
+                {
+                    if( _resolved.empty() == true || _resolved.back() != '/' )
+                    {
+                        _resolved += '/';
+                    }
+                    _resolved += name;
+                }
+
+                if( end == std::string::npos )
+                {
+                    break;
+                }
+                begin = end + 1;
+            }
+
+            return true;
+        }
+    }
+
+    bool staysInside( const char * _folder, LPCWSTR _path, bool _followLast )
+    {
+        std::string path;
+        if( _folder == nullptr || _path == nullptr || toNative( _path, path ) == false )
+        {
+            return false;
+        }
+
+        std::string folder = _folder;
+        for( char & ch : folder )
+        {
+            if( ch == '\\' )
+            {
+                ch = '/';
+            }
+        }
+
+        std::string resolvedFolder;
+        std::string resolvedPath;
+        if( s_resolve( folder, true, resolvedFolder ) == false || s_resolve( path, _followLast, resolvedPath ) == false )
+        {
+            return false;
+        }
+
+        if( resolvedPath.compare( 0, resolvedFolder.size(), resolvedFolder ) != 0 )
+        {
+            return false;
+        }
+
+        return resolvedPath.size() == resolvedFolder.size() || resolvedFolder == "/" || resolvedPath[resolvedFolder.size()] == '/';
     }
 }

@@ -21,6 +21,12 @@ namespace HostPath
 
     size_t length( LPCWSTR _path );
 
+    // True when _path, with its links resolved, lies in _folder (UTF-8, also resolved; empty
+    // for the current folder) or is it. The last name of _path is resolved only when
+    // _followLast is true: a write opens through it, a removal takes the link itself. Names
+    // that do not exist yet are taken as they stand under the deepest folder that does.
+    bool staysInside( const char * _folder, LPCWSTR _path, bool _followLast );
+
     inline bool isSeparator( WCHAR _ch )
     {
         return _ch == u'/' || _ch == u'\\';

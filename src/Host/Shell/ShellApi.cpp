@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <thread>
 
 #include <ftw.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,10 +96,39 @@ namespace
         return ::stat( _path.c_str(), &status ) == 0 && S_ISDIR( status.st_mode );
     }
 
-    std::string s_userFolder( const char * _key, const char * _fallback )
+    // $HOME, or the account's home from the password database when HOME is unset or empty;
+    // empty when there is none, which is no folder to build on.
+    std::string s_homeFolder()
     {
         const char * homeValue = std::getenv( "HOME" );
-        std::string home = homeValue != nullptr ? homeValue : "";
+        if( homeValue != nullptr && homeValue[0] == '/' )
+        {
+            return homeValue;
+        }
+
+        long size = ::sysconf( _SC_GETPW_R_SIZE_MAX );
+        std::vector<char> buffer( size > 0 ? static_cast<size_t>(size) : 16384 );
+
+        struct passwd entry;
+        struct passwd * found = nullptr;
+        if( ::getpwuid_r( ::getuid(), &entry, buffer.data(), buffer.size(), &found ) != 0 || found == nullptr
+            || found->pw_dir == nullptr || found->pw_dir[0] != '/' )
+        {
+            return std::string();
+        }
+
+        return found->pw_dir;
+    }
+
+    // The user's folder named by _key in user-dirs.dirs, else home/_fallback; empty when the
+    // account has no home.
+    std::string s_userFolder( const char * _key, const char * _fallback )
+    {
+        std::string home = s_homeFolder();
+        if( home.empty() == true )
+        {
+            return std::string();
+        }
 
         const char * configValue = std::getenv( "XDG_CONFIG_HOME" );
         std::string config = (configValue != nullptr && configValue[0] == '/') ? std::string( configValue ) : home + "/.config";
@@ -374,6 +405,12 @@ HRESULT SHGetFolderPathW( HWND _owner, int _folder, HANDLE _token, DWORD _flags,
         break;
     default:
         return E_INVALIDARG;
+    }
+
+    // Without a home, a folder at the root of the file system would be answered instead.
+    if( folder.empty() == true )
+    {
+        return E_FAIL;
     }
 
     if( (_folder & CSIDL_FLAG_CREATE) != 0 )

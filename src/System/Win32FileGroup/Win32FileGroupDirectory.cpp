@@ -61,7 +61,7 @@ namespace Tavik
     bool Win32FileGroupDirectory::createDirectory( const tessel::const_string & _path )
     {
         WCHAR filePath[MAX_PATH];
-        if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::createFolder", m_folder, _path, filePath ) == false )
+        if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::createFolder", m_folder, _path, true, filePath ) == false )
         {
             return false;
         }
@@ -86,7 +86,7 @@ namespace Tavik
     bool Win32FileGroupDirectory::removeFile( const tessel::const_string & _path )
     {
         WCHAR filePath[MAX_PATH + 1];
-        if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::deleteFile", m_folder, _path, filePath ) == false )
+        if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::deleteFile", m_folder, _path, false, filePath ) == false )
         {
             return false;
         }
@@ -110,7 +110,7 @@ namespace Tavik
     bool Win32FileGroupDirectory::removeDirectory( const tessel::const_string & _path )
     {
         WCHAR filePath[MAX_PATH + 1];
-        if( Helper::concatenateFileGroupPath( m_serviceProvider, "Win32FileSystem::deleteFolder", m_folder, _path, filePath ) == false )
+        if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::deleteFolder", m_folder, _path, false, filePath ) == false )
         {
             return false;
         }

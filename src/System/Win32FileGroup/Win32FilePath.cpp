@@ -5,6 +5,9 @@
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
+#include "Host/Files/FileApi.h"
+#include "Host/Files/HostPath.h"
+
 #include <cstring>
 
 namespace Tavik
@@ -100,9 +103,34 @@ namespace Tavik
             return true;
         }
 
+        bool concatenateFileGroupWritePath( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, bool _followLast, WCHAR * _out )
+        {
+            if( concatenateFileGroupPath( _serviceProvider, _method, _folder, _path, _out ) == false )
+            {
+                return false;
+            }
+
+            if( HostPath::staysInside( _folder.c_str(), _out, _followLast ) == false )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s path '%s':'%s' leads out of the folder through a link"
+                    , _method
+                    , _folder.c_str()
+                    , _path.c_str()
+                    );
+
+                return false;
+            }
+
+            return true;
+        }
+
         HANDLE createFileGroupFile( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, std::uint32_t _desiredAccess, std::uint32_t _sharedMode, std::uint32_t _creationDisposition, WCHAR * _filePath )
         {
-            if( concatenateFileGroupPath( _serviceProvider, _method, _folder, _path, _filePath ) == false )
+            bool joined = (_desiredAccess & GENERIC_WRITE) != 0
+                ? concatenateFileGroupWritePath( _serviceProvider, _method, _folder, _path, true, _filePath )
+                : concatenateFileGroupPath( _serviceProvider, _method, _folder, _path, _filePath );
+
+            if( joined == false )
             {
                 return INVALID_HANDLE_VALUE;
             }

@@ -191,16 +191,20 @@ TEST_F( StreamArchiveTest, DamagedBlocksAreRefused )
     std::string altered = good;
     altered[20] ^= 0x10;
 
+    // A cut block reads as a short read: the bytes there, then the bytes needed.
+    const std::string cutMessage = "loadStreamArchiveBuffer: invalid read data " + std::to_string( compressed.size() - 1 ) + " need " + std::to_string( compressed.size() ) + "\n";
+    const std::string hugeMessage = "loadStreamArchiveBuffer: invalid read data " + std::to_string( compressed.size() ) + " need 2147483647\n";
+
     struct Case
     {
         const char * what;
         std::string bytes;
-        const char * message;
+        std::string message;
     } cases[] = {
         { "altered byte", altered, "loadStreamArchiveBuffer: invalid crc32 " },
         { "head cut", good.substr( 0, 11 ), "loadStreamArchiveBuffer: invalid read block header\n" },
-        { "data cut", good.substr( 0, good.size() - 1 ), "loadStreamArchiveBuffer: invalid compress size " },
-        { "huge compressed size", ArchiveBlockWriter::rawBlock( 0, size, compressed ).replace( 8, 4, "\xFF\xFF\xFF\x7F", 4 ), "loadStreamArchiveBuffer: invalid compress size 2147483647 stream left " },
+        { "data cut", good.substr( 0, good.size() - 1 ), cutMessage },
+        { "huge compressed size", ArchiveBlockWriter::rawBlock( 0, size, compressed ).replace( 8, 4, "\xFF\xFF\xFF\x7F", 4 ), hugeMessage },
         { "declared size too large", ArchiveBlockWriter::rawBlock( 0, size + 1, compressed ), "loadStreamArchiveBuffer: invalid decompress\n" },
         { "declared size too small", ArchiveBlockWriter::rawBlock( 0, size - 1, compressed ), "loadStreamArchiveBuffer: invalid decompress\n" },
         { "not lz4", ArchiveBlockWriter::rawBlock( 0, size, std::string( 40, '\xFF' ) ), "loadStreamArchiveBuffer: invalid decompress\n" },

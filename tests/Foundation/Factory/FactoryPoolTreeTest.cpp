@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -99,11 +100,38 @@ namespace
             this->expectSound( _node->getRight(), _node, _node->code + 1, _high );
         }
 
+        // Edges from the root to the deepest node, counted without recursion.
+        std::uint32_t depth() const
+        {
+            std::uint32_t deepest = 0;
+            std::vector<std::pair<const Entry *, std::uint32_t>> pending;
+            if( tree->getRoot() != nullptr )
+            {
+                pending.emplace_back( tree->getRoot(), 0 );
+            }
+
+            while( pending.empty() == false )
+            {
+                std::pair<const Entry *, std::uint32_t> top = pending.back();
+                pending.pop_back();
+                deepest = std::max( deepest, top.second );
+                for( const Entry * child : {top.first->getLeft(), top.first->getRight()} )
+                {
+                    if( child != nullptr )
+                    {
+                        pending.emplace_back( child, top.second + 1 );
+                    }
+                }
+            }
+
+            return deepest;
+        }
+
         std::unique_ptr<EntryTree> tree;
     };
 }
 
-TEST_F( PoolTree, InsertPlacesNodesByKeyWithoutRebalancing )
+TEST_F( PoolTree, InsertPlacesNodesByKey )
 {
     this->addAll( {50, 30, 70, 20, 40, 60, 80} );
 
@@ -112,6 +140,51 @@ TEST_F( PoolTree, InsertPlacesNodesByKeyWithoutRebalancing )
     EXPECT_EQ( tree->countObject(), 7u );
     this->expectSound( tree->getRoot(), nullptr, 0, 1000 );
     EXPECT_FALSE( tree->isWalking() );
+}
+
+TEST_F( PoolTree, SortedOrReversedInsertionsKeepTheTreeShallow )
+{
+    // A pak lists its names in order: plain insertion would make a list as deep as the pak.
+    const std::uint32_t count = 20000;
+    const std::uint32_t limit = static_cast<std::uint32_t>(std::log( double( count ) ) / std::log( 1.5 )) + 1;
+
+    for( bool reversed : {false, true} )
+    {
+        SCOPED_TRACE( reversed );
+        tree.reset( new EntryTree() );
+        s_tree = tree.get();
+
+        for( std::uint32_t index = 0; index != count; ++index )
+        {
+            this->add( reversed == true ? count - index : index + 1 );
+        }
+
+        EXPECT_LE( this->depth(), limit );
+        this->expectSound( tree->getRoot(), nullptr, 0, count + 1 );
+        EXPECT_EQ( this->preorder().size(), count );
+        for( std::uint32_t code = 1; code <= count; code += 97 )
+        {
+            ASSERT_NE( tree->find( code, CodeOf() ), nullptr ) << code;
+        }
+
+        // Erasing most of them keeps the rest findable and the tree shallow.
+        for( std::uint32_t code = 1; code <= count; ++code )
+        {
+            if( code % 10 != 0 )
+            {
+                Entry * entry = tree->find( code, CodeOf() );
+                ASSERT_NE( entry, nullptr ) << code;
+                tree->erase( entry );
+                entry->destroy();
+            }
+        }
+
+        EXPECT_LE( this->depth(), static_cast<std::uint32_t>(std::log( double( count / 10 ) ) / std::log( 1.5 )) + 1 );
+        this->expectSound( tree->getRoot(), nullptr, 0, count + 1 );
+        EXPECT_EQ( this->preorder().size(), count / 10 );
+        EXPECT_NE( tree->find( 10u, CodeOf() ), nullptr );
+        EXPECT_EQ( tree->find( 11u, CodeOf() ), nullptr );
+    }
 }
 
 TEST_F( PoolTree, FindAnswersTheNodeOfAnEqualKeyOrNull )

@@ -128,7 +128,7 @@ namespace
         EXPECT_FALSE( s_isMapped( "/libTestPlugin.so" ) );
     }
 
-    TEST_F( PluginServiceTest, FailedLoadsLogTheirReasonAndReleaseWhatTheyLoaded )
+    TEST_F( PluginServiceTest, FailedLoadsLogTheirReasonAndUnloadOnlyWhatNeverRan )
     {
         struct Case
         {
@@ -143,7 +143,7 @@ namespace
             {u"TestPluginNoExport", "/libTestPluginNoExport.so", "PluginService::loadPlugin can't load TestPluginNoExport plugin [dllCreatePlugin]", {}},
             {u"TestPluginCreateFails", "/libTestPluginCreateFails.so", "PluginService::loadPlugin can't load TestPluginCreateFails plugin [invalid create]", {}},
             {u"TestPluginNull", "/libTestPluginNull.so", "PluginService::loadPlugin can't load TestPluginNull plugin [plugin is NULL]", {}},
-            {u"TestPluginInitFails", "/libTestPluginInitFails.so", "PluginService::loadPlugin can't load TestPluginInitFails plugin [invalid initialize]", {"initialize", "destroy", "unload"}},
+            {u"TestPluginInitFails", "/libTestPluginInitFails.so", "PluginService::loadPlugin can't load TestPluginInitFails plugin [invalid initialize]", {"initialize"}},
         };
 
         for( const Case & c : cases )
@@ -157,7 +157,16 @@ namespace
             EXPECT_TRUE( logged( c.message ) );
             EXPECT_EQ( events(), c.events );
 
-            if( c.library != nullptr )
+            if( c.events.empty() == false )
+            {
+                // Its initialize ran and may have left a service behind: the library stays
+                // loaded and the plug-in alive, so that service still works.
+                EXPECT_TRUE( s_isMapped( c.library ) );
+                ServiceInterface * left = TestServices::get().provider()->getService( "TestPluginService" );
+                ASSERT_NE( left, nullptr );
+                EXPECT_EQ( left->getServiceProvider(), TestServices::get().provider() );
+            }
+            else if( c.library != nullptr )
             {
                 EXPECT_FALSE( s_isMapped( c.library ) );
             }

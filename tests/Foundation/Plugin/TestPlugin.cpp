@@ -41,7 +41,13 @@ namespace
 
             s_event( "initialize" );
 
-            return TEST_PLUGIN_MODE != 4;
+#if TEST_PLUGIN_MODE == 4
+            // Fails after registering a service of its own, as a plug-in may.
+            _serviceProvider->registerService( "TestPluginService", &m_service );
+            return false;
+#else
+            return true;
+#endif
         }
 
         void finalize() override
@@ -55,6 +61,26 @@ namespace
 
             delete this;
         }
+
+    private:
+        // Its code lives in the library.
+        class Service
+            : public Tavik::ServiceInterface
+        {
+        public:
+            void setServiceProvider( Tavik::ServiceProviderInterface * _serviceProvider ) override
+            {
+                m_serviceProvider = _serviceProvider;
+            }
+
+            Tavik::ServiceProviderInterface * getServiceProvider() const override
+            {
+                return m_serviceProvider;
+            }
+
+        private:
+            Tavik::ServiceProviderInterface * m_serviceProvider = nullptr;
+        } m_service;
     };
 }
 

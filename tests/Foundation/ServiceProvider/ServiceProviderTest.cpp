@@ -138,7 +138,7 @@ namespace
         EXPECT_EQ( provider.getService( "Overflow" ), &services[64] );
     }
 
-    TEST( ServiceProvider, SecondRegistrationUnderANameIsRefusedAndTheFirstStays )
+    TEST( ServiceProvider, SecondRegistrationUnderANameReplacesTheServiceInItsEntry )
     {
         ServiceProvider provider;
         ProbeService first;
@@ -147,19 +147,26 @@ namespace
 
         ASSERT_TRUE( provider.registerService( "A", &first ) );
         ASSERT_TRUE( provider.registerService( "B", &other ) );
-        EXPECT_FALSE( provider.registerService( "A", &second ) );
+        EXPECT_TRUE( provider.registerService( "A", &second ) );
 
-        EXPECT_EQ( provider.getService( "A" ), &first );
-        EXPECT_EQ( second.providerCalls, 0u );
-        EXPECT_EQ( second.getServiceProvider(), nullptr );
+        EXPECT_EQ( provider.getService( "A" ), &second );
+        EXPECT_EQ( provider.getService( "B" ), &other );
+        EXPECT_EQ( second.providerCalls, 1u );
+        EXPECT_EQ( second.getServiceProvider(), &provider );
 
         // No second entry was made: once unregistered, the name is gone.
         EXPECT_TRUE( provider.unregisterService( "A" ) );
         EXPECT_FALSE( provider.hasService( "A" ) );
 
-        // After unregistering, the name can be taken again.
-        EXPECT_TRUE( provider.registerService( "A", &second ) );
-        EXPECT_EQ( provider.getService( "A" ), &second );
+        // Replacing in a full table needs no free entry.
+        ServiceProvider full;
+        std::vector<ProbeService> services( ServiceProvider::MAX_SERVICES + 1 );
+        for( std::uint32_t index = 0; index != ServiceProvider::MAX_SERVICES; ++index )
+        {
+            ASSERT_TRUE( full.registerService( indexedName( index ).c_str(), &services[index] ) );
+        }
+        EXPECT_TRUE( full.registerService( indexedName( 7 ).c_str(), &services[64] ) );
+        EXPECT_EQ( full.getService( indexedName( 7 ).c_str() ), &services[64] );
     }
 
     TEST( ServiceProvider, UnregisterReachesEntriesBehindAnEmptiedOne )
@@ -186,25 +193,28 @@ namespace
         EXPECT_FALSE( provider.hasService( "D" ) );
     }
 
-    TEST( ServiceProvider, RefusedRegistrationsAreLoggedWhenALogServiceIsPresent )
+    TEST( ServiceProvider, RegistrationsLogNothingEvenWithALogServicePresent )
     {
         ServiceProvider provider;
         LogEngine logEngine;
         TestLogger logger;
-        ProbeService a;
-        ProbeService b;
+        std::vector<ProbeService> services( ServiceProvider::MAX_SERVICES + 1 );
 
         ASSERT_TRUE( provider.registerService( "LogService", &logEngine ) );
         ASSERT_TRUE( logEngine.registerLogger( &logger ) );
-        ASSERT_TRUE( provider.registerService( "A", &a ) );
+        ASSERT_TRUE( provider.registerService( "A", &services[0] ) );
 
-        EXPECT_FALSE( provider.registerService( "A", &b ) );
-        EXPECT_FALSE( provider.registerService( nameOf( 64 ).c_str(), &b ) );
+        // A replacement, a null service, an over-long name and a full table.
+        EXPECT_TRUE( provider.registerService( "A", &services[1] ) );
+        EXPECT_FALSE( provider.registerService( "B", nullptr ) );
+        EXPECT_FALSE( provider.registerService( nameOf( 64 ).c_str(), &services[2] ) );
+        for( std::uint32_t index = 2; index != ServiceProvider::MAX_SERVICES; ++index )
+        {
+            ASSERT_TRUE( provider.registerService( indexedName( index ).c_str(), &services[index] ) );
+        }
+        EXPECT_FALSE( provider.registerService( "Overflow", &services[64] ) );
 
-        ASSERT_EQ( logger.entries().size(), 2u );
-        EXPECT_EQ( logger.entries()[0].level, LM_ERROR );
-        EXPECT_EQ( logger.entries()[0].text, "ServiceProvider::registerService: service 'A' is already registered\n" );
-        EXPECT_EQ( logger.entries()[1].text.rfind( "ServiceProvider::registerService: name '", 0 ), 0u );
+        EXPECT_TRUE( logger.entries().empty() );
 
         logEngine.unregisterLogger( &logger );
     }

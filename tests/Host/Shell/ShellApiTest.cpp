@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace
 {
     class ShellApiTest
@@ -211,6 +214,32 @@ namespace
 
         // CSIDL_PERSONAL is not offered.
         EXPECT_EQ( SHGetFolderPathW( nullptr, 0x0005, nullptr, SHGFP_TYPE_CURRENT, buffer ), E_INVALIDARG );
+
+        // Without HOME, or with it empty, the account's home stands in: never the root of the
+        // file system.
+        struct passwd * account = ::getpwuid( ::getuid() );
+        ASSERT_NE( account, nullptr );
+        const std::string name = ".dovaline-test-" + std::to_string( ::getpid() );
+        writeText( path( "config/user-dirs.dirs" ), "XDG_MUSIC_DIR=\"$HOME/" + name + "\"\n" );
+        for( bool unset : {true, false} )
+        {
+            SCOPED_TRACE( unset );
+            if( unset == true )
+            {
+                ::unsetenv( "HOME" );
+            }
+            else
+            {
+                ::setenv( "HOME", "", 1 );
+            }
+
+            EXPECT_EQ( SHGetFolderPathW( nullptr, CSIDL_COMMON_MUSIC | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer ), S_OK );
+            EXPECT_EQ( s_text( buffer ), wide( std::string( account->pw_dir ) + "/" + name ) );
+            EXPECT_FALSE( exists( "/" + name ) );
+
+            ::rmdir( (std::string( account->pw_dir ) + "/" + name).c_str() );
+            ::rmdir( ("/" + name).c_str() );
+        }
 
         ::setenv( "HOME", savedHome.c_str(), 1 );
         if( savedConfig != nullptr )

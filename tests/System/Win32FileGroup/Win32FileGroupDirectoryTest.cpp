@@ -198,6 +198,61 @@ namespace
         EXPECT_TRUE( group->existFile( s_string( "./..." ) ) );
     }
 
+    TEST_F( Win32FileGroupDirectoryTest, LinksLeadingOutAreReadButNeverChanged )
+    {
+        // group/out -> ../outside (a folder), group/note -> ../outside/note.txt (a file),
+        // group/own -> data (a folder of the group's own).
+        ASSERT_EQ( ::mkdir( path( "group" ).c_str(), 0777 ), 0 );
+        ASSERT_EQ( ::mkdir( path( "group/data" ).c_str(), 0777 ), 0 );
+        ASSERT_EQ( ::mkdir( path( "outside" ).c_str(), 0777 ), 0 );
+        writeText( path( "outside/note.txt" ), "keep" );
+        ASSERT_EQ( ::mkdir( path( "outside/sub" ).c_str(), 0777 ), 0 );
+        ASSERT_EQ( ::symlink( "../outside", path( "group/out" ).c_str() ), 0 );
+        ASSERT_EQ( ::symlink( "../outside/note.txt", path( "group/note" ).c_str() ), 0 );
+        ASSERT_EQ( ::symlink( "data", path( "group/own" ).c_str() ), 0 );
+
+        FactoryPtr factory = new FactorableUnique<FactoryDefault<Win32FileGroupDirectory>>();
+        FileGroupInterfacePtr group( static_cast<Win32FileGroupDirectory *>(factory->createObject()) );
+        group->initialize( TestServices::get().provider(), s_string( path( "group/" ) ) );
+
+        // Reads follow the links.
+        EXPECT_TRUE( group->existFile( s_string( "out/note.txt" ) ) );
+        InputStreamInterfacePtr input = group->createInputFile( s_string( "note" ), false );
+        EXPECT_TRUE( group->openInputFile( s_string( "note" ), input, 0, 0, false ) );
+        input = nullptr;
+
+        // Changes through them are refused, with the reason logged.
+        TestServices::get().logger().clear();
+        EXPECT_FALSE( group->removeFile( s_string( "out/note.txt" ) ) );
+        EXPECT_FALSE( group->removeDirectory( s_string( "out/sub" ) ) );
+        EXPECT_FALSE( group->createDirectory( s_string( "out/made" ) ) );
+        EXPECT_FALSE( group->createDirectory( s_string( "out/deep/er" ) ) );
+        for( const char * name : {"out/new.txt", "note", "out/note.txt"} )
+        {
+            SCOPED_TRACE( name );
+            OutputStreamInterfacePtr output = group->createOutputFile();
+            EXPECT_FALSE( group->openOutputFile( s_string( name ), output ) );
+        }
+        EXPECT_TRUE( logged( "leads out of the folder through a link" ) );
+
+        EXPECT_EQ( readText( path( "outside/note.txt" ) ), "keep" );
+        EXPECT_TRUE( exists( path( "outside/sub" ) ) );
+        EXPECT_FALSE( exists( path( "outside/made" ) ) );
+        EXPECT_FALSE( exists( path( "outside/deep" ) ) );
+        EXPECT_FALSE( exists( path( "outside/new.txt" ) ) );
+
+        // A link that stays inside changes what it leads to; removing a link takes the link only.
+        EXPECT_TRUE( group->createDirectory( s_string( "own/made" ) ) );
+        EXPECT_TRUE( exists( path( "group/data/made" ) ) );
+        OutputStreamInterfacePtr output = group->createOutputFile();
+        EXPECT_TRUE( group->openOutputFile( s_string( "own/save.bin" ), output ) );
+        output = nullptr;
+        EXPECT_TRUE( exists( path( "group/data/save.bin" ) ) );
+        EXPECT_TRUE( group->removeFile( s_string( "note" ) ) );
+        EXPECT_TRUE( group->removeDirectory( s_string( "out" ) ) );
+        EXPECT_EQ( readText( path( "outside/note.txt" ) ), "keep" );
+    }
+
     TEST_F( Win32FileGroupDirectoryTest, FoldersAreCreatedAndRemovedWithTheirContents )
     {
         EXPECT_TRUE( m_group->createDirectory( s_string( "save/slot1/" ) ) );
