@@ -32,17 +32,16 @@ CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
-# The suites that open a window or a GL context load Mesa's driver, which leaks on its own and
-# is unloaded before the leak report, so its frames cannot even be named for a suppression:
-# those suites run with every check but the leak check.
-graphics='^(Device|Direct3D9Test|WindowFixture|CursorFileTest|VistaWindowsLayerWindowTest|DX9RenderSystem)'
+# The suites that open a window or a GL context (label "gl") load Mesa's driver, which leaks on
+# its own and is unloaded before the leak report, so its frames cannot even be named for a
+# suppression: those suites run with every check but the leak check.
 (
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
   cd "$asan"
-  ctest --output-on-failure --timeout 600 -j "$jobs" -E "$graphics"
-  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -R "$graphics"
+  ctest --output-on-failure --timeout 600 -j "$jobs" -LE gl
+  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -L gl
 )
 
 echo "== fuzz programs over their seeds"
