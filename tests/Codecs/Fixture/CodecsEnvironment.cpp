@@ -59,7 +59,7 @@ namespace DovalineTest
                 Tavik::ServiceProviderInterface * provider = Tavik::TestServices::get().provider();
                 Tavik::TestServices::get().threadService();
 
-                Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+                fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
@@ -79,9 +79,11 @@ namespace DovalineTest
                     fileService->mountFileSystem( s_cs( provider, "" ), s_cs( provider, folder.c_str() ), s_cs( provider, "dir" ) );
                 }
 
-                s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService )->initialize();
-                s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
-                s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
+                cacheService = s_register<Tavik::CacheServiceInterface>( provider, &Tavik::serviceCreateCacheService );
+                cacheService->initialize();
+                archiveService = s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
+                dataService = s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService );
+                dataService->initialize();
 
                 if( Tavik::initPluginZip( &zip ) == false || zip->initialize( provider ) == false
                     || Tavik::initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
@@ -106,6 +108,12 @@ namespace DovalineTest
                     }
                 }
             }
+
+            // Kept for the whole program, as cached lookups keep them.
+            Tavik::FileServiceInterface * fileService = nullptr;
+            Tavik::CacheServiceInterface * cacheService = nullptr;
+            Tavik::ArchiveServiceInterface * archiveService = nullptr;
+            Tavik::DataServiceInterface * dataService = nullptr;
 
             Tavik::PluginInterface * zip = nullptr;
             Tavik::PluginInterface * lz4 = nullptr;
