@@ -60,7 +60,7 @@ namespace DovalineTest
                 Tavik::ServiceProviderInterface * provider = Tavik::TestServices::get().provider();
                 Tavik::TestServices::get().threadService();
 
-                Tavik::FileServiceInterface * fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+                fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
@@ -81,9 +81,11 @@ namespace DovalineTest
                 }
 
                 Tavik::TestServices::get().cacheService();
-                s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
-                s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService )->initialize();
-                s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService )->initialize();
+                archiveService = s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
+                dataService = s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService );
+                dataService->initialize();
+                codecService = s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService );
+                codecService->initialize();
 
                 if( Tavik::initPluginZip( &zip ) == false || zip->initialize( provider ) == false
                     || Tavik::initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
@@ -108,6 +110,12 @@ namespace DovalineTest
                     }
                 }
             }
+
+            // Kept for the whole program, as cached lookups keep them.
+            Tavik::FileServiceInterface * fileService = nullptr;
+            Tavik::CodecServiceInterface * codecService = nullptr;
+            Tavik::ArchiveServiceInterface * archiveService = nullptr;
+            Tavik::DataServiceInterface * dataService = nullptr;
 
             Tavik::PluginInterface * zip = nullptr;
             Tavik::PluginInterface * lz4 = nullptr;
