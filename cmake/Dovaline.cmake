@@ -1,11 +1,16 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# dovaline_test(NAME SOURCES... LIBS ...): one GoogleTest program registered with CTest.
+# dovaline_test(NAME SOURCES... LIBS ... [LABELS ...] [SERIAL]): one GoogleTest program registered
+# with CTest. SERIAL: its tests run alone, for programs that check what happens in real time.
 function(dovaline_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
 endfunction()
 
 # dovaline_bench(NAME SOURCES... LIBS ...): one Google Benchmark program, built but not run by tests.
