@@ -1,11 +1,18 @@
-// The bounded memory reader and the memory input streams, driven by a list of operations over a
-// payload and checked against a plain model: every byte handed out is the payload's byte at the
-// model's position, and nothing reads outside the payload.
+// The bounded memory reader and the memory input streams (plain, proxy and cache-backed, and the
+// cache-backed copy of part of a stream), driven by a list of operations over a payload and
+// checked against a plain model: every byte handed out is the payload's byte at the model's
+// position, and nothing reads outside the payload.
 //
 // Input: operation count n (one byte, at most 64), n operations of five bytes (kind, 32-bit
 // little-endian argument), then the payload.
 
+#include "Support/TestServices.h"
+
+#include "Interface/CacheServiceInterface.h"
+
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Stream/CacheMemoryStream.h"
+#include "Foundation/Stream/MemoryCacheInput.h"
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/Stream/MemoryProxyInput.h"
 #include "Foundation/tessel/memory_reader.h"
@@ -185,6 +192,36 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     std::uint32_t skipped = size == 0 ? 0 : (_data[0] / 2u) % size;
     proxy->setMemory( bytes, skipped, size - skipped );
     s_runStream( proxy, operations, bytes == nullptr ? nullptr : bytes + skipped, size - skipped );
+
+    // The same payload in a buffer lent by the cache service.
+    TestServices & services = TestServices::get();
+    MemoryCacheInputPtr cached = services.cacheService()->createMemoryCacheInput();
+    void * memory = cached->cacheMemory( size, "MemoryStreamFuzz" );
+    s_expect( memory != nullptr || size == 0 );
+    if( size != 0 )
+    {
+        std::memcpy( memory, bytes, size );
+    }
+    s_runStream( cached.get(), operations, bytes, size );
+
+    // Part of a stream copied into a lent buffer: the bytes from the position, or none when the
+    // stream holds fewer than asked for.
+    owned->setSize( size );
+    owned->seek( skipped );
+    std::uint32_t asked = (operations.empty() == true ? 0u : operations[0].argument) % (size - skipped + 2u);
+    {
+        CacheMemoryStream part( services.provider(), ownedPtr, asked, "MemoryStreamFuzz" );
+        s_expect( part.getSize() == asked );
+        if( asked <= size - skipped )
+        {
+            s_expect( part.getMemory() != nullptr || asked == 0 );
+            s_expect( asked == 0 || std::memcmp( part.getMemory(), bytes + skipped, asked ) == 0 );
+        }
+        else
+        {
+            s_expect( part.getMemory() == nullptr );
+        }
+    }
 
     return 0;
 }
