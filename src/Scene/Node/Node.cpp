@@ -74,28 +74,6 @@ namespace Tavik
         m_children.clear();
     }
 
-    template<class F>
-    void Node::foreachChildren_( F _f )
-    {
-        if( m_children.empty() == true )
-        {
-            return;
-        }
-
-        // One element and no other walk: nothing can be skipped or met twice.
-        if( m_children.size() == 1 && m_children.slugs() == 0 )
-        {
-            _f( m_children.front() );
-
-            return;
-        }
-
-        for( tessel::intrusive_slug<Node> it( m_children ); it.eof() == false; it.advance() )
-        {
-            _f( *it );
-        }
-    }
-
     Node * Node::nextChild_( const TListChildren & _list, const Node * _node )
     {
         TListChildren::linked_type * next = TListChildren::linked_type::skip_slugs_( _node->TListChildren::linked_type::m_next );
@@ -169,7 +147,7 @@ namespace Tavik
     {
         this->visit( _visitor );
 
-        this->foreachChildren_( [_visitor]( Node * _child )
+        this->foreachChildren( [_visitor]( Node * _child )
         {
             _child->visitChildren( _visitor );
         } );
@@ -179,7 +157,7 @@ namespace Tavik
     {
         m_layer = _layer;
 
-        this->foreachChildren_( [_layer]( Node * _child )
+        this->foreachChildren( [_layer]( Node * _child )
         {
             _child->setLayer( _layer );
         } );
@@ -284,7 +262,7 @@ namespace Tavik
 
     void Node::_invalidateColor()
     {
-        this->foreachChildren_( []( Node * _child )
+        this->foreachChildren( []( Node * _child )
         {
             _child->invalidateColor();
         } );
@@ -370,7 +348,7 @@ namespace Tavik
             this->deactivate();
         }
 
-        this->foreachChildren_( []( Node * _child )
+        this->foreachChildren( []( Node * _child )
         {
             _child->release();
         } );
@@ -416,7 +394,7 @@ namespace Tavik
 
     void Node::_freeze( bool _value )
     {
-        this->foreachChildren_( [_value]( Node * _child )
+        this->foreachChildren( [_value]( Node * _child )
         {
             _child->_freeze( _value );
         } );
@@ -433,7 +411,7 @@ namespace Tavik
 
         this->_update( _current, _timing );
 
-        this->foreachChildren_( [_current, _timing]( Node * _child )
+        this->foreachChildren( [_current, _timing]( Node * _child )
         {
             _child->update( _current, _timing );
         } );
@@ -459,7 +437,7 @@ namespace Tavik
 
         this->updateRenderable_();
 
-        this->foreachChildren_( []( Node * _child )
+        this->foreachChildren( []( Node * _child )
         {
             _child->activate();
         } );
@@ -526,7 +504,7 @@ namespace Tavik
 
         this->_deactivate();
 
-        this->foreachChildren_( []( Node * _child )
+        this->foreachChildren( []( Node * _child )
         {
             _child->deactivate();
         } );
@@ -816,7 +794,7 @@ namespace Tavik
 
     void Node::removeAllChild()
     {
-        this->foreachChildren_( [this]( Node * _child )
+        this->foreachChildren( [this]( Node * _child )
         {
             _child->deactivate();
 
@@ -849,7 +827,7 @@ namespace Tavik
 
     void Node::destroyAllChild()
     {
-        this->foreachChildren_( [this]( Node * _child )
+        this->foreachChildren( [this]( Node * _child )
         {
             _child->m_parent = nullptr;
             _child->setRelationTransformation( nullptr );

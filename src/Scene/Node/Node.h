@@ -14,6 +14,8 @@
 #include "Foundation/tessel/intrusive_slug_linked.h"
 #include "Foundation/tessel/intrusive_slug_list.h"
 
+#include "Foundation/tessel/intrusive_slug.h"
+
 #include <cstdint>
 
 namespace Tavik
@@ -206,6 +208,11 @@ namespace Tavik
             return m_serviceProvider;
         }
 
+        // Calls _f for every child in list order; the child may leave the list, or others be
+        // added behind it, meanwhile.
+        template<class F>
+        void foreachChildren( F _f );
+
         // This node first, then every child recursively in list order.
         void visitChildren( Visitor * _visitor );
 
@@ -231,9 +238,6 @@ namespace Tavik
         bool isAncestorOrSelf_( const Node * _node ) const;
         static Node * nextChild_( const TListChildren & _list, const Node * _node );
 
-        // Calls _f for every child; the child may leave the list, or others be added, meanwhile.
-        template<class F>
-        void foreachChildren_( F _f );
 
     protected:
         ServiceProviderInterface * m_serviceProvider;
@@ -253,4 +257,26 @@ namespace Tavik
 
         std::int32_t m_depth;
     };
+
+    template<class F>
+    void Node::foreachChildren( F _f )
+    {
+        if( m_children.empty() == true )
+        {
+            return;
+        }
+
+        // One element and no other walk: nothing can be skipped or met twice.
+        if( m_children.size() == 1 && m_children.slugs() == 0 )
+        {
+            _f( m_children.front() );
+
+            return;
+        }
+
+        for( tessel::intrusive_slug<Node> it( m_children ); it.eof() == false; it.advance() )
+        {
+            _f( *it );
+        }
+    }
 }
