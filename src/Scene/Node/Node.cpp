@@ -1,5 +1,4 @@
 #include "Scene/Node/Node.h"
-#include "Scene/Layer/Layer.h"
 
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/RenderCameraInterface.h"
@@ -165,12 +164,8 @@ namespace Tavik
 
     Scene * Node::getScene()
     {
-        if( m_layer == nullptr )
-        {
-            return nullptr;
-        }
-
-        return m_layer->getScene();
+        // Reached through the layer; the layer and scene node types override this.
+        return nullptr;
     }
 
     void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
@@ -925,13 +920,8 @@ namespace Tavik
 
     mt::vec2f Node::getCameraPosition( const RenderCameraInterface * _camera ) const
     {
-        if( m_layer != nullptr )
-        {
-            mt::vec2f screen;
-            m_layer->calcScreenPosition( screen, _camera, this );
-
-            return screen;
-        }
+        // The layer's screen projection comes with the layer node type.
+        (void)_camera;
 
         const mt::mat4f & world = this->getWorldMatrix();
 
