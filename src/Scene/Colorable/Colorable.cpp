@@ -1,0 +1,113 @@
+#include "Scene/Colorable/Colorable.h"
+
+namespace Tavik
+{
+    namespace
+    {
+        constexpr float s_transparentAlpha = 0.0001f;
+        constexpr float s_epsilon = 0.00001f;
+
+        bool s_equalFloat( float _old, float _new )
+        {
+            return _old > _new - s_epsilon && _old < _new + s_epsilon;
+        }
+    }
+
+    Colorable::Colorable()
+        : m_personalColor( 1.f, 1.f, 1.f, 1.f )
+        , m_localColor( 1.f, 1.f, 1.f, 1.f )
+        , m_worldColor( 1.f, 1.f, 1.f, 1.f )
+        , m_invalidateColor( false )
+        , m_localTransparent( false )
+        , m_personalTransparent( false )
+    {
+    }
+
+    void Colorable::setLocalColor( const ColourValue & _color )
+    {
+        // Compared at 8-bit precision through the packed words.
+        if( m_localColor.getAsARGB() == _color.getAsARGB() )
+        {
+            return;
+        }
+
+        m_localColor = _color;
+
+        this->invalidateColor();
+    }
+
+    void Colorable::setLocalAlpha( float _alpha )
+    {
+        if( s_equalFloat( m_localColor.getA(), _alpha ) == true )
+        {
+            return;
+        }
+
+        m_localColor.setA( _alpha );
+
+        this->invalidateColor();
+    }
+
+    void Colorable::setPersonalColor( const ColourValue & _color )
+    {
+        if( m_personalColor.getAsARGB() == _color.getAsARGB() )
+        {
+            return;
+        }
+
+        m_personalColor = _color;
+
+        this->_setPersonalColor( _color );
+
+        this->invalidateColor();
+    }
+
+    void Colorable::setPersonalAlpha( float _alpha )
+    {
+        if( s_equalFloat( m_personalColor.getA(), _alpha ) == true )
+        {
+            return;
+        }
+
+        m_personalColor.setA( _alpha );
+
+        this->_setPersonalAlpha( _alpha );
+
+        this->invalidateColor();
+    }
+
+    void Colorable::invalidateColor()
+    {
+        m_invalidateColor = true;
+
+        m_localTransparent = m_localColor.getA() < s_transparentAlpha;
+        m_personalTransparent = m_personalColor.getA() < s_transparentAlpha;
+
+        this->_invalidateColor();
+    }
+
+    const ColourValue & Colorable::updateWorldColor( const ColourValue & _parentColor )
+    {
+        m_worldColor = m_localColor;
+        m_invalidateColor = false;
+
+        // Multiplying by white leaves the colour and its identity flag as they are.
+        m_worldColor *= _parentColor;
+
+        return m_worldColor;
+    }
+
+    void Colorable::_setPersonalColor( const ColourValue & _color )
+    {
+        (void)_color;
+    }
+
+    void Colorable::_setPersonalAlpha( float _alpha )
+    {
+        (void)_alpha;
+    }
+
+    void Colorable::_invalidateColor()
+    {
+    }
+}

@@ -1,0 +1,966 @@
+#include "Scene/Node/Node.h"
+
+#include "Interface/NodeServiceInterface.h"
+#include "Interface/RenderCameraInterface.h"
+#include "Interface/RenderServiceInterface.h"
+#include "Interface/RenderVertex2D.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/tessel/intrusive_slug.h"
+
+namespace Tavik
+{
+    namespace
+    {
+        constexpr std::uint32_t s_debugMaskBoundingBox = 4;
+        constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
+
+        // Counts one operation of the node in progress, also when a hook throws.
+        class DepthGuard
+        {
+        public:
+            explicit DepthGuard( std::int32_t & _depth )
+                : m_depth( _depth )
+            {
+                ++m_depth;
+            }
+
+            ~DepthGuard()
+            {
+                --m_depth;
+            }
+
+            DepthGuard( const DepthGuard & ) = delete;
+            DepthGuard & operator = ( const DepthGuard & ) = delete;
+
+        private:
+            std::int32_t & m_depth;
+        };
+    }
+
+    Node::Node()
+        : m_serviceProvider( nullptr )
+        , m_layer( nullptr )
+        , m_renderViewport( nullptr )
+        , m_renderCamera( nullptr )
+        , m_parent( nullptr )
+        , m_active( false )
+        , m_deactivating( false )
+        , m_afterActive( false )
+        , m_enable( true )
+        , m_freeze( false )
+        , m_renderable( false )
+        , m_depth( 0 )
+    {
+    }
+
+    Node::~Node()
+    {
+        // A node deleted while still placed must not leave a dangling element behind.
+        if( m_parent != nullptr && this->TListChildren::linked_type::is_linked() == true )
+        {
+            m_parent->m_children.erase( this );
+        }
+
+        m_parent = nullptr;
+
+        // The children are not told: they are owned elsewhere by now.
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            child->m_parent = nullptr;
+        }
+
+        m_children.clear();
+    }
+
+    Node * Node::nextChild_( const TListChildren & _list, const Node * _node )
+    {
+        TListChildren::linked_type * next = TListChildren::linked_type::skip_slugs_( _node->TListChildren::linked_type::m_next );
+
+        if( next == static_cast<const TListChildren::linked_type *>(&_list) )
+        {
+            return nullptr;
+        }
+
+        return static_cast<Node *>(next);
+    }
+
+    void Node::destroy()
+    {
+        if( m_depth <= 0 )
+        {
+            Factorable::destroy();
+
+            return;
+        }
+
+        // Busy inside one of its own operations: park it until the next scene switch.
+        NodeServiceInterface * nodeService = Helper::getService<NodeServiceInterface>( m_serviceProvider );
+
+        if( nodeService != nullptr )
+        {
+            nodeService->addHomeless( this );
+        }
+        else
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::destroy %s busy node without node service, only released"
+                , m_name.c_str()
+                );
+        }
+
+        this->release();
+    }
+
+    void Node::_destroy()
+    {
+        this->release();
+
+        this->destroyAllChild();
+
+        if( m_parent != nullptr )
+        {
+            Node * parent = m_parent;
+
+            this->deactivate();
+
+            if( m_parent == parent )
+            {
+                parent->removeChild_( this );
+            }
+        }
+    }
+
+    void Node::visit( Visitor * _visitor )
+    {
+        ConcreteVisitor<Node> * concrete = dynamic_cast<ConcreteVisitor<Node> *>(_visitor);
+
+        if( concrete == nullptr )
+        {
+            return;
+        }
+
+        concrete->accept( this );
+    }
+
+    void Node::visitChildren( Visitor * _visitor )
+    {
+        this->visit( _visitor );
+
+        this->foreachChildren( [_visitor]( Node * _child )
+        {
+            _child->visitChildren( _visitor );
+        } );
+    }
+
+    void Node::setLayer( Layer * _layer )
+    {
+        m_layer = _layer;
+
+        this->foreachChildren( [_layer]( Node * _child )
+        {
+            _child->setLayer( _layer );
+        } );
+    }
+
+    Scene * Node::getScene()
+    {
+        // Reached through the layer; the layer and scene node types override this.
+        return nullptr;
+    }
+
+    void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    {
+        if( m_renderable == false )
+        {
+            return;
+        }
+
+        const RenderViewportInterface * viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
+        const RenderCameraInterface * camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
+
+        bool drawSelf = m_localHide == false && m_personalTransparent == false;
+
+        if( drawSelf == true )
+        {
+            this->_render( viewport, camera );
+        }
+
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            child->render( viewport, camera, _debugMask );
+        }
+
+        if( _debugMask != 0 && drawSelf == true )
+        {
+            this->_debugRender( viewport, camera, _debugMask );
+        }
+    }
+
+    void Node::_hide( bool _value )
+    {
+        (void)_value;
+
+        this->updateRenderable_();
+    }
+
+    void Node::_debugRender( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    {
+        if( (_debugMask & s_debugMaskBoundingBox) == 0 )
+        {
+            return;
+        }
+
+        RenderServiceInterface * renderService = Helper::getService<RenderServiceInterface>( m_serviceProvider );
+
+        if( renderService == nullptr )
+        {
+            return;
+        }
+
+        RenderVertex2D * vertices = renderService->getDebugRenderVertex2D( 8 );
+
+        if( vertices == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::_debugRender %s debug vertex overflow"
+                , m_name.c_str()
+                );
+
+            return;
+        }
+
+        const mt::box2f & box = this->getBoundingBox();
+
+        const mt::vec2f corners[8] = {
+            {box.minimum.x, box.minimum.y}, {box.maximum.x, box.minimum.y},
+            {box.maximum.x, box.minimum.y}, {box.maximum.x, box.maximum.y},
+            {box.maximum.x, box.maximum.y}, {box.minimum.x, box.maximum.y},
+            {box.minimum.x, box.maximum.y}, {box.minimum.x, box.minimum.y}
+        };
+
+        for( std::uint32_t index = 0; index != 8; ++index )
+        {
+            RenderVertex2D & vertex = vertices[index];
+
+            vertex.position = mt::vec3f( corners[index].x, corners[index].y, 0.f );
+            vertex.color = s_debugLineColor;
+            vertex.uv = mt::vec2f( 0.f, 0.f );
+            vertex.uv2 = mt::vec2f( 0.f, 0.f );
+        }
+
+        renderService->addRenderLine( _viewport, _camera, renderService->getDebugMaterial(), vertices, 8, nullptr );
+    }
+
+    bool Node::isActivate() const
+    {
+        return m_active;
+    }
+
+    void Node::_invalidateColor()
+    {
+        this->foreachChildren( []( Node * _child )
+        {
+            _child->invalidateColor();
+        } );
+
+        this->updateRenderable_();
+    }
+
+    bool Node::_hasChildren( const ConstString & _name, bool _recursive ) const
+    {
+        (void)_name;
+        (void)_recursive;
+
+        return false;
+    }
+
+    Node * Node::_findChildren( const ConstString & _name, bool _recursive ) const
+    {
+        (void)_name;
+        (void)_recursive;
+
+        return nullptr;
+    }
+
+    void Node::_changeParent( Node * _oldParent, Node * _newParent )
+    {
+        (void)_oldParent;
+        (void)_newParent;
+    }
+
+    void Node::_addChildren( Node * _child )
+    {
+        (void)_child;
+    }
+
+    void Node::_removeChildren( Node * _child )
+    {
+        (void)_child;
+    }
+
+    bool Node::_activate()
+    {
+        return true;
+    }
+
+    void Node::_afterActivate()
+    {
+    }
+
+    void Node::_deactivate()
+    {
+    }
+
+    void Node::_afterDeactivate()
+    {
+    }
+
+    void Node::_invalidateWorldMatrix()
+    {
+    }
+
+    bool Node::_renderableQuery( bool _value )
+    {
+        (void)_value;
+
+        return true;
+    }
+
+    bool Node::compile()
+    {
+        bool successful = Resource::compile();
+
+        this->updateRenderable_();
+
+        return successful;
+    }
+
+    void Node::release()
+    {
+        DepthGuard depth( m_depth );
+
+        if( m_active == true )
+        {
+            this->deactivate();
+        }
+
+        this->foreachChildren( []( Node * _child )
+        {
+            _child->release();
+        } );
+
+        Resource::release();
+
+        this->updateRenderable_();
+    }
+
+    void Node::_recompile()
+    {
+        this->updateRenderable_();
+
+        if( m_enable == false || m_active == true )
+        {
+            return;
+        }
+
+        if( this->compile() == false || m_active == true )
+        {
+            return;
+        }
+
+        if( this->_activate() == false )
+        {
+            return;
+        }
+
+        DepthGuard depth( m_depth );
+
+        this->activateSteps_();
+    }
+
+    void Node::_uncompile()
+    {
+        this->updateRenderable_();
+
+        if( m_enable == true && m_active == true )
+        {
+            this->deactivate();
+        }
+    }
+
+    void Node::_freeze( bool _value )
+    {
+        this->foreachChildren( [_value]( Node * _child )
+        {
+            _child->_freeze( _value );
+        } );
+    }
+
+    void Node::update( float _current, float _timing )
+    {
+        if( m_active == false || m_freeze == true )
+        {
+            return;
+        }
+
+        DepthGuard depth( m_depth );
+
+        this->_update( _current, _timing );
+
+        this->foreachChildren( [_current, _timing]( Node * _child )
+        {
+            _child->update( _current, _timing );
+        } );
+    }
+
+    void Node::_update( float _current, float _timing )
+    {
+        (void)_current;
+        (void)_timing;
+    }
+
+    void Node::_updateBoundingBox( mt::box2f & _boundingBox )
+    {
+        const mt::mat4f & world = this->getWorldMatrix();
+
+        _boundingBox.minimum = mt::vec2f( world.v3.x, world.v3.y );
+        _boundingBox.maximum = mt::vec2f( world.v3.x, world.v3.y );
+    }
+
+    void Node::activateSteps_()
+    {
+        m_active = true;
+
+        this->updateRenderable_();
+
+        this->foreachChildren( []( Node * _child )
+        {
+            _child->activate();
+        } );
+
+        // A hook may have deactivated the node meanwhile; it then hears no after-activation.
+        if( m_active == false )
+        {
+            return;
+        }
+
+        m_afterActive = true;
+
+        this->_afterActivate();
+    }
+
+    bool Node::activate()
+    {
+        if( m_enable == false )
+        {
+            return true;
+        }
+
+        if( this->compile() == false )
+        {
+            return false;
+        }
+
+        if( m_active == true )
+        {
+            return true;
+        }
+
+        if( this->_activate() == false )
+        {
+            return false;
+        }
+
+        DepthGuard depth( m_depth );
+
+        this->activateSteps_();
+
+        return m_active;
+    }
+
+    void Node::deactivate()
+    {
+        if( m_active == false || m_deactivating == true )
+        {
+            return;
+        }
+
+        if( m_afterActive == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::deactivate %s invalid deactivate in 'activate state'"
+                , m_name.c_str()
+                );
+        }
+
+        m_deactivating = true;
+
+        DepthGuard depth( m_depth );
+
+        m_afterActive = false;
+
+        this->_deactivate();
+
+        this->foreachChildren( []( Node * _child )
+        {
+            _child->deactivate();
+        } );
+
+        m_active = false;
+        m_deactivating = false;
+
+        this->_afterDeactivate();
+
+        this->updateRenderable_();
+    }
+
+    bool Node::enable()
+    {
+        if( m_active == true )
+        {
+            return true;
+        }
+
+        m_enable = true;
+
+        // Waits for the parent's activation.
+        if( m_parent != nullptr && m_parent->m_active == false )
+        {
+            return true;
+        }
+
+        if( this->compile() == false )
+        {
+            return false;
+        }
+
+        if( m_active == true )
+        {
+            return true;
+        }
+
+        if( this->_activate() == false )
+        {
+            return false;
+        }
+
+        DepthGuard depth( m_depth );
+
+        this->activateSteps_();
+
+        return m_active;
+    }
+
+    void Node::disable()
+    {
+        DepthGuard depth( m_depth );
+
+        this->deactivate();
+
+        m_enable = false;
+    }
+
+    void Node::freeze( bool _value )
+    {
+        if( m_freeze == _value )
+        {
+            return;
+        }
+
+        m_freeze = _value;
+
+        this->_freeze( _value );
+    }
+
+    bool Node::isAncestorOrSelf_( const Node * _node ) const
+    {
+        for( const Node * it = this; it != nullptr; it = it->m_parent )
+        {
+            if( it == _node )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    void Node::addChildren_( TListChildren::linked_type * _position, Node * _child )
+    {
+        DepthGuard depth( _child->m_depth );
+
+        if( _child->m_parent == this )
+        {
+            if( _position == _child )
+            {
+                return;
+            }
+
+            m_children.erase( _child );
+            m_children.insert( _position, _child );
+        }
+        else
+        {
+            if( _child->m_parent != nullptr )
+            {
+                _child->m_parent->removeChild_( _child );
+            }
+
+            Node * oldParent = _child->m_parent;
+
+            m_children.insert( _position, _child );
+
+            _child->setLayer( m_layer );
+
+            _child->m_parent = this;
+            _child->setRelationTransformation( this );
+
+            _child->_changeParent( oldParent, this );
+        }
+
+        this->_addChildren( _child );
+
+        if( m_active == true && _child->m_active == false )
+        {
+            _child->activate();
+        }
+        else if( m_active == false && _child->m_active == true )
+        {
+            _child->deactivate();
+        }
+
+        _child->invalidateWorldMatrix();
+        _child->invalidateColor();
+    }
+
+    bool Node::addChildren( Node * _child )
+    {
+        if( _child == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add NULL node"
+                , m_name.c_str()
+                );
+
+            return false;
+        }
+
+        if( this->isAncestorOrSelf_( _child ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add '%s': the node itself or its ancestor"
+                , m_name.c_str()
+                , _child->getName().c_str()
+                );
+
+            return false;
+        }
+
+        this->addChildren_( &m_children, _child );
+
+        return true;
+    }
+
+    bool Node::addChildrenFront( Node * _child )
+    {
+        if( _child == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add NULL node"
+                , m_name.c_str()
+                );
+
+            return false;
+        }
+
+        if( this->isAncestorOrSelf_( _child ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add '%s': the node itself or its ancestor"
+                , m_name.c_str()
+                , _child->getName().c_str()
+                );
+
+            return false;
+        }
+
+        Node * front = m_children.front();
+
+        TListChildren::linked_type * position = front != nullptr ? static_cast<TListChildren::linked_type *>(front) : &m_children;
+
+        this->addChildren_( position, _child );
+
+        return true;
+    }
+
+    bool Node::addChildrenAfter( Node * _child, Node * _after )
+    {
+        if( _child == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (node)"
+                , m_name.c_str()
+                );
+
+            return false;
+        }
+
+        if( _after == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (after)"
+                , m_name.c_str()
+                );
+
+            return false;
+        }
+
+        if( _after->m_parent != this )
+        {
+            return false;
+        }
+
+        if( this->isAncestorOrSelf_( _child ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add '%s': the node itself or its ancestor"
+                , m_name.c_str()
+                , _child->getName().c_str()
+                );
+
+            return false;
+        }
+
+        this->addChildren_( _after, _child );
+
+        return true;
+    }
+
+    void Node::removeChild_( Node * _child )
+    {
+        this->_removeChildren( _child );
+
+        _child->m_parent = nullptr;
+        _child->setRelationTransformation( nullptr );
+
+        _child->_changeParent( this, nullptr );
+
+        _child->setLayer( nullptr );
+
+        m_children.erase( _child );
+    }
+
+    bool Node::removeChildren( Node * _child )
+    {
+        if( _child == nullptr )
+        {
+            return false;
+        }
+
+        // Someone else's child is left as it is.
+        if( _child->m_parent != this )
+        {
+            return false;
+        }
+
+        _child->deactivate();
+
+        if( _child->m_parent != this )
+        {
+            return false;
+        }
+
+        this->removeChild_( _child );
+
+        return true;
+    }
+
+    bool Node::removeFromParent()
+    {
+        if( m_parent == nullptr )
+        {
+            return true;
+        }
+
+        Node * parent = m_parent;
+
+        this->deactivate();
+
+        if( m_parent != parent )
+        {
+            return false;
+        }
+
+        parent->removeChild_( this );
+
+        return true;
+    }
+
+    void Node::removeAllChild()
+    {
+        this->foreachChildren( [this]( Node * _child )
+        {
+            _child->deactivate();
+
+            if( _child->m_parent != this )
+            {
+                return;
+            }
+
+            _child->m_parent = nullptr;
+            _child->setRelationTransformation( nullptr );
+
+            _child->_changeParent( this, nullptr );
+
+            _child->setLayer( nullptr );
+
+            m_children.erase( _child );
+        } );
+
+        // Children placed in front of the walk meanwhile leave too, not half-linked.
+        while( m_children.empty() == false )
+        {
+            Node * child = m_children.front();
+
+            child->m_parent = nullptr;
+            child->setRelationTransformation( nullptr );
+
+            m_children.erase( child );
+        }
+    }
+
+    void Node::destroyAllChild()
+    {
+        this->foreachChildren( [this]( Node * _child )
+        {
+            _child->m_parent = nullptr;
+            _child->setRelationTransformation( nullptr );
+
+            _child->_changeParent( this, nullptr );
+
+            m_children.erase( _child );
+
+            _child->destroy();
+        } );
+    }
+
+    Node * Node::findChildren( const ConstString & _name, bool _recursive ) const
+    {
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            if( child->getName() == _name )
+            {
+                return child;
+            }
+        }
+
+        if( _recursive == true )
+        {
+            for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+            {
+                Node * found = child->findChildren( _name, true );
+
+                if( found != nullptr )
+                {
+                    return found;
+                }
+            }
+        }
+
+        return this->_findChildren( _name, _recursive );
+    }
+
+    bool Node::hasChildren( const ConstString & _name, bool _recursive ) const
+    {
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            if( child->getName() == _name )
+            {
+                return true;
+            }
+        }
+
+        if( _recursive == true )
+        {
+            for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+            {
+                if( child->hasChildren( _name, true ) == true )
+                {
+                    return true;
+                }
+            }
+        }
+
+        return this->_hasChildren( _name, _recursive );
+    }
+
+    const RenderViewportInterface * Node::getRenderViewportInheritance() const
+    {
+        for( const Node * it = this; it != nullptr; it = it->m_parent )
+        {
+            if( it->m_renderViewport != nullptr )
+            {
+                return it->m_renderViewport;
+            }
+        }
+
+        return nullptr;
+    }
+
+    const RenderCameraInterface * Node::getRenderCameraInheritance() const
+    {
+        for( const Node * it = this; it != nullptr; it = it->m_parent )
+        {
+            if( it->m_renderCamera != nullptr )
+            {
+                return it->m_renderCamera;
+            }
+        }
+
+        return nullptr;
+    }
+
+    mt::vec3f Node::getWorldPosition() const
+    {
+        const mt::mat4f & world = this->getWorldMatrix();
+
+        return mt::vec3f( world.v3.x, world.v3.y, world.v3.z );
+    }
+
+    mt::vec2f Node::getCameraPosition( const RenderCameraInterface * _camera ) const
+    {
+        // The layer's screen projection comes with the layer node type.
+        (void)_camera;
+
+        const mt::mat4f & world = this->getWorldMatrix();
+
+        return mt::vec2f( world.v3.x, world.v3.y );
+    }
+
+    const ColourValue & Node::getWorldColor()
+    {
+        if( m_parent == nullptr )
+        {
+            return m_localColor;
+        }
+
+        if( m_invalidateColor == false )
+        {
+            return m_worldColor;
+        }
+
+        const ColourValue & parentColor = m_parent->getWorldColor();
+
+        return this->updateWorldColor( parentColor );
+    }
+
+    void Node::calcTotalColor( ColourValue & _color )
+    {
+        _color = this->getWorldColor();
+
+        _color *= m_personalColor;
+    }
+
+    bool Node::isSolidColor()
+    {
+        float alpha = this->getWorldColor().getA() * m_personalColor.getA();
+
+        return alpha == 1.f;
+    }
+
+    void Node::updateRenderable_()
+    {
+        m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
+    }
+}

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "Scene/Identity/Identity.h"
+#include "Scene/Resource/Resource.h"
+#include "Scene/Updatable/Updatable.h"
+#include "Scene/Renderable/Renderable.h"
+#include "Scene/BoundingBox/BoundingBox.h"
+#include "Scene/Transformation3D/Transformation3D.h"
+#include "Scene/Colorable/Colorable.h"
+#include "Scene/Visitor/Visitor.h"
+
+#include "Foundation/Factory/Factorable.h"
+#include "Foundation/Math/vec2f.h"
+#include "Foundation/tessel/intrusive_slug_linked.h"
+#include "Foundation/tessel/intrusive_slug_list.h"
+
+#include "Foundation/tessel/intrusive_slug.h"
+
+#include <cstdint>
+
+namespace Tavik
+{
+    class ServiceProviderInterface;
+    class RenderViewportInterface;
+    class RenderCameraInterface;
+    class Layer;
+    class Scene;
+
+    // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
+    // and drawn first. Children lists may change from inside any walk over them (activation,
+    // update, removal) without breaking it; render and search walk in plain order and must not
+    // change the list.
+    class Node
+        : public tessel::intrusive_slug_linked<Node>
+        , public Factorable
+        , public Identity
+        , public Resource
+        , public Updatable
+        , public Renderable
+        , public BoundingBox
+        , public Transformation3D
+        , public Colorable
+        , public Visitable
+    {
+    public:
+        typedef tessel::intrusive_slug_list<Node> TListChildren;
+
+    public:
+        Node();
+        ~Node() override;
+
+    public:
+        void destroy() override;
+
+    protected:
+        void _destroy() override;
+
+    public:
+        void visit( Visitor * _visitor ) override;
+
+        virtual void setLayer( Layer * _layer );
+        virtual Scene * getScene();
+
+        void render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
+
+    protected:
+        void _hide( bool _value ) override;
+        void _debugRender( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
+
+    public:
+        virtual bool isActivate() const;
+
+    protected:
+        void _invalidateColor() override;
+
+        virtual bool _hasChildren( const ConstString & _name, bool _recursive ) const;
+        virtual Node * _findChildren( const ConstString & _name, bool _recursive ) const;
+
+        virtual void _changeParent( Node * _oldParent, Node * _newParent );
+        virtual void _addChildren( Node * _child );
+        virtual void _removeChildren( Node * _child );
+
+        virtual bool _activate();
+        virtual void _afterActivate();
+        virtual void _deactivate();
+        virtual void _afterDeactivate();
+
+        void _invalidateWorldMatrix() override;
+
+        bool _renderableQuery( bool _value ) override;
+
+    public:
+        bool compile() override;
+        void release() override;
+
+    protected:
+        void _recompile() override;
+        void _uncompile() override;
+
+        virtual void _freeze( bool _value );
+
+    public:
+        void update( float _current, float _timing ) override;
+
+    protected:
+        void _update( float _current, float _timing ) override;
+
+        void _updateBoundingBox( mt::box2f & _boundingBox ) override;
+
+    public:
+        bool activate();
+        void deactivate();
+
+        bool enable();
+        void disable();
+
+        void freeze( bool _value );
+
+        bool isEnable() const
+        {
+            return m_enable;
+        }
+
+        bool isFreeze() const
+        {
+            return m_freeze;
+        }
+
+        bool isRenderable() const
+        {
+            return m_renderable;
+        }
+
+        bool isAfterActive() const
+        {
+            return m_afterActive;
+        }
+
+    public:
+        bool addChildren( Node * _child );
+        bool addChildrenFront( Node * _child );
+        bool addChildrenAfter( Node * _child, Node * _after );
+
+        bool removeChildren( Node * _child );
+        bool removeFromParent();
+        void removeAllChild();
+        void destroyAllChild();
+
+        Node * findChildren( const ConstString & _name, bool _recursive ) const;
+        bool hasChildren( const ConstString & _name, bool _recursive ) const;
+
+        bool emptyChild() const
+        {
+            return m_children.empty();
+        }
+
+        const TListChildren & getChildren() const
+        {
+            return m_children;
+        }
+
+        Node * getParent() const
+        {
+            return m_parent;
+        }
+
+        bool hasParent() const
+        {
+            return m_parent != nullptr;
+        }
+
+        Layer * getLayer() const
+        {
+            return m_layer;
+        }
+
+    public:
+        void setRenderViewport( const RenderViewportInterface * _viewport )
+        {
+            m_renderViewport = _viewport;
+        }
+
+        const RenderViewportInterface * getRenderViewport() const
+        {
+            return m_renderViewport;
+        }
+
+        void setRenderCamera( const RenderCameraInterface * _camera )
+        {
+            m_renderCamera = _camera;
+        }
+
+        const RenderCameraInterface * getRenderCamera() const
+        {
+            return m_renderCamera;
+        }
+
+        const RenderViewportInterface * getRenderViewportInheritance() const;
+        const RenderCameraInterface * getRenderCameraInheritance() const;
+
+        void setServiceProvider( ServiceProviderInterface * _serviceProvider )
+        {
+            m_serviceProvider = _serviceProvider;
+        }
+
+        ServiceProviderInterface * getServiceProvider() const
+        {
+            return m_serviceProvider;
+        }
+
+        // Calls _f for every child in list order; the child may leave the list, or others be
+        // added behind it, meanwhile.
+        template<class F>
+        void foreachChildren( F _f );
+
+        // This node first, then every child recursively in list order.
+        void visitChildren( Visitor * _visitor );
+
+    public:
+        mt::vec3f getWorldPosition() const;
+        mt::vec2f getCameraPosition( const RenderCameraInterface * _camera ) const;
+
+        const ColourValue & getWorldColor();
+        void calcTotalColor( ColourValue & _color );
+        bool isSolidColor();
+
+        // Operations of the node itself in progress; destruction waits while above 0.
+        std::int32_t getDepth() const
+        {
+            return m_depth;
+        }
+
+    protected:
+        void updateRenderable_();
+        void addChildren_( TListChildren::linked_type * _position, Node * _child );
+        void removeChild_( Node * _child );
+        void activateSteps_();
+        bool isAncestorOrSelf_( const Node * _node ) const;
+        static Node * nextChild_( const TListChildren & _list, const Node * _node );
+
+
+    protected:
+        ServiceProviderInterface * m_serviceProvider;
+        Layer * m_layer;
+        const RenderViewportInterface * m_renderViewport;
+        const RenderCameraInterface * m_renderCamera;
+        Node * m_parent;
+
+        TListChildren m_children;
+
+        bool m_active;
+        bool m_deactivating;
+        bool m_afterActive;
+        bool m_enable;
+        bool m_freeze;
+        bool m_renderable;
+
+        std::int32_t m_depth;
+    };
+
+    template<class F>
+    void Node::foreachChildren( F _f )
+    {
+        if( m_children.empty() == true )
+        {
+            return;
+        }
+
+        // One element and no other walk: nothing can be skipped or met twice.
+        if( m_children.size() == 1 && m_children.slugs() == 0 )
+        {
+            _f( m_children.front() );
+
+            return;
+        }
+
+        for( tessel::intrusive_slug<Node> it( m_children ); it.eof() == false; it.advance() )
+        {
+            _f( *it );
+        }
+    }
+}

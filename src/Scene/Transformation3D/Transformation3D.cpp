@@ -1,0 +1,451 @@
+#include "Scene/Transformation3D/Transformation3D.h"
+
+#include "Foundation/tessel/intrusive_slug.h"
+
+#include <cmath>
+
+namespace Tavik
+{
+    namespace
+    {
+        constexpr float s_epsilon = 0.00001f;
+        constexpr float s_pi = 3.1415927f;
+        constexpr float s_halfPi = 1.5707964f;
+        constexpr float s_twoPi = 6.2831855f;
+
+        bool s_equalFloat( float _old, float _new )
+        {
+            return _old > _new - s_epsilon && _old < _new + s_epsilon;
+        }
+
+        bool s_equalVec3( const mt::vec3f & _old, const mt::vec3f & _new )
+        {
+            return s_equalFloat( _old.x, _new.x ) && s_equalFloat( _old.y, _new.y ) && s_equalFloat( _old.z, _new.z );
+        }
+
+        bool s_nearZero( float _value )
+        {
+            return _value > -s_epsilon && _value < s_epsilon;
+        }
+
+        bool s_nearOne( float _value )
+        {
+            return _value > 1.f - s_epsilon && _value < 1.f + s_epsilon;
+        }
+
+        // Parabolic sine on [-pi, pi] with one correction step; u is already shifted by pi.
+        float s_fastSinShifted( float _u )
+        {
+            if( _u < 0.f )
+            {
+                _u -= std::floor( _u * 0.15915494f ) * s_twoPi;
+            }
+
+            if( _u > s_twoPi )
+            {
+                _u -= std::floor( _u * 0.15915494f ) * s_twoPi;
+            }
+
+            float t = _u - s_pi;
+            float y = 1.2732395f * t - 0.40528473f * t * std::fabs( t );
+
+            return y + 0.225f * (y * std::fabs( y ) - y);
+        }
+    }
+
+    Transformation3D::Transformation3D()
+        : m_relation( nullptr )
+        , m_position( 0.f, 0.f, 0.f )
+        , m_origin( 0.f, 0.f, 0.f )
+        , m_coordinate( 0.f, 0.f, 0.f )
+        , m_scale( 1.f, 1.f, 1.f )
+        , m_orientation( 0.f, 0.f, 0.f )
+        , m_identityLocalMatrix( true )
+        , m_identityWorldMatrix( true )
+        , m_invalidateLocalMatrix( true )
+        , m_invalidateWorldMatrix( true )
+    {
+        mt::ident_m4( m_localMatrix );
+        mt::ident_m4( m_worldMatrix );
+    }
+
+    Transformation3D::~Transformation3D()
+    {
+        if( m_relation != nullptr )
+        {
+            m_relation->m_relationChildren.erase( this );
+            m_relation = nullptr;
+        }
+
+        // Those related to this one keep no relation.
+        while( m_relationChildren.empty() == false )
+        {
+            Transformation3D * child = m_relationChildren.front();
+
+            m_relationChildren.erase( child );
+
+            child->m_relation = nullptr;
+            child->m_invalidateWorldMatrix = true;
+        }
+    }
+
+    void Transformation3D::_invalidateWorldMatrix()
+    {
+    }
+
+    float Transformation3D::fastSin( float _x )
+    {
+        return s_fastSinShifted( _x + s_pi );
+    }
+
+    float Transformation3D::fastCos( float _x )
+    {
+        return s_fastSinShifted( _x + s_halfPi + s_pi );
+    }
+
+    bool Transformation3D::updateLocalMatrix() const
+    {
+        m_invalidateLocalMatrix = false;
+
+        const mt::vec3f & s = m_scale;
+        const mt::vec3f & o = m_origin;
+        const mt::vec3f & c = m_coordinate;
+        const mt::vec3f & p = m_position;
+
+        mt::vec3f q( -s.x * (o.x + c.x), -s.y * (o.y + c.y), -s.z * (o.z + c.z) );
+
+        float ax = m_orientation.x;
+        float ay = m_orientation.y;
+        float az = m_orientation.z;
+
+        mt::mat4f & m = m_localMatrix;
+
+        if( s_nearZero( ay ) == true && s_nearZero( az ) == true )
+        {
+            if( s_nearZero( ax ) == true )
+            {
+                m.v0 = mt::vec4f( s.x, 0.f, 0.f, 0.f );
+                m.v1 = mt::vec4f( 0.f, s.y, 0.f, 0.f );
+                m.v2 = mt::vec4f( 0.f, 0.f, s.z, 0.f );
+                m.v3 = mt::vec4f( q.x, q.y, q.z, 1.f );
+            }
+            else
+            {
+                float cs = fastCos( ax );
+                float sn = fastSin( ax );
+
+                m.v0 = mt::vec4f( s.x * cs, -s.x * sn, 0.f, 0.f );
+                m.v1 = mt::vec4f( s.y * sn, s.y * cs, 0.f, 0.f );
+                m.v2 = mt::vec4f( 0.f, 0.f, s.z, 0.f );
+                m.v3 = mt::vec4f( q.x * cs + q.y * sn, -q.x * sn + q.y * cs, q.z, 1.f );
+            }
+        }
+        else
+        {
+            float ca = fastCos( ax );
+            float sa = fastSin( ax );
+            float cb = fastCos( ay );
+            float sb = fastSin( ay );
+            float cg = fastCos( az );
+            float sg = fastSin( az );
+
+            float r[3][3] = {
+                {ca * cb, sg * sb * ca - cg * sa, cg * sb * ca + sa * sg},
+                {sa * cb, cg * ca + sg * sa * sb, cg * sa * sb - sg * ca},
+                {-sb, cb * sg, cg * cb}
+            };
+
+            for( int i = 0; i != 3; ++i )
+            {
+                m[i] = mt::vec4f( s[i] * r[i][0], s[i] * r[i][1], s[i] * r[i][2], 0.f );
+            }
+
+            m.v3 = mt::vec4f(
+                q.x * r[0][0] + q.y * r[1][0] + q.z * r[2][0],
+                q.x * r[0][1] + q.y * r[1][1] + q.z * r[2][1],
+                q.x * r[0][2] + q.y * r[1][2] + q.z * r[2][2],
+                1.f );
+        }
+
+        m.v3.x += c.x + p.x;
+        m.v3.y += c.y + p.y;
+        m.v3.z += c.z + p.z;
+
+        float sum = m.v0.x + m.v1.y + m.v2.z + m.v3.x + m.v3.y + m.v3.z;
+
+        m_identityLocalMatrix = sum > 3.f - s_epsilon && sum < 3.f + s_epsilon
+            && s_nearOne( m.v0.x ) && s_nearOne( m.v1.y ) && s_nearOne( m.v2.z )
+            && s_nearZero( m.v3.x ) && s_nearZero( m.v3.y ) && s_nearZero( m.v3.z );
+
+        return m_identityLocalMatrix;
+    }
+
+    void Transformation3D::updateWorldMatrix() const
+    {
+        m_invalidateWorldMatrix = false;
+
+        if( m_invalidateLocalMatrix == true )
+        {
+            this->updateLocalMatrix();
+        }
+
+        if( m_relation != nullptr )
+        {
+            if( m_relation->m_invalidateWorldMatrix == true )
+            {
+                m_relation->updateWorldMatrix();
+            }
+
+            if( m_relation->m_identityWorldMatrix == false )
+            {
+                if( m_identityLocalMatrix == true )
+                {
+                    m_worldMatrix = m_relation->m_worldMatrix;
+                }
+                else
+                {
+                    mt::mul_m4_m4( m_worldMatrix, m_localMatrix, m_relation->m_worldMatrix );
+                }
+
+                m_identityWorldMatrix = false;
+
+                return;
+            }
+        }
+
+        m_worldMatrix = m_localMatrix;
+        m_identityWorldMatrix = m_identityLocalMatrix;
+    }
+
+    void Transformation3D::changeLocal_()
+    {
+        m_invalidateLocalMatrix = true;
+
+        this->invalidateWorldMatrix();
+    }
+
+    void Transformation3D::setLocalPosition( const mt::vec3f & _position )
+    {
+        if( s_equalVec3( m_position, _position ) == true )
+        {
+            return;
+        }
+
+        m_position = _position;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setOrigin( const mt::vec3f & _origin )
+    {
+        if( s_equalVec3( m_origin, _origin ) == true )
+        {
+            return;
+        }
+
+        m_origin = _origin;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setCoordinate( const mt::vec3f & _coordinate )
+    {
+        if( s_equalVec3( m_coordinate, _coordinate ) == true )
+        {
+            return;
+        }
+
+        m_coordinate = _coordinate;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setScale( const mt::vec3f & _scale )
+    {
+        if( s_equalVec3( m_scale, _scale ) == true )
+        {
+            return;
+        }
+
+        m_scale = _scale;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setOrientationX( float _angle )
+    {
+        if( s_equalFloat( m_orientation.x, _angle ) == true )
+        {
+            return;
+        }
+
+        m_orientation.x = _angle;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setOrientationY( float _angle )
+    {
+        if( s_equalFloat( m_orientation.y, _angle ) == true )
+        {
+            return;
+        }
+
+        m_orientation.y = _angle;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setOrientationZ( float _angle )
+    {
+        if( s_equalFloat( m_orientation.z, _angle ) == true )
+        {
+            return;
+        }
+
+        m_orientation.z = _angle;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setOrientation( const mt::vec3f & _orientation )
+    {
+        if( s_equalVec3( m_orientation, _orientation ) == true )
+        {
+            return;
+        }
+
+        m_orientation = _orientation;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::translate( const mt::vec3f & _delta )
+    {
+        this->setLocalPosition( m_position + _delta );
+    }
+
+    void Transformation3D::resetTransformation()
+    {
+        m_position = mt::vec3f( 0.f, 0.f, 0.f );
+        m_origin = mt::vec3f( 0.f, 0.f, 0.f );
+        m_coordinate = mt::vec3f( 0.f, 0.f, 0.f );
+        m_scale = mt::vec3f( 1.f, 1.f, 1.f );
+        m_orientation = mt::vec3f( 0.f, 0.f, 0.f );
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::setTransformation( const mt::vec3f & _position, const mt::vec3f & _origin, const mt::vec3f & _coordinate, const mt::vec3f & _scale, const mt::vec3f & _orientation )
+    {
+        m_position = _position;
+        m_origin = _origin;
+        m_coordinate = _coordinate;
+        m_scale = _scale;
+        m_orientation = _orientation;
+
+        this->changeLocal_();
+    }
+
+    void Transformation3D::getTransformation( mt::vec3f & _position, mt::vec3f & _origin, mt::vec3f & _coordinate, mt::vec3f & _scale, mt::vec3f & _orientation ) const
+    {
+        _position = m_position;
+        _origin = m_origin;
+        _coordinate = m_coordinate;
+        _scale = m_scale;
+        _orientation = m_orientation;
+    }
+
+    void Transformation3D::lookAt( const mt::vec3f & _eye, const mt::vec3f & _target, const mt::vec3f & _up )
+    {
+        mt::vec3f d = _target - _eye;
+        float dl = std::sqrt( d.x * d.x + d.y * d.y + d.z * d.z );
+
+        mt::vec3f s( _up.y * d.z - _up.z * d.y, _up.z * d.x - _up.x * d.z, _up.x * d.y - _up.y * d.x );
+        float sl = std::sqrt( s.x * s.x + s.y * s.y + s.z * s.z );
+        s = mt::vec3f( s.x / sl, s.y / sl, s.z / sl );
+
+        mt::vec3f u( d.y * s.z - d.z * s.y, d.z * s.x - d.x * s.z, d.x * s.y - d.y * s.x );
+        float A = std::sqrt( u.x * u.x + u.y * u.y + u.z * u.z );
+        float D = u.x / A;
+
+        mt::vec3f orientation;
+
+        if( std::fabs( D ) > 1.f - s_epsilon && std::fabs( D ) < 1.f + s_epsilon )
+        {
+            if( D > -1.f - s_epsilon && D < -1.f + s_epsilon )
+            {
+                orientation = mt::vec3f( 0.f, std::atan2( d.y / dl, d.z / dl ), s_halfPi );
+            }
+            else
+            {
+                orientation = mt::vec3f( 0.f, std::atan2( -d.y / dl, -d.z / dl ), -s_halfPi );
+            }
+        }
+        else
+        {
+            float K = std::asin( D );
+            float N = fastSin( s_halfPi - K );
+
+            float ax = std::atan2( s.x / N, (d.x / dl) / N );
+            float az = std::atan2( (u.y / A) / N, (u.z / A) / N );
+
+            orientation = mt::vec3f( ax, -K, az );
+        }
+
+        if( s_equalVec3( m_position, _eye ) == false )
+        {
+            m_position = _eye;
+
+            this->changeLocal_();
+        }
+
+        if( s_equalVec3( m_orientation, orientation ) == false )
+        {
+            m_orientation = orientation;
+
+            this->changeLocal_();
+        }
+    }
+
+    void Transformation3D::setWorldPosition( const mt::vec3f & _world )
+    {
+        const mt::mat4f & world = this->getWorldMatrix();
+
+        mt::vec3f translation( world.v3.x, world.v3.y, world.v3.z );
+        mt::vec3f position = m_position + (_world - translation);
+
+        this->setLocalPosition( position );
+    }
+
+    void Transformation3D::setRelationTransformation( Transformation3D * _relation )
+    {
+        if( m_relation != nullptr )
+        {
+            m_relation->m_relationChildren.erase( this );
+        }
+
+        m_relation = _relation;
+
+        if( m_relation != nullptr )
+        {
+            m_relation->m_relationChildren.push_back( this );
+        }
+
+        this->invalidateWorldMatrix();
+    }
+
+    void Transformation3D::invalidateWorldMatrix()
+    {
+        m_invalidateWorldMatrix = true;
+
+        for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
+        {
+            Transformation3D * child = *it;
+
+            child->invalidateWorldMatrix();
+        }
+
+        this->_invalidateWorldMatrix();
+    }
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "Foundation/Math/mat4f.h"
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/tessel/intrusive_slug_linked.h"
+#include "Foundation/tessel/intrusive_slug_list.h"
+
+namespace Tavik
+{
+    // Local transform and the lazily computed local and world matrices (row vectors, the
+    // translation in the fourth row). A transformation related to another takes that one's world
+    // matrix as its base.
+    class Transformation3D
+        : public tessel::intrusive_slug_linked<Transformation3D>
+    {
+    public:
+        Transformation3D();
+        virtual ~Transformation3D();
+
+    protected:
+        virtual void _invalidateWorldMatrix();
+
+    public:
+        virtual bool updateLocalMatrix() const;
+        virtual void updateWorldMatrix() const;
+
+    public:
+        void setLocalPosition( const mt::vec3f & _position );
+        const mt::vec3f & getLocalPosition() const
+        {
+            return m_position;
+        }
+
+        void setOrigin( const mt::vec3f & _origin );
+        const mt::vec3f & getOrigin() const
+        {
+            return m_origin;
+        }
+
+        void setCoordinate( const mt::vec3f & _coordinate );
+        const mt::vec3f & getCoordinate() const
+        {
+            return m_coordinate;
+        }
+
+        void setScale( const mt::vec3f & _scale );
+        const mt::vec3f & getScale() const
+        {
+            return m_scale;
+        }
+
+        void setOrientationX( float _angle );
+        void setOrientationY( float _angle );
+        void setOrientationZ( float _angle );
+        float getOrientationX() const
+        {
+            return m_orientation.x;
+        }
+
+        float getOrientationY() const
+        {
+            return m_orientation.y;
+        }
+
+        float getOrientationZ() const
+        {
+            return m_orientation.z;
+        }
+
+        void setOrientation( const mt::vec3f & _orientation );
+        const mt::vec3f & getOrientation() const
+        {
+            return m_orientation;
+        }
+
+        void setAngle( float _angle )
+        {
+            this->setOrientationX( _angle );
+        }
+
+        float getAngle() const
+        {
+            return m_orientation.x;
+        }
+
+        void translate( const mt::vec3f & _delta );
+
+        void resetTransformation();
+        void setTransformation( const mt::vec3f & _position, const mt::vec3f & _origin, const mt::vec3f & _coordinate, const mt::vec3f & _scale, const mt::vec3f & _orientation );
+        void getTransformation( mt::vec3f & _position, mt::vec3f & _origin, mt::vec3f & _coordinate, mt::vec3f & _scale, mt::vec3f & _orientation ) const;
+
+        void lookAt( const mt::vec3f & _eye, const mt::vec3f & _target, const mt::vec3f & _up );
+
+        // Moves the local position so that the world translation becomes _world.
+        void setWorldPosition( const mt::vec3f & _world );
+
+    public:
+        void setRelationTransformation( Transformation3D * _relation );
+        Transformation3D * getRelationTransformation() const
+        {
+            return m_relation;
+        }
+
+        void invalidateWorldMatrix();
+
+        bool isInvalidateWorldMatrix() const
+        {
+            return m_invalidateWorldMatrix;
+        }
+
+        bool isIdentityLocalMatrix() const
+        {
+            return m_identityLocalMatrix;
+        }
+
+        bool isIdentityWorldMatrix() const
+        {
+            return m_identityWorldMatrix;
+        }
+
+        const mt::mat4f & getLocalMatrix() const
+        {
+            if( m_invalidateLocalMatrix == true )
+            {
+                this->updateLocalMatrix();
+            }
+
+            return m_localMatrix;
+        }
+
+        const mt::mat4f & getWorldMatrix() const
+        {
+            if( m_invalidateWorldMatrix == true )
+            {
+                this->updateWorldMatrix();
+            }
+
+            return m_worldMatrix;
+        }
+
+    public:
+        // The fast approximations the matrices are built with (error below about 0.0011).
+        static float fastSin( float _x );
+        static float fastCos( float _x );
+
+    protected:
+        void changeLocal_();
+
+    protected:
+        Transformation3D * m_relation;
+        tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
+
+        mt::vec3f m_position;
+        mt::vec3f m_origin;
+        mt::vec3f m_coordinate;
+        mt::vec3f m_scale;
+        mt::vec3f m_orientation;
+
+        mutable mt::mat4f m_localMatrix;
+        mutable mt::mat4f m_worldMatrix;
+
+        mutable bool m_identityLocalMatrix;
+        mutable bool m_identityWorldMatrix;
+        mutable bool m_invalidateLocalMatrix;
+        mutable bool m_invalidateWorldMatrix;
+    };
+}

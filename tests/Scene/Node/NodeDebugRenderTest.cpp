@@ -1,0 +1,143 @@
+#include "Scene/Node/TestNode.h"
+
+#include "Support/TestServices.h"
+
+#include "Interface/RenderServiceInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace Tavik
+{
+    namespace
+    {
+        // Hands out debug vertices from a small budget and keeps the lines it is given.
+        class DebugLineRenderService
+            : public RenderServiceInterface
+        {
+        public:
+            void setServiceProvider( ServiceProviderInterface * ) override {}
+            ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
+            void onRenderSystemDeviceLost() override {}
+            bool onRenderSystemDeviceRestored() override { return true; }
+
+            bool initialize( std::uint32_t, std::uint32_t ) override { return true; }
+            void finalize() override {}
+            void renderObject2D( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D *, std::uint32_t, const RenderIndices2D *, std::uint32_t, const mt::box2f * ) override {}
+            void addRenderQuad( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D *, std::uint32_t, const mt::box2f * ) override {}
+
+            void addRenderLine( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D * _vertices, std::uint32_t _vertexCount, const mt::box2f * _bb ) override
+            {
+                lines.push_back( std::vector<RenderVertex2D>( _vertices, _vertices + _vertexCount ) );
+                boxes.push_back( _bb );
+            }
+
+            void setDebugMaterial( const RenderMaterialInterfacePtr & _material ) override { material = _material; }
+            const RenderMaterialInterfacePtr & getDebugMaterial() const override { return material; }
+
+            RenderVertex2D * getDebugRenderVertex2D( std::uint32_t _count ) override
+            {
+                if( used + _count > budget.size() )
+                {
+                    return nullptr;
+                }
+
+                RenderVertex2D * vertices = budget.data() + used;
+                used += _count;
+                return vertices;
+            }
+
+            void setBatchMode( std::uint32_t ) override {}
+            std::uint32_t getBatchMode() const override { return 0; }
+            bool createRenderWindow( const Resolution &, const Resolution &, const Viewport &, std::uint32_t, bool, HWND, std::int32_t, std::int32_t ) override { return false; }
+            void changeWindowMode( const Resolution &, const Resolution &, const Viewport &, bool ) override {}
+            void clear( std::uint32_t ) override {}
+            bool beginScene() override { return true; }
+            void endScene() override {}
+            void swapBuffers() override {}
+            bool passTextureImage( const RenderTextureInterfacePtr &, std::uint32_t ) override { return false; }
+            void setVSync( bool ) override {}
+            bool getVSync() const override { return false; }
+            void notifyRenderSystem() override {}
+            void makeProjectionOrthogonal( mt::mat4f &, const Viewport &, float, float ) override {}
+            void makeProjectionFrustum( mt::mat4f &, const Viewport &, float, float ) override {}
+            void makeProjectionPerspective( mt::mat4f &, float, float, float, float ) override {}
+            void makeViewMatrixFromViewport( mt::mat4f &, const Viewport & ) override {}
+            void makeViewMatrixLookAt( mt::mat4f &, const mt::vec3f &, const mt::vec3f &, const mt::vec3f &, float ) override {}
+            void setRenderTarget( const RenderTextureInterfacePtr &, bool ) override {}
+            void enableDebugMode( bool ) override {}
+            void onWindowClose() override {}
+            bool isWindowCreated() const override { return false; }
+            const RenderDebugInfo & getDebugInfo() const override { return info; }
+            void resetFrameCount() override {}
+
+        public:
+            std::vector<RenderVertex2D> budget = std::vector<RenderVertex2D>( 16 );
+            std::uint32_t used = 0;
+            std::vector<std::vector<RenderVertex2D>> lines;
+            std::vector<const mt::box2f *> boxes;
+            RenderMaterialInterfacePtr material;
+            RenderDebugInfo info{};
+        };
+
+        DebugLineRenderService * s_renderService()
+        {
+            static DebugLineRenderService * s_service = []()
+            {
+                DebugLineRenderService * service = new DebugLineRenderService();
+                TestServices::get().provider()->registerService( RenderServiceInterface::getStaticServiceName(), service );
+                return service;
+            }();
+
+            return s_service;
+        }
+
+        TEST( NodeDebugRenderTest, OutlinesFollowTheMaskAndTheBudget )
+        {
+            testNodeService();
+            DebugLineRenderService * render = s_renderService();
+            TestServices::get().logger().clear();
+
+            TestNode * parent = TestNode::make( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            parent->setLocalPosition( mt::vec3f( 10.f, 20.f, 0.f ) );
+            child->setLocalPosition( mt::vec3f( 1.f, 2.f, 0.f ) );
+            parent->activate();
+
+            // Other bits draw no outline.
+            parent->render( nullptr, nullptr, 1 | 2 | 8 );
+            EXPECT_TRUE( render->lines.empty() );
+
+            // The child's outline comes first: a node's own follows its subtree.
+            parent->render( nullptr, nullptr, 4 );
+            ASSERT_EQ( 2u, render->lines.size() );
+            ASSERT_EQ( 8u, render->lines[0].size() );
+            EXPECT_EQ( nullptr, render->boxes[0] );
+            for( const RenderVertex2D & vertex : render->lines[0] )
+            {
+                EXPECT_EQ( 0xff00ff00u, vertex.color );
+                EXPECT_EQ( 0.f, vertex.position.z );
+                EXPECT_EQ( 0.f, vertex.uv.x );
+                // A plain node's box is its world position.
+                EXPECT_FLOAT_EQ( 11.f, vertex.position.x );
+                EXPECT_FLOAT_EQ( 22.f, vertex.position.y );
+            }
+            EXPECT_FLOAT_EQ( 10.f, render->lines[1][0].position.x );
+
+            // The budget is spent: a line per node, nothing drawn.
+            parent->render( nullptr, nullptr, 4 );
+            EXPECT_EQ( 2u, render->lines.size() );
+            EXPECT_TRUE( TestServices::get().logger().contains( "Node::_debugRender c debug vertex overflow" ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( "Node::_debugRender p debug vertex overflow" ) );
+
+            // A personally transparent node has no outline; its child still has.
+            render->used = 0;
+            render->lines.clear();
+            parent->setPersonalAlpha( 0.f );
+            parent->render( nullptr, nullptr, 4 );
+            EXPECT_EQ( 1u, render->lines.size() );
+
+            parent->destroy();
+        }
+    }
+}

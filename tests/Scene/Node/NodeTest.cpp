@@ -1,0 +1,561 @@
+#include "Scene/Node/TestNode.h"
+
+#include "Support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+namespace Tavik
+{
+    namespace
+    {
+        typedef std::vector<std::string> Lines;
+
+        class NodeTest
+            : public testing::Test
+        {
+        protected:
+            void SetUp() override
+            {
+                testNodeService();
+                TestNode::journal().clear();
+                TestServices::get().logger().clear();
+            }
+
+            void TearDown() override
+            {
+                for( Node * node : m_roots )
+                {
+                    node->destroy();
+                }
+
+                testNodeService()->clearHomeless();
+
+                EXPECT_EQ( 0, TestNode::alive() );
+            }
+
+            // A node destroyed with the test.
+            TestNode * root( const char * _name )
+            {
+                TestNode * node = TestNode::make( _name );
+                m_roots.push_back( node );
+                return node;
+            }
+
+            static Lines children( Node * _node )
+            {
+                Lines names;
+                _node->foreachChildren( [&names]( Node * _child )
+                {
+                    names.push_back( _child->getName().c_str() );
+                } );
+                return names;
+            }
+
+            // The journal since the last take; matrix invalidations only when asked for.
+            static Lines take( bool _matrices = false )
+            {
+                Lines lines;
+                for( const std::string & line : TestNode::journal() )
+                {
+                    if( _matrices == false && line.find( ".invalidateWorldMatrix" ) != std::string::npos )
+                    {
+                        continue;
+                    }
+
+                    lines.push_back( line );
+                }
+
+                TestNode::journal().clear();
+                return lines;
+            }
+
+        protected:
+            std::vector<Node *> m_roots;
+        };
+
+        TEST_F( NodeTest, ActivationAndDeactivationReachChildrenBetweenTheHooks )
+        {
+            TestNode * parent = this->root( "p" );
+            parent->addChildren( TestNode::make( "a" ) );
+            parent->addChildren( TestNode::make( "b" ) );
+            take();
+
+            EXPECT_TRUE( parent->activate() );
+            EXPECT_EQ( (Lines{"p.activate", "a.activate", "a.afterActivate", "b.activate", "b.afterActivate", "p.afterActivate"}), take() );
+            EXPECT_TRUE( parent->isRenderable() );
+
+            parent->deactivate();
+            EXPECT_EQ( (Lines{"p.deactivate", "a.deactivate", "a.afterDeactivate", "b.deactivate", "b.afterDeactivate", "p.afterDeactivate"}), take() );
+            EXPECT_FALSE( parent->isActivate() );
+            EXPECT_FALSE( parent->isRenderable() );
+            EXPECT_TRUE( parent->isCompile() );
+        }
+
+        TEST_F( NodeTest, DeactivationDuringActivation )
+        {
+            // From a child's hook: the parent is still activating, which is logged.
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            child->onActivate = [parent]( TestNode * ) { parent->deactivate(); };
+
+            EXPECT_FALSE( parent->activate() );
+            EXPECT_FALSE( parent->isActivate() );
+            EXPECT_FALSE( parent->isAfterActive() );
+            EXPECT_FALSE( parent->isRenderable() );
+            EXPECT_TRUE( TestServices::get().logger().contains( "Node::deactivate p invalid deactivate in 'activate state'" ) );
+            // Deactivated, the parent does not hear of an after-activation.
+            Lines journal = take();
+            EXPECT_EQ( journal.end(), std::find( journal.begin(), journal.end(), "p.afterActivate" ) );
+
+            // From its own after-activation hook: nothing logged.
+            TestServices::get().logger().clear();
+            TestNode * other = this->root( "q" );
+            other->onAfterActivate = []( TestNode * _node ) { _node->deactivate(); };
+            EXPECT_FALSE( other->activate() );
+            EXPECT_FALSE( other->isActivate() );
+            EXPECT_TRUE( TestServices::get().logger().take().empty() );
+        }
+
+        TEST_F( NodeTest, FailedActivateLeavesTheNodeCompiledAndTheChildrenAlone )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            bool allow = false;
+            parent->activateResult = [&allow]() { return allow; };
+
+            EXPECT_FALSE( parent->activate() );
+            EXPECT_TRUE( parent->isCompile() );
+            EXPECT_FALSE( parent->isActivate() );
+            EXPECT_FALSE( parent->isRenderable() );
+            EXPECT_FALSE( child->isActivate() );
+
+            allow = true;
+            EXPECT_TRUE( parent->activate() );
+            EXPECT_TRUE( child->isActivate() );
+        }
+
+        TEST_F( NodeTest, EnableAndDisableFollowTheParent )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * waiting = TestNode::make( "w" );
+            parent->addChildren( waiting );
+
+            // Under an inactive parent enable only sets the flag.
+            waiting->disable();
+            EXPECT_TRUE( waiting->enable() );
+            EXPECT_TRUE( waiting->isEnable() );
+            EXPECT_FALSE( waiting->isActivate() );
+
+            EXPECT_TRUE( parent->enable() );
+            EXPECT_TRUE( waiting->isActivate() );
+
+            // A disabled node added to an active parent stays inactive, and the add succeeds.
+            TestNode * disabled = TestNode::make( "d" );
+            disabled->disable();
+            EXPECT_TRUE( parent->addChildren( disabled ) );
+            EXPECT_FALSE( disabled->isActivate() );
+
+            // Disable deactivates, and the parent's next activation passes the node by.
+            waiting->disable();
+            EXPECT_FALSE( waiting->isActivate() );
+            parent->deactivate();
+            parent->activate();
+            EXPECT_FALSE( waiting->isActivate() );
+            EXPECT_FALSE( disabled->isActivate() );
+        }
+
+        TEST_F( NodeTest, MovingChildren )
+        {
+            TestNode * first = this->root( "first" );
+            TestNode * second = this->root( "second" );
+            TestNode * idle = this->root( "idle" );
+            first->activate();
+            second->activate();
+
+            TestNode * child = TestNode::make( "c" );
+            first->addChildren( child );
+            EXPECT_TRUE( child->isActivate() );
+            child->changes.clear();
+            take();
+
+            // Between two active parents: stays active, not activated again.
+            EXPECT_TRUE( second->addChildren( child ) );
+            EXPECT_TRUE( child->isActivate() );
+            EXPECT_EQ( second, child->getParent() );
+            EXPECT_TRUE( first->emptyChild() );
+            EXPECT_EQ( (std::vector<std::pair<Node *, Node *>>{{first, nullptr}, {nullptr, second}}), child->changes );
+            EXPECT_EQ( (Lines{"second.addChildren"}), take() );
+
+            // Under an inactive parent: deactivated.
+            EXPECT_TRUE( idle->addChildren( child ) );
+            EXPECT_FALSE( child->isActivate() );
+        }
+
+        TEST_F( NodeTest, AddPositions )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * c = TestNode::make( "c" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->addChildrenFront( c );
+            EXPECT_EQ( (Lines{"c", "a", "b"}), children( parent ) );
+
+            // In front of the sibling.
+            EXPECT_TRUE( parent->addChildrenAfter( b, a ) );
+            EXPECT_EQ( (Lines{"c", "b", "a"}), children( parent ) );
+
+            // Its own sibling: nothing moves.
+            take();
+            EXPECT_TRUE( parent->addChildrenAfter( b, b ) );
+            EXPECT_EQ( (Lines{"c", "b", "a"}), children( parent ) );
+            EXPECT_TRUE( take( true ).empty() );
+
+            // Appending the last child keeps the order but tells the parent again.
+            EXPECT_TRUE( parent->addChildren( a ) );
+            EXPECT_EQ( (Lines{"c", "b", "a"}), children( parent ) );
+            EXPECT_EQ( (Lines{"p.addChildren", "a.invalidateWorldMatrix"}), take( true ) );
+
+            // A sibling that is not a child: refused without a line.
+            TestNode * stranger = this->root( "s" );
+            TestNode * orphan = this->root( "o" );
+            EXPECT_FALSE( parent->addChildrenAfter( orphan, stranger ) );
+            EXPECT_FALSE( orphan->hasParent() );
+            EXPECT_TRUE( TestServices::get().logger().take().empty() );
+        }
+
+        TEST_F( NodeTest, RefusedAdds )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            TestNode * grandchild = TestNode::make( "g" );
+            parent->addChildren( child );
+            child->addChildren( grandchild );
+
+            struct Case
+            {
+                std::function<bool()> add;
+                const char * line;
+            };
+
+            const Case cases[] = {
+                {[&]() { return parent->addChildren( nullptr ); }, "Node::addChildren 'p' invalid add NULL node"},
+                {[&]() { return parent->addChildrenFront( nullptr ); }, "Node::addChildrenFront 'p' invalid add NULL node"},
+                {[&]() { return parent->addChildrenAfter( nullptr, child ); }, "Node::addChildrenAfter 'p' invalid add NULL node (node)"},
+                {[&]() { return parent->addChildrenAfter( child, nullptr ); }, "Node::addChildrenAfter 'p' invalid add NULL node (after)"},
+                // A node under itself or under its own descendant would make a cycle.
+                {[&]() { return parent->addChildren( parent ); }, "Node::addChildren 'p' invalid add 'p'"},
+                {[&]() { return grandchild->addChildren( parent ); }, "Node::addChildren 'g' invalid add 'p'"},
+                {[&]() { return grandchild->addChildrenFront( child ); }, "Node::addChildrenFront 'g' invalid add 'c'"},
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.line );
+                EXPECT_FALSE( test.add() );
+                EXPECT_TRUE( TestServices::get().logger().contains( test.line ) );
+                TestServices::get().logger().clear();
+            }
+
+            EXPECT_EQ( nullptr, parent->getParent() );
+            EXPECT_EQ( (Lines{"c"}), children( parent ) );
+            EXPECT_EQ( (Lines{"g"}), children( child ) );
+        }
+
+        TEST_F( NodeTest, Removing )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * other = this->root( "o" );
+            parent->activate();
+            other->activate();
+            TestNode * mine = TestNode::make( "m" );
+            TestNode * theirs = TestNode::make( "t" );
+            parent->addChildren( mine );
+            other->addChildren( theirs );
+
+            // Someone else's child: refused, and left untouched.
+            EXPECT_FALSE( parent->removeChildren( theirs ) );
+            EXPECT_TRUE( theirs->isActivate() );
+            EXPECT_EQ( other, theirs->getParent() );
+            EXPECT_FALSE( parent->removeChildren( nullptr ) );
+
+            mine->changes.clear();
+            EXPECT_TRUE( parent->removeChildren( mine ) );
+            EXPECT_FALSE( mine->isActivate() );
+            EXPECT_FALSE( mine->hasParent() );
+            EXPECT_EQ( nullptr, mine->getRelationTransformation() );
+            EXPECT_EQ( (std::vector<std::pair<Node *, Node *>>{{parent, nullptr}}), mine->changes );
+            m_roots.push_back( mine );
+
+            EXPECT_TRUE( theirs->removeFromParent() );
+            EXPECT_TRUE( theirs->removeFromParent() );
+            m_roots.push_back( theirs );
+        }
+
+        TEST_F( NodeTest, RemoveAllChildLeavesEveryChildWhole )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * b = TestNode::make( "b" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->activate();
+
+            parent->removeAllChild();
+            EXPECT_TRUE( parent->emptyChild() );
+            for( TestNode * child : {a, b} )
+            {
+                EXPECT_FALSE( child->isActivate() );
+                EXPECT_FALSE( child->hasParent() );
+                EXPECT_EQ( nullptr, child->getRelationTransformation() );
+                m_roots.push_back( child );
+            }
+        }
+
+        TEST_F( NodeTest, DestroyWhileUpdating )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * c = TestNode::make( "c" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->addChildren( c );
+            parent->activate();
+            take();
+
+            // a destroys itself (deferred) and its next sibling b (at once).
+            a->onUpdate = [b]( TestNode * _self )
+            {
+                _self->destroy();
+                b->destroy();
+            };
+
+            int before = TestNode::alive();
+            parent->update( 0.f, 16.f );
+
+            EXPECT_EQ( (Lines{"p.update", "a.update", "a.deactivate", "a.afterDeactivate", "a.release", "b.deactivate", "b.afterDeactivate", "b.release", "c.update"}), take() );
+            EXPECT_EQ( before - 1, TestNode::alive() );
+            EXPECT_TRUE( testNodeService()->isHomeless( a ) );
+            EXPECT_FALSE( a->isActivate() );
+            EXPECT_FALSE( a->isCompile() );
+            EXPECT_EQ( (Lines{"c"}), children( parent ) );
+
+            testNodeService()->clearHomeless();
+            EXPECT_EQ( before - 2, TestNode::alive() );
+            EXPECT_FALSE( testNodeService()->isHomeless( nullptr ) );
+        }
+
+        TEST_F( NodeTest, DestroyingTheParentFromAChildDefersAndSkipsTheRest )
+        {
+            TestNode * parent = TestNode::make( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * b = TestNode::make( "b" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->activate();
+            take();
+
+            a->onUpdate = [parent]( TestNode * ) { parent->destroy(); };
+            parent->update( 0.f, 16.f );
+
+            Lines journal = take();
+            EXPECT_EQ( journal.end(), std::find( journal.begin(), journal.end(), "b.update" ) );
+            EXPECT_TRUE( testNodeService()->isHomeless( parent ) );
+            EXPECT_FALSE( b->isActivate() );
+        }
+
+        TEST_F( NodeTest, SiblingsAppendedDuringUpdate )
+        {
+            // One child and no walk: the newcomer waits for the next frame.
+            TestNode * single = this->root( "s" );
+            TestNode * only = TestNode::make( "only" );
+            single->addChildren( only );
+            single->activate();
+            only->onUpdate = [single]( TestNode * _self )
+            {
+                _self->onUpdate = nullptr;
+                single->addChildren( TestNode::make( "late" ) );
+            };
+            take();
+            single->update( 0.f, 1.f );
+            EXPECT_EQ( (Lines{"s.update", "only.update", "s.addChildren", "late.activate", "late.afterActivate"}), take() );
+            single->update( 0.f, 1.f );
+            EXPECT_EQ( (Lines{"s.update", "only.update", "late.update"}), take() );
+
+            // Two children: the walk reaches it in the same frame.
+            TestNode * pair = this->root( "p" );
+            TestNode * first = TestNode::make( "first" );
+            pair->addChildren( first );
+            pair->addChildren( TestNode::make( "second" ) );
+            pair->activate();
+            first->onUpdate = [pair]( TestNode * _self )
+            {
+                _self->onUpdate = nullptr;
+                pair->addChildren( TestNode::make( "third" ) );
+            };
+            take();
+            pair->update( 0.f, 1.f );
+            EXPECT_EQ( (Lines{"p.update", "first.update", "p.addChildren", "third.activate", "third.afterActivate", "second.update", "third.update"}), take() );
+        }
+
+        TEST_F( NodeTest, FreezeStopsTheSubtree )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            parent->activate();
+            take();
+
+            parent->freeze( true );
+            parent->freeze( true );
+            EXPECT_EQ( (Lines{"p.freeze", "c.freeze"}), take() );
+            EXPECT_FALSE( child->isFreeze() );
+
+            parent->update( 0.f, 1.f );
+            EXPECT_TRUE( take().empty() );
+
+            parent->freeze( false );
+            take();
+            parent->update( 0.f, 1.f );
+            EXPECT_EQ( (Lines{"p.update", "c.update"}), take() );
+        }
+
+        TEST_F( NodeTest, RenderVisibility )
+        {
+            struct Case
+            {
+                const char * name;
+                std::function<void( TestNode * )> change;
+                Lines drawn;
+            };
+
+            const Case cases[] = {
+                {"visible", []( TestNode * ) {}, {"p.render", "c.render"}},
+                {"hidden", []( TestNode * _node ) { _node->hide( true ); }, {}},
+                {"local alpha", []( TestNode * _node ) { _node->setLocalAlpha( 0.00005f ); }, {}},
+                {"personal alpha", []( TestNode * _node ) { _node->setPersonalAlpha( 0.f ); }, {"c.render"}},
+                {"local hide", []( TestNode * _node ) { _node->localHide( true ); }, {"c.render"}},
+                {"deactivated", []( TestNode * _node ) { _node->deactivate(); }, {}},
+                {"released", []( TestNode * _node ) { _node->release(); }, {}},
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                TestNode * parent = TestNode::make( "p" );
+                parent->addChildren( TestNode::make( "c" ) );
+                parent->activate();
+                test.change( parent );
+                take();
+
+                parent->render( nullptr, nullptr, 0 );
+                EXPECT_EQ( test.drawn, take() );
+
+                parent->destroy();
+            }
+        }
+
+        TEST_F( NodeTest, RenderableFollowsHideAndAlphaBack )
+        {
+            TestNode * node = this->root( "n" );
+            node->activate();
+            node->hide( true );
+            EXPECT_FALSE( node->isRenderable() );
+            node->hide( false );
+            EXPECT_TRUE( node->isRenderable() );
+            node->setLocalAlpha( 0.f );
+            EXPECT_FALSE( node->isRenderable() );
+            node->setLocalAlpha( 1.f );
+            EXPECT_TRUE( node->isRenderable() );
+        }
+
+        TEST_F( NodeTest, FindChildrenPrefersDirectChildrenThenDepthFirst )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * deepX = TestNode::make( "x" );
+            TestNode * deepY = TestNode::make( "y" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * deeperY = TestNode::make( "y" );
+            TestNode * directX = TestNode::make( "x" );
+            parent->addChildren( a );
+            a->addChildren( deepX );
+            deepX->addChildren( deeperY );
+            parent->addChildren( b );
+            b->addChildren( deepY );
+            parent->addChildren( directX );
+
+            EXPECT_EQ( directX, parent->findChildren( testName( "x" ), false ) );
+            EXPECT_EQ( directX, parent->findChildren( testName( "x" ), true ) );
+            EXPECT_EQ( nullptr, parent->findChildren( testName( "y" ), false ) );
+            // Depth first: all of a's subtree before b's, however shallow b's match is.
+            EXPECT_EQ( deeperY, parent->findChildren( testName( "y" ), true ) );
+            EXPECT_TRUE( parent->hasChildren( testName( "y" ), true ) );
+            EXPECT_FALSE( parent->hasChildren( testName( "y" ), false ) );
+            EXPECT_FALSE( parent->hasChildren( testName( "z" ), true ) );
+        }
+
+        TEST_F( NodeTest, VisitChildrenIsDepthFirst )
+        {
+            class NameVisitor
+                : public Visitor
+                , public ConcreteVisitor<Node>
+            {
+            public:
+                void accept( Node * _node ) override
+                {
+                    names.push_back( _node->getName().c_str() );
+                }
+
+                Lines names;
+            };
+
+            TestNode * parent = this->root( "p" );
+            TestNode * a = TestNode::make( "a" );
+            parent->addChildren( a );
+            a->addChildren( TestNode::make( "a1" ) );
+            parent->addChildren( TestNode::make( "b" ) );
+
+            NameVisitor visitor;
+            parent->visitChildren( &visitor );
+            EXPECT_EQ( (Lines{"p", "a", "a1", "b"}), visitor.names );
+
+            // A visitor for no node type is not handed anything.
+            Visitor plain;
+            parent->visitChildren( &plain );
+        }
+
+        TEST_F( NodeTest, ReleaseLeavesTheSubtreeUncompiled )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            parent->activate();
+            take();
+
+            parent->release();
+            EXPECT_EQ( (Lines{"p.deactivate", "c.deactivate", "c.afterDeactivate", "p.afterDeactivate", "c.release", "p.release"}), take() );
+            EXPECT_FALSE( parent->isCompile() );
+            EXPECT_FALSE( child->isCompile() );
+        }
+
+        TEST_F( NodeTest, ViewportAndCameraInheritance )
+        {
+            TestNode * parent = this->root( "p" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+
+            EXPECT_EQ( nullptr, child->getRenderCameraInheritance() );
+
+            const RenderCameraInterface * camera = reinterpret_cast<const RenderCameraInterface *>(parent);
+            parent->setRenderCamera( camera );
+            EXPECT_EQ( camera, child->getRenderCameraInheritance() );
+            EXPECT_EQ( nullptr, child->getRenderViewportInheritance() );
+        }
+    }
+}

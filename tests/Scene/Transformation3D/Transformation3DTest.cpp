@@ -1,0 +1,244 @@
+#include "Scene/Node/TestNode.h"
+#include "Scene/Transformation3D/Transformation3D.h"
+
+#include "Support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Tavik
+{
+    namespace
+    {
+        constexpr float s_pi = 3.1415927f;
+
+        mt::vec3f s_apply( const mt::mat4f & _m, const mt::vec3f & _p )
+        {
+            mt::vec3f out;
+            mt::mul_v3_m4( out, _p, _m );
+            return out;
+        }
+
+        void s_expectNear( const mt::vec3f & _expected, const mt::vec3f & _actual, float _tolerance )
+        {
+            EXPECT_NEAR( _expected.x, _actual.x, _tolerance );
+            EXPECT_NEAR( _expected.y, _actual.y, _tolerance );
+            EXPECT_NEAR( _expected.z, _actual.z, _tolerance );
+        }
+
+        // Counts its world-matrix invalidations.
+        class CountingTransformation
+            : public Transformation3D
+        {
+        public:
+            int invalidations = 0;
+
+        protected:
+            void _invalidateWorldMatrix() override
+            {
+                ++invalidations;
+            }
+        };
+
+        TEST( Transformation3DTest, FastSineStaysCloseToTheLibrary )
+        {
+            EXPECT_NEAR( 0.f, Transformation3D::fastSin( 0.f ), 1e-6f );
+            EXPECT_NEAR( 1.f, Transformation3D::fastSin( s_pi / 2.f ), 1e-5f );
+            EXPECT_NEAR( 1.f, Transformation3D::fastCos( 0.f ), 1e-5f );
+
+            float worst = 0.f;
+            for( float x = -20.f; x <= 20.f; x += 0.01f )
+            {
+                worst = std::max( worst, std::fabs( Transformation3D::fastSin( x ) - std::sin( x ) ) );
+                worst = std::max( worst, std::fabs( Transformation3D::fastCos( x ) - std::cos( x ) ) );
+            }
+
+            EXPECT_LT( worst, 0.0012f );
+        }
+
+        TEST( Transformation3DTest, LocalMatrices )
+        {
+            struct Case
+            {
+                const char * name;
+                mt::vec3f position, origin, coordinate, scale, orientation;
+                mt::vec3f point, expected;
+            };
+
+            const Case cases[] = {
+                {"origin, scale and position", {100.f, 0.f, 0.f}, {10.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}, {10.f, 0.f, 0.f}, {100.f, 0.f, 0.f}},
+                {"origin scaled away", {100.f, 0.f, 0.f}, {10.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}, {15.f, 3.f, 0.f}, {110.f, 3.f, 0.f}},
+                {"pivot stays under rotation", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {5.f, 5.f, 0.f}, {1.f, 1.f, 1.f}, {s_pi / 2.f, 0.f, 0.f}, {5.f, 5.f, 0.f}, {5.f, 5.f, 0.f}},
+                // Row vectors: (1, 0) turns by a quarter to (0, -1) with this convention.
+                {"quarter turn", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {s_pi / 2.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, -1.f, 0.f}},
+                {"three axes, identity angles by a full turn", {1.f, 2.f, 3.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {2.f * s_pi, 2.f * s_pi, 2.f * s_pi}, {1.f, 1.f, 1.f}, {2.f, 3.f, 4.f}},
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                Transformation3D transformation;
+                transformation.setTransformation( test.position, test.origin, test.coordinate, test.scale, test.orientation );
+
+                s_expectNear( test.expected, s_apply( transformation.getWorldMatrix(), test.point ), 0.01f );
+            }
+        }
+
+        TEST( Transformation3DTest, IdentityAndRelation )
+        {
+            Transformation3D parent;
+            CountingTransformation child;
+            EXPECT_TRUE( child.updateLocalMatrix() );
+
+            parent.setLocalPosition( mt::vec3f( 10.f, 20.f, 0.f ) );
+            parent.setAngle( 0.5f );
+            child.setRelationTransformation( &parent );
+            EXPECT_EQ( 1, child.invalidations );
+            EXPECT_TRUE( child.isInvalidateWorldMatrix() );
+
+            // An identity child copies its parent's world matrix.
+            EXPECT_EQ( parent.getWorldMatrix(), child.getWorldMatrix() );
+            EXPECT_FALSE( child.isIdentityWorldMatrix() );
+
+            // Otherwise local times parent.
+            child.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+            mt::mat4f expected;
+            mt::mul_m4_m4( expected, child.getLocalMatrix(), parent.getWorldMatrix() );
+            EXPECT_EQ( expected, child.getWorldMatrix() );
+
+            // A parent change reaches the child.
+            int before = child.invalidations;
+            parent.translate( mt::vec3f( 1.f, 0.f, 0.f ) );
+            EXPECT_EQ( before + 1, child.invalidations );
+            s_expectNear( mt::vec3f( 11.f + 0.8776f, 20.f - 0.4794f, 0.f ), s_apply( child.getWorldMatrix(), mt::vec3f( 0.f, 0.f, 0.f ) ), 0.01f );
+        }
+
+        TEST( Transformation3DTest, ChangesBelowTheToleranceDoNothing )
+        {
+            CountingTransformation transformation;
+            transformation.setLocalPosition( mt::vec3f( 1.f, 1.f, 1.f ) );
+            transformation.getWorldMatrix();
+            int before = transformation.invalidations;
+
+            transformation.setLocalPosition( mt::vec3f( 1.000005f, 0.999995f, 1.f ) );
+            transformation.setScale( mt::vec3f( 1.000001f, 1.f, 1.f ) );
+            transformation.setAngle( 0.000001f );
+
+            EXPECT_EQ( before, transformation.invalidations );
+            EXPECT_FALSE( transformation.isInvalidateWorldMatrix() );
+
+            transformation.setLocalPosition( mt::vec3f( 1.0001f, 1.f, 1.f ) );
+            EXPECT_EQ( before + 1, transformation.invalidations );
+        }
+
+        TEST( Transformation3DTest, SetWorldPositionUnderARelation )
+        {
+            Transformation3D parent;
+            Transformation3D child;
+            child.setRelationTransformation( &parent );
+            parent.setLocalPosition( mt::vec3f( 100.f, 50.f, 0.f ) );
+            child.setLocalPosition( mt::vec3f( 1.f, 2.f, 0.f ) );
+
+            child.setWorldPosition( mt::vec3f( 10.f, 10.f, 0.f ) );
+            s_expectNear( mt::vec3f( -90.f, -40.f, 0.f ), child.getLocalPosition(), 1e-4f );
+            s_expectNear( mt::vec3f( 10.f, 10.f, 0.f ), s_apply( child.getWorldMatrix(), mt::vec3f( 0.f, 0.f, 0.f ) ), 1e-4f );
+        }
+
+        TEST( Transformation3DTest, RelatedListKeepsOrderAndOutlivesTheRelation )
+        {
+            CountingTransformation first;
+            CountingTransformation second;
+            {
+                Transformation3D parent;
+                parent.setLocalPosition( mt::vec3f( 5.f, 0.f, 0.f ) );
+                first.setRelationTransformation( &parent );
+                second.setRelationTransformation( &parent );
+                first.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+
+                EXPECT_NEAR( 6.f, first.getWorldMatrix().v3.x, 1e-5f );
+            }
+
+            // The relation is gone: world is local again.
+            EXPECT_EQ( nullptr, first.getRelationTransformation() );
+            EXPECT_EQ( nullptr, second.getRelationTransformation() );
+            EXPECT_EQ( first.getLocalMatrix(), first.getWorldMatrix() );
+        }
+
+        TEST( Transformation3DTest, LookAtAlongTheZAxisKeepsTheEye )
+        {
+            Transformation3D transformation;
+            transformation.lookAt( mt::vec3f( 1.f, 2.f, 3.f ), mt::vec3f( 1.f, 2.f, 10.f ), mt::vec3f( 0.f, 1.f, 0.f ) );
+
+            s_expectNear( mt::vec3f( 1.f, 2.f, 3.f ), transformation.getLocalPosition(), 1e-6f );
+
+            const mt::vec3f & orientation = transformation.getOrientation();
+            EXPECT_TRUE( std::isfinite( orientation.x ) && std::isfinite( orientation.y ) && std::isfinite( orientation.z ) );
+        }
+
+        class NodeColourTest
+            : public testing::Test
+        {
+        protected:
+            void SetUp() override
+            {
+                testNodeService();
+            }
+        };
+
+        TEST_F( NodeColourTest, WorldColourMultipliesDownTheTree )
+        {
+            TestNode * root = TestNode::make( "root" );
+            TestNode * child = TestNode::make( "child" );
+            root->addChildren( child );
+
+            root->setLocalColor( ColourValue( 0.5f, 1.f, 0.5f, 1.f ) );
+            // A root answers its local colour.
+            EXPECT_EQ( root->getLocalColor().getAsARGB(), root->getWorldColor().getAsARGB() );
+
+            child->setLocalColor( ColourValue( 0.5f, 0.5f, 1.f, 1.f ) );
+            const ColourValue & world = child->getWorldColor();
+            EXPECT_FLOAT_EQ( 0.25f, world.getA() );
+            EXPECT_FLOAT_EQ( 0.5f, world.getR() );
+            EXPECT_FLOAT_EQ( 0.5f, world.getG() );
+
+            // The parent's change reaches the child's cache.
+            root->setLocalAlpha( 1.f );
+            EXPECT_FLOAT_EQ( 0.5f, child->getWorldColor().getA() );
+
+            child->setPersonalColor( ColourValue( 0.5f, 1.f, 1.f, 0.5f ) );
+            ColourValue total;
+            child->calcTotalColor( total );
+            EXPECT_FLOAT_EQ( 0.25f, total.getA() );
+            EXPECT_FLOAT_EQ( 0.5f, total.getB() );
+
+            root->destroy();
+        }
+
+        TEST_F( NodeColourTest, SolidAndPackedComparisons )
+        {
+            TestNode * node = TestNode::make( "n" );
+            EXPECT_TRUE( node->isSolidColor() );
+
+            node->setLocalAlpha( 0.999f );
+            EXPECT_FALSE( node->isSolidColor() );
+            node->setLocalAlpha( 1.f );
+            node->setPersonalAlpha( 0.5f );
+            EXPECT_FALSE( node->isSolidColor() );
+
+            // Equal at 8-bit precision: nothing is invalidated.
+            TestNode * child = TestNode::make( "c" );
+            node->addChildren( child );
+            node->setLocalColor( ColourValue( 1.f, 0.5f, 0.5f, 0.5f ) );
+            child->getWorldColor();
+            EXPECT_FALSE( child->isInvalidateColor() );
+            node->setLocalColor( ColourValue( 1.f, 0.5001f, 0.5f, 0.5f ) );
+            EXPECT_FALSE( child->isInvalidateColor() );
+            node->setLocalColor( ColourValue( 1.f, 0.6f, 0.5f, 0.5f ) );
+            EXPECT_TRUE( child->isInvalidateColor() );
+
+            node->destroy();
+        }
+    }
+}
