@@ -6,7 +6,7 @@ namespace Tavik
 
     Identity::~Identity() = default;
 
-    void Identity::setName( const ConstString & _name )
+    void Identity::setName( const tessel::const_string & _name )
     {
         if( m_name == _name )
         {
@@ -16,7 +16,7 @@ namespace Tavik
         m_name = _name;
     }
 
-    void Identity::setType( const ConstString & _type )
+    void Identity::setType( const tessel::const_string & _type )
     {
         if( m_type == _type )
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/ConstString.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {
@@ -12,20 +12,20 @@ namespace Tavik
         ~Identity();
 
     public:
-        void setName( const ConstString & _name );
-        const ConstString & getName() const
+        void setName( const tessel::const_string & _name );
+        const tessel::const_string & getName() const
         {
             return m_name;
         }
 
-        void setType( const ConstString & _type );
-        const ConstString & getType() const
+        void setType( const tessel::const_string & _type );
+        const tessel::const_string & getType() const
         {
             return m_type;
         }
 
     protected:
-        ConstString m_name;
-        ConstString m_type;
+        tessel::const_string m_name;
+        tessel::const_string m_type;
     };
 }

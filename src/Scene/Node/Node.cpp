@@ -265,7 +265,7 @@ namespace Tavik
         this->updateRenderable_();
     }
 
-    bool Node::_hasChildren( const ConstString & _name, bool _recursive ) const
+    bool Node::_hasChildren( const tessel::const_string & _name, bool _recursive ) const
     {
         (void)_name;
         (void)_recursive;
@@ -273,7 +273,7 @@ namespace Tavik
         return false;
     }
 
-    Node * Node::_findChildren( const ConstString & _name, bool _recursive ) const
+    Node * Node::_findChildren( const tessel::const_string & _name, bool _recursive ) const
     {
         (void)_name;
         (void)_recursive;
@@ -835,7 +835,7 @@ namespace Tavik
         } );
     }
 
-    Node * Node::findChildren( const ConstString & _name, bool _recursive ) const
+    Node * Node::findChildren( const tessel::const_string & _name, bool _recursive ) const
     {
         for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
         {
@@ -861,7 +861,7 @@ namespace Tavik
         return this->_findChildren( _name, _recursive );
     }
 
-    bool Node::hasChildren( const ConstString & _name, bool _recursive ) const
+    bool Node::hasChildren( const tessel::const_string & _name, bool _recursive ) const
     {
         for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
         {

@@ -73,8 +73,8 @@ namespace Tavik
     protected:
         void _invalidateColor() override;
 
-        virtual bool _hasChildren( const ConstString & _name, bool _recursive ) const;
-        virtual Node * _findChildren( const ConstString & _name, bool _recursive ) const;
+        virtual bool _hasChildren( const tessel::const_string & _name, bool _recursive ) const;
+        virtual Node * _findChildren( const tessel::const_string & _name, bool _recursive ) const;
 
         virtual void _changeParent( Node * _oldParent, Node * _newParent );
         virtual void _addChildren( Node * _child );
@@ -146,8 +146,8 @@ namespace Tavik
         void removeAllChild();
         void destroyAllChild();
 
-        Node * findChildren( const ConstString & _name, bool _recursive ) const;
-        bool hasChildren( const ConstString & _name, bool _recursive ) const;
+        Node * findChildren( const tessel::const_string & _name, bool _recursive ) const;
+        bool hasChildren( const tessel::const_string & _name, bool _recursive ) const;
 
         bool emptyChild() const
         {

@@ -171,7 +171,7 @@ namespace Tavik
         return s_holder.service;
     }
 
-    ConstString testName( const char * _text )
+    tessel::const_string testName( const char * _text )
     {
         TestServices::get().stringizeService();
 

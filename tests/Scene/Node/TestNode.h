@@ -56,5 +56,5 @@ namespace Tavik
     // "NodeService" registered and initialised in the test provider, on first use.
     NodeServiceInterface * testNodeService();
 
-    ConstString testName( const char * _text );
+    tessel::const_string testName( const char * _text );
 }
