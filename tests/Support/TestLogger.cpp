@@ -15,11 +15,12 @@ namespace Tavik
         return true;
     }
 
-    void TestLogger::log( EMessageLevel, std::uint32_t, const char * _text, std::uint32_t _size )
+    void TestLogger::log( EMessageLevel _level, std::uint32_t, const char * _text, std::uint32_t _size )
     {
         std::lock_guard<std::mutex> lock( m_mutex );
 
         m_lines.emplace_back( _text, _size );
+        m_levels.push_back( _level );
     }
 
     void TestLogger::flush()
@@ -32,6 +33,7 @@ namespace Tavik
 
         std::vector<std::string> lines;
         lines.swap( m_lines );
+        m_levels.clear();
 
         return lines;
     }
@@ -41,6 +43,7 @@ namespace Tavik
         std::lock_guard<std::mutex> lock( m_mutex );
 
         m_lines.clear();
+        m_levels.clear();
     }
 
     bool TestLogger::contains( const std::string & _text ) const
@@ -50,6 +53,21 @@ namespace Tavik
         for( const std::string & line : m_lines )
         {
             if( line.find( _text ) != std::string::npos )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool TestLogger::contains( EMessageLevel _level, const std::string & _text ) const
+    {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        for( std::size_t index = 0; index != m_lines.size(); ++index )
+        {
+            if( m_levels[index] == _level && m_lines[index].find( _text ) != std::string::npos )
             {
                 return true;
             }

@@ -33,8 +33,12 @@ namespace Tavik
         // Whether a line logged since the last take contains _text.
         bool contains( const std::string & _text ) const;
 
+        // The same, for a line logged at _level.
+        bool contains( EMessageLevel _level, const std::string & _text ) const;
+
     private:
         mutable std::mutex m_mutex;
         std::vector<std::string> m_lines;
+        std::vector<EMessageLevel> m_levels;
     };
 }

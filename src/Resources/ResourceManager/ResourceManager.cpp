@@ -7,6 +7,7 @@
 #include "Interface/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
+#include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
@@ -28,7 +29,7 @@ namespace Tavik
 
     ResourceManager::ResourceManager()
         : m_root( nullptr )
-        , m_factoryResourceEntry( new FactoryPool<ResourceEntry, 512>() )
+        , m_factoryResourceEntry( new FactorableUnique<FactoryPool<ResourceEntry, 512>>() )
     {
     }
 

@@ -3,6 +3,7 @@
 #include "Interface/PrototypeGeneratorInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Log/Logger.h"
 
@@ -18,7 +19,7 @@ namespace Tavik
     public:
         explicit ResourcePrototypeGenerator( ServiceProviderInterface * _serviceProvider )
             : m_serviceProvider( _serviceProvider )
-            , m_factory( new FactoryPool<T, N>() )
+            , m_factory( new FactorableUnique<FactoryPool<T, N>>() )
         {
         }
 
