@@ -1,16 +1,14 @@
 #pragma once
 
 #include "Foundation/Factory/Factorable.h"
-#include "Foundation/tessel/intrusive_splay_node.h"
 
 namespace Tavik
 {
     class ResourceReference;
 
-    // A node of the resource service's name index.
+    // What the resource service keeps of each resource it made.
     class ResourceEntry
         : public Factorable
-        , public tessel::intrusive_splay_node<ResourceEntry>
     {
     public:
         ResourceEntry() noexcept

@@ -28,23 +28,27 @@ namespace Tavik
     }
 
     ResourceManager::ResourceManager()
-        : m_root( nullptr )
-        , m_factoryResourceEntry( new FactorableUnique<FactoryPool<ResourceEntry, 512>>() )
+        : m_factoryResourceEntry( new FactorableUnique<FactoryPool<ResourceEntry, 512>>() )
     {
     }
 
     ResourceManager::~ResourceManager()
     {
-        // The resources belong to finalize; only the entries still in the index go back here.
+        // The resources belong to finalize; only the entries still held go back here.
+        this->destroyEntries_();
+    }
+
+    void ResourceManager::destroyEntries_()
+    {
+        m_index.clear();
+
         std::vector<ResourceEntry *> entries;
-        this->walk_( [&entries]( ResourceEntry * _entry ) { entries.push_back( _entry ); } );
+        entries.swap( m_entries );
 
         for( ResourceEntry * entry : entries )
         {
             entry->destroy();
         }
-
-        m_root = nullptr;
     }
 
     bool ResourceManager::initialize()
@@ -56,12 +60,7 @@ namespace Tavik
     {
         m_categories.clear();
 
-        std::vector<ResourceEntry *> entries;
-        this->walk_( [&entries]( ResourceEntry * _entry ) { entries.push_back( _entry ); } );
-
-        m_root = nullptr;
-
-        for( ResourceEntry * entry : entries )
+        for( ResourceEntry * entry : m_entries )
         {
             ResourceReference * resource = entry->resource;
 
@@ -70,10 +69,7 @@ namespace Tavik
             resource->destroy();
         }
 
-        for( ResourceEntry * entry : entries )
-        {
-            entry->destroy();
-        }
+        this->destroyEntries_();
     }
 
     bool ResourceManager::loadResource( const tessel::const_string & _pak, const tessel::const_string & _path )
@@ -215,112 +211,26 @@ namespace Tavik
         entry->resource = resource;
         entry->locked = false;
 
-        // A second resource of a name already in use enters the index below the first: lookups
-        // keep finding the first, while visits and finalize see both.
-        this->insertEntry_( entry );
+        // A second resource of a name already in use is kept, visited and destroyed like any
+        // other, while lookups keep finding the first.
+        m_entries.push_back( entry );
+        m_index.emplace( _name, entry );
 
         m_categories[_category][_group].push_back( resource );
 
         return resource;
     }
 
-    void ResourceManager::insertEntry_( ResourceEntry * _entry )
-    {
-        if( m_root == nullptr )
-        {
-            m_root = _entry;
-
-            return;
-        }
-
-        const tessel::const_string & name = _entry->resource->getName();
-
-        ResourceEntry * node = m_root;
-
-        for( ;; )
-        {
-            if( node->resource->getName() < name )
-            {
-                ResourceEntry * right = node->getRight();
-
-                if( right == nullptr )
-                {
-                    node->m_right = _entry;
-                    break;
-                }
-
-                node = right;
-            }
-            else
-            {
-                ResourceEntry * left = node->getLeft();
-
-                if( left == nullptr )
-                {
-                    node->m_left = _entry;
-                    break;
-                }
-
-                node = left;
-            }
-        }
-
-        _entry->m_parent = node;
-    }
-
     ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
     {
-        ResourceEntry * node = m_root;
+        tessel::map<tessel::const_string, ResourceEntry *>::const_iterator it_found = m_index.find( _name );
 
-        while( node != nullptr )
+        if( it_found == m_index.end() )
         {
-            const tessel::const_string & name = node->resource->getName();
-
-            if( name < _name )
-            {
-                node = node->getRight();
-            }
-            else if( _name < name )
-            {
-                node = node->getLeft();
-            }
-            else
-            {
-                return node;
-            }
+            return nullptr;
         }
 
-        return nullptr;
-    }
-
-    template<class F>
-    void ResourceManager::walk_( F _f ) const
-    {
-        std::vector<ResourceEntry *> stack;
-
-        if( m_root != nullptr )
-        {
-            stack.push_back( m_root );
-        }
-
-        while( stack.empty() == false )
-        {
-            ResourceEntry * entry = stack.back();
-            stack.pop_back();
-
-            // Right first onto the stack, so that the whole left subtree comes out before it.
-            if( ResourceEntry * right = entry->getRight() )
-            {
-                stack.push_back( right );
-            }
-
-            if( ResourceEntry * left = entry->getLeft() )
-            {
-                stack.push_back( left );
-            }
-
-            _f( entry );
-        }
+        return it_found->second;
     }
 
     ResourceReference * ResourceManager::getResource( const tessel::const_string & _name )
@@ -428,7 +338,10 @@ namespace Tavik
 
     void ResourceManager::visitResources( ResourceVisitor * _visitor ) const
     {
-        this->walk_( [_visitor]( ResourceEntry * _entry ) { _entry->resource->accept( _visitor ); } );
+        for( ResourceEntry * entry : m_entries )
+        {
+            entry->resource->accept( _visitor );
+        }
     }
 
     void ResourceManager::visitGroupResources( const tessel::const_string & _category, const tessel::const_string & _group, ResourceVisitor * _visitor ) const
@@ -460,13 +373,13 @@ namespace Tavik
 
         bool successful = true;
 
-        this->walk_( [this, &successful]( ResourceEntry * _entry )
+        for( ResourceEntry * entry : m_entries )
         {
-            ResourceReference * resource = _entry->resource;
+            ResourceReference * resource = entry->resource;
 
             if( resource->isValid() == true )
             {
-                return;
+                continue;
             }
 
             LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource %s type [%s] invalid validation"
@@ -478,7 +391,7 @@ namespace Tavik
             LOGGER_MESSAGE( m_serviceProvider ).logMessage( "\n", 1 );
 
             successful = false;
-        } );
+        }
 
         LOGGER_MESSAGE( m_serviceProvider ).logMessage( "\n", 1 );
         LOGGER_MESSAGE( m_serviceProvider )( "%s", s_validationDash );

@@ -13,9 +13,10 @@
 
 namespace Tavik
 {
-    // The resource service. Resources are found by name through a binary tree in const-string
-    // order (hash first, so names that sort by text still land spread out), and kept by category
-    // (pak) and group (data block) in creation order.
+    // The resource service. Resources are kept in creation order, found by name through a
+    // balanced index (a plain search tree in const-string order degrades to a list on names a
+    // game's tools write in sequence, as their hashes come out nearly sorted too), and listed by
+    // category (pak) and group (data block) in creation order.
     class ResourceManager
         : public ServiceBase<ResourceServiceInterface>
     {
@@ -55,18 +56,16 @@ namespace Tavik
 
     protected:
         ResourceEntry * findEntry_( const tessel::const_string & _name ) const;
-        void insertEntry_( ResourceEntry * _entry );
-
-        // Pre-order: a node, its left subtree, then its right subtree; without recursion, so a
-        // deep tree cannot exhaust the stack.
-        template<class F>
-        void walk_( F _f ) const;
+        void destroyEntries_();
 
         bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
 
     protected:
-        ResourceEntry * m_root;
         FactoryPtr m_factoryResourceEntry;
+
+        // Every entry in creation order; the index holds the first entry of each name.
+        std::vector<ResourceEntry *> m_entries;
+        tessel::map<tessel::const_string, ResourceEntry *> m_index;
 
         typedef std::vector<ResourceReference *> TVectorResources;
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;

@@ -378,64 +378,33 @@ TEST_F( ResourceManagerTest, LoadsIncludesFirstWithTheirOwnGroups )
     EXPECT_FALSE( m_service->hasResource( cs( "Logo" ), nullptr ) );
 }
 
-TEST_F( ResourceManagerTest, VisitsThePreOrderOfTheNameIndex )
+TEST_F( ResourceManagerTest, VisitsInCreationOrderAndFindsNamesMadeInSequence )
 {
-    const char * names[] = {"M", "C", "X", "A", "E", "Q", "Z"};
-
-    for( const char * name : names )
+    // Names in text order: what a game's tools write, and what a plain search tree turns into
+    // a list.
+    std::vector<std::string> names;
+    for( int index = 0; index != 300; ++index )
     {
-        ASSERT_NE( nullptr, m_service->createResource( cs( "Cat" ), cs( "Grp" ), cs( name ), cs( "TestResource" ) ) );
+        char name[16];
+        std::snprintf( name, sizeof( name ), "res%04d", index );
+        names.emplace_back( name );
+        ASSERT_NE( nullptr, m_service->createResource( cs( "Cat" ), cs( index % 2 == 0 ? "Even" : "Odd" ), cs( name ), cs( "TestResource" ) ) );
     }
 
-    // Rebuild the expected walk from the same key order the index uses.
-    struct Node
+    EXPECT_EQ( names, visitAll() );
+
+    for( const std::string & name : names )
     {
-        tessel::const_string name;
-        int left = -1;
-        int right = -1;
-    };
-
-    std::vector<Node> nodes;
-    for( const char * name : names )
-    {
-        Node node;
-        node.name = cs( name );
-        nodes.push_back( node );
-
-        if( nodes.size() == 1 )
-        {
-            continue;
-        }
-
-        int at = 0;
-        for( ;; )
-        {
-            int & next = nodes[at].name < node.name ? nodes[at].right : nodes[at].left;
-            if( next == -1 )
-            {
-                next = static_cast<int>(nodes.size() - 1);
-                break;
-            }
-            at = next;
-        }
+        ResourceReference * resource = m_service->getResourceReference( cs( name.c_str() ) );
+        ASSERT_NE( nullptr, resource ) << name;
+        EXPECT_EQ( name, resource->getName().c_str() );
     }
 
-    std::vector<std::string> expected;
-    std::vector<int> stack = {0};
-    while( stack.empty() == false )
-    {
-        int at = stack.back();
-        stack.pop_back();
-        expected.emplace_back( nodes[at].name.c_str() );
-        if( nodes[at].right != -1 ) stack.push_back( nodes[at].right );
-        if( nodes[at].left != -1 ) stack.push_back( nodes[at].left );
-    }
-
-    EXPECT_EQ( expected, visitAll() );
-
-    NameVisitor group;
-    m_service->visitGroupResources( cs( "Cat" ), cs( "Grp" ), &group );
-    EXPECT_EQ( std::vector<std::string>( std::begin( names ), std::end( names ) ), group.names );
+    NameVisitor odd;
+    m_service->visitGroupResources( cs( "Cat" ), cs( "Odd" ), &odd );
+    ASSERT_EQ( 150u, odd.names.size() );
+    EXPECT_EQ( "res0001", odd.names.front() );
+    EXPECT_EQ( "res0299", odd.names.back() );
 }
 
 TEST_F( ResourceManagerTest, LoadFailuresKeepWhatWasMadeBefore )
