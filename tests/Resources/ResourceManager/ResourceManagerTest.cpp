@@ -9,6 +9,10 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
+#include "Support/TestServices.h"
+
+#include "Interface/CodecServiceInterface.h"
+
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -79,6 +83,14 @@ namespace
         bool _isValid() override
         {
             return path != "invalid";
+        }
+
+    public:
+        bool convertPath( const char * _converter, const char * _path, tessel::const_string & _codec )
+        {
+            path = cs( _path );
+
+            return this->convertDefault_( cs( _converter ), path, path, _codec );
         }
     };
 
@@ -297,6 +309,54 @@ TEST( ResourceReference, CompiledWithoutCountStaysUntilReleased )
     EXPECT_EQ( 1, resource.releases );
     EXPECT_TRUE( resource.decrementReference() );
     EXPECT_EQ( 1, resource.releases );
+}
+
+TEST( ResourceReference, ConvertFindsTheCodecOfTheExtension )
+{
+    static CodecServiceInterface * codecs = TestServices::get().add<CodecServiceInterface>( &serviceCreateCodecService );
+    codecs->initialize();
+    codecs->registerCodecExt( "png", cs( "pngImage" ) );
+
+    TestResource resource;
+    resource.setServiceProvider( ResourcesEnvironment::provider() );
+    resource.setName( cs( "Picture" ) );
+
+    struct Case
+    {
+        const char * converter;
+        const char * path;
+        const char * codecBefore;
+        bool result;
+        const char * codecAfter;
+        const char * message;
+    };
+
+    const Case cases[] = {
+        {"", "images/a.png", "", true, "pngImage", nullptr},
+        {"", "images/a.png", "custom", true, "custom", nullptr},
+        {"", "images/a.xyz", "", false, "", "ResourceReference::convertDefault_: 'Picture' you must determine codec for file 'images/a.xyz'"},
+        {"", "", "", false, "", nullptr},
+        {"pngToWebp", "images/a.png", "", false, "", "ResourceReference::convertDefault_: 'Picture' can't convert 'images/a.png':'pngToWebp'"},
+    };
+
+    for( const Case & item : cases )
+    {
+        ResourcesEnvironment::logger().clear();
+
+        tessel::const_string codec = cs( item.codecBefore );
+        EXPECT_EQ( item.result, resource.convertPath( item.converter, item.path, codec ) ) << item.path;
+        EXPECT_STREQ( item.codecAfter, codec.c_str() ) << item.path;
+        EXPECT_STREQ( item.path, resource.path.c_str() ) << item.path;
+
+        if( item.message != nullptr )
+        {
+            EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, item.message ) ) << item.message;
+        }
+        else
+        {
+            EXPECT_TRUE( ResourcesEnvironment::logger().take().empty() ) << item.path;
+        }
+    }
 }
 
 TEST_F( ResourceManagerTest, LoadsIncludesFirstWithTheirOwnGroups )
