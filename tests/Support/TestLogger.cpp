@@ -92,4 +92,19 @@ namespace Tavik
 
         return m_flushes;
     }
+
+    bool TestLogger::contains( EMessageLevel _level, const std::string & _text ) const
+    {
+        std::lock_guard<std::mutex> lock( m_mutex );
+
+        for( const Entry & entry : m_entries )
+        {
+            if( entry.level == _level && entry.text.find( _text ) != std::string::npos )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
 }

@@ -41,6 +41,9 @@ namespace Tavik
         // Whether a line logged since the last take contains _text.
         bool contains( const std::string & _text ) const;
 
+        // Whether a line logged at _level since the last take contains _text.
+        bool contains( EMessageLevel _level, const std::string & _text ) const;
+
         // How many lines logged since the last take contain _text.
         std::size_t count( const std::string & _text ) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scene/Identity/Identity.h"
-#include "Scene/Resource/Resource.h"
+#include "Foundation/Identity/Identity.h"
+#include "Foundation/Resource/Resource.h"
 #include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"
 #include "Scene/BoundingBox/BoundingBox.h"

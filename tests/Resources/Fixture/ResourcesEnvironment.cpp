@@ -8,6 +8,9 @@
 #include "MetadataFile.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
+#include "Codecs/ZipPlugin/ZipPlugin.h"
+
+#include "Foundation/Consts/Consts.h"
 
 #include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
@@ -16,6 +19,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,8 @@ namespace DovalineTest
         {
             Tavik::LoaderServiceInterface * loader = nullptr;
             Tavik::PluginInterface * lz4 = nullptr;
+            Tavik::PluginInterface * zip = nullptr;
+            Tavik::PrototypeServiceInterface * prototypes = nullptr;
             tessel::const_string pak;
 
             Services()
@@ -50,6 +56,8 @@ namespace DovalineTest
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
                 fileService->registerFileGroupFactory( s_cs( "memory" ), memoryGroups );
 
+                fileService->mountFileSystem( s_cs( "" ), s_cs( "" ), s_cs( "memory" ) );
+
                 pak = s_cs( "Pak" );
                 fileService->mountFileSystem( pak, s_cs( "Pak/" ), s_cs( "memory" ) );
 
@@ -58,6 +66,9 @@ namespace DovalineTest
 
                 Tavik::initPluginLZ4( &lz4 );
                 lz4->initialize( provider );
+
+                Tavik::initPluginZip( &zip );
+                zip->initialize( provider );
 
                 loader = services.add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService );
 
@@ -103,6 +114,30 @@ namespace DovalineTest
         s_services();
 
         return s_cs( _text );
+    }
+
+    Tavik::PrototypeServiceInterface * ResourcesEnvironment::prototypes()
+    {
+        Services & services = s_services();
+
+        if( services.prototypes == nullptr )
+        {
+            services.prototypes = Tavik::TestServices::get().add<Tavik::PrototypeServiceInterface>( &Tavik::serviceCreatePrototypeService );
+            Tavik::TestServices::get().add<Tavik::Consts>( &Tavik::serviceCreateConsts )->initialize();
+        }
+
+        return services.prototypes;
+    }
+
+    bool ResourcesEnvironment::mountZip( const std::string & _name, const std::string & _bytes )
+    {
+        s_services();
+
+        MemoryFileGroup::files()[_name + ".pak"] = _bytes;
+
+        Tavik::FileServiceInterface * fileService = Tavik::Helper::getService<Tavik::FileServiceInterface>( Tavik::TestServices::get().provider() );
+
+        return fileService->mountFileSystem( s_cs( _name.c_str() ), s_cs( (_name + ".pak").c_str() ), s_cs( "zip" ) );
     }
 
     const tessel::const_string & ResourcesEnvironment::pak()

@@ -3,6 +3,7 @@
 #include "Support/TestLogger.h"
 
 #include "Interface/LoaderServiceInterface.h"
+#include "Interface/PrototypeServiceInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
@@ -12,8 +13,9 @@
 namespace DovalineTest
 {
     // The services a metadata load needs, added once to the shared test provider
-    // (Tavik::TestServices): stringize, thread, file (with a memory pak "Pak"), cache, archive
-    // with the lz4 archivator, and "LoaderService", initialised.
+    // (Tavik::TestServices): stringize, thread, file (with a memory pak "Pak" and the root group
+    // "" in memory), cache, archive with the lz4 archivator, the zip file groups, and
+    // "LoaderService", initialised.
     class ResourcesEnvironment
     {
     public:
@@ -22,6 +24,14 @@ namespace DovalineTest
         static Tavik::TestLogger & logger();
 
         static tessel::const_string cs( const char * _text );
+
+        // "PrototypeService" and "Consts" (filled), registered on first use: what the resource
+        // service needs to make resources by type.
+        static Tavik::PrototypeServiceInterface * prototypes();
+
+        // Puts a zip pak in the root memory group and mounts it under _name; false when the
+        // file service refuses it.
+        static bool mountZip( const std::string & _name, const std::string & _bytes );
 
         // The memory pak every test loads from, and a file in it.
         static const tessel::const_string & pak();

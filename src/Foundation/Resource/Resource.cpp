@@ -1,4 +1,4 @@
-#include "Scene/Resource/Resource.h"
+#include "Foundation/Resource/Resource.h"
 
 namespace Tavik
 {

@@ -1,4 +1,4 @@
-#include "Scene/Identity/Identity.h"
+#include "Foundation/Identity/Identity.h"
 
 namespace Tavik
 {

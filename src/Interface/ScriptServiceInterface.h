@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Interface/ServiceInterface.h"
+
+#include "Foundation/tessel/const_string.h"
+
+#include <vector>
+
+namespace Tavik
+{
+    // One script folder of a pak: where its files lie, the module to import and its
+    // initialiser (either may be empty).
+    struct ScriptModulePack
+    {
+        tessel::const_string path;
+        tessel::const_string module;
+        tessel::const_string initializer;
+    };
+
+    typedef std::vector<ScriptModulePack> TVectorScriptModulePack;
+
+    // The script engine, as far as resource packs need it.
+    class ScriptServiceInterface
+        : public ServiceInterface
+    {
+        SERVICE_DECLARE( "ScriptService" )
+
+    public:
+        // Makes the pak's script folders importable.
+        virtual void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) = 0;
+    };
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Interface/ResourceServiceInterface.h"
+
+#include "Resources/ResourceEntry/ResourceEntry.h"
+
+#include "Foundation/Factory/Factory.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/tessel/map.h"
+
+#include <utility>
+#include <vector>
+
+namespace Tavik
+{
+    // The resource service. Resources are kept in creation order, found by name through a
+    // balanced index (a plain search tree in const-string order degrades to a list on names a
+    // game's tools write in sequence, as their hashes come out nearly sorted too), and listed by
+    // category (pak) and group (data block) in creation order.
+    class ResourceManager
+        : public ServiceBase<ResourceServiceInterface>
+    {
+    public:
+        ResourceManager();
+        ~ResourceManager() override;
+
+    public:
+        bool initialize() override;
+        void finalize() override;
+
+    public:
+        bool loadResource( const tessel::const_string & _pak, const tessel::const_string & _path ) override;
+
+        ResourceReference * createResource( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type ) override;
+
+    public:
+        ResourceReference * getResource( const tessel::const_string & _name ) override;
+        ResourceReference * getResourceReference( const tessel::const_string & _name ) const override;
+
+        bool hasResource( const tessel::const_string & _name, ResourceReference ** _resource ) const override;
+        bool validResource( const tessel::const_string & _name ) const override;
+        bool validResourceType( const tessel::const_string & _name, const tessel::const_string & _type ) const override;
+
+    public:
+        void visitResources( ResourceVisitor * _visitor ) const override;
+        void visitGroupResources( const tessel::const_string & _category, const tessel::const_string & _group, ResourceVisitor * _visitor ) const override;
+
+    public:
+        bool validationResources() const override;
+        void dumpResources( const tessel::const_string & _tag ) override;
+
+    public:
+        bool lockResource( const tessel::const_string & _name );
+        bool unlockResource( const tessel::const_string & _name );
+        const tessel::const_string & getResourceType( const tessel::const_string & _name ) const;
+
+    protected:
+        ResourceEntry * findEntry_( const tessel::const_string & _name ) const;
+        void destroyEntries_();
+
+        bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
+
+    protected:
+        FactoryPtr m_factoryResourceEntry;
+
+        // Every entry in creation order; the index holds the first entry of each name.
+        std::vector<ResourceEntry *> m_entries;
+        tessel::map<tessel::const_string, ResourceEntry *> m_index;
+
+        typedef std::vector<ResourceReference *> TVectorResources;
+        typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;
+        typedef tessel::map<tessel::const_string, TMapGroups> TMapCategories;
+        TMapCategories m_categories;
+
+        // The data-block files being read, outermost first: an include of one of them is a cycle.
+        std::vector<std::pair<tessel::const_string, tessel::const_string>> m_loading;
+    };
+}
