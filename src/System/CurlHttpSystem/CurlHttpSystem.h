@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Interface/HttpSystemInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceBase.h"
+
+#include "System/CurlHttpSystem/ThreadTaskDownloadAsset.h"
+
+#include <vector>
+
+namespace Tavik
+{
+    // Downloads with libcurl's easy interface, one transfer at a time on "ThreadCurlHttpSystem".
+    class CurlHttpSystem
+        : public ServiceBase<HttpSystemInterface>
+        , public HttpDownloadAssetReceiver
+    {
+    public:
+        CurlHttpSystem();
+        ~CurlHttpSystem() override;
+
+    public:
+        bool initialize() override;
+        void finalize() override;
+
+    public:
+        std::uint32_t downloadAsset( const String & _url, const ConstString & _category, const ConstString & _filePath, HttpDownloadAssetReceiver * _receiver ) override;
+        bool cancelAsset( std::uint32_t _id ) override;
+
+    public:
+        void onDownloadAssetComplete( std::uint32_t _id, bool _successful ) override;
+
+    public:
+        // For downloads accepted from now on.
+        void setTimeouts( const HttpTimeouts & _timeouts );
+
+    protected:
+        struct DownloadRecord
+        {
+            std::uint32_t id;
+            ThreadTaskDownloadAssetPtr task;
+            HttpDownloadAssetReceiver * receiver;
+        };
+
+        std::uint32_t m_enumerator;
+
+        typedef std::vector<DownloadRecord> TVectorDownloads;
+        TVectorDownloads m_downloads;
+
+        HttpTimeouts m_timeouts;
+        bool m_curlInitialized;
+    };
+}
