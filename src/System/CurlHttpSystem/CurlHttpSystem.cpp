@@ -24,58 +24,6 @@ namespace Tavik
         {
             return Helper::stringizeString( _serviceProvider, "ThreadCurlHttpSystem", 20 );
         }
-
-        bool s_isWebUrl( const String & _url )
-        {
-            static const char * const schemes[] = {"http://", "https://"};
-
-            for( const char * scheme : schemes )
-            {
-                std::size_t length = std::strlen( scheme );
-
-                if( _url.size() > length && std::equal( scheme, scheme + length, _url.begin(), []( char _a, char _b ) { return _a == (_b >= 'A' && _b <= 'Z' ? _b - 'A' + 'a' : _b); } ) == true )
-                {
-                    return true;
-                }
-            }
-
-            return false;
-        }
-
-        // A relative path that stays inside its group: no root, no drive, no "..", no empty part.
-        bool s_isGroupPath( const ConstString & _path )
-        {
-            const char * text = _path.c_str();
-            std::size_t size = std::strlen( text );
-
-            if( size == 0 || text[0] == '/' || text[0] == '\\' || std::strchr( text, ':' ) != nullptr )
-            {
-                return false;
-            }
-
-            std::size_t begin = 0;
-
-            while( begin <= size )
-            {
-                std::size_t end = begin;
-
-                while( end != size && text[end] != '/' && text[end] != '\\' )
-                {
-                    ++end;
-                }
-
-                std::size_t length = end - begin;
-
-                if( length == 0 || (length == 2 && text[begin] == '.' && text[begin + 1] == '.') || (length == 1 && text[begin] == '.') )
-                {
-                    return false;
-                }
-
-                begin = end + 1;
-            }
-
-            return true;
-        }
     }
 
     CurlHttpSystem::CurlHttpSystem()
@@ -156,6 +104,57 @@ namespace Tavik
         }
     }
 
+    bool CurlHttpSystem::isWebUrl( const char * _url )
+    {
+        static const char * const schemes[] = {"http://", "https://"};
+
+        for( const char * scheme : schemes )
+        {
+            std::size_t length = std::strlen( scheme );
+
+            if( std::strlen( _url ) > length && std::equal( scheme, scheme + length, _url, []( char _a, char _b ) { return _a == (_b >= 'A' && _b <= 'Z' ? _b - 'A' + 'a' : _b); } ) == true )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool CurlHttpSystem::isGroupPath( const char * _path )
+    {
+        const char * text = _path;
+        std::size_t size = std::strlen( text );
+
+        if( size == 0 || text[0] == '/' || text[0] == '\\' || std::strchr( text, ':' ) != nullptr )
+        {
+            return false;
+        }
+
+        std::size_t begin = 0;
+
+        while( begin <= size )
+        {
+            std::size_t end = begin;
+
+            while( end != size && text[end] != '/' && text[end] != '\\' )
+            {
+                ++end;
+            }
+
+            std::size_t length = end - begin;
+
+            if( length == 0 || (length == 2 && text[begin] == '.' && text[begin + 1] == '.') || (length == 1 && text[begin] == '.') )
+            {
+                return false;
+            }
+
+            begin = end + 1;
+        }
+
+        return true;
+    }
+
     void CurlHttpSystem::setTimeouts( const HttpTimeouts & _timeouts )
     {
         m_timeouts = _timeouts;
@@ -175,7 +174,7 @@ namespace Tavik
             return 0;
         }
 
-        if( s_isGroupPath( _filePath ) == false )
+        if( CurlHttpSystem::isGroupPath( _filePath.c_str() ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("CurlHttpSystem::downloadAsset category '%s' invalid path '%s'"
                 , _category.c_str()
@@ -185,7 +184,7 @@ namespace Tavik
             return 0;
         }
 
-        if( s_isWebUrl( _url ) == false )
+        if( CurlHttpSystem::isWebUrl( _url.c_str() ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("CurlHttpSystem::downloadAsset category '%s' path '%s' invalid url '%s': only http and https"
                 , _category.c_str()

@@ -34,6 +34,14 @@ namespace Tavik
         // For downloads accepted from now on.
         void setTimeouts( const HttpTimeouts & _timeouts );
 
+    public:
+        // Only http and https are fetched, whatever the case of the scheme.
+        static bool isWebUrl( const char * _url );
+
+        // A relative path that stays inside its group: no root, no drive, no "." or "..", no
+        // empty part.
+        static bool isGroupPath( const char * _path );
+
     protected:
         struct DownloadRecord
         {

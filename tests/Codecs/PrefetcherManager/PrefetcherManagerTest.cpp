@@ -112,25 +112,10 @@ namespace
             std::ofstream( folder / _group / _name, std::ios::binary ) << _bytes;
         }
 
-        // Pumps the thread service until the condition holds; bounded to _frames frames of
-        // about 5 ms.
-        static bool pump( const std::function<bool()> & _done, int _frames = 1000 )
+        // Frames of about 5 ms until the condition holds, at most _frames of them.
+        static bool pump( const std::function<bool()> & _done, std::uint32_t _frames = 1000 )
         {
-            ThreadServiceInterface * threads = TestServices::get().threadService();
-
-            for( int i = 0; i != _frames; ++i )
-            {
-                threads->update();
-
-                if( _done() == true )
-                {
-                    return true;
-                }
-
-                threads->sleep( 5 );
-            }
-
-            return false;
+            return TestServices::get().updateThreadsUntil( _done, _frames, 5 );
         }
 
     private:

@@ -131,24 +131,10 @@ namespace
             }
         }
 
-        // Frames of the thread service until the condition holds; bounded to about 10 s.
-        static bool pump( const std::function<bool()> & _done, int _frames = 1000 )
+        // Frames of about 10 ms until the condition holds, at most _frames of them.
+        static bool pump( const std::function<bool()> & _done, std::uint32_t _frames = 1000 )
         {
-            ThreadServiceInterface * threads = TestServices::get().threadService();
-
-            for( int i = 0; i != _frames; ++i )
-            {
-                threads->update();
-
-                if( _done() == true )
-                {
-                    return true;
-                }
-
-                threads->sleep( 10 );
-            }
-
-            return false;
+            return TestServices::get().updateThreadsUntil( _done, _frames, 10 );
         }
 
         bool exists( const char * _name ) const
@@ -228,6 +214,8 @@ TEST_F( CurlHttpSystemTest, RefusalsReturnZeroAndUseNoId )
         {server.url( "/file" ), "dl", "sub/../../escape.bin", "invalid path"},
         {server.url( "/file" ), "dl", "/tmp/escape.bin", "invalid path"},
         {server.url( "/file" ), "dl", "", "invalid path"},
+        {server.url( "/file" ), "dl", "sub\\..\\..\\escape.bin", "invalid path"},
+        {"HTTP:/127.0.0.1/file", "dl", "x.bin", "invalid url"},
     };
 
     for( const Case & c : cases )
