@@ -93,6 +93,25 @@ namespace Tavik
         return m_threadService;
     }
 
+    bool TestServices::updateThreadsUntil( const std::function<bool()> & _done, std::uint32_t _frames, std::uint32_t _sleepMilliseconds )
+    {
+        ThreadServiceInterface * threads = this->threadService();
+
+        for( std::uint32_t frame = 0; frame != _frames; ++frame )
+        {
+            threads->update();
+
+            if( _done() == true )
+            {
+                return true;
+            }
+
+            threads->sleep( _sleepMilliseconds );
+        }
+
+        return false;
+    }
+
     CacheServiceInterface * TestServices::cacheService()
     {
         if( m_cacheService != nullptr )

@@ -4,7 +4,9 @@
 
 #include "Interface/ServiceProviderInterface.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace Tavik
 {
@@ -56,6 +58,10 @@ namespace Tavik
         // From then on it holds the allocator lock: a program that makes engines of its own
         // must not ask for it.
         ThreadServiceInterface * threadService();
+
+        // Frames of the thread service's update, _sleepMilliseconds apart, until _done answers
+        // true (then true) or _frames frames have run (then false).
+        bool updateThreadsUntil( const std::function<bool()> & _done, std::uint32_t _frames, std::uint32_t _sleepMilliseconds );
 
         // "CacheService", made, registered and initialised on first use (it takes the thread
         // service for its lock) and finalised at exit.

@@ -147,7 +147,7 @@ namespace Tavik
         // Without a prefetcher nothing is prefetched: the file is loaded here.
         PrefetcherServiceInterface * prefetcher = Helper::getService<PrefetcherServiceInterface>( m_serviceProvider );
 
-        if( prefetcher != nullptr && prefetcher->getImageDecoder( _fileName, decoder ) == true )
+        if( prefetcher != nullptr && prefetcher->getImageDecoder( _fileGroup, _fileName, _codecType, decoder ) == true )
         {
             if( decoder->rewind() == false )
             {

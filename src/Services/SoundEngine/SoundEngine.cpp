@@ -2,6 +2,7 @@
 
 #include "Interface/CodecServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
+#include "Interface/PrefetcherServiceInterface.h"
 #include "Interface/ThreadServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
@@ -339,6 +340,25 @@ namespace Tavik
 
     SoundDecoderInterfacePtr SoundEngine::createSoundDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream )
     {
+        PrefetcherServiceInterface * prefetcher = Helper::getService<PrefetcherServiceInterface>( m_serviceProvider );
+
+        SoundDecoderInterfacePtr prefetched;
+
+        // A prefetched decoder already holds the whole file in memory; without a prefetcher, or
+        // before it finished, the file is loaded here.
+        if( prefetcher != nullptr && prefetcher->getSoundDecoder( _fileGroup, _path, _codecType, prefetched ) == true )
+        {
+            if( prefetched->rewind() == true )
+            {
+                return prefetched;
+            }
+
+            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: invalid rewind prefetched decoder %s:%s"
+                , _fileGroup.c_str()
+                , _path.c_str()
+                );
+        }
+
         InputStreamInterfacePtr stream = Helper::getService<FileServiceInterface>( m_serviceProvider )->openInputFile( _fileGroup, _path, _isStream );
 
         if( stream == nullptr )
