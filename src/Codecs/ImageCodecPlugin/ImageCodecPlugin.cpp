@@ -3,14 +3,20 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 #include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
+#include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
+#include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
+#include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 #include "Codecs/ImageEncoderJPEG/ImageEncoderJPEG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
+#include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
+#include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
 #include "Interface/CodecServiceInterface.h"
 
@@ -77,6 +83,9 @@ namespace Tavik
         this->addDecoder_<ImageDecoderPVRTC>( "pvrImage" );
         this->addDecoder_<ImageDecoderETC1>( "etcImage" );
         this->addDecoder_<ImageDecoderDDS>( "ddsImage" );
+        this->addDecoder_<ImageDecoderHTF>( "htfImage" );
+        this->addDecoder_<ImageDecoderACF>( "acfImage" );
+        this->addDecoder_<PickDecoderHIT>( "hitPick" );
 
         // The whole extension table of the engine's images, hit masks, movies and models; the
         // results are not looked at ("webpImage" has none, "crnImage" has no decoder).
@@ -103,6 +112,9 @@ namespace Tavik
 
         this->addEncoder_<ImageEncoderPNG>( "pngImage" );
         this->addEncoder_<ImageEncoderJPEG>( "jpegImage" );
+        this->addEncoder_<ImageEncoderHTF>( "htfImage" );
+        this->addEncoder_<ImageEncoderACF>( "acfImage" );
+        this->addEncoder_<PickEncoderHIT>( "hitPick" );
 
         Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
 

@@ -6,6 +6,10 @@
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
+#include <cstring>
 
 #include <zlib.h>
 
@@ -398,6 +402,28 @@ namespace Tavik
             }
 
             return Helper::writeStreamArchiveBuffer( _serviceProvider, _stream, _archivator, _crc32, _data, _size );
+        }
+
+        bool readStreamU32( const InputStreamInterfacePtr & _stream, std::uint32_t & _value )
+        {
+            return s_readU32( _stream, _value );
+        }
+
+        bool writeStreamU32( const OutputStreamInterfacePtr & _stream, std::uint32_t _value )
+        {
+            return s_writeU32( _stream, _value );
+        }
+
+        ArchivatorInterfacePtr findArchivator( ServiceProviderInterface * _serviceProvider, const char * _type )
+        {
+            ArchiveServiceInterface * archiveService = Helper::getService<ArchiveServiceInterface>( _serviceProvider );
+
+            if( archiveService == nullptr )
+            {
+                return nullptr;
+            }
+
+            return archiveService->getArchivator( Helper::stringizeString( _serviceProvider, _type, std::strlen( _type ) ) );
         }
     }
 }

@@ -1,0 +1,64 @@
+#include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
+
+#include "Codecs/Stream/StreamArchive.h"
+
+#include "Interface/ImageCodecInterface.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/TextureHelper.h"
+
+namespace Tavik
+{
+    ImageEncoderACF::ImageEncoderACF()
+    {
+    }
+
+    ImageEncoderACF::~ImageEncoderACF()
+    {
+    }
+
+    bool ImageEncoderACF::_initialize()
+    {
+        m_archivator = Helper::findArchivator( m_serviceProvider, "lz4" );
+
+        return m_archivator != nullptr;
+    }
+
+    std::size_t ImageEncoderACF::encode( const void * _buffer, const void * _dataInfo )
+    {
+        const ImageCodecDataInfo * info = static_cast<const ImageCodecDataInfo *>(_dataInfo);
+
+        if( Helper::writeStreamMagicHeader( m_serviceProvider, m_stream, ImageEncoderACF::magic, ImageEncoderACF::version ) == false
+            || Helper::writeStreamU32( m_stream, info->width ) == false
+            || Helper::writeStreamU32( m_stream, info->height ) == false
+            || Helper::writeStreamU32( m_stream, info->mipmaps ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("ImageEncoderACF::encode invalid write magic header"
+                );
+
+            return 0;
+        }
+
+        const std::uint8_t * data = static_cast<const std::uint8_t *>(_buffer);
+
+        for( std::uint32_t i = 0; i != info->mipmaps; ++i )
+        {
+            const std::uint32_t levelWidth = i < 32 ? info->width >> i : 0;
+            const std::uint32_t levelHeight = i < 32 ? info->height >> i : 0;
+
+            const std::uint32_t size = Helper::getTextureMemorySize( levelWidth, levelHeight, info->channels, info->depth, info->format );
+
+            if( Helper::writeStreamArchiveBuffer( m_serviceProvider, m_stream, m_archivator, false, data, size ) == false )
+            {
+                LOGGER_ERROR( m_serviceProvider )("ImageEncoderACF::encode invalid write buffer"
+                    );
+
+                return 0;
+            }
+
+            data += size;
+        }
+
+        return 1;
+    }
+}
