@@ -9,6 +9,9 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/ImageCodecHelper.h"
 
+#include "Codecs/LZ4Plugin/LZ4Plugin.h"
+
+#include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
 #include "Interface/ImageCodecInterface.h"
 
@@ -70,6 +73,32 @@ namespace Tavik
     inline ServiceProviderInterface * codecFuzzProvider()
     {
         static CodecFuzzServices services;
+
+        return fuzzProvider();
+    }
+
+    // codecFuzzProvider with "ArchiveService" and the "lz4" archivator of its plug-in, for the
+    // engine's own files. The plug-in is kept for the run.
+    inline ServiceProviderInterface * codecFuzzProviderLZ4()
+    {
+        struct Archives
+        {
+            Archives()
+            {
+                ServiceProviderInterface * provider = codecFuzzProvider();
+
+                TestServices::get().add<ArchiveServiceInterface>( &serviceCreateArchiveService );
+
+                if( initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
+                {
+                    std::abort();
+                }
+            }
+
+            PluginInterface * lz4 = nullptr;
+        };
+
+        static Archives archives;
 
         return fuzzProvider();
     }
