@@ -3,6 +3,8 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 #include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/DataflowFactory/DataflowFactory.h"
+#include "Codecs/DataflowMDL/DataflowMDL.h"
 #include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
@@ -19,6 +21,7 @@
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -118,6 +121,20 @@ namespace Tavik
 
         Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
 
+        // The model pack dataflow, for programs that run the data service.
+        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
+
+        if( dataService != nullptr )
+        {
+            DataflowFactory<DataflowMDL> modelFactory( m_serviceProvider );
+            DataflowInterfacePtr model = modelFactory.createDataflow();
+
+            if( model != nullptr )
+            {
+                dataService->registerDataflow( s_type( m_serviceProvider, "mdzModel" ), model );
+            }
+        }
+
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
         for( const EncoderFactoryInterfacePtr & factory : m_encoders )
@@ -131,6 +148,13 @@ namespace Tavik
     void ImageCodecPlugin::finalize()
     {
         Helper::unregisterDecoderFactories( m_serviceProvider, m_decoders );
+
+        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
+
+        if( dataService != nullptr )
+        {
+            dataService->unregisterDataflow( s_type( m_serviceProvider, "mdzModel" ) );
+        }
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
