@@ -190,6 +190,26 @@ namespace Tavik
         }
     }
 
+    // A decoder of T prepared with the file of the input, _run taking the mode and pitch; null
+    // when the file is refused.
+    template<class T>
+    DecoderInterfacePtr preparedFuzzDecoder( ServiceProviderInterface * _provider, const std::uint8_t * _data, std::size_t _size, ImageDecoderFuzzRun & _run )
+    {
+        static DecoderFactoryInterfacePtr factory( new DecoderFactory<T>( _provider, tessel::const_string() ) );
+
+        FuzzInput input( _data, _size );
+        _run = takeImageDecoderFuzzRun( input );
+
+        DecoderInterfacePtr decoder = factory->createDecoder();
+
+        if( decoder->initialize() == false || decoder->prepareData( makeFuzzStream( _run ) ) == false )
+        {
+            return nullptr;
+        }
+
+        return decoder;
+    }
+
     template<class T>
     int fuzzImageDecoder( const std::uint8_t * _data, std::size_t _size )
     {

@@ -13,14 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _
 
     ServiceProviderInterface * provider = codecFuzzProviderLZ4();
 
-    static DecoderFactoryInterfacePtr factory( new DecoderFactory<ImageDecoderHTF>( provider, tessel::const_string() ) );
+    ImageDecoderFuzzRun run;
+    DecoderInterfacePtr decoder = preparedFuzzDecoder<ImageDecoderHTF>( provider, _data, _size, run );
 
-    FuzzInput input( _data, _size );
-    ImageDecoderFuzzRun run = takeImageDecoderFuzzRun( input );
-
-    DecoderInterfacePtr decoder = factory->createDecoder();
-
-    if( decoder->initialize() == false || decoder->prepareData( makeFuzzStream( run ) ) == false )
+    if( decoder == nullptr )
     {
         return 0;
     }

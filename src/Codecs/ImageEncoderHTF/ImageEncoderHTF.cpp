@@ -5,7 +5,6 @@
 #include "Interface/ImageCodecInterface.h"
 
 #include "Foundation/Log/Logger.h"
-#include "Foundation/TextureHelper.h"
 
 #include <algorithm>
 
@@ -96,24 +95,12 @@ namespace Tavik
             return 0;
         }
 
-        const std::uint8_t * data = static_cast<const std::uint8_t *>(_buffer);
-
-        for( std::uint32_t i = 0; i != info->mipmaps; ++i )
+        if( Helper::writeStreamTextureLevels( m_serviceProvider, m_stream, m_archivator, _buffer, *info ) == false )
         {
-            const std::uint32_t levelWidth = i < 32 ? info->width >> i : 0;
-            const std::uint32_t levelHeight = i < 32 ? info->height >> i : 0;
+            LOGGER_ERROR( m_serviceProvider )("ImageEncoderHTF::encode invalid write buffer"
+                );
 
-            const std::uint32_t size = Helper::getTextureMemorySize( levelWidth, levelHeight, info->channels, info->depth, info->format );
-
-            if( Helper::writeStreamArchiveBuffer( m_serviceProvider, m_stream, m_archivator, false, data, size ) == false )
-            {
-                LOGGER_ERROR( m_serviceProvider )("ImageEncoderHTF::encode invalid write buffer"
-                    );
-
-                return 0;
-            }
-
-            data += size;
+            return 0;
         }
 
         return 1;

@@ -8,6 +8,7 @@
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/TextureHelper.h"
 
 #include <cstring>
 
@@ -402,6 +403,28 @@ namespace Tavik
             }
 
             return Helper::writeStreamArchiveBuffer( _serviceProvider, _stream, _archivator, _crc32, _data, _size );
+        }
+
+        bool writeStreamTextureLevels( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, const void * _data, const ImageCodecDataInfo & _info )
+        {
+            const std::uint8_t * data = static_cast<const std::uint8_t *>(_data);
+
+            for( std::uint32_t i = 0; i != _info.mipmaps; ++i )
+            {
+                const std::uint32_t levelWidth = i < 32 ? _info.width >> i : 0;
+                const std::uint32_t levelHeight = i < 32 ? _info.height >> i : 0;
+
+                const std::uint32_t size = Helper::getTextureMemorySize( levelWidth, levelHeight, _info.channels, _info.depth, _info.format );
+
+                if( Helper::writeStreamArchiveBuffer( _serviceProvider, _stream, _archivator, false, data, size ) == false )
+                {
+                    return false;
+                }
+
+                data += size;
+            }
+
+            return true;
         }
 
         bool readStreamU32( const InputStreamInterfacePtr & _stream, std::uint32_t & _value )

@@ -15,6 +15,7 @@
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -75,6 +76,7 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     EXPECT_TRUE( s_isEncoder<ImageEncoderACF>( service, "acfImage" ) );
     EXPECT_TRUE( s_isDecoder<PickDecoderHIT>( service, "hitPick" ) );
     EXPECT_TRUE( s_isEncoder<PickEncoderHIT>( service, "hitPick" ) );
+    EXPECT_NE( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
 
     const char * const types[][2] = {
         {"a.png", "pngImage"}, {"a.PNG", "pngImage"}, {"a.jpg", "jpegImage"}, {"a.jpeg", "jpegImage"},
@@ -118,6 +120,7 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     EXPECT_EQ( CodecsEnvironment::messages(), "CodecEngine::createDecoder not found codec pngImage\n"
         "CodecEngine::createEncoder not found codec jpegImage\n" );
     EXPECT_EQ( service->findCodecType( CodecsEnvironment::cs( "a.png" ) ), "pngImage" );
+    EXPECT_EQ( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
 
     plugin->destroy();
 }
