@@ -9,6 +9,9 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/ImageCodecHelper.h"
 
+#include "Codecs/LZ4Plugin/LZ4Plugin.h"
+
+#include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
 #include "Interface/ImageCodecInterface.h"
 
@@ -70,6 +73,32 @@ namespace Tavik
     inline ServiceProviderInterface * codecFuzzProvider()
     {
         static CodecFuzzServices services;
+
+        return fuzzProvider();
+    }
+
+    // codecFuzzProvider with "ArchiveService" and the "lz4" archivator of its plug-in, for the
+    // engine's own files. The plug-in is kept for the run.
+    inline ServiceProviderInterface * codecFuzzProviderLZ4()
+    {
+        struct Archives
+        {
+            Archives()
+            {
+                ServiceProviderInterface * provider = codecFuzzProvider();
+
+                TestServices::get().add<ArchiveServiceInterface>( &serviceCreateArchiveService );
+
+                if( initPluginLZ4( &lz4 ) == false || lz4->initialize( provider ) == false )
+                {
+                    std::abort();
+                }
+            }
+
+            PluginInterface * lz4 = nullptr;
+        };
+
+        static Archives archives;
 
         return fuzzProvider();
     }
@@ -159,6 +188,26 @@ namespace Tavik
                 return;
             }
         }
+    }
+
+    // A decoder of T prepared with the file of the input, _run taking the mode and pitch; null
+    // when the file is refused.
+    template<class T>
+    DecoderInterfacePtr preparedFuzzDecoder( ServiceProviderInterface * _provider, const std::uint8_t * _data, std::size_t _size, ImageDecoderFuzzRun & _run )
+    {
+        static DecoderFactoryInterfacePtr factory( new DecoderFactory<T>( _provider, tessel::const_string() ) );
+
+        FuzzInput input( _data, _size );
+        _run = takeImageDecoderFuzzRun( input );
+
+        DecoderInterfacePtr decoder = factory->createDecoder();
+
+        if( decoder->initialize() == false || decoder->prepareData( makeFuzzStream( _run ) ) == false )
+        {
+            return nullptr;
+        }
+
+        return decoder;
     }
 
     template<class T>

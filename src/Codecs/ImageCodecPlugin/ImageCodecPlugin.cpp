@@ -3,16 +3,25 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 #include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/DataflowFactory/DataflowFactory.h"
+#include "Codecs/DataflowMDL/DataflowMDL.h"
+#include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
+#include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
+#include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
+#include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 #include "Codecs/ImageEncoderJPEG/ImageEncoderJPEG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
+#include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
+#include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -77,6 +86,9 @@ namespace Tavik
         this->addDecoder_<ImageDecoderPVRTC>( "pvrImage" );
         this->addDecoder_<ImageDecoderETC1>( "etcImage" );
         this->addDecoder_<ImageDecoderDDS>( "ddsImage" );
+        this->addDecoder_<ImageDecoderHTF>( "htfImage" );
+        this->addDecoder_<ImageDecoderACF>( "acfImage" );
+        this->addDecoder_<PickDecoderHIT>( "hitPick" );
 
         // The whole extension table of the engine's images, hit masks, movies and models; the
         // results are not looked at ("webpImage" has none, "crnImage" has no decoder).
@@ -103,8 +115,25 @@ namespace Tavik
 
         this->addEncoder_<ImageEncoderPNG>( "pngImage" );
         this->addEncoder_<ImageEncoderJPEG>( "jpegImage" );
+        this->addEncoder_<ImageEncoderHTF>( "htfImage" );
+        this->addEncoder_<ImageEncoderACF>( "acfImage" );
+        this->addEncoder_<PickEncoderHIT>( "hitPick" );
 
         Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
+
+        // The model pack dataflow, for programs that run the data service.
+        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
+
+        if( dataService != nullptr )
+        {
+            DataflowFactory<DataflowMDL> modelFactory( m_serviceProvider );
+            DataflowInterfacePtr model = modelFactory.createDataflow();
+
+            if( model != nullptr )
+            {
+                dataService->registerDataflow( s_type( m_serviceProvider, "mdzModel" ), model );
+            }
+        }
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
@@ -119,6 +148,13 @@ namespace Tavik
     void ImageCodecPlugin::finalize()
     {
         Helper::unregisterDecoderFactories( m_serviceProvider, m_decoders );
+
+        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
+
+        if( dataService != nullptr )
+        {
+            dataService->unregisterDataflow( s_type( m_serviceProvider, "mdzModel" ) );
+        }
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 

@@ -6,6 +6,11 @@
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stream/MemoryInput.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/TextureHelper.h"
+
+#include <cstring>
 
 #include <zlib.h>
 
@@ -399,6 +404,50 @@ namespace Tavik
             }
 
             return Helper::writeStreamArchiveBuffer( _serviceProvider, _stream, _archivator, _crc32, _data, _size );
+        }
+
+        bool writeStreamTextureLevels( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, const void * _data, const ImageCodecDataInfo & _info )
+        {
+            const std::uint8_t * data = static_cast<const std::uint8_t *>(_data);
+
+            for( std::uint32_t i = 0; i != _info.mipmaps; ++i )
+            {
+                const std::uint32_t levelWidth = i < 32 ? _info.width >> i : 0;
+                const std::uint32_t levelHeight = i < 32 ? _info.height >> i : 0;
+
+                const std::uint32_t size = Helper::getTextureMemorySize( levelWidth, levelHeight, _info.channels, _info.depth, _info.format );
+
+                if( Helper::writeStreamArchiveBuffer( _serviceProvider, _stream, _archivator, false, data, size ) == false )
+                {
+                    return false;
+                }
+
+                data += size;
+            }
+
+            return true;
+        }
+
+        bool readStreamU32( const InputStreamInterfacePtr & _stream, std::uint32_t & _value )
+        {
+            return s_readU32( _stream, _value );
+        }
+
+        bool writeStreamU32( const OutputStreamInterfacePtr & _stream, std::uint32_t _value )
+        {
+            return s_writeU32( _stream, _value );
+        }
+
+        ArchivatorInterfacePtr findArchivator( ServiceProviderInterface * _serviceProvider, const char * _type )
+        {
+            ArchiveServiceInterface * archiveService = Helper::getService<ArchiveServiceInterface>( _serviceProvider );
+
+            if( archiveService == nullptr )
+            {
+                return nullptr;
+            }
+
+            return archiveService->getArchivator( Helper::stringizeString( _serviceProvider, _type, std::strlen( _type ) ) );
         }
     }
 }

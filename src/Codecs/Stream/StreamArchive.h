@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interface/ArchivatorInterface.h"
+#include "Interface/ImageCodecInterface.h"
 #include "Interface/InputStreamInterface.h"
 #include "Interface/OutputStreamInterface.h"
 
@@ -31,6 +32,17 @@ namespace Tavik
         bool writeStreamArchiveBuffer( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, bool _crc32, const void * _data, std::uint32_t _size );
 
         bool loadStreamArchiveData( ServiceProviderInterface * _serviceProvider, const InputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, std::uint32_t _magic, std::uint32_t _version, std::uint32_t & _bufferId, void *& _memory, std::uint32_t & _size );
+        // The levels of a texture one after another in _data, each written as one archive block
+        // (CRC field 0) of the level's texture memory size; false at the first level not written.
+        bool writeStreamTextureLevels( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, const void * _data, const ImageCodecDataInfo & _info );
+
+        // One little-endian u32 of the engine's files; false on a short read or failed write.
+        bool readStreamU32( const InputStreamInterfacePtr & _stream, std::uint32_t & _value );
+        bool writeStreamU32( const OutputStreamInterfacePtr & _stream, std::uint32_t _value );
+
+        // The archivator registered with "ArchiveService" under _type, or nullptr.
+        ArchivatorInterfacePtr findArchivator( ServiceProviderInterface * _serviceProvider, const char * _type );
+
         bool writeStreamArchiveData( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const ArchivatorInterfacePtr & _archivator, std::uint32_t _magic, std::uint32_t _version, bool _crc32, const void * _data, std::uint32_t _size );
     }
 }

@@ -1,15 +1,22 @@
 #include "Support/TestServices.h"
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
+#include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
+#include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
+#include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
+#include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 #include "Codecs/ImageEncoderJPEG/ImageEncoderJPEG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
+#include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
+#include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -64,6 +71,13 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     EXPECT_TRUE( s_isDecoder<ImageDecoderDDS>( service, "ddsImage" ) );
     EXPECT_TRUE( s_isEncoder<ImageEncoderPNG>( service, "pngImage" ) );
     EXPECT_TRUE( s_isEncoder<ImageEncoderJPEG>( service, "jpegImage" ) );
+    EXPECT_TRUE( s_isDecoder<ImageDecoderHTF>( service, "htfImage" ) );
+    EXPECT_TRUE( s_isEncoder<ImageEncoderHTF>( service, "htfImage" ) );
+    EXPECT_TRUE( s_isDecoder<ImageDecoderACF>( service, "acfImage" ) );
+    EXPECT_TRUE( s_isEncoder<ImageEncoderACF>( service, "acfImage" ) );
+    EXPECT_TRUE( s_isDecoder<PickDecoderHIT>( service, "hitPick" ) );
+    EXPECT_TRUE( s_isEncoder<PickEncoderHIT>( service, "hitPick" ) );
+    EXPECT_NE( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
 
     const char * const types[][2] = {
         {"a.png", "pngImage"}, {"a.PNG", "pngImage"}, {"a.jpg", "jpegImage"}, {"a.jpeg", "jpegImage"},
@@ -107,6 +121,7 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     EXPECT_EQ( TestServices::get().logger().text(), "CodecEngine::createDecoder not found codec pngImage\n"
         "CodecEngine::createEncoder not found codec jpegImage\n" );
     EXPECT_EQ( service->findCodecType( CodecsEnvironment::cs( "a.png" ) ), "pngImage" );
+    EXPECT_EQ( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
 
     plugin->destroy();
 }

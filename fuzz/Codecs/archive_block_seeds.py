@@ -1,0 +1,21 @@
+"""The archive block of the engine's own files for the seed scripts: u32 CRC field (0), u32
+uncompressed size, u32 compressed size, then an lz4 block."""
+import struct
+
+
+def lz4_literals(data):
+    """One lz4 block holding data as literals only: a valid block any lz4 reader takes."""
+    n = len(data)
+    out = bytearray([min(n, 15) << 4])
+    if n >= 15:
+        rest = n - 15
+        while rest >= 255:
+            out.append(255)
+            rest -= 255
+        out.append(rest)
+    return bytes(out) + data
+
+
+def block(data):
+    packed = lz4_literals(data)
+    return struct.pack("<III", 0, len(data), len(packed)) + packed
