@@ -1,5 +1,6 @@
 // The converter service over a real folder, whose file times decide when a converter runs.
 
+#include "Support/TestServices.h"
 #include "Codecs/ConverterEngine/ConverterEngine.h"
 
 #include "Interface/FileServiceInterface.h"
@@ -140,7 +141,7 @@ namespace
         void SetUp() override
         {
             CodecsEnvironment::provider();
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
 
             engine.setServiceProvider( CodecsEnvironment::provider() );
             engine.registerConverter( CodecsEnvironment::cs( "xmlToAekMovie" ), &factory );
@@ -218,7 +219,7 @@ TEST_F( ConverterEngineTest, ExistingOutputsAreReusedWhileCurrent )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         script.conversions = 0;
         script.valid = c.valid;
@@ -232,7 +233,7 @@ TEST_F( ConverterEngineTest, ExistingOutputsAreReusedWhileCurrent )
         EXPECT_EQ( this->convert( "movies/intro.xml", out ), c.result );
         EXPECT_STREQ( out.c_str(), c.result == true ? "movies/intro.aek" : "untouched" );
         EXPECT_EQ( script.conversions, c.conversions );
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) );
     }
 }
 
@@ -269,12 +270,12 @@ TEST_F( ConverterEngineTest, RefusalsLeaveTheOutputPathAlone )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.message );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         tessel::const_string out = CodecsEnvironment::cs( "untouched" );
         EXPECT_FALSE( this->convert( c.input.c_str(), out, c.converter, c.pak ) );
         EXPECT_STREQ( out.c_str(), "untouched" );
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) );
     }
 
     EXPECT_EQ( script.conversions, 0 );

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
@@ -20,7 +21,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
 
             DataflowFactory<DataflowMDL> factory( CodecsEnvironment::provider() );
             dataflow = factory.createDataflow();
@@ -117,7 +118,7 @@ TEST_F( DataflowMDLTest, CountsAreCheckedAgainstTheRecordsAndThePayload )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         ModelPackFile file;
         file.frameCount = c.frames;
@@ -127,22 +128,22 @@ TEST_F( DataflowMDLTest, CountsAreCheckedAgainstTheRecordsAndThePayload )
         bool loaded = false;
         Model3DInterfacePtr model = this->load( modelPackFile( file, modelPackPayload( file, c.framesWritten ) ), loaded );
         EXPECT_EQ( loaded, c.loaded );
-        EXPECT_EQ( CodecsEnvironment::messages(), c.message );
+        EXPECT_EQ( TestServices::get().logger().text(), c.message );
     }
 
     // A payload shorter than its header, a wrong version and every cut of a good file.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
 
     bool loaded = true;
     this->load( modelPackFile( ModelPackFile(), std::string( 31, '\0' ) ), loaded );
     EXPECT_FALSE( loaded );
-    EXPECT_EQ( CodecsEnvironment::messages(), "DataflowMDL::load: mdl payload 31 shorter than its header\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "DataflowMDL::load: mdl payload 31 shorter than its header\n" );
 
     ModelPackFile versioned;
     versioned.version = 2;
     this->load( modelPackFile( versioned ), loaded );
     EXPECT_FALSE( loaded );
-    EXPECT_TRUE( CodecsEnvironment::logged( "DataflowMDL::load: invalid get data\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "DataflowMDL::load: invalid get data\n" ) );
 
     ModelPackFile small;
     small.frameCount = 2;

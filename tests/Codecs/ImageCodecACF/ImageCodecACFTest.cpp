@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
 
@@ -21,7 +22,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 
@@ -152,10 +153,10 @@ TEST_F( ImageCodecACFTest, EncoderWritesTextureSizedLevelsThatReadBack )
     // A stream that stops taking bytes in the header or in a level.
     for( std::size_t limit : {10u, 30u} )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
         encodeToString<ImageEncoderACF>( "acfImage", pixels.data(), &info, result, limit );
         EXPECT_EQ( result, 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( limit == 10 ? "ImageEncoderACF::encode invalid write magic header\n" : "ImageEncoderACF::encode invalid write buffer\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( limit == 10 ? "ImageEncoderACF::encode invalid write magic header\n" : "ImageEncoderACF::encode invalid write buffer\n" ) );
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F( ImageCodecACFTest, DamagedFilesAndSmallBuffersFailCleanly )
     DecoderInterfacePtr decoder = s_prepared( s_file( 1, 100, 100, {patternBytes( 10000, 1 )} ) );
     ASSERT_NE( decoder, nullptr );
     EXPECT_FALSE( s_decodeLevel( decoder, 128, 8192, buffer ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderACF::decode overrlow data size 10000 need 8192\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderACF::decode overrlow data size 10000 need 8192\n" );
 
     struct Case
     {
@@ -188,17 +189,17 @@ TEST_F( ImageCodecACFTest, DamagedFilesAndSmallBuffersFailCleanly )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.name );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         decoder = s_prepared( c.file );
         ASSERT_NE( decoder, nullptr );
         EXPECT_FALSE( s_decodeLevel( decoder, c.pitch, c.size, buffer ) );
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) );
     }
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( s_prepared( s_file( 2, 4, 4, {} ) ), nullptr );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderACF::_prepareData invalid load magic header\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderACF::_prepareData invalid load magic header\n" ) );
 
     const std::string two = s_file( 1, 8, 4, {patternBytes( 32, 1 ), patternBytes( 8, 2 )} );
     expectEveryPrefixFails( two, []( const std::string & _file ) {

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 #include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 
@@ -21,7 +22,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 
@@ -154,7 +155,7 @@ TEST_F( ImageCodecHTFTest, EncoderRefusesWhatItCannotStore )
     std::size_t result = 1;
     EXPECT_TRUE( s_encode( pixels, info, result ).empty() );
     EXPECT_EQ( result, 0u );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageEncoderHTF::encode unsupported pixel format 40\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageEncoderHTF::encode unsupported pixel format 40\n" );
 
     struct Case
     {
@@ -175,11 +176,11 @@ TEST_F( ImageCodecHTFTest, EncoderRefusesWhatItCannotStore )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.limit );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         s_encode( pixels, info, result, c.limit );
         EXPECT_EQ( result, 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( c.message ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( c.message ) );
     }
 }
 
@@ -187,18 +188,18 @@ TEST_F( ImageCodecHTFTest, DecoderRefusesDamagedFiles )
 {
     // Version 1, and a file whose header words are cut short.
     EXPECT_FALSE( s_decodeAll( s_file( 1, 4, 4, 1, {std::string( 8, 'a' )} ), {} ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderHTF::_prepareData invalid load magic header\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderHTF::_prepareData invalid load magic header\n" ) );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( s_decodeAll( s_file( 2, 4, 4, 1, {} ).substr( 0, 20 ), {} ) );
-    EXPECT_EQ( CodecsEnvironment::messages(), "ImageDecoderHTF::_prepareData invalid load header\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderHTF::_prepareData invalid load header\n" );
 
     // A level asked with another size than its block holds, and one past the last block.
     const std::string file = s_file( 2, 8, 8, 1, {patternBytes( 32, 0 )} );
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_FALSE( s_decodeAll( file, {16} ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "ImageDecoderHTF::decode invalid load\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderHTF::decode invalid load\n" ) );
     EXPECT_FALSE( s_decodeAll( file, {32, 8} ) );
 
     // An unknown format code is read as an unknown pixel format, not refused.

@@ -1,3 +1,4 @@
+#include "Support/TestServices.h"
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
@@ -19,7 +20,7 @@ namespace
     protected:
         void SetUp() override
         {
-            CodecsEnvironment::clearMessages();
+            TestServices::get().logger().clear();
         }
     };
 
@@ -76,7 +77,7 @@ TEST_F( PickCodecHITTest, MipBuffersRoundTripWithTheirSizes )
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.width );
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         // Each level filled with its own number, so that the last level shows where it starts.
         std::string mips;
@@ -111,7 +112,7 @@ TEST_F( PickCodecHITTest, MipBuffersRoundTripWithTheirSizes )
         std::string decoded( c.mipSize, '\0' );
         EXPECT_EQ( decoder->decode( &decoded[0], decoded.size() ), c.mipSize );
         EXPECT_EQ( decoded, mips );
-        EXPECT_EQ( CodecsEnvironment::messages(), "" );
+        EXPECT_EQ( TestServices::get().logger().text(), "" );
     }
 }
 
@@ -128,20 +129,20 @@ TEST_F( PickCodecHITTest, RefusedFilesAndWrites )
 
     // A buffer of another size than mipSize.
     EXPECT_FALSE( s_decode( s_file( 5, info, mips ), 16, decoded ) );
-    EXPECT_TRUE( CodecsEnvironment::logged( "PickEncoderHIT::decode invalid load magic header\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "PickEncoderHIT::decode invalid load magic header\n" ) );
 
     // Version 4.
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( s_prepared( s_file( 4, info, mips ) ), nullptr );
-    EXPECT_TRUE( CodecsEnvironment::logged( "PickEncoderHIT::decode invalid load magic header\n" ) );
+    EXPECT_TRUE( TestServices::get().logger().contains( "PickEncoderHIT::decode invalid load magic header\n" ) );
 
     // A header mip size the block does not hold: the caller would size its buffer by it.
     PickCodecDataInfo raised = info;
     raised.mipSize = 0xFFFFFFF0;
 
-    CodecsEnvironment::clearMessages();
+    TestServices::get().logger().clear();
     EXPECT_EQ( s_prepared( s_file( 5, raised, mips ) ), nullptr );
-    EXPECT_EQ( CodecsEnvironment::messages(), "PickDecoderHIT::_prepareData invalid mip size 4294967280 block 17\n" );
+    EXPECT_EQ( TestServices::get().logger().text(), "PickDecoderHIT::_prepareData invalid mip size 4294967280 block 17\n" );
 
     // Cut anywhere, the mask never loads.
     expectEveryPrefixFails( s_file( 5, info, mips ), [&]( const std::string & _file ) { return s_decode( _file, 17, decoded ); } );
@@ -149,11 +150,11 @@ TEST_F( PickCodecHITTest, RefusedFilesAndWrites )
     // A stream that stops taking bytes in the header or in the block.
     for( std::size_t limit : {6u, 30u} )
     {
-        CodecsEnvironment::clearMessages();
+        TestServices::get().logger().clear();
 
         std::size_t result = 1;
         encodeToString<PickEncoderHIT>( "hitPick", mips.data(), &info, result, limit );
         EXPECT_EQ( result, 0u );
-        EXPECT_TRUE( CodecsEnvironment::logged( "PickEncoderHIT::encode invalid write magic header\n" ) );
+        EXPECT_TRUE( TestServices::get().logger().contains( "PickEncoderHIT::encode invalid write magic header\n" ) );
     }
 }
