@@ -427,6 +427,11 @@ HRESULT HostDirect3DDevice9::readPixels( const RECT & _rect, DWORD * _pixels )
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
+bool HostDirect3DDevice9::drawsToWindow() const
+{
+    return this->drawsToWindow_();
+}
+
 int HostDirect3DDevice9::getSwapInterval()
 {
     this->makeCurrent();

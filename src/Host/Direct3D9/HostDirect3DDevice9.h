@@ -50,6 +50,8 @@ public:
     void setTextureFailures( UINT _count );
     HRESULT readPixels( const RECT & _rect, DWORD * _pixels );
     int getSwapInterval();
+    // True while render target 0 is the window's own framebuffer (no copy at the present).
+    bool drawsToWindow() const;
 
 public:
     ULONG AddRef() override;
