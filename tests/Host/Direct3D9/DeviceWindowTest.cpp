@@ -79,11 +79,7 @@ TEST_F( DeviceWindowTest, BackBufferOfAnotherSizeIsDrawnOffscreenAndCopied )
 
     m_window = HostWindow::create( "Direct3D9Test", WIDTH * 2, HEIGHT * 2 );
     ASSERT_NE( nullptr, m_window );
-    m_parameters = this->makeParameters( D3DFMT_X8R8G8B8, D3DPRESENT_INTERVAL_IMMEDIATE );
-    ASSERT_EQ( D3D_OK, m_direct3D->CreateDevice( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_parameters, &m_device ) );
-    this->createBuffers();
-    this->setPixelProjection();
-    this->setSpriteStates();
+    this->openDevice();
 
     EXPECT_FALSE( HostDirect3D9DrawsToWindow( m_device ) );
     this->checkOrientation();
