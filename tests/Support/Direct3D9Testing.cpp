@@ -67,3 +67,10 @@ int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device )
 
     return device->getSwapInterval();
 }
+
+bool HostDirect3D9DrawsToWindow( IDirect3DDevice9 * _device )
+{
+    HostDirect3DDevice9 * device = s_cast( _device );
+
+    return device != nullptr && device->drawsToWindow() == true;
+}

@@ -20,3 +20,6 @@ HRESULT HostDirect3D9ReadPixels( IDirect3DDevice9 * _device, const RECT & _rect,
 
 // The swap interval the device's context presents with (0 immediate, 1 vertical sync).
 int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device );
+
+// Whether render target 0 is drawn straight into the window rather than offscreen and copied.
+bool HostDirect3D9DrawsToWindow( IDirect3DDevice9 * _device );

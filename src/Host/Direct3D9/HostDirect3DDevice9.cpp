@@ -258,6 +258,8 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_texturesDirty( true )
     , m_backBuffer( nullptr )
     , m_renderTarget( nullptr )
+    , m_windowBackBuffer( false )
+    , m_windowChannelsMatch( false )
     , m_samplers()
     , m_program( nullptr )
     , m_programDirty( true )
@@ -401,11 +403,33 @@ HRESULT HostDirect3DDevice9::readPixels( const RECT & _rect, DWORD * _pixels )
 
     this->makeCurrent();
 
-    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, m_renderTarget->getFramebuffer() );
+    GLsizei width = static_cast<GLsizei>(_rect.right - _rect.left);
+    GLsizei height = static_cast<GLsizei>(_rect.bottom - _rect.top);
+
     glPixelStorei( GL_PACK_ALIGNMENT, 4 );
-    glReadPixels( _rect.left, _rect.top, _rect.right - _rect.left, _rect.bottom - _rect.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _pixels );
+
+    if( this->drawsToWindow_() == false )
+    {
+        glReadPixels( _rect.left, _rect.top, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _pixels );
+
+        return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    }
+
+    // The window's rows run upwards: read the same rows, then put them top first.
+    GLint y = static_cast<GLint>(m_renderTarget->getHeight()) - static_cast<GLint>(_rect.bottom);
+    glReadPixels( _rect.left, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _pixels );
+
+    for( GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom )
+    {
+        std::swap_ranges( _pixels + top * width, _pixels + (top + 1) * width, _pixels + bottom * width );
+    }
 
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+bool HostDirect3DDevice9::drawsToWindow() const
+{
+    return this->drawsToWindow_();
 }
 
 int HostDirect3DDevice9::getSwapInterval()
@@ -554,8 +578,11 @@ HRESULT HostDirect3DDevice9::applyParameters_( const D3DPRESENT_PARAMETERS & _pa
     delete m_backBuffer;
     m_backBuffer = backBuffer;
     m_parameters = _parameters;
+    m_windowChannelsMatch = this->windowChannelsMatch_();
+    m_windowBackBuffer = false;
 
     this->bindRenderTarget_( m_backBuffer );
+    this->checkWindowBackBuffer_();
     this->setDefaultStates_();
 
     return D3D_OK;
@@ -665,8 +692,6 @@ void HostDirect3DDevice9::bindRenderTarget_( HostDirect3DSurface9 * _surface )
 
     m_renderTarget = _surface;
 
-    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, m_renderTarget->getFramebuffer() );
-
     // A new render target comes with a viewport over all of it.
     m_viewport.X = 0;
     m_viewport.Y = 0;
@@ -675,13 +700,84 @@ void HostDirect3DDevice9::bindRenderTarget_( HostDirect3DSurface9 * _surface )
     m_viewport.MinZ = 0.f;
     m_viewport.MaxZ = 1.f;
 
+    this->bindTargetFramebuffer_();
+}
+
+void HostDirect3DDevice9::bindTargetFramebuffer_()
+{
+    bool window = this->drawsToWindow_();
+
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, window == true ? 0 : m_renderTarget->getFramebuffer() );
+
+    // The transform flips Y for the window (see updateTransform_), and a flip turns every
+    // triangle's winding round.
+    glFrontFace( window == true ? GL_CW : GL_CCW );
+
     this->applyViewport_();
+}
+
+bool HostDirect3DDevice9::drawsToWindow_() const
+{
+    return m_windowBackBuffer == true && m_renderTarget == m_backBuffer;
+}
+
+bool HostDirect3DDevice9::windowChannelsMatch_()
+{
+    // Fewer or more bits per channel in the window would change what the back buffer holds.
+    const GLenum channels[4] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS};
+    GLint windowBits[4] = {};
+    GLint backBufferBits[4] = {};
+
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, 0 );
+    for( int index = 0; index != 4; ++index )
+    {
+        glGetIntegerv( channels[index], &windowBits[index] );
+    }
+
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, m_backBuffer->getFramebuffer() );
+    for( int index = 0; index != 4; ++index )
+    {
+        glGetIntegerv( channels[index], &backBufferBits[index] );
+    }
+
+    return std::equal( windowBits, windowBits + 4, backBufferBits );
+}
+
+void HostDirect3DDevice9::checkWindowBackBuffer_()
+{
+    // Between frames only: the window can change size at any time, and a frame is drawn whole
+    // into one place or the other.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize( m_window->getSDLWindow(), &width, &height );
+
+    bool windowBackBuffer = m_windowChannelsMatch == true
+        && width == static_cast<int>(m_backBuffer->getWidth()) && height == static_cast<int>(m_backBuffer->getHeight());
+
+    if( windowBackBuffer == m_windowBackBuffer )
+    {
+        return;
+    }
+
+    m_windowBackBuffer = windowBackBuffer;
+
+    if( m_renderTarget == m_backBuffer )
+    {
+        this->bindTargetFramebuffer_();
+    }
 }
 
 void HostDirect3DDevice9::applyViewport_()
 {
-    // Row 0 of every framebuffer here is the top row, so Direct3D's Y needs no flip.
-    glViewport( static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y), static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height) );
+    // Direct3D's rows count from the top; offscreen targets store them that way, the window
+    // counts from the bottom.
+    GLint y = static_cast<GLint>(m_viewport.Y);
+    if( this->drawsToWindow_() == true )
+    {
+        y = static_cast<GLint>(m_renderTarget->getHeight()) - static_cast<GLint>(m_viewport.Y + m_viewport.Height);
+    }
+
+    glViewport( static_cast<GLint>(m_viewport.X), y, static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height) );
     glDepthRange( m_viewport.MinZ, m_viewport.MaxZ );
 
     m_transformDirty = true;
@@ -882,6 +978,15 @@ HRESULT HostDirect3DDevice9::Present( const RECT * _sourceRect, const RECT * _de
     this->makeCurrent();
 
     SDL_Window * window = m_window->getSDLWindow();
+
+    if( m_windowBackBuffer == true )
+    {
+        SDL_GL_SwapWindow( window );
+        this->checkWindowBackBuffer_();
+
+        return D3D_OK;
+    }
+
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize( window, &width, &height );
@@ -900,6 +1005,7 @@ HRESULT HostDirect3DDevice9::Present( const RECT * _sourceRect, const RECT * _de
 
     HostGL::glBindFramebuffer( GL_FRAMEBUFFER, m_renderTarget->getFramebuffer() );
     this->applyRenderState_( D3DRS_COLORWRITEENABLE, m_renderStates[D3DRS_COLORWRITEENABLE] );
+    this->checkWindowBackBuffer_();
 
     return D3D_OK;
 }
@@ -988,7 +1094,8 @@ HRESULT HostDirect3DDevice9::Clear( DWORD _count, const D3DRECT * _rects, DWORD 
             continue;
         }
 
-        glScissor( x1, y1, x2 - x1, y2 - y1 );
+        GLint y = this->drawsToWindow_() == true ? static_cast<GLint>(m_renderTarget->getHeight()) - y2 : y1;
+        glScissor( x1, y, x2 - x1, y2 - y1 );
         glClear( GL_COLOR_BUFFER_BIT );
     }
 
@@ -1379,7 +1486,7 @@ HRESULT HostDirect3DDevice9::SetRenderTarget( DWORD _index, IDirect3DSurface9 * 
 
     if( surface->getFramebuffer() == 0 )
     {
-        HostGL::glBindFramebuffer( GL_FRAMEBUFFER, m_renderTarget->getFramebuffer() );
+        HostGL::glBindFramebuffer( GL_FRAMEBUFFER, this->drawsToWindow_() == true ? 0 : m_renderTarget->getFramebuffer() );
         return D3DERR_INVALIDCALL;
     }
 
@@ -1409,17 +1516,19 @@ void HostDirect3DDevice9::updateTransform_()
     D3DMATRIX combined;
     s_multiply( worldView, m_projection, combined );
 
-    // From Direct3D's clip space to OpenGL's: y runs the other way (rows go downwards in our
-    // framebuffers), depth 0..1 becomes -1..1, and everything moves half a pixel right and down
+    // From Direct3D's clip space to OpenGL's: y runs the other way in offscreen targets (their
+    // rows go downwards), depth 0..1 becomes -1..1, and everything moves half a pixel right and down
     // so that pixel centres fall on whole coordinates.
     float width = static_cast<float>(m_viewport.Width);
     float height = static_cast<float>(m_viewport.Height);
+    // The window's rows already run upwards as Direct3D's clip space does.
+    float flip = this->drawsToWindow_() == true ? 1.f : -1.f;
 
     for( int row = 0; row != 4; ++row )
     {
         const float * m = combined.m[row];
         m_transform[row * 4 + 0] = m[0] + m[3] / width;
-        m_transform[row * 4 + 1] = -m[1] + m[3] / height;
+        m_transform[row * 4 + 1] = flip * m[1] - flip * m[3] / height;
         m_transform[row * 4 + 2] = 2.f * m[2] - m[3];
         m_transform[row * 4 + 3] = m[3];
     }

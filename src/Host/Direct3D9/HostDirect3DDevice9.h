@@ -50,6 +50,8 @@ public:
     void setTextureFailures( UINT _count );
     HRESULT readPixels( const RECT & _rect, DWORD * _pixels );
     int getSwapInterval();
+    // True while render target 0 is the window's own framebuffer (no copy at the present).
+    bool drawsToWindow() const;
 
 public:
     ULONG AddRef() override;
@@ -96,6 +98,10 @@ private:
     void setDefaultStates_();
     void releaseBindings_();
     void bindRenderTarget_( HostDirect3DSurface9 * _surface );
+    void bindTargetFramebuffer_();
+    bool drawsToWindow_() const;
+    bool windowChannelsMatch_();
+    void checkWindowBackBuffer_();
     void applyViewport_();
     void applyRenderState_( DWORD _state, DWORD _value );
     void applySamplerState_( DWORD _sampler, DWORD _type, DWORD _value );
@@ -137,6 +143,10 @@ private:
     bool m_texturesDirty;
     HostDirect3DSurface9 * m_backBuffer;
     HostDirect3DSurface9 * m_renderTarget;
+    // The back buffer is the window's own framebuffer while the window matches it in size and
+    // channels; otherwise it is drawn offscreen and copied into the window at the present.
+    bool m_windowBackBuffer;
+    bool m_windowChannelsMatch;
 
     GLuint m_samplers[HostCombinerKey::STAGES];
     std::map<HostCombinerKey, HostCombinerProgram *> m_programs;

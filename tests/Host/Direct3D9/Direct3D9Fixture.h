@@ -36,6 +36,12 @@ protected:
         m_direct3D = Direct3DCreate9( D3D_SDK_VERSION );
         ASSERT_NE( nullptr, m_direct3D );
 
+        this->openDevice();
+    }
+
+    // A device with a WIDTH x HEIGHT back buffer on m_window, with the quad's buffers and states.
+    void openDevice()
+    {
         m_parameters = this->makeParameters( D3DFMT_X8R8G8B8, D3DPRESENT_INTERVAL_IMMEDIATE );
 
         ASSERT_EQ( D3D_OK, m_direct3D->CreateDevice( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_parameters, &m_device ) );
