@@ -11,6 +11,7 @@
 #include "Interface/WindowsLayerInterface.h"
 
 #include <cstdlib>
+#include <vector>
 #include <cstring>
 #include <map>
 #include <string>
@@ -72,6 +73,14 @@ namespace Tavik
         s_substitutes()[_name] = _service;
 
         return true;
+    }
+
+    void TestServices::keep_( ServiceInterface * _service )
+    {
+        // Never freed: the list is what keeps the added services reachable to the very end.
+        static std::vector<ServiceInterface *> * kept = new std::vector<ServiceInterface *>();
+
+        kept->push_back( _service );
     }
 
     ThreadServiceInterface * TestServices::threadService()

@@ -41,7 +41,8 @@ namespace Tavik
         LogServiceInterface * logService() const { return m_logService; }
 
         // Makes a service with its creator and registers it under the interface's name; a
-        // failure ends the program. The service lives to the end of the program.
+        // failure ends the program. The service lives to the end of the program, and stays
+        // reachable after the provider is gone, so the leak check counts it as kept.
         template<class T>
         T * add( bool (*_create)( T ** ) )
         {
@@ -50,6 +51,8 @@ namespace Tavik
             {
                 std::abort();
             }
+
+            keep_( service );
 
             return service;
         }
@@ -73,6 +76,8 @@ namespace Tavik
     private:
         TestServices();
         ~TestServices();
+
+        static void keep_( ServiceInterface * _service );
 
     private:
         TestLogger m_logger;
