@@ -7,6 +7,9 @@
 #include "Interface/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stream/MemoryInput.h"
+
+#include "Support/TestServices.h"
 
 #include "CodecsEnvironment.h"
 
