@@ -448,13 +448,8 @@ namespace Tavik
         this->_afterActivate();
     }
 
-    bool Node::activate()
+    bool Node::compileAndActivate_()
     {
-        if( m_enable == false )
-        {
-            return true;
-        }
-
         if( this->compile() == false )
         {
             return false;
@@ -475,6 +470,16 @@ namespace Tavik
         this->activateSteps_();
 
         return m_active;
+    }
+
+    bool Node::activate()
+    {
+        if( m_enable == false )
+        {
+            return true;
+        }
+
+        return this->compileAndActivate_();
     }
 
     void Node::deactivate()
@@ -527,26 +532,7 @@ namespace Tavik
             return true;
         }
 
-        if( this->compile() == false )
-        {
-            return false;
-        }
-
-        if( m_active == true )
-        {
-            return true;
-        }
-
-        if( this->_activate() == false )
-        {
-            return false;
-        }
-
-        DepthGuard depth( m_depth );
-
-        this->activateSteps_();
-
-        return m_active;
+        return this->compileAndActivate_();
     }
 
     void Node::disable()

@@ -235,6 +235,7 @@ namespace Tavik
         void addChildren_( TListChildren::linked_type * _position, Node * _child );
         void removeChild_( Node * _child );
         void activateSteps_();
+        bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         static Node * nextChild_( const TListChildren & _list, const Node * _node );
 
