@@ -1,6 +1,7 @@
 // Prefetching on the worker thread through the real file, codec, cache and data services, and
 // the texture manager and sound service taking the prefetched decoders.
 
+#include "Services/Support/FolderServices.h"
 #include "Services/Support/RenderTestEnvironment.h"
 
 #include "Codecs/Fixture/PngFileWriter.h"
@@ -104,12 +105,11 @@ namespace
             return world;
         }
 
-        std::filesystem::path folder;
         PrefetcherServiceInterface * prefetcher = nullptr;
 
         void write( const char * _group, const char * _name, const std::string & _bytes )
         {
-            std::ofstream( folder / _group / _name, std::ios::binary ) << _bytes;
+            std::ofstream( m_folders.folder() / _group / _name, std::ios::binary ) << _bytes;
         }
 
         // Frames of about 5 ms until the condition holds, at most _frames of them.
@@ -127,22 +127,7 @@ namespace
             TestServices::get().threadService();
             TestServices::get().cacheService();
 
-            char pattern[] = "/tmp/dovaline-prefetch-XXXXXX";
-            folder = ::mkdtemp( pattern );
-            std::filesystem::create_directories( folder / "pak" );
-            std::filesystem::create_directories( folder / "other" );
-
-            bool successful = serviceCreateFileService( &m_fileService )
-                && provider->registerService( "FileService", m_fileService )
-                && m_fileService->initialize()
-                && initPluginWin32FileGroup( &m_folderPlugin )
-                && m_folderPlugin->initialize( provider )
-                && m_fileService->mountFileSystem( env.name( "pak" ), env.name( (folder / "pak").string().append( "/" ).c_str() ), env.name( "dir" ) )
-                && m_fileService->mountFileSystem( env.name( "other" ), env.name( (folder / "other").string().append( "/" ).c_str() ), env.name( "dir" ) )
-                && serviceCreateCodecService( &m_codecService )
-                && provider->registerService( "CodecService", m_codecService )
-                && m_codecService->initialize()
-                && serviceCreateDataService( &m_dataService )
+            bool successful = serviceCreateDataService( &m_dataService )
                 && provider->registerService( "DataService", m_dataService )
                 && m_dataService->initialize()
                 && serviceCreatePrefetcherService( &prefetcher )
@@ -155,9 +140,9 @@ namespace
             }
 
             tessel::const_string png = env.name( "pngImage" );
-            m_codecService->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<CountedPngDecoder>( provider, png ) ) );
+            m_folders.codecService()->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<CountedPngDecoder>( provider, png ) ) );
             tessel::const_string wav = env.name( "wavSound" );
-            m_codecService->registerDecoder( wav, DecoderFactoryInterfacePtr( new DecoderFactory<SoundDecoderWAV>( provider, wav ) ) );
+            m_folders.codecService()->registerDecoder( wav, DecoderFactoryInterfacePtr( new DecoderFactory<SoundDecoderWAV>( provider, wav ) ) );
 
             m_dataflow = new FactorableUnique<TextDataflow>();
             m_dataService->registerDataflow( env.name( "text" ), m_dataflow );
@@ -177,27 +162,11 @@ namespace
             m_dataService->finalize();
             provider->unregisterService( "DataService" );
             serviceDestroyDataService( m_dataService );
-
-            m_codecService->finalize();
-            provider->unregisterService( "CodecService" );
-            serviceDestroyCodecService( m_codecService );
-
-            m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "pak" ) );
-            m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "other" ) );
-            m_folderPlugin->finalize();
-            m_folderPlugin->destroy();
-            m_fileService->finalize();
-            provider->unregisterService( "FileService" );
-            serviceDestroyFileService( m_fileService );
-
-            std::error_code ignored;
-            std::filesystem::remove_all( folder, ignored );
         }
 
     private:
-        FileServiceInterface * m_fileService = nullptr;
-        PluginInterface * m_folderPlugin = nullptr;
-        CodecServiceInterface * m_codecService = nullptr;
+        // First made, last taken down.
+        FolderServices m_folders{"dovaline-prefetch"};
         DataServiceInterface * m_dataService = nullptr;
         DataflowInterfacePtr m_dataflow;
     };

@@ -1,3 +1,4 @@
+#include "Services/Support/FolderServices.h"
 #include "Services/Support/RenderTestEnvironment.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
@@ -6,10 +7,6 @@
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
 #include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-
-#include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +18,7 @@ namespace Tavik
 {
     namespace
     {
-        // A file service with two folders mounted as "pak" and "other", and a codec service
-        // that reads and writes "pngImage", in the shared provider.
+        // The folder services, with a codec service that reads and writes "pngImage".
         class LoadServices
         {
         public:
@@ -32,7 +28,7 @@ namespace Tavik
                 return services;
             }
 
-            std::filesystem::path folder;
+            const std::filesystem::path & folder() const { return m_folders.folder(); }
 
         private:
             LoadServices()
@@ -40,56 +36,13 @@ namespace Tavik
                 RenderTestEnvironment & env = RenderTestEnvironment::get();
                 ServiceProviderInterface * provider = env.provider();
 
-                char pattern[] = "/tmp/dovaline-textures-XXXXXX";
-                folder = ::mkdtemp( pattern );
-                std::filesystem::create_directories( folder / "pak" );
-                std::filesystem::create_directories( folder / "other" );
-
-                bool successful = serviceCreateFileService( &m_fileService )
-                    && provider->registerService( "FileService", m_fileService )
-                    && m_fileService->initialize()
-                    && initPluginWin32FileGroup( &m_folderPlugin )
-                    && m_folderPlugin->initialize( provider )
-                    && m_fileService->mountFileSystem( env.name( "pak" ), env.name( (folder / "pak").string().append( "/" ).c_str() ), env.name( "dir" ) )
-                    && m_fileService->mountFileSystem( env.name( "other" ), env.name( (folder / "other").string().append( "/" ).c_str() ), env.name( "dir" ) )
-                    && serviceCreateCodecService( &m_codecService )
-                    && provider->registerService( "CodecService", m_codecService )
-                    && m_codecService->initialize();
-
-                if( successful == false )
-                {
-                    std::abort();
-                }
-
                 tessel::const_string png = env.name( "pngImage" );
-                m_codecService->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderPNG>( provider, png ) ) );
-                m_codecService->registerEncoder( png, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderPNG>( provider, png ) ) );
-            }
-
-            ~LoadServices()
-            {
-                ServiceProviderInterface * provider = RenderTestEnvironment::get().provider();
-
-                m_codecService->finalize();
-                provider->unregisterService( "CodecService" );
-                serviceDestroyCodecService( m_codecService );
-
-                m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "pak" ) );
-                m_fileService->unmountFileGroup( RenderTestEnvironment::get().name( "other" ) );
-                m_folderPlugin->finalize();
-                m_folderPlugin->destroy();
-                m_fileService->finalize();
-                provider->unregisterService( "FileService" );
-                serviceDestroyFileService( m_fileService );
-
-                std::error_code ignored;
-                std::filesystem::remove_all( folder, ignored );
+                m_folders.codecService()->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderPNG>( provider, png ) ) );
+                m_folders.codecService()->registerEncoder( png, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderPNG>( provider, png ) ) );
             }
 
         private:
-            FileServiceInterface * m_fileService = nullptr;
-            PluginInterface * m_folderPlugin = nullptr;
-            CodecServiceInterface * m_codecService = nullptr;
+            FolderServices m_folders{"dovaline-textures"};
         };
 
         class RenderTextureLoadTest
@@ -216,7 +169,7 @@ namespace Tavik
             ASSERT_TRUE( loaded != nullptr );
             loaded = nullptr;
 
-            std::filesystem::remove( services->folder / "pak" / "gone.png" );
+            std::filesystem::remove( services->folder() / "pak" / "gone.png" );
 
             env->graveyard()->update( 992.f );
             RenderTextureInterfacePtr again = textures->loadTexture( env->name( "pak" ), env->name( "gone.png" ), png );
@@ -233,7 +186,7 @@ namespace Tavik
 
         TEST_F( RenderTextureLoadTest, BadFilesAndCodecsAreRefusedWithTheirMessages )
         {
-            std::ofstream( services->folder / "pak" / "broken.png" ) << "not a png at all";
+            std::ofstream( services->folder() / "pak" / "broken.png" ) << "not a png at all";
 
             EXPECT_TRUE( textures->loadTexture( env->name( "pak" ), env->name( "broken.png" ), png ) == nullptr );
             EXPECT_TRUE( env->logger().contains( "RenderEngine::createImageDecoder_: Image decoder 'pngImage' for file 'pak:broken.png' was not initialize" ) );
