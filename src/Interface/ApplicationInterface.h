@@ -6,6 +6,7 @@
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"
+#include "Foundation/Viewport.h"
 #include "Host/HandleTypes.h"
 
 #include <cstdint>
@@ -67,6 +68,12 @@ namespace Tavik
         virtual bool handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy ) = 0;
         virtual bool handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) = 0;
         virtual bool handleMousePosition( std::uint32_t _touchId, const mt::vec2f & _point ) = 0;
+
+    public:
+        // The mask every render call of the frame is given.
+        virtual std::uint32_t getDebugMask() const = 0;
+        // The game's viewport in the window, and its aspect ratio.
+        virtual void getGameViewport( float & _aspect, Viewport & _viewport ) const = 0;
     };
 }
 

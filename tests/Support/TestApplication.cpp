@@ -246,6 +246,17 @@ namespace Tavik
         return false;
     }
 
+    std::uint32_t TestApplication::getDebugMask() const
+    {
+        return debugMask;
+    }
+
+    void TestApplication::getGameViewport( float & _aspect, Viewport & _viewport ) const
+    {
+        _aspect = gameViewport.getHeight() > 0.f ? gameViewport.getWidth() / gameViewport.getHeight() : 0.f;
+        _viewport = gameViewport;
+    }
+
     std::vector<std::string> TestApplication::take()
     {
         std::vector<std::string> calls;

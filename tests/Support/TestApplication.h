@@ -64,6 +64,9 @@ namespace Tavik
         bool handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) override;
         bool handleMousePosition( std::uint32_t _touchId, const mt::vec2f & _point ) override;
 
+        std::uint32_t getDebugMask() const override;
+        void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
+
     public:
         // The calls since the last take, and forgets them.
         std::vector<std::string> take();
@@ -73,6 +76,8 @@ namespace Tavik
 
     public:
         bool fullscreen = false;
+        std::uint32_t debugMask = 0;
+        Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;

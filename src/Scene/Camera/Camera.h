@@ -3,6 +3,7 @@
 #include "Interface/RenderCameraInterface.h"
 
 #include "Foundation/tessel/const_string.h"
+#include "Foundation/Viewport.h"
 
 namespace Tavik
 {
@@ -18,6 +19,9 @@ namespace Tavik
     public:
         void setRenderTarget( const tessel::const_string & _renderTarget );
         const tessel::const_string & getRenderTarget() const override;
+
+        // The rectangle the camera shows, in content coordinates.
+        virtual void setRenderport( const Viewport & _renderport ) = 0;
 
     protected:
         tessel::const_string m_renderTarget;

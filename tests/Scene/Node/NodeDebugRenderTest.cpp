@@ -2,7 +2,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/RenderServiceInterface.h"
+#include "Scene/Support/StubRenderService.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,14 @@ namespace Tavik
     {
         // Hands out debug vertices from a small budget and keeps the lines it is given.
         class DebugLineRenderService
-            : public RenderServiceInterface
+            : public StubRenderService
         {
         public:
-            void setServiceProvider( ServiceProviderInterface * ) override {}
-            ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
-            void onRenderSystemDeviceLost() override {}
-            bool onRenderSystemDeviceRestored() override { return true; }
-
-            bool initialize( std::uint32_t, std::uint32_t ) override { return true; }
-            void finalize() override {}
-            void renderObject2D( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D *, std::uint32_t, const RenderIndices2D *, std::uint32_t, const mt::box2f * ) override {}
-            void addRenderQuad( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D *, std::uint32_t, const mt::box2f * ) override {}
-
             void addRenderLine( const RenderViewportInterface *, const RenderCameraInterface *, const RenderMaterialInterfacePtr &, const RenderVertex2D * _vertices, std::uint32_t _vertexCount, const mt::box2f * _bb ) override
             {
                 lines.push_back( std::vector<RenderVertex2D>( _vertices, _vertices + _vertexCount ) );
                 boxes.push_back( _bb );
             }
-
-            void setDebugMaterial( const RenderMaterialInterfacePtr & _material ) override { material = _material; }
-            const RenderMaterialInterfacePtr & getDebugMaterial() const override { return material; }
 
             RenderVertex2D * getDebugRenderVertex2D( std::uint32_t _count ) override
             {
@@ -46,37 +33,11 @@ namespace Tavik
                 return vertices;
             }
 
-            void setBatchMode( std::uint32_t ) override {}
-            std::uint32_t getBatchMode() const override { return 0; }
-            bool createRenderWindow( const Resolution &, const Resolution &, const Viewport &, std::uint32_t, bool, HWND, std::int32_t, std::int32_t ) override { return false; }
-            void changeWindowMode( const Resolution &, const Resolution &, const Viewport &, bool ) override {}
-            void clear( std::uint32_t ) override {}
-            bool beginScene() override { return true; }
-            void endScene() override {}
-            void swapBuffers() override {}
-            bool passTextureImage( const RenderTextureInterfacePtr &, std::uint32_t ) override { return false; }
-            void setVSync( bool ) override {}
-            bool getVSync() const override { return false; }
-            void notifyRenderSystem() override {}
-            void makeProjectionOrthogonal( mt::mat4f &, const Viewport &, float, float ) override {}
-            void makeProjectionFrustum( mt::mat4f &, const Viewport &, float, float ) override {}
-            void makeProjectionPerspective( mt::mat4f &, float, float, float, float ) override {}
-            void makeViewMatrixFromViewport( mt::mat4f &, const Viewport & ) override {}
-            void makeViewMatrixLookAt( mt::mat4f &, const mt::vec3f &, const mt::vec3f &, const mt::vec3f &, float ) override {}
-            void setRenderTarget( const RenderTextureInterfacePtr &, bool ) override {}
-            void enableDebugMode( bool ) override {}
-            void onWindowClose() override {}
-            bool isWindowCreated() const override { return false; }
-            const RenderDebugInfo & getDebugInfo() const override { return info; }
-            void resetFrameCount() override {}
-
         public:
             std::vector<RenderVertex2D> budget = std::vector<RenderVertex2D>( 16 );
             std::uint32_t used = 0;
             std::vector<std::vector<RenderVertex2D>> lines;
             std::vector<const mt::box2f *> boxes;
-            RenderMaterialInterfacePtr material;
-            RenderDebugInfo info{};
         };
 
         DebugLineRenderService * s_renderService()

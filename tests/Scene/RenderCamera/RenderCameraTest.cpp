@@ -128,6 +128,7 @@ namespace Tavik
             const Viewport & getCameraRenderportWorld() const override { return m_viewport; }
             const Viewport & getCameraRenderport() const override { return m_viewport; }
             bool isOrthogonalProjection() const override { return true; }
+            void setRenderport( const Viewport & _renderport ) override { m_viewport = _renderport; }
 
         private:
             mt::mat4f m_matrix = s_identity();
