@@ -297,6 +297,11 @@ namespace Tavik
         (void)_child;
     }
 
+    MousePickerTrapInterface * Node::getPickerTrap()
+    {
+        return nullptr;
+    }
+
     bool Node::_activate()
     {
         return true;

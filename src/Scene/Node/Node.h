@@ -25,6 +25,7 @@ namespace Tavik
     class RenderCameraInterface;
     class Layer;
     class Scene;
+    class MousePickerTrapInterface;
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
@@ -69,6 +70,9 @@ namespace Tavik
 
     public:
         virtual bool isActivate() const;
+
+        // Hot spots answer their trap; the mouse picker collects the nodes that answer one.
+        virtual MousePickerTrapInterface * getPickerTrap();
 
     protected:
         void _invalidateColor() override;

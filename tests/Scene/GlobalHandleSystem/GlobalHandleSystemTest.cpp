@@ -79,9 +79,12 @@ namespace Tavik
             {
                 m_journal.push_back( m_name + "." + _event );
 
-                if( action )
+                // A copy, so that the action may replace itself.
+                std::function<void()> run = action;
+
+                if( run )
                 {
-                    action();
+                    run();
                 }
 
                 return true;
