@@ -304,7 +304,7 @@ namespace Tavik
 
     bool Node::_activate()
     {
-        return true;
+        return this->activateGlobalHandle();
     }
 
     void Node::_afterActivate()
@@ -313,6 +313,27 @@ namespace Tavik
 
     void Node::_deactivate()
     {
+        if( this->deactivateGlobalHandle() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::_deactivate %s:%s invalid deactivate global handle"
+                , m_type.c_str()
+                , m_name.c_str()
+                );
+        }
+    }
+
+    bool Node::activateHook_()
+    {
+        if( this->_activate() == true )
+        {
+            return true;
+        }
+
+        // A type's hook may fail after the base registered the global handlers; the node stays
+        // inactive, so it must not hear global input.
+        this->deactivateGlobalHandle();
+
+        return false;
     }
 
     void Node::_afterDeactivate()
@@ -372,7 +393,7 @@ namespace Tavik
             return;
         }
 
-        if( this->_activate() == false )
+        if( this->activateHook_() == false )
         {
             return;
         }
@@ -465,7 +486,7 @@ namespace Tavik
             return true;
         }
 
-        if( this->_activate() == false )
+        if( this->activateHook_() == false )
         {
             return false;
         }
