@@ -4,12 +4,10 @@
 
 #include "Foundation/Math/vec2f.h"
 
-struct _object;
-typedef _object PyObject;
-
 namespace Tavik
 {
     class ArrowInterface;
+    class ScriptObject;
     class RenderCameraInterface;
     class RenderViewportInterface;
     struct PickerTrapState;
@@ -31,6 +29,6 @@ namespace Tavik
         // The state the picker's regTrap handed out, or null when not registered.
         virtual PickerTrapState * getPickerState() = 0;
         // The script object standing for the trap.
-        virtual PyObject * getPickerEmbed() = 0;
+        virtual ScriptObject * getPickerEmbed() = 0;
     };
 }

@@ -86,7 +86,7 @@ namespace Tavik
         return m_pickerState;
     }
 
-    PyObject * TestHotSpot::getPickerEmbed()
+    ScriptObject * TestHotSpot::getPickerEmbed()
     {
         return nullptr;
     }

@@ -38,7 +38,7 @@ namespace Tavik
         bool onHandleMouseEnter( const mt::vec2f & _point ) override;
         void onHandleMouseLeave() override;
         PickerTrapState * getPickerState() override;
-        PyObject * getPickerEmbed() override;
+        ScriptObject * getPickerEmbed() override;
 
         bool handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating ) override;
         bool handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
