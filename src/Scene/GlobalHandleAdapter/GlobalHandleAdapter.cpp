@@ -31,55 +31,65 @@ namespace Tavik
         return playerService->getGlobalHandleSystem();
     }
 
+    namespace
+    {
+        // Stores the id the system gives; 0 without a system.
+        template<class F>
+        bool addHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _add )
+        {
+            _id = _system == nullptr ? 0 : _add( _system );
+
+            return _id != 0;
+        }
+
+        // The id is cleared whatever the removal answers.
+        template<class F>
+        bool removeHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _remove )
+        {
+            // Nothing registered, nothing to take back.
+            if( _id == 0 )
+            {
+                return true;
+            }
+
+            bool removed = _system != nullptr && _remove( _system, _id ) == true;
+
+            _id = 0;
+
+            return removed;
+        }
+    }
+
     bool GlobalHandleAdapter::addMouseHandler_()
     {
-        GlobalHandleSystemInterface * globalHandleSystem = this->getGlobalHandleSystem_();
-
-        m_globalMouseId = globalHandleSystem == nullptr ? 0 : globalHandleSystem->addGlobalMouseEventable( this );
-
-        return m_globalMouseId != 0;
+        return addHandler( this->getGlobalHandleSystem_(), m_globalMouseId, [this]( GlobalHandleSystemInterface * _system )
+        {
+            return _system->addGlobalMouseEventable( this );
+        } );
     }
 
     bool GlobalHandleAdapter::removeMouseHandler_()
     {
-        // Nothing registered, nothing to take back.
-        if( m_globalMouseId == 0 )
+        return removeHandler( this->getGlobalHandleSystem_(), m_globalMouseId, []( GlobalHandleSystemInterface * _system, std::uint32_t _id )
         {
-            return true;
-        }
-
-        GlobalHandleSystemInterface * globalHandleSystem = this->getGlobalHandleSystem_();
-
-        bool removed = globalHandleSystem != nullptr && globalHandleSystem->removeGlobalMouseEventable( m_globalMouseId ) != nullptr;
-
-        m_globalMouseId = 0;
-
-        return removed;
+            return _system->removeGlobalMouseEventable( _id ) != nullptr;
+        } );
     }
 
     bool GlobalHandleAdapter::addKeyHandler_()
     {
-        GlobalHandleSystemInterface * globalHandleSystem = this->getGlobalHandleSystem_();
-
-        m_globalKeyId = globalHandleSystem == nullptr ? 0 : globalHandleSystem->addGlobalKeyEventable( this );
-
-        return m_globalKeyId != 0;
+        return addHandler( this->getGlobalHandleSystem_(), m_globalKeyId, [this]( GlobalHandleSystemInterface * _system )
+        {
+            return _system->addGlobalKeyEventable( this );
+        } );
     }
 
     bool GlobalHandleAdapter::removeKeyHandler_()
     {
-        if( m_globalKeyId == 0 )
+        return removeHandler( this->getGlobalHandleSystem_(), m_globalKeyId, []( GlobalHandleSystemInterface * _system, std::uint32_t _id )
         {
-            return true;
-        }
-
-        GlobalHandleSystemInterface * globalHandleSystem = this->getGlobalHandleSystem_();
-
-        bool removed = globalHandleSystem != nullptr && globalHandleSystem->removeGlobalKeyEventable( m_globalKeyId ) != nullptr;
-
-        m_globalKeyId = 0;
-
-        return removed;
+            return _system->removeGlobalKeyEventable( _id ) != nullptr;
+        } );
     }
 
     bool GlobalHandleAdapter::enableGlobalMouseEvent( bool _value )
@@ -146,6 +156,11 @@ namespace Tavik
 
     bool GlobalHandleAdapter::deactivateGlobalHandle()
     {
+        if( m_globalKeyId == 0 && m_globalMouseId == 0 )
+        {
+            return true;
+        }
+
         bool keyRemoved = this->removeKeyHandler_();
         bool mouseRemoved = this->removeMouseHandler_();
 

@@ -10,6 +10,37 @@
 
 namespace Tavik
 {
+    namespace
+    {
+        // Walks the live entries from the top-most down until _f answers true, and tells whether
+        // it did. Read by index: a trap callback may set off a walk that rebuilds the list.
+        template<class TVector, class F>
+        bool walkFromTop( const TVector & _entries, F _f )
+        {
+            for( typename TVector::size_type index = _entries.size(); index != 0; --index )
+            {
+                if( index > _entries.size() )
+                {
+                    continue;
+                }
+
+                const PickerEntry entry = _entries[index - 1];
+
+                if( entry.state->dead == true )
+                {
+                    continue;
+                }
+
+                if( _f( entry ) == true )
+                {
+                    return true;
+                }
+            }
+
+            return false;
+        }
+    }
+
     MousePickerSystem::MousePickerSystem( ServiceProviderInterface * _serviceProvider )
         : m_serviceProvider( _serviceProvider )
         , m_enumerator( 0 )
@@ -181,25 +212,17 @@ namespace Tavik
 
         this->fillStates_( m_scene, m_renderViewport, m_renderCamera, m_entries );
 
-        // Read by index: a leave handler may set off a walk that rebuilds the list.
-        for( TVectorPickerEntry::size_type index = m_entries.size(); index != 0; --index )
+        walkFromTop( m_entries, []( const PickerEntry & _entry )
         {
-            if( index > m_entries.size() )
+            if( _entry.state->picked == true )
             {
-                continue;
+                _entry.state->picked = false;
+
+                _entry.state->trap->onHandleMouseLeave();
             }
 
-            PickerTrapState * state = m_entries[index - 1].state;
-
-            if( state->dead == true || state->picked == false )
-            {
-                continue;
-            }
-
-            state->picked = false;
-
-            state->trap->onHandleMouseLeave();
-        }
+            return false;
+        } );
     }
 
     bool MousePickerSystem::handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
@@ -212,27 +235,12 @@ namespace Tavik
         }
 
         // Keys go to every live trap, under the cursor or not.
-        for( TVectorPickerEntry::size_type index = m_entries.size(); index != 0; --index )
+        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
         {
-            if( index > m_entries.size() )
-            {
-                continue;
-            }
+            return _entry.state->trap->handleKeyEvent( _point, _key, _char, _isDown, _repeating );
+        } );
 
-            PickerTrapState * state = m_entries[index - 1].state;
-
-            if( state->dead == true )
-            {
-                continue;
-            }
-
-            if( state->trap->handleKeyEvent( _point, _key, _char, _isDown, _repeating ) == true )
-            {
-                return m_handleValue;
-            }
-        }
-
-        return false;
+        return taken == true ? m_handleValue : false;
     }
 
     template<class F>
@@ -240,41 +248,27 @@ namespace Tavik
     {
         m_entries.clear();
 
-        if( this->pickStates_( _point, m_entries ) == false )
+        // An enter or leave handler of the pass may have taken the arrow away.
+        if( this->pickStates_( _point, m_entries ) == false || m_arrow == nullptr )
         {
             return false;
         }
 
-        for( TVectorPickerEntry::size_type index = m_entries.size(); index != 0; --index )
+        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
         {
-            if( index > m_entries.size() )
-            {
-                continue;
-            }
-
-            const PickerEntry entry = m_entries[index - 1];
-
-            if( entry.state->dead == true || entry.state->picked == false )
-            {
-                continue;
-            }
-
-            // A handler may have taken the arrow away.
-            if( m_arrow == nullptr )
+            if( _entry.state->picked == false )
             {
                 return false;
             }
 
             mt::vec2f worldPoint;
-            m_arrow->screenToWorldClick( entry.camera, entry.viewport, _point, worldPoint );
+            m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
 
-            if( _f( entry, worldPoint ) == true )
-            {
-                return m_handleValue;
-            }
-        }
+            // Stops too when a handler took the arrow away.
+            return _f( _entry, worldPoint ) == true || m_arrow == nullptr;
+        } );
 
-        return false;
+        return taken == true && m_arrow != nullptr ? m_handleValue : false;
     }
 
     bool MousePickerSystem::handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
@@ -339,28 +333,11 @@ namespace Tavik
         // The last entry is drawn on top: the hover pass runs from the top down.
         bool handled = false;
 
-        for( TVectorPickerEntry::size_type index = _states.size(); index != 0; --index )
+        walkFromTop( _states, [&]( const PickerEntry & _entry )
         {
-            if( index > _states.size() )
-            {
-                continue;
-            }
+            PickerTrapState * state = _entry.state;
 
-            // An enter or leave handler may have taken the arrow away.
-            if( m_arrow == nullptr )
-            {
-                break;
-            }
-
-            const PickerEntry entry = _states[index - 1];
-            PickerTrapState * state = entry.state;
-
-            if( state->dead == true )
-            {
-                continue;
-            }
-
-            bool picked = state->trap->pick( _point, entry.viewport, entry.camera, m_arrow );
+            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, m_arrow );
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -384,7 +361,10 @@ namespace Tavik
                 state->handle = handle;
                 handled = handle;
             }
-        }
+
+            // An enter or leave handler may have taken the arrow away.
+            return m_arrow == nullptr;
+        } );
 
         return true;
     }
