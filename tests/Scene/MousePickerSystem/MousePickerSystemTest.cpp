@@ -348,6 +348,34 @@ namespace Tavik
             EXPECT_EQ( 2u, picker.getPickerTrapCount() );
         }
 
+        TEST_F( MousePickerSystemTest, AHandlerThatTakesTheArrowAwayEndsTheWalk )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+
+            // From the enter, during the hover pass of the click.
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                picker.setArrow( nullptr );
+            };
+            EXPECT_FALSE( click() );
+            EXPECT_EQ( (Lines{"upper.enter"}), take() );
+
+            // From the button handler of the upper trap.
+            picker.setArrow( &arrow );
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                picker.setArrow( nullptr );
+            };
+            EXPECT_FALSE( picker.handleMouseMove( 0, mt::vec2f( 0.5f, 0.5f ), 0.1f, 0.1f ) );
+            EXPECT_EQ( (Lines{"lower.enter", "upper.move (50,50) (10,10)"}), take() );
+            EXPECT_TRUE( lower->getPickerState()->picked );
+        }
+
         TEST_F( MousePickerSystemTest, PickTrapsListsTheTrapsUnderThePointTopMostFirst )
         {
             TestHotSpot * lower = spot( "lower" );
