@@ -1,30 +1,32 @@
 #pragma once
 
-#include "Foundation/Math/vec2f.h"
+#include "Interface/GlobalMouseHandler.h"
+#include "Interface/GlobalKeyHandler.h"
 
 #include <cstdint>
 
 namespace Tavik
 {
-    // Hands every input event to the global mouse and key handlers, whatever lies under the
-    // cursor, as the player uses it. Handler answers are ignored.
+    // Fans every input event out to the registered global handlers, before mouse picking. The
+    // player owns the one instance and hands it out through getGlobalHandleSystem. Ids count
+    // from 1 over mouse and key handlers together and are never reused; 0 means none.
     class GlobalHandleSystemInterface
+        : public GlobalMouseHandler
+        , public GlobalKeyHandler
     {
     public:
-        virtual ~GlobalHandleSystemInterface() = default;
+        // A mouse handler hears events from the next update on; not owned.
+        virtual std::uint32_t addGlobalMouseEventable( GlobalMouseHandler * _handler ) = 0;
+        // The handler the id stood for, or null (logged) when the id is not registered.
+        virtual GlobalMouseHandler * removeGlobalMouseEventable( std::uint32_t _id ) = 0;
 
-    public:
-        virtual bool handleGlobalKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating ) = 0;
-        virtual bool handleGlobalMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) = 0;
-        virtual bool handleGlobalMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) = 0;
-        virtual bool handleGlobalMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) = 0;
-        virtual bool handleGlobalMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy ) = 0;
-        virtual bool handleGlobalMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) = 0;
+        // A key handler hears the next key event; not owned.
+        virtual std::uint32_t addGlobalKeyEventable( GlobalKeyHandler * _handler ) = 0;
+        virtual GlobalKeyHandler * removeGlobalKeyEventable( std::uint32_t _id ) = 0;
 
-    public:
-        // Applies the additions made since the last update and drops removed handlers.
+        // Once per frame, after the frame's input: applies the additions and removals.
         virtual void update() = 0;
-        // Reports the handlers still registered.
+        // Only reports handlers still registered; removes nothing.
         virtual void clear() = 0;
     };
 }

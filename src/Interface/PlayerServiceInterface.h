@@ -38,8 +38,8 @@ namespace Tavik
         virtual Node * getArrow() const = 0;
 
         // Points are fractions of the window, y downwards; the world is the render camera's.
-        virtual void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const = 0;
-        virtual void calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const = 0;
+        virtual void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) = 0;
+        virtual void calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) = 0;
 
         virtual ScheduleManagerInterface * createSchedulerManager() = 0;
         virtual bool destroySchedulerManager( ScheduleManagerInterface * _scheduleManager ) = 0;
@@ -49,8 +49,8 @@ namespace Tavik
         virtual void setRenderViewport( const RenderViewportInterface * _viewport ) = 0;
         virtual const RenderViewportInterface * getRenderViewport() const = 0;
 
-        virtual MousePickerSystemInterface * getMousePickerSystem() const = 0;
-        virtual GlobalHandleSystemInterface * getGlobalHandleSystem() const = 0;
+        virtual MousePickerSystemInterface * getMousePickerSystem() = 0;
+        virtual GlobalHandleSystemInterface * getGlobalHandleSystem() = 0;
 
         virtual ScheduleManagerInterface * getScheduleManager() const = 0;
         virtual ScheduleManagerInterface * getScheduleManagerGlobal() const = 0;

@@ -297,9 +297,14 @@ namespace Tavik
         (void)_child;
     }
 
+    MousePickerTrapInterface * Node::getPickerTrap()
+    {
+        return nullptr;
+    }
+
     bool Node::_activate()
     {
-        return true;
+        return this->activateGlobalHandle();
     }
 
     void Node::_afterActivate()
@@ -308,6 +313,27 @@ namespace Tavik
 
     void Node::_deactivate()
     {
+        if( this->deactivateGlobalHandle() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node::_deactivate %s:%s invalid deactivate global handle"
+                , m_type.c_str()
+                , m_name.c_str()
+                );
+        }
+    }
+
+    bool Node::activateHook_()
+    {
+        if( this->_activate() == true )
+        {
+            return true;
+        }
+
+        // A type's hook may fail after the base registered the global handlers; the node stays
+        // inactive, so it must not hear global input.
+        this->deactivateGlobalHandle();
+
+        return false;
     }
 
     void Node::_afterDeactivate()
@@ -367,7 +393,7 @@ namespace Tavik
             return;
         }
 
-        if( this->_activate() == false )
+        if( this->activateHook_() == false )
         {
             return;
         }
@@ -460,7 +486,7 @@ namespace Tavik
             return true;
         }
 
-        if( this->_activate() == false )
+        if( this->activateHook_() == false )
         {
             return false;
         }

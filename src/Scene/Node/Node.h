@@ -2,6 +2,7 @@
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"
+#include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
 #include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"
 #include "Scene/BoundingBox/BoundingBox.h"
@@ -25,6 +26,7 @@ namespace Tavik
     class RenderCameraInterface;
     class Layer;
     class Scene;
+    class MousePickerTrapInterface;
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
@@ -35,6 +37,7 @@ namespace Tavik
         , public Factorable
         , public Identity
         , public Resource
+        , public GlobalHandleAdapter
         , public Updatable
         , public Renderable
         , public BoundingBox
@@ -68,7 +71,10 @@ namespace Tavik
         void _debugRender( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
 
     public:
-        virtual bool isActivate() const;
+        bool isActivate() const override;
+
+        // Hot spots answer their trap; the mouse picker collects the nodes that answer one.
+        virtual MousePickerTrapInterface * getPickerTrap();
 
     protected:
         void _invalidateColor() override;
@@ -203,7 +209,7 @@ namespace Tavik
             m_serviceProvider = _serviceProvider;
         }
 
-        ServiceProviderInterface * getServiceProvider() const
+        ServiceProviderInterface * getServiceProvider() const override
         {
             return m_serviceProvider;
         }
@@ -235,6 +241,7 @@ namespace Tavik
         void addChildren_( TListChildren::linked_type * _position, Node * _child );
         void removeChild_( Node * _child );
         void activateSteps_();
+        bool activateHook_();
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         static Node * nextChild_( const TListChildren & _list, const Node * _node );

@@ -2,11 +2,14 @@
 
 #include "Scene/Node/Node.h"
 #include "Scene/Camera/Camera.h"
+#include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
+#include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
 #include "Scene/TimingManager/TimingManager.h"
 
 #include "Interface/ApplicationInterface.h"
+#include "Interface/ArrowInterface.h"
 #include "Interface/GlobalHandleSystemInterface.h"
 #include "Interface/ModuleServiceInterface.h"
 #include "Interface/MousePickerSystemInterface.h"
@@ -433,6 +436,9 @@ namespace Tavik
 
     bool Player::initialize( const Resolution & _contentResolution, const Resolution & _currentResolution )
     {
+        m_mousePickerSystem = new MousePickerSystem( m_serviceProvider );
+        m_globalHandleSystem = new GlobalHandleSystem( m_serviceProvider );
+
         m_scheduleManager = static_cast<ScheduleManagerInterface *>(static_cast<ScheduleManager *>(m_scheduleManagerFactory->createObject()));
         m_scheduleManagerGlobal = static_cast<ScheduleManagerInterface *>(static_cast<ScheduleManager *>(m_scheduleManagerFactory->createObject()));
         m_timingManager = static_cast<TimingManagerInterface *>(static_cast<TimingManager *>(m_timingManagerFactory->createObject()));
@@ -596,28 +602,6 @@ namespace Tavik
         m_debugConsoleText = nullptr;
 
         console->destroy();
-    }
-
-    void Player::setMousePickerSystem( MousePickerSystemInterface * _mousePickerSystem )
-    {
-        delete m_mousePickerSystem;
-
-        m_mousePickerSystem = _mousePickerSystem;
-
-        if( m_mousePickerSystem != nullptr )
-        {
-            m_mousePickerSystem->setRenderCamera( m_renderCamera );
-            m_mousePickerSystem->setRenderViewport( m_renderViewport );
-            m_mousePickerSystem->setArrow( m_arrow );
-            m_mousePickerSystem->setScene( m_scene );
-        }
-    }
-
-    void Player::setGlobalHandleSystem( GlobalHandleSystemInterface * _globalHandleSystem )
-    {
-        delete m_globalHandleSystem;
-
-        m_globalHandleSystem = _globalHandleSystem;
     }
 
     bool Player::beginUpdate()
@@ -882,7 +866,7 @@ namespace Tavik
 
         if( m_mousePickerSystem != nullptr )
         {
-            m_mousePickerSystem->setArrow( m_arrow );
+            m_mousePickerSystem->setArrow( dynamic_cast<ArrowInterface *>(m_arrow) );
         }
     }
 
@@ -891,7 +875,7 @@ namespace Tavik
         return m_arrow;
     }
 
-    void Player::calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const
+    void Player::calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint )
     {
         if( m_renderCamera == nullptr )
         {
@@ -911,7 +895,7 @@ namespace Tavik
         _worldPoint = s_transformAffine( projected, viewInv );
     }
 
-    void Player::calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const
+    void Player::calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta )
     {
         if( m_renderCamera == nullptr )
         {
@@ -995,12 +979,12 @@ namespace Tavik
         return m_renderViewport;
     }
 
-    MousePickerSystemInterface * Player::getMousePickerSystem() const
+    MousePickerSystemInterface * Player::getMousePickerSystem()
     {
         return m_mousePickerSystem;
     }
 
-    GlobalHandleSystemInterface * Player::getGlobalHandleSystem() const
+    GlobalHandleSystemInterface * Player::getGlobalHandleSystem()
     {
         return m_globalHandleSystem;
     }

@@ -38,8 +38,8 @@ namespace Tavik
         void setArrow( Node * _arrow ) override;
         Node * getArrow() const override;
 
-        void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override;
-        void calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const override;
+        void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) override;
+        void calcGlobalMouseWorldDelta( const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) override;
 
         ScheduleManagerInterface * createSchedulerManager() override;
         bool destroySchedulerManager( ScheduleManagerInterface * _scheduleManager ) override;
@@ -49,8 +49,8 @@ namespace Tavik
         void setRenderViewport( const RenderViewportInterface * _viewport ) override;
         const RenderViewportInterface * getRenderViewport() const override;
 
-        MousePickerSystemInterface * getMousePickerSystem() const override;
-        GlobalHandleSystemInterface * getGlobalHandleSystem() const override;
+        MousePickerSystemInterface * getMousePickerSystem() override;
+        GlobalHandleSystemInterface * getGlobalHandleSystem() override;
 
         ScheduleManagerInterface * getScheduleManager() const override;
         ScheduleManagerInterface * getScheduleManagerGlobal() const override;
@@ -66,12 +66,6 @@ namespace Tavik
         bool handleMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
         bool handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy ) override;
         bool handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) override;
-
-    public:
-        // The picker and the global handle system come from their own library; the player owns
-        // what it is given and deletes it at finalize.
-        void setMousePickerSystem( MousePickerSystemInterface * _mousePickerSystem );
-        void setGlobalHandleSystem( GlobalHandleSystemInterface * _globalHandleSystem );
 
     public:
         bool initialize( const Resolution & _contentResolution, const Resolution & _currentResolution );

@@ -7,6 +7,8 @@
 
 #include "Interface/GlobalHandleSystemInterface.h"
 #include "Interface/MousePickerSystemInterface.h"
+#include "Interface/GlobalKeyHandler.h"
+#include "Interface/GlobalMouseHandler.h"
 #include "Interface/PrototypeServiceInterface.h"
 #include "Interface/RenderViewportNodeInterface.h"
 #include "Interface/ScheduleManagerInterface.h"
@@ -216,31 +218,10 @@ namespace Tavik
             void onSceneRemove() override { s_write( "removed()" ); }
         };
 
-        class JournalPicker
-            : public MousePickerSystemInterface
-        {
-        public:
-            bool handleKeyEvent( const mt::vec2f &, std::uint32_t, std::uint32_t, bool, bool ) override { s_write( "picker.key" ); return answer; }
-            bool handleMouseButtonEvent( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { s_write( "picker.button" ); return answer; }
-            bool handleMouseButtonEventBegin( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { s_write( "picker.begin" ); return answer; }
-            bool handleMouseButtonEventEnd( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { s_write( "picker.end" ); return answer; }
-            bool handleMouseMove( std::uint32_t, const mt::vec2f &, float, float ) override { s_write( "picker.move" ); return answer; }
-            bool handleMouseWheel( std::uint32_t, const mt::vec2f &, std::int32_t ) override { s_write( "picker.wheel" ); return answer; }
-
-            void setArrow( Node * _arrow ) override { s_write( "picker.setArrow(" + s_sceneText( _arrow ) + ")" ); }
-            void setScene( Node * _scene ) override { s_write( "picker.setScene(" + s_sceneText( _scene ) + ")" ); }
-            void setRenderViewport( const RenderViewportInterface * ) override {}
-            void setRenderCamera( const RenderCameraInterface * ) override {}
-            void update() override { s_write( "picker.update" ); }
-            void handleMousePosition( const mt::vec2f & ) override { s_write( "picker.position" ); }
-            void handleMouseLeave() override { s_write( "picker.leave" ); }
-            std::uint32_t getPickerTrapCount() const override { return 3; }
-
-            bool answer = false;
-        };
-
-        class JournalGlobalHandles
-            : public GlobalHandleSystemInterface
+        // Hears every global event while registered.
+        class JournalGlobalHandler
+            : public GlobalMouseHandler
+            , public GlobalKeyHandler
         {
         public:
             bool handleGlobalKeyEvent( const mt::vec2f &, std::uint32_t, std::uint32_t, bool, bool ) override { s_write( "global.key" ); return true; }
@@ -249,8 +230,6 @@ namespace Tavik
             bool handleGlobalMouseButtonEventEnd( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { s_write( "global.end" ); return true; }
             bool handleGlobalMouseMove( std::uint32_t, const mt::vec2f &, float, float ) override { s_write( "global.move" ); return true; }
             bool handleGlobalMouseWheel( std::uint32_t, const mt::vec2f &, std::int32_t ) override { s_write( "global.wheel" ); return true; }
-            void update() override { s_write( "global.update" ); }
-            void clear() override { s_write( "global.clear" ); }
         };
 
         class CountingRenderService
@@ -345,10 +324,6 @@ namespace Tavik
                 m_player.setServiceProvider( TestServices::get().provider() );
                 ASSERT_TRUE( m_player.initialize( Resolution( 1024, 768 ), Resolution( 1024, 768 ) ) );
 
-                m_picker = new JournalPicker();
-                m_player.setMousePickerSystem( m_picker );
-                m_player.setGlobalHandleSystem( new JournalGlobalHandles() );
-
                 m_aliveAtStart = TestNode::alive();
 
                 TestNode::journal().clear();
@@ -372,7 +347,6 @@ namespace Tavik
             }
 
             Player m_player;
-            JournalPicker * m_picker = nullptr;
             int m_aliveAtStart = 0;
         };
 
@@ -386,7 +360,6 @@ namespace Tavik
 
             EXPECT_EQ( (Lines{
                 "cb(None, False)",
-                "picker.setScene(Menu)",
                 "cb(Menu, False)",
                 "Menu.activate",
                 "Menu.afterActivate",
@@ -414,7 +387,6 @@ namespace Tavik
                 "Menu.afterDeactivate",
                 "Menu.release",
                 "cb(None, False)",
-                "picker.setScene(None)",
                 "cb(None, False)"}), s_take() );
 
             EXPECT_EQ( nullptr, m_player.getCurrentScene() );
@@ -441,7 +413,6 @@ namespace Tavik
 
             EXPECT_EQ( (Lines{
                 "cb(None, False)",
-                "picker.setScene(Level)",
                 "cb(Level, False)",
                 "Level.activate",
                 "Level.afterActivate",
@@ -453,7 +424,6 @@ namespace Tavik
                 "Level.deactivate",
                 "Level.afterDeactivate",
                 "Level.release",
-                "picker.setScene(Level)",
                 "Level.activate",
                 "Level.afterActivate"}), s_take() );
         }
@@ -475,7 +445,6 @@ namespace Tavik
                 "Menu.deactivate",
                 "Menu.afterDeactivate",
                 "Menu.release",
-                "picker.setScene(Menu)",
                 "Menu.activate",
                 "Menu.afterActivate"}), s_take() );
         }
@@ -512,11 +481,9 @@ namespace Tavik
             m_player.update();
 
             EXPECT_EQ( (Lines{
-                "global.clear",
                 "Menu.deactivate",
                 "Menu.afterDeactivate",
                 "Menu.release",
-                "picker.setScene(None)",
                 "removed()"}), s_take() );
 
             // The removed scene is gone, not left behind.
@@ -525,7 +492,7 @@ namespace Tavik
 
             // A later switch without a callback of its own calls nobody.
             this->switchTo( "Level" );
-            EXPECT_EQ( (Lines{"picker.setScene(Level)", "Level.activate", "Level.afterActivate"}), s_take() );
+            EXPECT_EQ( (Lines{"Level.activate", "Level.afterActivate"}), s_take() );
         }
 
         TEST_F( PlayerTest, SwitchCancelsThePendingRemovalAndForgetsItsCallback )
@@ -569,7 +536,7 @@ namespace Tavik
 
             this->switchTo( "Menu" );
 
-            EXPECT_EQ( (Lines{"local.stop", "scene.end", "picker.setScene(Menu)", "Menu.activate", "Menu.afterActivate"}), s_take() );
+            EXPECT_EQ( (Lines{"local.stop", "scene.end", "Menu.activate", "Menu.afterActivate"}), s_take() );
 
             m_player.tick( 16.f );
             EXPECT_EQ( (Lines{"kept.timing", "global.timing"}), s_take() );
@@ -690,7 +657,7 @@ namespace Tavik
 
             const Case cases[] = {
                 {1, "FPS: 60\n"},
-                {2, common + "PickerTrapCount:3\n"},
+                {2, common + "PickerTrapCount:0\n"},
                 {3, common + "Factory Object TextField: 2\n"},
             };
 
@@ -822,31 +789,36 @@ namespace Tavik
             EXPECT_NEAR( 576.f, world.y, 0.01f );
         }
 
-        TEST_F( PlayerTest, InputGoesToTheGlobalHandlersFirstAndThePickerAnswers )
+        TEST_F( PlayerTest, InputReachesTheGlobalHandlersWhoseAnswersDoNotCount )
         {
+            JournalGlobalHandler handler;
+
+            GlobalHandleSystemInterface * global = m_player.getGlobalHandleSystem();
+            ASSERT_NE( nullptr, global );
+            ASSERT_NE( nullptr, m_player.getMousePickerSystem() );
+
+            std::uint32_t mouseId = global->addGlobalMouseEventable( &handler );
+            std::uint32_t keyId = global->addGlobalKeyEventable( &handler );
+
+            // Mouse handlers hear events from the next frame on.
+            EXPECT_TRUE( m_player.beginUpdate() );
+
             mt::vec2f point( 0.5f, 0.5f );
 
+            // Without a scene and an arrow the picker takes nothing, whatever the handlers say.
             EXPECT_FALSE( m_player.handleKeyEvent( point, 1, 0, true, false ) );
             EXPECT_FALSE( m_player.handleMouseButtonEvent( 0, point, 0, true ) );
             EXPECT_FALSE( m_player.handleMouseButtonEventBegin( 0, point, 0, true ) );
             EXPECT_FALSE( m_player.handleMouseButtonEventEnd( 0, point, 0, true ) );
-            EXPECT_FALSE( m_player.handleMouseMove( 0, point, 0.1f, 0.f ) );
+            EXPECT_FALSE( m_player.handleMouseWheel( 0, point, 1 ) );
 
-            m_picker->answer = true;
-            EXPECT_TRUE( m_player.handleMouseWheel( 0, point, 1 ) );
+            // Moves reach them in world units, through the registered "PlayerService", which
+            // this suite's short-lived players are not.
+            EXPECT_EQ( (Lines{"global.key", "global.button", "global.begin", "global.end", "global.wheel"}), s_take() );
 
-            EXPECT_EQ( (Lines{
-                "global.key", "picker.key",
-                "global.button", "picker.button",
-                "global.begin", "picker.begin",
-                "global.end", "picker.end",
-                "global.move", "picker.move",
-                "global.wheel", "picker.wheel"}), s_take() );
-
-            EXPECT_TRUE( m_player.beginUpdate() );
-            m_player.onAppMousePosition( point );
-            m_player.onAppMouseLeave();
-            EXPECT_EQ( (Lines{"picker.update", "global.update", "picker.position", "picker.leave"}), s_take( {} ) );
+            global->removeGlobalMouseEventable( mouseId );
+            global->removeGlobalKeyEventable( keyId );
+            m_player.beginUpdate();
         }
 
         TEST_F( PlayerTest, ArrowInsideTheSceneIsNotDrawnByThePlayer )

@@ -1,0 +1,211 @@
+#include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
+
+#include "Interface/GlobalHandleSystemInterface.h"
+#include "Interface/PlayerServiceInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+namespace Tavik
+{
+    GlobalHandleAdapter::GlobalHandleAdapter()
+        : m_globalMouse( false )
+        , m_globalKey( false )
+        , m_globalMouseId( 0 )
+        , m_globalKeyId( 0 )
+    {
+    }
+
+    GlobalHandleAdapter::~GlobalHandleAdapter()
+    {
+    }
+
+    GlobalHandleSystemInterface * GlobalHandleAdapter::getGlobalHandleSystem_() const
+    {
+        PlayerServiceInterface * playerService = Helper::getService<PlayerServiceInterface>( this->getServiceProvider() );
+
+        if( playerService == nullptr )
+        {
+            return nullptr;
+        }
+
+        return playerService->getGlobalHandleSystem();
+    }
+
+    namespace
+    {
+        // Stores the id the system gives; 0 without a system.
+        template<class F>
+        bool addHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _add )
+        {
+            _id = _system == nullptr ? 0 : _add( _system );
+
+            return _id != 0;
+        }
+
+        // The id is cleared whatever the removal answers.
+        template<class F>
+        bool removeHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _remove )
+        {
+            // Nothing registered, nothing to take back.
+            if( _id == 0 )
+            {
+                return true;
+            }
+
+            bool removed = _system != nullptr && _remove( _system, _id ) == true;
+
+            _id = 0;
+
+            return removed;
+        }
+    }
+
+    bool GlobalHandleAdapter::addMouseHandler_()
+    {
+        return addHandler( this->getGlobalHandleSystem_(), m_globalMouseId, [this]( GlobalHandleSystemInterface * _system )
+        {
+            return _system->addGlobalMouseEventable( this );
+        } );
+    }
+
+    bool GlobalHandleAdapter::removeMouseHandler_()
+    {
+        return removeHandler( this->getGlobalHandleSystem_(), m_globalMouseId, []( GlobalHandleSystemInterface * _system, std::uint32_t _id )
+        {
+            return _system->removeGlobalMouseEventable( _id ) != nullptr;
+        } );
+    }
+
+    bool GlobalHandleAdapter::addKeyHandler_()
+    {
+        return addHandler( this->getGlobalHandleSystem_(), m_globalKeyId, [this]( GlobalHandleSystemInterface * _system )
+        {
+            return _system->addGlobalKeyEventable( this );
+        } );
+    }
+
+    bool GlobalHandleAdapter::removeKeyHandler_()
+    {
+        return removeHandler( this->getGlobalHandleSystem_(), m_globalKeyId, []( GlobalHandleSystemInterface * _system, std::uint32_t _id )
+        {
+            return _system->removeGlobalKeyEventable( _id ) != nullptr;
+        } );
+    }
+
+    bool GlobalHandleAdapter::enableGlobalMouseEvent( bool _value )
+    {
+        if( m_globalMouse == _value )
+        {
+            return true;
+        }
+
+        m_globalMouse = _value;
+
+        if( this->isActivate() == false )
+        {
+            return true;
+        }
+
+        if( _value == true )
+        {
+            return this->addMouseHandler_();
+        }
+
+        return this->removeMouseHandler_();
+    }
+
+    bool GlobalHandleAdapter::enableGlobalKeyEvent( bool _value )
+    {
+        if( m_globalKey == _value )
+        {
+            return true;
+        }
+
+        m_globalKey = _value;
+
+        if( this->isActivate() == false )
+        {
+            return true;
+        }
+
+        if( _value == true )
+        {
+            return this->addKeyHandler_();
+        }
+
+        return this->removeKeyHandler_();
+    }
+
+    bool GlobalHandleAdapter::activateGlobalHandle()
+    {
+        if( m_globalKey == true && this->addKeyHandler_() == false )
+        {
+            return false;
+        }
+
+        if( m_globalMouse == true && this->addMouseHandler_() == false )
+        {
+            // The node does not become active: it must not go on hearing keys.
+            this->removeKeyHandler_();
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::deactivateGlobalHandle()
+    {
+        if( m_globalKeyId == 0 && m_globalMouseId == 0 )
+        {
+            return true;
+        }
+
+        bool keyRemoved = this->removeKeyHandler_();
+        bool mouseRemoved = this->removeMouseHandler_();
+
+        return keyRemoved == true && mouseRemoved == true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    {
+        (void)_touchId; (void)_point; (void)_dx; (void)_dy;
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
+    {
+        (void)_touchId; (void)_point; (void)_wheel;
+
+        return true;
+    }
+
+    bool GlobalHandleAdapter::handleGlobalKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
+    {
+        (void)_point; (void)_key; (void)_char; (void)_isDown; (void)_repeating;
+
+        return true;
+    }
+}

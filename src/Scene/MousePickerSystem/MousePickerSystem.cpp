@@ -1,0 +1,405 @@
+#include "Scene/MousePickerSystem/MousePickerSystem.h"
+
+#include "Scene/Node/Node.h"
+
+#include "Interface/ArrowInterface.h"
+#include "Interface/InputServiceInterface.h"
+#include "Interface/MousePickerTrapInterface.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+namespace Tavik
+{
+    namespace
+    {
+        // Walks the live entries from the top-most down until _f answers true, and tells whether
+        // it did. Read by index: a trap callback may set off a walk that rebuilds the list.
+        template<class TVector, class F>
+        bool walkFromTop( const TVector & _entries, F _f )
+        {
+            for( typename TVector::size_type index = _entries.size(); index != 0; --index )
+            {
+                if( index > _entries.size() )
+                {
+                    continue;
+                }
+
+                const PickerEntry entry = _entries[index - 1];
+
+                if( entry.state->dead == true )
+                {
+                    continue;
+                }
+
+                if( _f( entry ) == true )
+                {
+                    return true;
+                }
+            }
+
+            return false;
+        }
+    }
+
+    MousePickerSystem::MousePickerSystem( ServiceProviderInterface * _serviceProvider )
+        : m_serviceProvider( _serviceProvider )
+        , m_enumerator( 0 )
+        , m_block( false )
+        , m_handleValue( true )
+        , m_arrow( nullptr )
+        , m_scene( nullptr )
+        , m_renderViewport( nullptr )
+        , m_renderCamera( nullptr )
+        , m_trapCount( 0 )
+    {
+    }
+
+    MousePickerSystem::~MousePickerSystem()
+    {
+    }
+
+    void MousePickerSystem::setBlock( bool _value )
+    {
+        m_block = _value;
+    }
+
+    void MousePickerSystem::setHandleValue( bool _value )
+    {
+        m_handleValue = _value;
+    }
+
+    void MousePickerSystem::setArrow( ArrowInterface * _arrow )
+    {
+        m_arrow = _arrow;
+    }
+
+    void MousePickerSystem::setScene( Node * _scene )
+    {
+        m_scene = _scene;
+    }
+
+    void MousePickerSystem::setRenderViewport( const RenderViewportInterface * _viewport )
+    {
+        m_renderViewport = _viewport;
+    }
+
+    void MousePickerSystem::setRenderCamera( const RenderCameraInterface * _camera )
+    {
+        m_renderCamera = _camera;
+    }
+
+    void MousePickerSystem::update()
+    {
+        m_traps.remove_if( []( const PickerTrapState & _state )
+        {
+            return _state.dead;
+        } );
+
+        m_trapCount = static_cast<std::uint32_t>(m_traps.size());
+    }
+
+    void MousePickerSystem::clear()
+    {
+        this->update();
+    }
+
+    PickerTrapState * MousePickerSystem::regTrap( MousePickerTrapInterface * _trap )
+    {
+        ++m_enumerator;
+
+        m_traps.push_back( PickerTrapState{_trap, m_enumerator, false, false, false} );
+
+        ++m_trapCount;
+
+        return &m_traps.back();
+    }
+
+    void MousePickerSystem::unregTrap( PickerTrapState * _state )
+    {
+        // Found by address, so a state that was already freed is never read.
+        for( PickerTrapState & state : m_traps )
+        {
+            if( &state != _state )
+            {
+                continue;
+            }
+
+            state.dead = true;
+
+            if( state.picked == true )
+            {
+                state.picked = false;
+
+                state.trap->onHandleMouseLeave();
+            }
+
+            return;
+        }
+    }
+
+    void MousePickerSystem::updateTraps()
+    {
+        InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
+
+        if( inputService == nullptr )
+        {
+            return;
+        }
+
+        const mt::vec2f & position = inputService->getCursorPosition();
+
+        TVectorPickerEntry states;
+        states.reserve( m_trapCount );
+
+        this->pickStates_( position, states );
+    }
+
+    std::uint32_t MousePickerSystem::getPickerTrapCount() const
+    {
+        std::uint32_t count = 0;
+
+        for( const PickerTrapState & state : m_traps )
+        {
+            if( state.dead == false )
+            {
+                ++count;
+            }
+        }
+
+        return count;
+    }
+
+    bool MousePickerSystem::pickTraps( const mt::vec2f & _point, TVectorPickerTraps & _traps )
+    {
+        TVectorPickerEntry states;
+        states.reserve( m_trapCount );
+
+        if( this->pickStates_( _point, states ) == false )
+        {
+            return false;
+        }
+
+        for( TVectorPickerEntry::const_reverse_iterator it = states.rbegin(); it != states.rend(); ++it )
+        {
+            const PickerTrapState * state = it->state;
+
+            if( state->dead == true || state->picked == false )
+            {
+                continue;
+            }
+
+            _traps.push_back( state->trap );
+        }
+
+        return true;
+    }
+
+    void MousePickerSystem::handleMousePosition( const mt::vec2f & _point )
+    {
+        m_entries.clear();
+
+        this->pickStates_( _point, m_entries );
+    }
+
+    void MousePickerSystem::handleMouseLeave()
+    {
+        if( m_arrow == nullptr || m_scene == nullptr )
+        {
+            return;
+        }
+
+        m_entries.clear();
+
+        this->fillStates_( m_scene, m_renderViewport, m_renderCamera, m_entries );
+
+        walkFromTop( m_entries, []( const PickerEntry & _entry )
+        {
+            if( _entry.state->picked == true )
+            {
+                _entry.state->picked = false;
+
+                _entry.state->trap->onHandleMouseLeave();
+            }
+
+            return false;
+        } );
+    }
+
+    bool MousePickerSystem::handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
+    {
+        m_entries.clear();
+
+        if( this->pickStates_( _point, m_entries ) == false )
+        {
+            return false;
+        }
+
+        // Keys go to every live trap, under the cursor or not.
+        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
+        {
+            return _entry.state->trap->handleKeyEvent( _point, _key, _char, _isDown, _repeating );
+        } );
+
+        return taken == true ? m_handleValue : false;
+    }
+
+    template<class F>
+    bool MousePickerSystem::dispatchMouse_( const mt::vec2f & _point, F _f )
+    {
+        m_entries.clear();
+
+        // An enter or leave handler of the pass may have taken the arrow away.
+        if( this->pickStates_( _point, m_entries ) == false || m_arrow == nullptr )
+        {
+            return false;
+        }
+
+        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
+        {
+            if( _entry.state->picked == false )
+            {
+                return false;
+            }
+
+            mt::vec2f worldPoint;
+            m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
+
+            // Stops too when a handler took the arrow away.
+            return _f( _entry, worldPoint ) == true || m_arrow == nullptr;
+        } );
+
+        return taken == true && m_arrow != nullptr ? m_handleValue : false;
+    }
+
+    bool MousePickerSystem::handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        return this->dispatchMouse_( _point, [&]( const PickerEntry & _entry, const mt::vec2f & _worldPoint )
+        {
+            return _entry.state->trap->handleMouseButtonEvent( _touchId, _worldPoint, _button, _isDown );
+        } );
+    }
+
+    bool MousePickerSystem::handleMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        return this->dispatchMouse_( _point, [&]( const PickerEntry & _entry, const mt::vec2f & _worldPoint )
+        {
+            return _entry.state->trap->handleMouseButtonEventBegin( _touchId, _worldPoint, _button, _isDown );
+        } );
+    }
+
+    bool MousePickerSystem::handleMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        return this->dispatchMouse_( _point, [&]( const PickerEntry & _entry, const mt::vec2f & _worldPoint )
+        {
+            return _entry.state->trap->handleMouseButtonEventEnd( _touchId, _worldPoint, _button, _isDown );
+        } );
+    }
+
+    bool MousePickerSystem::handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    {
+        return this->dispatchMouse_( _point, [&]( const PickerEntry & _entry, const mt::vec2f & _worldPoint )
+        {
+            mt::vec2f worldDelta;
+            m_arrow->screenToWorldDelta( _entry.camera, _point, mt::vec2f( _dx, _dy ), worldDelta );
+
+            return _entry.state->trap->handleMouseMove( _touchId, _worldPoint, worldDelta.x, worldDelta.y );
+        } );
+    }
+
+    bool MousePickerSystem::handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
+    {
+        return this->dispatchMouse_( _point, [&]( const PickerEntry & _entry, const mt::vec2f & _worldPoint )
+        {
+            return _entry.state->trap->handleMouseWheel( _touchId, _worldPoint, _wheel );
+        } );
+    }
+
+    bool MousePickerSystem::pickStates_( const mt::vec2f & _point, TVectorPickerEntry & _states )
+    {
+        if( m_arrow == nullptr || m_scene == nullptr || m_renderCamera == nullptr )
+        {
+            return false;
+        }
+
+        InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
+
+        if( inputService == nullptr || inputService->validCursorPosition( _point ) == false )
+        {
+            return false;
+        }
+
+        this->fillStates_( m_scene, m_renderViewport, m_renderCamera, _states );
+
+        // The last entry is drawn on top: the hover pass runs from the top down.
+        bool handled = false;
+
+        walkFromTop( _states, [&]( const PickerEntry & _entry )
+        {
+            PickerTrapState * state = _entry.state;
+
+            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, m_arrow );
+
+            if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
+            {
+                if( state->picked == true )
+                {
+                    state->picked = false;
+
+                    state->trap->onHandleMouseLeave();
+                }
+            }
+            else if( state->picked == true )
+            {
+                handled = state->handle;
+            }
+            else
+            {
+                state->picked = true;
+
+                bool handle = state->trap->onHandleMouseEnter( _point );
+
+                state->handle = handle;
+                handled = handle;
+            }
+
+            // An enter or leave handler may have taken the arrow away.
+            return m_arrow == nullptr;
+        } );
+
+        return true;
+    }
+
+    void MousePickerSystem::fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const
+    {
+        const RenderViewportInterface * viewport = _node->getRenderViewport();
+
+        if( viewport == nullptr )
+        {
+            viewport = _viewport;
+        }
+
+        const RenderCameraInterface * camera = _node->getRenderCamera();
+
+        if( camera == nullptr )
+        {
+            camera = _camera;
+        }
+
+        MousePickerTrapInterface * trap = _node->getPickerTrap();
+
+        if( trap != nullptr )
+        {
+            PickerTrapState * state = trap->getPickerState();
+
+            if( state != nullptr )
+            {
+                _states.push_back( PickerEntry{state, viewport, camera} );
+            }
+        }
+
+        _node->foreachChildren( [this, viewport, camera, &_states]( Node * _child )
+        {
+            this->fillStates_( _child, viewport, camera, _states );
+        } );
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Interface/MousePickerSystemInterface.h"
+#include "Interface/PickerTrapState.h"
+
+#include "Scene/MousePickerSystem/PickerEntry.h"
+
+#include "Foundation/tessel/stl_allocator.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Tavik
+{
+    class ServiceProviderInterface;
+
+    // Trap callbacks may register and unregister traps during a walk: states only grow at the
+    // end of the list and are freed at the next update, so the pick list never dangles.
+    class MousePickerSystem
+        : public MousePickerSystemInterface
+    {
+    public:
+        explicit MousePickerSystem( ServiceProviderInterface * _serviceProvider );
+        ~MousePickerSystem() override;
+
+        MousePickerSystem( const MousePickerSystem & ) = delete;
+        MousePickerSystem & operator = ( const MousePickerSystem & ) = delete;
+
+    public:
+        bool handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating ) override;
+        bool handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
+        bool handleMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
+        bool handleMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown ) override;
+        bool handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy ) override;
+        bool handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel ) override;
+
+    public:
+        void setBlock( bool _value ) override;
+        void setHandleValue( bool _value ) override;
+
+        void setArrow( ArrowInterface * _arrow ) override;
+        void setScene( Node * _scene ) override;
+        void setRenderViewport( const RenderViewportInterface * _viewport ) override;
+        void setRenderCamera( const RenderCameraInterface * _camera ) override;
+
+        void update() override;
+        void clear() override;
+
+        bool pickTraps( const mt::vec2f & _point, TVectorPickerTraps & _traps ) override;
+
+        PickerTrapState * regTrap( MousePickerTrapInterface * _trap ) override;
+        void unregTrap( PickerTrapState * _state ) override;
+        void updateTraps() override;
+
+        std::uint32_t getPickerTrapCount() const override;
+
+        void handleMousePosition( const mt::vec2f & _point ) override;
+        void handleMouseLeave() override;
+
+    protected:
+        typedef std::list<PickerTrapState, tessel::stl_allocator<PickerTrapState>> TListPickerTrapState;
+        typedef std::vector<PickerEntry, tessel::stl_allocator<PickerEntry>> TVectorPickerEntry;
+
+        bool pickStates_( const mt::vec2f & _point, TVectorPickerEntry & _states );
+        void fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const;
+
+        // Offers a mouse event to the picked traps from the top down; _f answers whether the
+        // trap took it.
+        template<class F>
+        bool dispatchMouse_( const mt::vec2f & _point, F _f );
+
+    protected:
+        ServiceProviderInterface * m_serviceProvider;
+
+        std::uint32_t m_enumerator;
+
+        bool m_block;
+        bool m_handleValue;
+
+        ArrowInterface * m_arrow;
+        Node * m_scene;
+
+        const RenderViewportInterface * m_renderViewport;
+        const RenderCameraInterface * m_renderCamera;
+
+        TListPickerTrapState m_traps;
+        TVectorPickerEntry m_entries;
+
+        std::uint32_t m_trapCount;
+    };
+}

@@ -1,0 +1,399 @@
+#include "Scene/MousePickerSystem/MousePickerSystem.h"
+#include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestHotSpot.h"
+
+#include "Interface/InputServiceInterface.h"
+#include "Interface/RenderViewportInterface.h"
+
+#include "Support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Tavik
+{
+    namespace
+    {
+        typedef std::vector<std::string> Lines;
+
+        InputServiceInterface * testInputService()
+        {
+            static InputServiceInterface * s_service = []()
+            {
+                InputServiceInterface * service = TestServices::get().add<InputServiceInterface>( &serviceCreateInputService );
+                service->initialize();
+                return service;
+            }();
+
+            return s_service;
+        }
+
+        class TestViewport
+            : public RenderViewportInterface
+        {
+        public:
+            const Viewport & getViewport() const override
+            {
+                return m_viewport;
+            }
+
+        private:
+            Viewport m_viewport;
+        };
+
+        class MousePickerSystemTest
+            : public testing::Test
+        {
+        protected:
+            MousePickerSystemTest()
+                : picker( TestServices::get().provider() )
+            {
+                testInputService();
+                TestHotSpot::journal().clear();
+
+                scene = TestHotSpot::make( "scene" );
+                picker.setScene( scene );
+                picker.setArrow( &arrow );
+                picker.setRenderCamera( &camera );
+                picker.setRenderViewport( &viewport );
+            }
+
+            ~MousePickerSystemTest() override
+            {
+                scene->destroy();
+            }
+
+            // A trap under the scene, drawn above the ones added before it.
+            TestHotSpot * spot( const char * _name, bool _join = true )
+            {
+                TestHotSpot * node = TestHotSpot::make( _name );
+                scene->addChildren( node );
+
+                if( _join == true )
+                {
+                    node->join( &picker );
+                }
+
+                return node;
+            }
+
+            bool click( const mt::vec2f & _point = mt::vec2f( 0.5f, 0.5f ) )
+            {
+                return picker.handleMouseButtonEvent( 0, _point, 0, true );
+            }
+
+            static Lines take()
+            {
+                Lines lines;
+                lines.swap( TestHotSpot::journal() );
+                return lines;
+            }
+
+        protected:
+            MousePickerSystem picker;
+            TestArrow arrow;
+            RenderCamera camera;
+            TestViewport viewport;
+            TestHotSpot * scene;
+        };
+
+        struct OverlapCase
+        {
+            const char * what;
+            bool handleValue;
+            bool upperEnter;
+            bool upperTakes;
+            Lines hover;
+            Lines click;
+            bool result;
+        };
+
+        TEST_F( MousePickerSystemTest, OverlappingTrapsByEnterResultAndHandleValue )
+        {
+            const OverlapCase cases[] = {
+                {"the upper takes its enter and hides the lower", true, true, true,
+                    {"upper.enter"}, {"upper.button (50,50)"}, true},
+                {"without the handle value both are picked, and a taken event reads as not taken", false, true, true,
+                    {"upper.enter", "lower.enter"}, {"upper.button (50,50)"}, false},
+                {"an upper enter answering false lets the lower be picked", true, false, true,
+                    {"upper.enter", "lower.enter"}, {"upper.button (50,50)"}, true},
+                {"an event the upper leaves goes on to the lower", true, false, false,
+                    {"upper.enter", "lower.enter"}, {"upper.button (50,50)", "lower.button (50,50)"}, true},
+            };
+
+            for( const OverlapCase & c : cases )
+            {
+                SCOPED_TRACE( c.what );
+
+                MousePickerSystem local( TestServices::get().provider() );
+                local.setScene( scene );
+                local.setArrow( &arrow );
+                local.setRenderCamera( &camera );
+                local.setHandleValue( c.handleValue );
+
+                TestHotSpot * lower = spot( "lower", false );
+                TestHotSpot * upper = spot( "upper", false );
+                lower->join( &local );
+                upper->join( &local );
+                upper->enterResult = c.upperEnter;
+                upper->takeEvents = c.upperTakes;
+
+                local.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+                EXPECT_EQ( c.hover, take() );
+
+                EXPECT_EQ( c.result, local.handleMouseButtonEvent( 0, mt::vec2f( 0.5f, 0.5f ), 0, true ) );
+                EXPECT_EQ( c.click, take() );
+
+                lower->leave( &local );
+                upper->leave( &local );
+                take();
+                upper->destroy();
+                lower->destroy();
+            }
+        }
+
+        TEST_F( MousePickerSystemTest, AnUpperTrapThatStartsToHideTheLowerOneSendsItLeave )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            upper->area = mt::box2f( mt::vec2f( 0.5f, 0.f ), mt::vec2f( 1.f, 1.f ) );
+
+            picker.handleMousePosition( mt::vec2f( 0.25f, 0.5f ) );
+            EXPECT_EQ( (Lines{"lower.enter"}), take() );
+
+            picker.handleMousePosition( mt::vec2f( 0.75f, 0.5f ) );
+            EXPECT_EQ( (Lines{"upper.enter", "lower.leave"}), take() );
+
+            // Staying over both changes nothing.
+            picker.handleMousePosition( mt::vec2f( 0.8f, 0.5f ) );
+            EXPECT_EQ( Lines{}, take() );
+
+            picker.handleMouseLeave();
+            EXPECT_EQ( (Lines{"upper.leave"}), take() );
+            EXPECT_EQ( false, lower->getPickerState()->picked );
+        }
+
+        TEST_F( MousePickerSystemTest, BlockLeavesEveryTrapAndStopsMouseEventsButNotKeys )
+        {
+            spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            TestHotSpot * away = spot( "away" );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+            away->area = mt::box2f( mt::vec2f( 0.9f, 0.9f ), mt::vec2f( 1.f, 1.f ) );
+            away->takeEvents = false;
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( (Lines{"upper.enter", "lower.enter"}), take() );
+
+            // A key goes to traps not under the cursor too, from the top down.
+            EXPECT_TRUE( picker.handleKeyEvent( mt::vec2f( 0.5f, 0.5f ), 65, 97, true, false ) );
+            EXPECT_EQ( (Lines{"away.key 65", "upper.key 65", "lower.key 65"}), take() );
+
+            picker.setBlock( true );
+            EXPECT_FALSE( click() );
+            EXPECT_EQ( (Lines{"upper.leave", "lower.leave"}), take() );
+            EXPECT_FALSE( picker.handleMouseMove( 0, mt::vec2f( 0.5f, 0.5f ), 0.1f, 0.f ) );
+            EXPECT_EQ( Lines{}, take() );
+
+            EXPECT_TRUE( picker.handleKeyEvent( mt::vec2f( 0.5f, 0.5f ), 66, 98, true, false ) );
+            EXPECT_EQ( (Lines{"away.key 66", "upper.key 66", "lower.key 66"}), take() );
+        }
+
+        TEST_F( MousePickerSystemTest, UnregisteringAPickedTrapSendsOneLeaveAndIdsAreNeverReused )
+        {
+            TestHotSpot * first = spot( "first" );
+            TestHotSpot * second = spot( "second" );
+            second->enterResult = false;
+            EXPECT_EQ( 1u, first->getPickerState()->id );
+            EXPECT_EQ( 2u, second->getPickerState()->id );
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            take();
+            EXPECT_EQ( 2u, picker.getPickerTrapCount() );
+
+            PickerTrapState * state = second->getPickerState();
+            second->leave( &picker );
+            picker.unregTrap( state );
+            EXPECT_EQ( (Lines{"second.leave"}), take() );
+            EXPECT_EQ( 1u, picker.getPickerTrapCount() );
+
+            EXPECT_TRUE( click() );
+            EXPECT_EQ( (Lines{"first.button (50,50)"}), take() );
+
+            picker.update();
+            // Unregistering a state that is already freed is ignored.
+            picker.unregTrap( state );
+            EXPECT_EQ( Lines{}, take() );
+
+            second->join( &picker );
+            EXPECT_EQ( 3u, second->getPickerState()->id );
+            EXPECT_EQ( 2u, picker.getPickerTrapCount() );
+        }
+
+        TEST_F( MousePickerSystemTest, PointsOutsideTheWindowAndMissingPartsTouchNoTrap )
+        {
+            TestHotSpot * hotspot = spot( "hotspot" );
+            hotspot->area = mt::box2f( mt::vec2f( -1.f, -1.f ), mt::vec2f( 2.f, 2.f ) );
+
+            const struct
+            {
+                mt::vec2f point;
+                bool inside;
+            } points[] = {
+                {mt::vec2f( 1.f, 1.f ), true},
+                {mt::vec2f( 0.f, 0.f ), true},
+                {mt::vec2f( 1.0001f, 0.5f ), false},
+                {mt::vec2f( 0.5f, 1.0001f ), false},
+                {mt::vec2f( -0.0001f, 0.5f ), false},
+            };
+
+            for( const auto & p : points )
+            {
+                SCOPED_TRACE( testPointText( p.point ) );
+
+                picker.handleMouseLeave();
+                take();
+
+                EXPECT_EQ( p.inside, click( p.point ) );
+                EXPECT_EQ( p.inside, picker.handleMouseWheel( 0, p.point, 1 ) );
+                EXPECT_EQ( p.inside, picker.handleKeyEvent( p.point, 1, 1, true, false ) );
+                EXPECT_EQ( p.inside, take().empty() == false );
+
+                TVectorPickerTraps traps;
+                EXPECT_EQ( p.inside, picker.pickTraps( p.point, traps ) );
+            }
+
+            picker.handleMouseLeave();
+            take();
+
+            picker.setRenderCamera( nullptr );
+            EXPECT_FALSE( click() );
+            EXPECT_FALSE( picker.handleKeyEvent( mt::vec2f( 0.5f, 0.5f ), 1, 1, true, false ) );
+            EXPECT_EQ( Lines{}, take() );
+            picker.setRenderCamera( &camera );
+
+            picker.setArrow( nullptr );
+            EXPECT_FALSE( click() );
+            picker.setArrow( &arrow );
+
+            picker.setScene( nullptr );
+            EXPECT_FALSE( click() );
+            picker.handleMouseLeave();
+            EXPECT_EQ( Lines{}, take() );
+        }
+
+        TEST_F( MousePickerSystemTest, EventsReachTrapsInTheWorldThroughTheArrow )
+        {
+            TestHotSpot * hotspot = spot( "hotspot" );
+            hotspot->takeEvents = false;
+            arrow.clickOffset = mt::vec2f( 1.f, 2.f );
+
+            EXPECT_FALSE( picker.handleMouseButtonEventBegin( 3, mt::vec2f( 0.5f, 0.25f ), 1, true ) );
+            EXPECT_FALSE( picker.handleMouseButtonEventEnd( 3, mt::vec2f( 0.5f, 0.25f ), 1, false ) );
+            EXPECT_FALSE( picker.handleMouseMove( 3, mt::vec2f( 0.5f, 0.25f ), 0.25f, -0.5f ) );
+            EXPECT_FALSE( picker.handleMouseWheel( 3, mt::vec2f( 0.5f, 0.25f ), -2 ) );
+
+            EXPECT_EQ( (Lines{"hotspot.enter", "hotspot.begin (51,27)", "hotspot.end (51,27)", "hotspot.move (51,27) (25,-50)", "hotspot.wheel (51,27) -2"}), take() );
+        }
+
+        TEST_F( MousePickerSystemTest, EachTrapIsPickedThroughTheViewportAndCameraInEffectAtItsNode )
+        {
+            RenderCamera ownCamera;
+            TestViewport ownViewport;
+
+            TestHotSpot * group = spot( "group", false );
+            group->setRenderCamera( &ownCamera );
+            TestHotSpot * inner = TestHotSpot::make( "inner" );
+            group->addChildren( inner );
+            inner->setRenderViewport( &ownViewport );
+            inner->join( &picker );
+            TestHotSpot * outer = spot( "outer" );
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+
+            EXPECT_EQ( &ownCamera, inner->lastCamera );
+            EXPECT_EQ( &ownViewport, inner->lastViewport );
+            EXPECT_EQ( &camera, outer->lastCamera );
+            EXPECT_EQ( &viewport, outer->lastViewport );
+            EXPECT_EQ( (Lines{"outer.enter"}), take() ) << "the later sibling is drawn on top of the group";
+        }
+
+        TEST_F( MousePickerSystemTest, TrapsChangingThePickerDuringAnEventKeepTheWalkSound )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            TestHotSpot * late = spot( "late", false );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+
+            // The upper unregisters the lower and registers another trap while the click runs.
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                lower->leave( &picker );
+                late->join( &picker );
+                picker.updateTraps();
+            };
+
+            // The nested pass sees the new trap on top, which hides the upper one; the lower
+            // one is dead and hears nothing.
+            EXPECT_FALSE( click() );
+            EXPECT_EQ( (Lines{"upper.enter", "late.enter", "upper.leave"}), take() );
+
+            EXPECT_TRUE( click() );
+            EXPECT_EQ( (Lines{"late.button (50,50)"}), take() );
+            EXPECT_EQ( 2u, picker.getPickerTrapCount() );
+        }
+
+        TEST_F( MousePickerSystemTest, AHandlerThatTakesTheArrowAwayEndsTheWalk )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+
+            // From the enter, during the hover pass of the click.
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                picker.setArrow( nullptr );
+            };
+            EXPECT_FALSE( click() );
+            EXPECT_EQ( (Lines{"upper.enter"}), take() );
+
+            // From the button handler of the upper trap.
+            picker.setArrow( &arrow );
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                picker.setArrow( nullptr );
+            };
+            EXPECT_FALSE( picker.handleMouseMove( 0, mt::vec2f( 0.5f, 0.5f ), 0.1f, 0.1f ) );
+            EXPECT_EQ( (Lines{"lower.enter", "upper.move (50,50) (10,10)"}), take() );
+            EXPECT_TRUE( lower->getPickerState()->picked );
+        }
+
+        TEST_F( MousePickerSystemTest, PickTrapsListsTheTrapsUnderThePointTopMostFirst )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * away = spot( "away" );
+            TestHotSpot * upper = spot( "upper" );
+            upper->enterResult = false;
+            away->area = mt::box2f( mt::vec2f( 0.9f, 0.9f ), mt::vec2f( 1.f, 1.f ) );
+
+            TVectorPickerTraps traps;
+            EXPECT_TRUE( picker.pickTraps( mt::vec2f( 0.5f, 0.5f ), traps ) );
+            EXPECT_EQ( (TVectorPickerTraps{upper, lower}), traps );
+
+            // The hover pass of updateTraps runs at the input service's cursor.
+            take();
+            testInputService()->setCursorPosition( mt::vec2f( 0.95f, 0.95f ) );
+            picker.updateTraps();
+            EXPECT_EQ( (Lines{"away.enter", "lower.leave"}), take() );
+            testInputService()->setCursorPosition( mt::vec2f( 0.f, 0.f ) );
+        }
+    }
+}
