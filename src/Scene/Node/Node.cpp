@@ -115,6 +115,9 @@ namespace Tavik
     {
         this->release();
 
+        // Affectors added while the node was inactive end here, while the node is whole.
+        this->stopAllAffectors();
+
         this->destroyAllChild();
 
         if( m_parent != nullptr )
@@ -308,6 +311,7 @@ namespace Tavik
 
     void Node::_deactivate()
     {
+        this->stopAllAffectors();
     }
 
     void Node::_afterDeactivate()
@@ -405,6 +409,8 @@ namespace Tavik
         DepthGuard depth( m_depth );
 
         this->_update( _current, _timing );
+
+        this->updateAffectors( _current, _timing );
 
         this->foreachChildren( [_current, _timing]( Node * _child )
         {

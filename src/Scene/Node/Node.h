@@ -7,6 +7,7 @@
 #include "Scene/BoundingBox/BoundingBox.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 #include "Scene/Colorable/Colorable.h"
+#include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Visitor/Visitor.h"
 
 #include "Foundation/Factory/Factorable.h"
@@ -40,6 +41,7 @@ namespace Tavik
         , public BoundingBox
         , public Transformation3D
         , public Colorable
+        , public Affectorable
         , public Visitable
     {
     public:

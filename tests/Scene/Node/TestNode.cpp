@@ -81,6 +81,8 @@ namespace Tavik
     void TestNode::_deactivate()
     {
         this->write_( "deactivate" );
+
+        Node::_deactivate();
     }
 
     void TestNode::_afterDeactivate()
