@@ -1,4 +1,5 @@
 #include "Scene/Node/Node.h"
+#include "Scene/Join/Join.h"
 
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/RenderCameraInterface.h"
@@ -71,6 +72,14 @@ namespace Tavik
         }
 
         m_children.clear();
+
+        // A join never reaches a freed node: each one still tying this node lets go of it.
+        for( Join * join : m_joins )
+        {
+            join->forgetNode_( this );
+        }
+
+        m_joins.clear();
     }
 
     Node * Node::nextChild_( const TListChildren & _list, const Node * _node )

@@ -16,8 +16,10 @@
 #include "Foundation/tessel/intrusive_slug_list.h"
 
 #include "Foundation/tessel/intrusive_slug.h"
+#include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
@@ -26,6 +28,7 @@ namespace Tavik
     class RenderCameraInterface;
     class Layer;
     class Scene;
+    class Join;
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
@@ -46,6 +49,7 @@ namespace Tavik
     {
     public:
         typedef tessel::intrusive_slug_list<Node> TListChildren;
+        typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
 
     public:
         Node();
@@ -259,6 +263,11 @@ namespace Tavik
         bool m_renderable;
 
         std::int32_t m_depth;
+
+        // The joins that tie this node; they let go of it when it goes.
+        TVectorJoins m_joins;
+
+        friend class Join;
     };
 
     template<class F>
