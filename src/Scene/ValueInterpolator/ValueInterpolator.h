@@ -58,7 +58,7 @@ namespace Tavik
         }
 
     protected:
-        // The common first steps of every kind's start; true when the run may start.
+        // The common steps of every kind's start; started when time and distance allow it.
         bool start_( const T & _value1, const T & _value2, float _time )
         {
             m_started = false;
@@ -74,7 +74,9 @@ namespace Tavik
                 return false;
             }
 
-            return ValueOperations::apart( _value1, _value2 );
+            m_started = ValueOperations::apart( _value1, _value2 );
+
+            return m_started;
         }
 
         // The common step; _valueAt gives the kind's value at an elapsed time.

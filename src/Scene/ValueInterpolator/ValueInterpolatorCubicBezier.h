@@ -23,14 +23,7 @@ namespace Tavik
             m_v0 = _v0;
             m_v1 = _v1;
 
-            if( this->start_( _value1, _value2, _time ) == false )
-            {
-                return false;
-            }
-
-            this->m_started = true;
-
-            return true;
+            return this->start_( _value1, _value2, _time );
         }
 
         bool update( float _timing, T * _out ) override

@@ -24,8 +24,6 @@ namespace Tavik
                 return false;
             }
 
-            this->m_started = true;
-
             m_invDuration = 1.f / this->m_duration;
 
             return true;

@@ -28,8 +28,6 @@ namespace Tavik
                 return false;
             }
 
-            this->m_started = true;
-
             float invDuration = 1.f / this->m_duration;
 
             T rest = ValueOperations::sub( ValueOperations::sub( _value2, _value1 ), ValueOperations::scale( _speed, this->m_duration ) );
