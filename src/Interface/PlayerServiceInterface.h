@@ -5,7 +5,10 @@
 #include "Interface/SceneRemoveCallbackInterface.h"
 
 #include "Foundation/tessel/const_string.h"
+#include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/Math/vec2f.h"
+
+#include <vector>
 
 namespace Tavik
 {
@@ -16,6 +19,8 @@ namespace Tavik
     class GlobalHandleSystemInterface;
     class ScheduleManagerInterface;
     class TimingManagerInterface;
+    class Affectorable;
+    class Join;
 
     // Runs the game's scenes: the current scene, the arrow, the cameras it is drawn through, the
     // input handlers, schedulers and timings. Switches and removals are carried out between frames.
@@ -56,6 +61,20 @@ namespace Tavik
         virtual ScheduleManagerInterface * getScheduleManagerGlobal() const = 0;
         virtual TimingManagerInterface * getTimingManager() const = 0;
         virtual TimingManagerInterface * getTimingManagerGlobal() const = 0;
+
+        // Affectors that belong to no node: the scene-local one is stopped at every switch.
+        virtual Affectorable * getAffectorable() const = 0;
+        virtual Affectorable * getAffectorableGlobal() const = 0;
+
+    public:
+        typedef std::vector<Node *, tessel::stl_allocator<Node *>> TVectorNodes;
+
+        // Joins keep a node at its offset from another; every switch ends them all.
+        virtual Join * addJoin( Node * _left, Node * _right, const mt::vec2f & _offset ) = 0;
+        // A join that is no longer the player's is left alone.
+        virtual void removeJoin( Join * _join ) = 0;
+        virtual bool isJoin( const Node * _left, const Node * _right ) const = 0;
+        virtual void getJoins( const Node * _node, TVectorNodes & _nodes ) const = 0;
 
         // Cycles the debug overlay through its modes 0 to 3.
         virtual void toggleDebugText() = 0;

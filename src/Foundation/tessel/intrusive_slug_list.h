@@ -61,6 +61,27 @@ namespace tessel
             --m_size;
         }
 
+        // Unlinks _element from whichever list holds it, keeping that list's count; nothing for
+        // an element in no list. For an element that dies while linked and knows no owner: it
+        // finds the list's head along the links.
+        static void erase_linked( T * _element ) noexcept
+        {
+            linked_type * element = _element;
+
+            if( element->is_linked() == false || element->m_tag != linked_type::tag_element )
+            {
+                return;
+            }
+
+            linked_type * node = element->m_next;
+            while( node->m_tag != linked_type::tag_head )
+            {
+                node = node->m_next;
+            }
+
+            static_cast<intrusive_slug_list *>(node)->erase( _element );
+        }
+
         // Unlinks every element without ending it; for the owner's teardown, after every walk.
         void clear() noexcept
         {

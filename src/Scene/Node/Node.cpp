@@ -1,4 +1,5 @@
 #include "Scene/Node/Node.h"
+#include "Scene/Join/Join.h"
 
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/RenderCameraInterface.h"
@@ -71,6 +72,14 @@ namespace Tavik
         }
 
         m_children.clear();
+
+        // A join never reaches a freed node: each one still tying this node lets go of it.
+        for( Join * join : m_joins )
+        {
+            join->forgetNode_( this );
+        }
+
+        m_joins.clear();
     }
 
     Node * Node::nextChild_( const TListChildren & _list, const Node * _node )
@@ -114,6 +123,9 @@ namespace Tavik
     void Node::_destroy()
     {
         this->release();
+
+        // Affectors added while the node was inactive end here, while the node is whole.
+        this->stopAllAffectors();
 
         this->destroyAllChild();
 
@@ -320,6 +332,8 @@ namespace Tavik
                 , m_name.c_str()
                 );
         }
+
+        this->stopAllAffectors();
     }
 
     bool Node::activateHook_()
@@ -431,6 +445,8 @@ namespace Tavik
         DepthGuard depth( m_depth );
 
         this->_update( _current, _timing );
+
+        this->updateAffectors( _current, _timing );
 
         this->foreachChildren( [_current, _timing]( Node * _child )
         {

@@ -8,6 +8,7 @@
 #include "Scene/BoundingBox/BoundingBox.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 #include "Scene/Colorable/Colorable.h"
+#include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Visitor/Visitor.h"
 
 #include "Foundation/Factory/Factorable.h"
@@ -16,8 +17,10 @@
 #include "Foundation/tessel/intrusive_slug_list.h"
 
 #include "Foundation/tessel/intrusive_slug.h"
+#include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
@@ -27,6 +30,7 @@ namespace Tavik
     class Layer;
     class Scene;
     class MousePickerTrapInterface;
+    class Join;
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
@@ -43,10 +47,12 @@ namespace Tavik
         , public BoundingBox
         , public Transformation3D
         , public Colorable
+        , public Affectorable
         , public Visitable
     {
     public:
         typedef tessel::intrusive_slug_list<Node> TListChildren;
+        typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
 
     public:
         Node();
@@ -264,6 +270,11 @@ namespace Tavik
         bool m_renderable;
 
         std::int32_t m_depth;
+
+        // The joins that tie this node; they let go of it when it goes.
+        TVectorJoins m_joins;
+
+        friend class Join;
     };
 
     template<class F>

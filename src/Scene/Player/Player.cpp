@@ -1,8 +1,10 @@
 #include "Scene/Player/Player.h"
 
 #include "Scene/Node/Node.h"
+#include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Camera/Camera.h"
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
+#include "Scene/JoinManager/JoinManager.h"
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
@@ -90,7 +92,8 @@ namespace Tavik
     }
 
     Player::Player()
-        : m_serviceProvider( nullptr )
+        : m_joins( nullptr )
+        , m_serviceProvider( nullptr )
         , m_scene( nullptr )
         , m_arrow( nullptr )
         , m_camera( nullptr )
@@ -107,6 +110,8 @@ namespace Tavik
         , m_timingManager( nullptr )
         , m_timingManagerGlobal( nullptr )
         , m_timingManagerFactory( new FactorableUnique<FactoryDefault<TimingManager>>() )
+        , m_affectorable( nullptr )
+        , m_affectorableGlobal( nullptr )
         , m_changeScene( false )
         , m_changeSceneDestroyOld( false )
         , m_changeSceneDestroyAfterSwitch( false )
@@ -247,6 +252,11 @@ namespace Tavik
             m_timingManager->removeAll( false );
         }
 
+        if( m_affectorable != nullptr )
+        {
+            m_affectorable->stopAllAffectors();
+        }
+
         bool destroyOld = m_changeSceneDestroyOld;
         bool destroyAfterSwitch = m_changeSceneDestroyAfterSwitch;
 
@@ -275,6 +285,11 @@ namespace Tavik
             {
                 nodeService->addHomeless( oldScene );
             }
+        }
+
+        if( m_joins != nullptr )
+        {
+            m_joins->removeAll();
         }
 
         SceneChangeCallbackInterfacePtr callback = m_changeSceneCallback;
@@ -367,6 +382,11 @@ namespace Tavik
                 m_timingManager->removeAll( false );
             }
 
+            if( m_affectorable != nullptr )
+            {
+                m_affectorable->stopAllAffectors();
+            }
+
             if( m_globalHandleSystem != nullptr )
             {
                 m_globalHandleSystem->clear();
@@ -384,6 +404,11 @@ namespace Tavik
             m_scene = nullptr;
 
             scene->destroy();
+
+            if( m_joins != nullptr )
+            {
+                m_joins->removeAll();
+            }
         }
 
         if( m_mousePickerSystem != nullptr )
@@ -438,6 +463,7 @@ namespace Tavik
     {
         m_mousePickerSystem = new MousePickerSystem( m_serviceProvider );
         m_globalHandleSystem = new GlobalHandleSystem( m_serviceProvider );
+        m_joins = new JoinManager( m_serviceProvider );
 
         m_scheduleManager = static_cast<ScheduleManagerInterface *>(static_cast<ScheduleManager *>(m_scheduleManagerFactory->createObject()));
         m_scheduleManagerGlobal = static_cast<ScheduleManagerInterface *>(static_cast<ScheduleManager *>(m_scheduleManagerFactory->createObject()));
@@ -448,6 +474,9 @@ namespace Tavik
         m_scheduleManagerGlobal->setServiceProvider( m_serviceProvider );
         m_timingManager->setServiceProvider( m_serviceProvider );
         m_timingManagerGlobal->setServiceProvider( m_serviceProvider );
+
+        m_affectorable = new Affectorable();
+        m_affectorableGlobal = new Affectorable();
 
         m_contentResolution = _contentResolution;
         m_currentResolution = _currentResolution;
@@ -533,6 +562,15 @@ namespace Tavik
             m_timingManagerGlobal->destroy();
             m_timingManagerGlobal = nullptr;
         }
+
+        delete m_affectorable;
+        m_affectorable = nullptr;
+
+        delete m_affectorableGlobal;
+        m_affectorableGlobal = nullptr;
+
+        delete m_joins;
+        m_joins = nullptr;
     }
 
     void Player::destroyScheduleManagers_()
@@ -651,6 +689,11 @@ namespace Tavik
             }
         }
 
+        if( m_joins != nullptr )
+        {
+            m_joins->update();
+        }
+
         if( m_scheduleManager != nullptr )
         {
             m_scheduleManager->update( current, _timing );
@@ -678,6 +721,16 @@ namespace Tavik
         m_updatingSchedulers = false;
 
         m_schedulers.erase( std::remove( m_schedulers.begin(), m_schedulers.end(), nullptr ), m_schedulers.end() );
+
+        if( m_affectorable != nullptr )
+        {
+            m_affectorable->updateAffectors( current, _timing );
+        }
+
+        if( m_affectorableGlobal != nullptr )
+        {
+            m_affectorableGlobal->updateAffectors( current, _timing );
+        }
 
         if( m_timingManager != nullptr )
         {
@@ -1007,6 +1060,51 @@ namespace Tavik
     TimingManagerInterface * Player::getTimingManagerGlobal() const
     {
         return m_timingManagerGlobal;
+    }
+
+    Affectorable * Player::getAffectorable() const
+    {
+        return m_affectorable;
+    }
+
+    Affectorable * Player::getAffectorableGlobal() const
+    {
+        return m_affectorableGlobal;
+    }
+
+    Join * Player::addJoin( Node * _left, Node * _right, const mt::vec2f & _offset )
+    {
+        if( m_joins == nullptr )
+        {
+            return nullptr;
+        }
+
+        return m_joins->addJoin( _left, _right, _offset );
+    }
+
+    void Player::removeJoin( Join * _join )
+    {
+        if( m_joins == nullptr )
+        {
+            return;
+        }
+
+        m_joins->removeJoin( _join );
+    }
+
+    bool Player::isJoin( const Node * _left, const Node * _right ) const
+    {
+        return m_joins != nullptr && m_joins->isJoin( _left, _right );
+    }
+
+    void Player::getJoins( const Node * _node, TVectorNodes & _nodes ) const
+    {
+        if( m_joins == nullptr )
+        {
+            return;
+        }
+
+        m_joins->getJoins( _node, _nodes );
     }
 
     bool Player::handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )

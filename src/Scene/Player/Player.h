@@ -14,6 +14,7 @@
 namespace Tavik
 {
     class Camera;
+    class JoinManager;
     class TextFieldInterface;
 
     class Player
@@ -56,6 +57,14 @@ namespace Tavik
         ScheduleManagerInterface * getScheduleManagerGlobal() const override;
         TimingManagerInterface * getTimingManager() const override;
         TimingManagerInterface * getTimingManagerGlobal() const override;
+
+        Affectorable * getAffectorable() const override;
+        Affectorable * getAffectorableGlobal() const override;
+
+        Join * addJoin( Node * _left, Node * _right, const mt::vec2f & _offset ) override;
+        void removeJoin( Join * _join ) override;
+        bool isJoin( const Node * _left, const Node * _right ) const override;
+        void getJoins( const Node * _node, TVectorNodes & _nodes ) const override;
 
         void toggleDebugText() override;
 
@@ -111,6 +120,8 @@ namespace Tavik
     protected:
         typedef std::vector<ScheduleManagerInterface *, tessel::stl_allocator<ScheduleManagerInterface *>> TVectorScheduleManagers;
 
+        JoinManager * m_joins;
+
         ServiceProviderInterface * m_serviceProvider;
 
         Node * m_scene;
@@ -138,6 +149,9 @@ namespace Tavik
         TimingManagerInterface * m_timingManagerGlobal;
 
         FactoryPtr m_timingManagerFactory;
+
+        Affectorable * m_affectorable;
+        Affectorable * m_affectorableGlobal;
 
         tessel::const_string m_changeSceneName;
 

@@ -250,3 +250,27 @@ TEST_F( SlugWalk, ClearUnlinksEveryElementAndLeavesAnEmptyList )
     EXPECT_EQ( this->walk(), std::vector<int>{2} );
     list.clear();
 }
+
+TEST_F( SlugWalk, EraseLinkedFindsTheOwningListPastWalkers )
+{
+    this->fill( 3 );
+
+    // Erased from inside a walk that sits right behind it: the walk and the count stay right.
+    std::vector<int> seen = this->walk( [this]( Item * _item )
+    {
+        if( _item->id == 1 )
+        {
+            ItemList::erase_linked( m_items[0].get() );
+            ItemList::erase_linked( m_items[2].get() );
+        }
+    } );
+
+    EXPECT_EQ( (std::vector<int>{1, 2}), seen );
+    EXPECT_EQ( 1u, list.size() );
+    EXPECT_FALSE( m_items[2]->is_linked() );
+
+    // An element in no list is left alone.
+    ItemList::erase_linked( m_items[2].get() );
+    EXPECT_EQ( 1u, list.size() );
+    EXPECT_EQ( 2, list.front()->id );
+}

@@ -2,6 +2,8 @@
 #include "Scene/Node/TestNode.h"
 #include "Scene/Support/StubRenderService.h"
 
+#include "Scene/Affector/Affector.h"
+#include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Camera/Camera.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 
@@ -266,6 +268,21 @@ namespace Tavik
             explicit TimingJournal( std::string _tag ) : m_tag( std::move( _tag ) ) {}
             bool onTimingUpdate( std::uint32_t, float ) override { s_write( m_tag + ".timing" ); return false; }
             void onTimingEnd( std::uint32_t ) override { s_write( m_tag + ".end" ); }
+            void destroy() override { delete this; }
+
+        private:
+            std::string m_tag;
+        };
+
+        // Writes its steps into the journal; runs until stopped.
+        class JournalAffector
+            : public Affector
+        {
+        public:
+            explicit JournalAffector( std::string _tag ) : m_tag( std::move( _tag ) ) {}
+            bool affect( float ) override { s_write( m_tag + ".affect" ); return false; }
+            void complete() override { s_write( m_tag + ".complete" ); }
+            void stop() override { s_write( m_tag + ".stop" ); }
             void destroy() override { delete this; }
 
         private:
@@ -540,6 +557,33 @@ namespace Tavik
 
             m_player.tick( 16.f );
             EXPECT_EQ( (Lines{"kept.timing", "global.timing"}), s_take() );
+        }
+
+        TEST_F( PlayerTest, SwitchStopsSceneLocalAffectorsAndEndsEveryJoin )
+        {
+            m_player.getAffectorable()->addAffector( new JournalAffector( "local" ) );
+            m_player.getAffectorableGlobal()->addAffector( new JournalAffector( "global" ) );
+
+            TestNode * left = TestNode::make( "left" );
+            TestNode * right = TestNode::make( "right" );
+            ASSERT_NE( nullptr, m_player.addJoin( left, right, mt::vec2f( 10.f, 0.f ) ) );
+            EXPECT_TRUE( m_player.isJoin( left, right ) );
+            EXPECT_FALSE( m_player.isJoin( right, left ) );
+
+            Player::TVectorNodes joined;
+            m_player.getJoins( right, joined );
+            EXPECT_EQ( (Player::TVectorNodes{left}), joined );
+
+            this->switchTo( "Menu" );
+
+            EXPECT_EQ( (Lines{"local.stop", "Menu.activate", "Menu.afterActivate"}), s_take() );
+            EXPECT_FALSE( m_player.isJoin( left, right ) );
+
+            m_player.tick( 16.f );
+            EXPECT_EQ( (Lines{"global.affect"}), s_take() );
+
+            left->destroy();
+            right->destroy();
         }
 
         TEST_F( PlayerTest, TickOrderAndTime )

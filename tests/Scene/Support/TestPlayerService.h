@@ -40,6 +40,12 @@ namespace Tavik
         ScheduleManagerInterface * getScheduleManagerGlobal() const override { return nullptr; }
         TimingManagerInterface * getTimingManager() const override { return nullptr; }
         TimingManagerInterface * getTimingManagerGlobal() const override { return nullptr; }
+        Affectorable * getAffectorable() const override { return nullptr; }
+        Affectorable * getAffectorableGlobal() const override { return nullptr; }
+        Join * addJoin( Node *, Node *, const mt::vec2f & ) override { return nullptr; }
+        void removeJoin( Join * ) override {}
+        bool isJoin( const Node *, const Node * ) const override { return false; }
+        void getJoins( const Node *, TVectorNodes & ) const override {}
         void toggleDebugText() override {}
 
     public:

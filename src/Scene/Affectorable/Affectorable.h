@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Scene/Affector/Affector.h"
+#include "Scene/Affector/EAffectorType.h"
+
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/tessel/intrusive_slug_list.h"
+
+#include <cstdint>
+
+namespace Tavik
+{
+    // Holds running affectors in the order they were added and gives each an id of its own
+    // count (from 1, never reused). Affectors and their callbacks may add and remove affectors
+    // of the same holder while it walks them: each walk visits every affector once.
+    class Affectorable
+    {
+    public:
+        typedef tessel::intrusive_slug_list<Affector> TListAffectors;
+
+    public:
+        Affectorable();
+        // Affectors still held are unlinked and destroyed without being stopped: the owner's
+        // own teardown is the place to stop them while it is whole.
+        ~Affectorable();
+
+        Affectorable( const Affectorable & ) = delete;
+        Affectorable & operator = ( const Affectorable & ) = delete;
+
+    public:
+        // The new affector's id, or 0 when its prepare refused it (it then stays the caller's)
+        // or when it is in a list already.
+        std::uint32_t addAffector( Affector * _affector );
+
+        void stopAffector( std::uint32_t _id );
+        void stopAffectors( EAffectorType _type );
+        void stopAllAffectors();
+
+        // _timing in milliseconds; _current is not used.
+        void updateAffectors( float _current, float _timing );
+
+    public:
+        void setAngularSpeed( float _speed )
+        {
+            m_angularSpeed = _speed;
+        }
+
+        float getAngularSpeed() const
+        {
+            return m_angularSpeed;
+        }
+
+        void setLinearSpeed( const mt::vec3f & _speed )
+        {
+            m_linearSpeed = _speed;
+        }
+
+        const mt::vec3f & getLinearSpeed() const
+        {
+            return m_linearSpeed;
+        }
+
+        std::uint32_t getAffectorCount() const
+        {
+            return m_affectors.size();
+        }
+
+    protected:
+        template<class F>
+        void foreachAffectors_( F _f );
+
+        void stopAffector_( Affector * _affector );
+
+    protected:
+        TListAffectors m_affectors;
+
+        float m_angularSpeed;
+        mt::vec3f m_linearSpeed;
+
+        std::uint32_t m_enumerator;
+    };
+}
