@@ -4,6 +4,9 @@
 #include "Interface/RenderCameraInterface.h"
 #include "Interface/RenderServiceInterface.h"
 #include "Interface/RenderVertex2D.h"
+#include "Interface/ScriptServiceInterface.h"
+
+#include "Foundation/Eventable/EventId.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/tessel/intrusive_slug.h"
@@ -128,6 +131,8 @@ namespace Tavik
                 parent->removeChild_( this );
             }
         }
+
+        this->unwrap();
     }
 
     void Node::visit( Visitor * _visitor )
@@ -253,6 +258,16 @@ namespace Tavik
     bool Node::isActivate() const
     {
         return m_active;
+    }
+
+    Eventable * Node::getEventable()
+    {
+        return this;
+    }
+
+    Scriptable * Node::getScriptable()
+    {
+        return this;
     }
 
     void Node::_invalidateColor()
@@ -416,6 +431,62 @@ namespace Tavik
     {
         (void)_current;
         (void)_timing;
+    }
+
+    ScriptObject * Node::_embedded()
+    {
+        ScriptServiceInterface * scriptService = Helper::getService<ScriptServiceInterface>( m_serviceProvider );
+
+        if( scriptService == nullptr )
+        {
+            return nullptr;
+        }
+
+        return scriptService->wrap( m_type, this );
+    }
+
+    void Node::_embedding( ScriptObject * _embed )
+    {
+        (void)_embed;
+    }
+
+    void Node::_setEventListener( ScriptObject * _kwds )
+    {
+        // The global handlers of the node (the global handle adapter raises them).
+        const EventId events[] = {
+            EVENT_GLOBAL_MOUSE_BUTTON,
+            EVENT_GLOBAL_MOUSE_BUTTON2,
+            EVENT_GLOBAL_MOUSE_BUTTON_BEGIN,
+            EVENT_GLOBAL_MOUSE_BUTTON_END,
+            EVENT_GLOBAL_MOUSE_MOVE,
+            EVENT_GLOBAL_MOUSE_WHEEL,
+            EVENT_GLOBAL_KEY,
+            EVENT_GLOBAL_KEY2
+        };
+
+        for( EventId event : events )
+        {
+            this->registerEvent( event, getEventScriptName( event ), _kwds, nullptr );
+        }
+    }
+
+    void Node::setEventListener( ScriptObject * _kwds )
+    {
+        if( _kwds == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node %s setEventListener wait kwds"
+                , m_name.c_str()
+                );
+
+            return;
+        }
+
+        this->_setEventListener( _kwds );
+    }
+
+    void Node::removeEventListener()
+    {
+        this->_setEventListener( nullptr );
     }
 
     void Node::_updateBoundingBox( mt::box2f & _boundingBox )
