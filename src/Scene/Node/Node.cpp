@@ -1,4 +1,6 @@
 #include "Scene/Node/Node.h"
+#include "Scene/Node/DepthGuard.h"
+#include "Scene/Layer/Layer.h"
 
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/RenderCameraInterface.h"
@@ -17,28 +19,6 @@ namespace Tavik
     {
         constexpr std::uint32_t s_debugMaskBoundingBox = 4;
         constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
-
-        // Counts one operation of the node in progress, also when a hook throws.
-        class DepthGuard
-        {
-        public:
-            explicit DepthGuard( std::int32_t & _depth )
-                : m_depth( _depth )
-            {
-                ++m_depth;
-            }
-
-            ~DepthGuard()
-            {
-                --m_depth;
-            }
-
-            DepthGuard( const DepthGuard & ) = delete;
-            DepthGuard & operator = ( const DepthGuard & ) = delete;
-
-        private:
-            std::int32_t & m_depth;
-        };
     }
 
     Node::Node()
@@ -169,8 +149,13 @@ namespace Tavik
 
     Scene * Node::getScene()
     {
-        // Reached through the layer; the layer and scene node types override this.
-        return nullptr;
+        // A node directly under a scene, with no layer between, reaches none.
+        if( m_layer == nullptr )
+        {
+            return nullptr;
+        }
+
+        return m_layer->getScene();
     }
 
     void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
@@ -977,8 +962,13 @@ namespace Tavik
 
     mt::vec2f Node::getCameraPosition( const RenderCameraInterface * _camera ) const
     {
-        // The layer's screen projection comes with the layer node type.
-        (void)_camera;
+        if( m_layer != nullptr )
+        {
+            mt::vec2f position;
+            m_layer->calcScreenPosition( position, _camera, this );
+
+            return position;
+        }
 
         const mt::mat4f & world = this->getWorldMatrix();
 
