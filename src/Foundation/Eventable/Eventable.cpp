@@ -1,4 +1,5 @@
 #include "Foundation/Eventable/Eventable.h"
+#include "Foundation/Eventable/EventId.h"
 
 #include "Foundation/Scriptable/ScriptBinding.h"
 
@@ -122,6 +123,14 @@ namespace Tavik
         }
 
         return true;
+    }
+
+    void Eventable::registerEvents( const std::int32_t * _events, std::size_t _count, ScriptObject * _kwds )
+    {
+        for( std::size_t index = 0; index != _count; ++index )
+        {
+            this->registerEvent( _events[index], getEventScriptName( _events[index] ), _kwds, nullptr );
+        }
     }
 
     void Eventable::setEvent_( std::int32_t _event, ScriptObject * _callable )

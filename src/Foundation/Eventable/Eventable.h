@@ -2,6 +2,7 @@
 
 #include "Foundation/tessel/stl_allocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ namespace Tavik
         // Registers the attribute _name of _object, whatever it holds. Null _object removes the
         // id's callable; false, with nothing changed, when the attribute is missing.
         bool registerEventMethod( std::int32_t _event, const char * _name, ScriptObject * _object, bool * _exist );
+
+        // registerEvent for each of _events under its script name.
+        void registerEvents( const std::int32_t * _events, std::size_t _count, ScriptObject * _kwds );
 
         void removeEvent( std::int32_t _event );
         void removeEvents();

@@ -438,7 +438,7 @@ namespace Tavik
     void Node::_setEventListener( ScriptObject * _kwds )
     {
         // The global handlers of the node (the global handle adapter raises them).
-        const EventId events[] = {
+        const std::int32_t events[] = {
             EVENT_GLOBAL_MOUSE_BUTTON,
             EVENT_GLOBAL_MOUSE_BUTTON2,
             EVENT_GLOBAL_MOUSE_BUTTON_BEGIN,
@@ -449,10 +449,7 @@ namespace Tavik
             EVENT_GLOBAL_KEY2
         };
 
-        for( EventId event : events )
-        {
-            this->registerEvent( event, getEventScriptName( event ), _kwds, nullptr );
-        }
+        this->registerEvents( events, sizeof( events ) / sizeof( events[0] ), _kwds );
     }
 
     void Node::setEventListener( ScriptObject * _kwds )

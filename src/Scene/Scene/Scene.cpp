@@ -178,17 +178,14 @@ namespace Tavik
     {
         Entity::_setEventListener( _kwds );
 
-        const EventId events[] = {
+        const std::int32_t events[] = {
             EVENT_APP_MOUSE_LEAVE,
             EVENT_APP_MOUSE_ENTER,
             EVENT_FOCUS,
             EVENT_ON_SUB_SCENE
         };
 
-        for( EventId event : events )
-        {
-            this->registerEvent( event, getEventScriptName( event ), _kwds, nullptr );
-        }
+        this->registerEvents( events, sizeof( events ) / sizeof( events[0] ), _kwds );
     }
 
     void Scene::_render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera )

@@ -1,11 +1,6 @@
-#include "Scene/Node/TestNode.h"
+#include "Scene/Node/ScriptedNodeTest.h"
 
 #include "Scene/Entity/Entity.h"
-
-#include "Support/TestScript.h"
-#include "Support/TestServices.h"
-
-#include <gtest/gtest.h>
 
 namespace Tavik
 {
@@ -16,31 +11,25 @@ namespace Tavik
         // An entity class whose handlers write "<entity>.<event>" to the node journal, and run
         // an optional action first.
         class EntityTest
-            : public testing::Test
+            : public ScriptedNodeTest
         {
         protected:
             void SetUp() override
             {
-                testNodeService();
-                TestScriptService::get()->reset();
-                script.reset();
-                logger.clear();
-                TestNode::journal().clear();
+                ScriptedNodeTest::SetUp();
 
                 klass = script.instance( "MyEntity" );
             }
 
             void TearDown() override
             {
+                // Parked entities hear onDestroy while their class is still there.
                 testNodeService()->clearHomeless();
 
                 events.removeEvents();
                 script.decref( klass );
 
-                EXPECT_TRUE( script.balanced() );
-                EXPECT_EQ( 0, TestNode::alive() );
-
-                script.reset();
+                ScriptedNodeTest::TearDown();
             }
 
             // Defines the handler _name on the class and registers it in the shared table.
@@ -100,8 +89,6 @@ namespace Tavik
                 return lines;
             }
 
-            TestScript & script = TestScript::get();
-            TestLogger & logger = TestServices::get().logger();
             Eventable events;
             ScriptObject * klass = nullptr;
         };

@@ -1,39 +1,12 @@
-#include "Scene/Node/TestNode.h"
+#include "Scene/Node/ScriptedNodeTest.h"
 
 #include "Foundation/Eventable/EventId.h"
-
-#include "Support/TestScript.h"
-#include "Support/TestServices.h"
-
-#include <gtest/gtest.h>
 
 namespace Tavik
 {
     namespace
     {
-        class NodeEventTest
-            : public testing::Test
-        {
-        protected:
-            void SetUp() override
-            {
-                testNodeService();
-                TestScriptService::get()->reset();
-                script.reset();
-                logger.clear();
-            }
-
-            void TearDown() override
-            {
-                EXPECT_TRUE( script.balanced() );
-                EXPECT_EQ( 0, TestNode::alive() );
-
-                script.reset();
-            }
-
-            TestScript & script = TestScript::get();
-            TestLogger & logger = TestServices::get().logger();
-        };
+        typedef ScriptedNodeTest NodeEventTest;
 
         TEST_F( NodeEventTest, SetEventListenerRegistersTheGlobalHandlersAndKeepsOtherKeys )
         {

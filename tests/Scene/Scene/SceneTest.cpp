@@ -1,14 +1,8 @@
-#include "Scene/Node/TestNode.h"
+#include "Scene/Node/ScriptedNodeTest.h"
 
 #include "Scene/Layer/Layer.h"
+#include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Scene/Scene.h"
-
-#include "Interface/RenderCameraInterface.h"
-
-#include "Support/TestScript.h"
-#include "Support/TestServices.h"
-
-#include <gtest/gtest.h>
 
 namespace Tavik
 {
@@ -17,17 +11,9 @@ namespace Tavik
         typedef std::vector<std::string> Lines;
 
         class SceneTest
-            : public testing::Test
+            : public ScriptedNodeTest
         {
         protected:
-            void SetUp() override
-            {
-                testNodeService();
-                TestScriptService::get()->reset();
-                script.reset();
-                logger.clear();
-            }
-
             void TearDown() override
             {
                 for( Node * node : m_roots )
@@ -35,12 +21,7 @@ namespace Tavik
                     node->destroy();
                 }
 
-                testNodeService()->clearHomeless();
-
-                EXPECT_TRUE( script.balanced() );
-                EXPECT_EQ( 0, TestNode::alive() );
-
-                script.reset();
+                ScriptedNodeTest::TearDown();
             }
 
             Scene * scene( const char * _name, bool _root = true )
@@ -100,9 +81,6 @@ namespace Tavik
 
                 return lines;
             }
-
-            TestScript & script = TestScript::get();
-            TestLogger & logger = TestServices::get().logger();
 
         private:
             std::vector<Node *> m_roots;
@@ -270,35 +248,6 @@ namespace Tavik
             EXPECT_EQ( Lines( {"First.onAppMouseEnter()"} ), this->take() );
         }
 
-        class ViewCamera
-            : public RenderCameraInterface
-        {
-        public:
-            ViewCamera()
-            {
-                mt::ident_m4( m_identity );
-                mt::ident_m4( view );
-            }
-
-            const mt::mat4f & getCameraWorldMatrix() const override { return m_identity; }
-            const mt::mat4f & getCameraWorldMatrixInv() const override { return m_identity; }
-            const mt::mat4f & getCameraProjectionMatrix() const override { return m_identity; }
-            const mt::mat4f & getCameraProjectionMatrixInv() const override { return m_identity; }
-            const mt::mat4f & getCameraViewMatrix() const override { return view; }
-            const mt::mat4f & getCameraViewMatrixInv() const override { return m_identity; }
-            const Viewport & getCameraRenderportWorld() const override { return m_viewport; }
-            const Viewport & getCameraRenderport() const override { return m_viewport; }
-            const tessel::const_string & getRenderTarget() const override { return m_target; }
-            bool isOrthogonalProjection() const override { return true; }
-
-            mt::mat4f view;
-
-        private:
-            mt::mat4f m_identity;
-            Viewport m_viewport;
-            tessel::const_string m_target;
-        };
-
         TEST_F( SceneTest, ScreenPositionsUseTheViewTranslationRow )
         {
             Scene * scene = this->scene( "Scene" );
@@ -313,14 +262,21 @@ namespace Tavik
 
             // A quarter turn (x goes to y, y to -x) and then a shift by (100, 50), applied to row
             // vectors: p' = p * V, the shift in the last row.
-            ViewCamera camera;
-            float elements[16] = {
+            const float elements[16] = {
                 0.f, 1.f, 0.f, 0.f,
                 -1.f, 0.f, 0.f, 0.f,
                 0.f, 0.f, 1.f, 0.f,
                 100.f, 50.f, 0.f, 1.f
             };
-            std::copy( elements, elements + 16, camera.view.buff() );
+
+            mt::mat4f view;
+            std::copy( elements, elements + 16, view.buff() );
+
+            mt::mat4f identity;
+            mt::ident_m4( identity );
+
+            RenderCamera camera;
+            camera.initialize( identity, identity, view, Viewport(), tessel::const_string(), true );
 
             // (2, 3) turns to (-3, 2), then moves to (97, 52).
             mt::vec2f screen = node->getCameraPosition( &camera );
