@@ -8,6 +8,7 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
+#include "Scene/Scene/Scene.h"
 #include "Scene/TimingManager/TimingManager.h"
 
 #include "Interface/ApplicationInterface.h"
@@ -1167,8 +1168,25 @@ namespace Tavik
         return m_mousePickerSystem != nullptr && m_mousePickerSystem->handleMouseWheel( _touchId, _point, _wheel );
     }
 
+    Scene * Player::activeScene_() const
+    {
+        Scene * scene = dynamic_cast<Scene *>(m_scene);
+
+        if( scene == nullptr || scene->isActivate() == false )
+        {
+            return nullptr;
+        }
+
+        return scene;
+    }
+
     void Player::onAppMouseLeave()
     {
+        if( Scene * scene = this->activeScene_() )
+        {
+            scene->onAppMouseLeave();
+        }
+
         if( m_mousePickerSystem != nullptr )
         {
             m_mousePickerSystem->handleMouseLeave();
@@ -1178,6 +1196,11 @@ namespace Tavik
     void Player::onAppMouseEnter( const mt::vec2f & _point )
     {
         (void)_point;
+
+        if( Scene * scene = this->activeScene_() )
+        {
+            scene->onAppMouseEnter();
+        }
     }
 
     void Player::onAppMousePosition( const mt::vec2f & _point )
@@ -1190,7 +1213,10 @@ namespace Tavik
 
     void Player::onFocus( bool _focus )
     {
-        (void)_focus;
+        if( Scene * scene = this->activeScene_() )
+        {
+            scene->onFocus( _focus );
+        }
     }
 
     void Player::onFullscreen( const Resolution & _resolution )

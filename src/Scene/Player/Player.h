@@ -15,6 +15,7 @@ namespace Tavik
 {
     class Camera;
     class JoinManager;
+    class Scene;
     class TextFieldInterface;
 
     class Player
@@ -110,6 +111,9 @@ namespace Tavik
         String makeDebugText() const;
 
     protected:
+        // The current scene when it is a scene node and active, for the application's events.
+        Scene * activeScene_() const;
+
         void updateChangeScene_();
         void updateRemoveScene_();
 
