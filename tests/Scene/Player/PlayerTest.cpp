@@ -5,6 +5,7 @@
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Camera/Camera.h"
+#include "Scene/Scene/Scene.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 
 #include "Interface/GlobalHandleSystemInterface.h"
@@ -19,6 +20,7 @@
 #include "Interface/TimingManagerInterface.h"
 
 #include "Support/TestApplication.h"
+#include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
@@ -188,6 +190,18 @@ namespace Tavik
             std::uint32_t count() const override { return 0; }
         };
 
+        class StageGenerator
+            : public PrototypeGeneratorInterface
+        {
+        public:
+            Factorable * generate( const tessel::const_string &, const tessel::const_string & _prototype ) override
+            {
+                return makeTestNode<Scene>( _prototype.c_str(), "Scene" );
+            }
+
+            std::uint32_t count() const override { return 0; }
+        };
+
         class JournalSceneChange
             : public SceneChangeCallbackInterface
         {
@@ -312,6 +326,9 @@ namespace Tavik
                 {
                     prototypes->addPrototype( scene, testName( name ), new FactorableUnique<SceneGenerator>() );
                 }
+
+                prototypes->addPrototype( scene, testName( "Stage" ), new FactorableUnique<StageGenerator>() );
+                TestScriptService::get();
 
                 textFields = new FactorableUnique<TestGenerator<TestTextField>>();
                 prototypes->addPrototype( node, testName( "Camera2D" ), new FactorableUnique<TestGenerator<TestCamera>>() );
@@ -584,6 +601,40 @@ namespace Tavik
 
             left->destroy();
             right->destroy();
+        }
+
+        TEST_F( PlayerTest, ApplicationEventsReachTheSceneWhileItIsCurrent )
+        {
+            TestScript & script = TestScript::get();
+            script.reset();
+
+            Scene * stage = dynamic_cast<Scene *>(this->switchTo( "Stage" ));
+            ASSERT_NE( nullptr, stage );
+
+            ScriptObject * kwds = script.dict();
+            for( const char * key : {"onFocus", "onAppMouseLeave", "onAppMouseEnter"} )
+            {
+                script.setItem( kwds, key, script.answer( key, script.boolean( false ) ) );
+            }
+            stage->setEventListener( kwds );
+            script.decref( kwds );
+
+            m_player.onFocus( true );
+            m_player.onAppMouseLeave();
+            m_player.onAppMouseEnter( mt::vec2f( 0.5f, 0.5f ) );
+
+            EXPECT_EQ( (Lines{"onFocus(True)", "onAppMouseLeave()", "onAppMouseEnter()"}), script.journal() );
+            script.journal().clear();
+
+            EXPECT_TRUE( m_player.removeCurrentScene( nullptr ) );
+            m_player.update();
+
+            m_player.onFocus( false );
+            m_player.onAppMouseLeave();
+            EXPECT_TRUE( script.journal().empty() );
+
+            EXPECT_TRUE( script.balanced() );
+            script.reset();
         }
 
         TEST_F( PlayerTest, TickOrderAndTime )
