@@ -8,6 +8,9 @@
 
 namespace Tavik
 {
+    class Scriptable;
+    class ScriptObject;
+
     // One script folder of a pak: where its files lie, the module to import and its
     // initialiser (either may be empty).
     struct ScriptModulePack
@@ -19,7 +22,7 @@ namespace Tavik
 
     typedef std::vector<ScriptModulePack> TVectorScriptModulePack;
 
-    // The script engine, as far as resource packs need it.
+    // The script engine, as far as resource packs and nodes need it.
     class ScriptServiceInterface
         : public ServiceInterface
     {
@@ -28,5 +31,9 @@ namespace Tavik
     public:
         // Makes the pak's script folders importable.
         virtual void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) = 0;
+
+        // A new script object of the class registered for _type that stands for _scriptable;
+        // null (logged) when no class is registered for it.
+        virtual ScriptObject * wrap( const tessel::const_string & _type, Scriptable * _scriptable ) = 0;
     };
 }

@@ -1,9 +1,14 @@
 #include "Scene/Node/Node.h"
+#include "Scene/Node/DepthGuard.h"
+#include "Scene/Layer/Layer.h"
 
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/RenderCameraInterface.h"
 #include "Interface/RenderServiceInterface.h"
 #include "Interface/RenderVertex2D.h"
+#include "Interface/ScriptServiceInterface.h"
+
+#include "Foundation/Eventable/EventId.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/tessel/intrusive_slug.h"
@@ -14,28 +19,6 @@ namespace Tavik
     {
         constexpr std::uint32_t s_debugMaskBoundingBox = 4;
         constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
-
-        // Counts one operation of the node in progress, also when a hook throws.
-        class DepthGuard
-        {
-        public:
-            explicit DepthGuard( std::int32_t & _depth )
-                : m_depth( _depth )
-            {
-                ++m_depth;
-            }
-
-            ~DepthGuard()
-            {
-                --m_depth;
-            }
-
-            DepthGuard( const DepthGuard & ) = delete;
-            DepthGuard & operator = ( const DepthGuard & ) = delete;
-
-        private:
-            std::int32_t & m_depth;
-        };
     }
 
     Node::Node()
@@ -128,6 +111,8 @@ namespace Tavik
                 parent->removeChild_( this );
             }
         }
+
+        this->unwrap();
     }
 
     void Node::visit( Visitor * _visitor )
@@ -164,8 +149,13 @@ namespace Tavik
 
     Scene * Node::getScene()
     {
-        // Reached through the layer; the layer and scene node types override this.
-        return nullptr;
+        // A node directly under a scene, with no layer between, reaches none.
+        if( m_layer == nullptr )
+        {
+            return nullptr;
+        }
+
+        return m_layer->getScene();
     }
 
     void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
@@ -253,6 +243,16 @@ namespace Tavik
     bool Node::isActivate() const
     {
         return m_active;
+    }
+
+    Eventable * Node::getEventable()
+    {
+        return this;
+    }
+
+    Scriptable * Node::getScriptable()
+    {
+        return this;
     }
 
     void Node::_invalidateColor()
@@ -442,6 +442,59 @@ namespace Tavik
     {
         (void)_current;
         (void)_timing;
+    }
+
+    ScriptObject * Node::_embedded()
+    {
+        ScriptServiceInterface * scriptService = Helper::getService<ScriptServiceInterface>( m_serviceProvider );
+
+        if( scriptService == nullptr )
+        {
+            return nullptr;
+        }
+
+        return scriptService->wrap( m_type, this );
+    }
+
+    void Node::_embedding( ScriptObject * _embed )
+    {
+        (void)_embed;
+    }
+
+    void Node::_setEventListener( ScriptObject * _kwds )
+    {
+        // The global handlers of the node (the global handle adapter raises them).
+        const std::int32_t events[] = {
+            EVENT_GLOBAL_MOUSE_BUTTON,
+            EVENT_GLOBAL_MOUSE_BUTTON2,
+            EVENT_GLOBAL_MOUSE_BUTTON_BEGIN,
+            EVENT_GLOBAL_MOUSE_BUTTON_END,
+            EVENT_GLOBAL_MOUSE_MOVE,
+            EVENT_GLOBAL_MOUSE_WHEEL,
+            EVENT_GLOBAL_KEY,
+            EVENT_GLOBAL_KEY2
+        };
+
+        this->registerEvents( events, sizeof( events ) / sizeof( events[0] ), _kwds );
+    }
+
+    void Node::setEventListener( ScriptObject * _kwds )
+    {
+        if( _kwds == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Node %s setEventListener wait kwds"
+                , m_name.c_str()
+                );
+
+            return;
+        }
+
+        this->_setEventListener( _kwds );
+    }
+
+    void Node::removeEventListener()
+    {
+        this->_setEventListener( nullptr );
     }
 
     void Node::_updateBoundingBox( mt::box2f & _boundingBox )
@@ -932,8 +985,13 @@ namespace Tavik
 
     mt::vec2f Node::getCameraPosition( const RenderCameraInterface * _camera ) const
     {
-        // The layer's screen projection comes with the layer node type.
-        (void)_camera;
+        if( m_layer != nullptr )
+        {
+            mt::vec2f position;
+            m_layer->calcScreenPosition( position, _camera, this );
+
+            return position;
+        }
 
         const mt::mat4f & world = this->getWorldMatrix();
 

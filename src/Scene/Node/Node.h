@@ -2,6 +2,8 @@
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"
+#include "Foundation/Eventable/Eventable.h"
+#include "Foundation/Scriptable/Scriptable.h"
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
 #include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"
@@ -44,6 +46,8 @@ namespace Tavik
         , public Transformation3D
         , public Colorable
         , public Visitable
+        , public Eventable
+        , public Scriptable
     {
     public:
         typedef tessel::intrusive_slug_list<Node> TListChildren;
@@ -75,6 +79,9 @@ namespace Tavik
 
         // Hot spots answer their trap; the mouse picker collects the nodes that answer one.
         virtual MousePickerTrapInterface * getPickerTrap();
+
+        Eventable * getEventable() override;
+        Scriptable * getScriptable() override;
 
     protected:
         void _invalidateColor() override;
@@ -111,6 +118,14 @@ namespace Tavik
     protected:
         void _update( float _current, float _timing ) override;
 
+        // Wraps the node under its type name through the script service.
+        ScriptObject * _embedded() override;
+        void _embedding( ScriptObject * _embed ) override;
+
+        // Registers the events this node type raises from the keyword dictionary _kwds, and
+        // removes them when _kwds is null. Node types that raise more add theirs.
+        virtual void _setEventListener( ScriptObject * _kwds );
+
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     public:
@@ -121,6 +136,11 @@ namespace Tavik
         void disable();
 
         void freeze( bool _value );
+
+        // Scripts' keyword arguments: each known key registers or removes one event and is taken
+        // out of _kwds.
+        void setEventListener( ScriptObject * _kwds );
+        void removeEventListener();
 
         bool isEnable() const
         {

@@ -57,6 +57,14 @@ namespace
 
             s_calls().push_back( call );
         }
+
+        ScriptObject * wrap( const tessel::const_string & _type, Scriptable * _scriptable ) override
+        {
+            (void)_type;
+            (void)_scriptable;
+
+            return nullptr;
+        }
     };
 
     // Fails any file named "bad.txt".

@@ -1,3 +1,4 @@
+#include "Scene/Node/ScriptedNodeTest.h"
 #include "Scene/Node/TestNode.h"
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
 #include "Scene/Support/TestPlayerService.h"
@@ -171,6 +172,119 @@ namespace Tavik
             EXPECT_TRUE( node->enable() );
             EXPECT_EQ( (Lines{"addKey 3", "addMouse 4"}), take() );
             node->disable();
+        }
+
+        class GlobalHandleAdapterEventTest
+            : public ScriptedNodeTest
+        {
+        protected:
+            void SetUp() override
+            {
+                ScriptedNodeTest::SetUp();
+
+                TestPlayerService::get()->globalHandleSystem = &system;
+
+                node = TestNode::make( "Knob" );
+                node->setType( testName( "Sprite" ) );
+                node->disable();
+            }
+
+            void TearDown() override
+            {
+                node->destroy();
+                system.update();
+                TestPlayerService::get()->globalHandleSystem = nullptr;
+
+                ScriptedNodeTest::TearDown();
+            }
+
+            // Registers a journalling handler for each of the script names.
+            void listen( std::initializer_list<const char *> _names )
+            {
+                ScriptObject * kwds = script.dict();
+
+                for( const char * name : _names )
+                {
+                    script.setItem( kwds, name, script.handler( name ) );
+                }
+
+                node->setEventListener( kwds );
+                script.decref( kwds );
+            }
+
+            void everyEvent()
+            {
+                system.handleGlobalMouseButtonEvent( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+                system.handleGlobalMouseButtonEventBegin( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+                system.handleGlobalMouseButtonEventEnd( 1, mt::vec2f( 0.5f, 0.25f ), 2, false );
+                system.handleGlobalMouseMove( 1, mt::vec2f( 0.5f, 0.25f ), 0.125f, -0.5f );
+                system.handleGlobalMouseWheel( 1, mt::vec2f( 0.5f, 0.25f ), -3 );
+                system.handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, true, true );
+            }
+
+            Lines take()
+            {
+                Lines lines;
+                lines.swap( script.journal() );
+                return lines;
+            }
+
+        protected:
+            GlobalHandleSystem system{TestServices::get().provider()};
+            TestNode * node = nullptr;
+        };
+
+        TEST_F( GlobalHandleAdapterEventTest, EveryGlobalEventReachesItsScriptHandlerWithTheNodeFirst )
+        {
+            listen( {"onGlobalHandleMouseButtonEvent", "onGlobalHandleMouseButtonEvent2", "onGlobalHandleMouseButtonEventBegin",
+                "onGlobalHandleMouseButtonEventEnd", "onGlobalHandleMouseMove", "onGlobalHandleMouseWheel",
+                "onGlobalHandleKeyEvent", "onGlobalHandleKeyEvent2"} );
+
+            node->enableGlobalMouseEvent( true );
+            node->enableGlobalKeyEvent( true );
+            ASSERT_TRUE( node->enable() );
+            system.update();
+
+            everyEvent();
+            EXPECT_EQ( (Lines{
+                "onGlobalHandleMouseButtonEvent(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleMouseButtonEvent2(<Sprite object>, 1, 0.5, 0.25, 2, True)",
+                "onGlobalHandleMouseButtonEventBegin(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleMouseButtonEventEnd(<Sprite object>, 1, 2, False)",
+                "onGlobalHandleMouseMove(<Sprite object>, 1, 0.5, 0.25, 0.125, -0.5)",
+                "onGlobalHandleMouseWheel(<Sprite object>, 1, 0.5, 0.25, -3)",
+                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, True)",
+                "onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), take() );
+            EXPECT_EQ( std::vector<std::string>{}, script.errors() );
+
+            // The second forms follow the flags: a handler called directly while they are off
+            // raises the first forms only.
+            node->enableGlobalMouseEvent( false );
+            node->enableGlobalKeyEvent( false );
+            node->handleGlobalMouseButtonEvent( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+            node->handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, false, false );
+            EXPECT_EQ( (Lines{
+                "onGlobalHandleMouseButtonEvent(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, False)"}), take() );
+
+            node->removeEventListener();
+        }
+
+        TEST_F( GlobalHandleAdapterEventTest, OnlyRegisteredEventsAreRaised )
+        {
+            listen( {"onGlobalHandleKeyEvent2"} );
+
+            node->enableGlobalMouseEvent( true );
+            node->enableGlobalKeyEvent( true );
+            ASSERT_TRUE( node->enable() );
+            system.update();
+
+            everyEvent();
+            EXPECT_EQ( (Lines{"onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), take() );
+
+            node->removeEventListener();
+            everyEvent();
+            EXPECT_EQ( Lines{}, take() );
         }
     }
 }

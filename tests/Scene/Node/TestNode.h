@@ -5,6 +5,9 @@
 #include "Interface/NodeServiceInterface.h"
 
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Factory/FactorableUnique.h"
+
+#include "Support/TestServices.h"
 
 #include <functional>
 #include <string>
@@ -57,4 +60,19 @@ namespace Tavik
     NodeServiceInterface * testNodeService();
 
     tessel::const_string testName( const char * _text );
+
+    // A node of type T named _name, of type _type, made through a factory of its own with the
+    // test provider.
+    template<class T>
+    T * makeTestNode( const char * _name, const char * _type )
+    {
+        static FactoryPtr s_factory = new FactorableUnique<FactoryDefault<T>>();
+
+        T * node = static_cast<T *>(s_factory->createObject());
+        node->setName( testName( _name ) );
+        node->setType( testName( _type ) );
+        node->setServiceProvider( TestServices::get().provider() );
+
+        return node;
+    }
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Tavik
+{
+    // The numbers of the events that engine objects raise to scripts. Ids 0 and 86 are bounds.
+    enum EventId : std::int32_t
+    {
+        __EVENT_BEGIN__ = 0,
+        EVENT_DESTROY = 1,
+        EVENT_FULLSCREEN = 2,
+        EVENT_FIXED_CONTENT_RESOLUTION = 3,
+        EVENT_RENDER_VIEWPORT = 4,
+        EVENT_GAME_VIEWPORT = 5,
+        EVENT_ANIMATION_END = 6,
+        EVENT_FRAME_END = 7,
+        EVENT_FRAME_TICK = 8,
+        EVENT_PARTICLE_EMITTER_END = 9,
+        EVENT_PARTICLE_EMITTER_RESTART = 10,
+        EVENT_MOVE_END = 11,
+        EVENT_MOVE_STOP = 12,
+        EVENT_ROTATE_END = 13,
+        EVENT_ROTATE_STOP = 14,
+        EVENT_SCALE_END = 15,
+        EVENT_SCALE_STOP = 16,
+        EVENT_COLLIDE_BEGIN = 17,
+        EVENT_COLLIDE = 18,
+        EVENT_COLLIDE_END = 19,
+        EVENT_KEY = 20,
+        EVENT_KEY2 = 21,
+        EVENT_MOUSE_BUTTON = 22,
+        EVENT_MOUSE_BUTTON2 = 23,
+        EVENT_MOUSE_BUTTON_BEGIN = 24,
+        EVENT_MOUSE_BUTTON_END = 25,
+        EVENT_MOUSE_MOVE = 26,
+        EVENT_MOUSE_WHEEL = 27,
+        EVENT_GLOBAL_MOUSE_BUTTON = 28,
+        EVENT_GLOBAL_MOUSE_BUTTON2 = 29,
+        EVENT_GLOBAL_MOUSE_BUTTON_BEGIN = 30,
+        EVENT_GLOBAL_MOUSE_BUTTON_END = 31,
+        EVENT_GLOBAL_MOUSE_MOVE = 32,
+        EVENT_GLOBAL_MOUSE_WHEEL = 33,
+        EVENT_MOUSE_ENTER = 34,
+        EVENT_MOUSE_LEAVE = 35,
+        EVENT_APP_MOUSE_ENTER = 36,
+        EVENT_APP_MOUSE_LEAVE = 37,
+        EVENT_GLOBAL_KEY = 38,
+        EVENT_GLOBAL_KEY2 = 39,
+        EVENT_YAW_TIME_END = 40,
+        EVENT_PITCH_TIME_END = 41,
+        EVENT_SOUND_END = 42,
+        EVENT_SOUND_PAUSE = 43,
+        EVENT_COLOR_END = 44,
+        EVENT_COLOR_STOP = 45,
+        EVENT_VIDEO_END = 46,
+        EVENT_FOCUS = 47,
+        EVENT_USER = 48,
+        EVENT_CLOSE = 49,
+        EVENT_PREPARATION = 50,
+        EVENT_ACTIVATE = 51,
+        EVENT_PREPARATION_DEACTIVATE = 52,
+        EVENT_DEACTIVATE = 53,
+        EVENT_COMPILE = 54,
+        EVENT_RELEASE = 55,
+        EVENT_RUN = 56,
+        EVENT_INITIALIZE = 57,
+        EVENT_INITIALIZE_RENDER_RESOURCES = 58,
+        EVENT_PARAMS = 59,
+        EVENT_ACCOUNT_FINALIZE = 60,
+        EVENT_FINALIZE = 61,
+        EVENT_CREATE = 62,
+        EVENT_CREATE_ACCOUNT = 63,
+        EVENT_DELETE_ACCOUNT = 64,
+        EVENT_SELECT_ACCOUNT = 65,
+        EVENT_UNSELECT_ACCOUNT = 66,
+        EVENT_CHANGE_SOUND_VOLUME = 67,
+        EVENT_ON_SUB_SCENE = 68,
+        EVENT_SCHEDULE = 69,
+        EVENT_TIMING = 70,
+        EVENT_AFFECTOR = 71,
+        EVENT_AFFECTOR_END = 72,
+        EVENT_PARTICLE = 73,
+        EVENT_MOVIE_GET_INTERNAL = 74,
+        EVENT_MOVIE_HIDE_INTERNAL = 75,
+        EVENT_MOVIE_ACTIVATE_INTERNAL = 76,
+        EVENT_MOVIE_DEACTIVATE_INTERNAL = 77,
+        EVENT_MOVIE_APPLY_INTERNAL_TRANSFORMATION = 78,
+        EVENT_MOVIE_APPLY_INTERNAL_OPACITY = 79,
+        EVENT_MOVIE_END = 80,
+        EVENT_MOVIE_LOOP = 81,
+        EVENT_ON_TIMING_FACTOR = 82,
+        EVENT_CURSOR_MODE = 83,
+        EVENT_TRIGGER_ENTER = 84,
+        EVENT_TRIGGER_LEAVE = 85,
+        __EVENT_LAST__ = 86
+    };
+
+    // The name that log lines print for an event id: the enumerator, or the older name some
+    // ids kept. "" outside 0 to 86.
+    const char * getEventName( std::int32_t _event );
+
+    // The keyword or attribute name under which scripts register the event; null for ids that
+    // scripts never register.
+    const char * getEventScriptName( std::int32_t _event );
+}
