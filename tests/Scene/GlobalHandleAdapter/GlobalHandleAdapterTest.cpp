@@ -61,14 +61,15 @@ namespace Tavik
             Lines journal;
         };
 
+        // An inactive node of type "Sprite" whose player hands out a watched global handle system.
         class GlobalHandleAdapterTest
-            : public testing::Test
+            : public ScriptedNodeTest
         {
         protected:
             void SetUp() override
             {
-                testNodeService();
-                TestServices::get().logger().clear();
+                ScriptedNodeTest::SetUp();
+
                 TestPlayerService::get()->globalHandleSystem = &system;
 
                 node = TestNode::make( "node" );
@@ -81,6 +82,8 @@ namespace Tavik
                 node->destroy();
                 system.update();
                 TestPlayerService::get()->globalHandleSystem = nullptr;
+
+                ScriptedNodeTest::TearDown();
             }
 
             Lines take()
@@ -119,7 +122,7 @@ namespace Tavik
 
             node->disable();
             take();
-            EXPECT_EQ( Lines{}, TestServices::get().logger().take() );
+            EXPECT_EQ( Lines{}, logger.take() );
         }
 
         TEST_F( GlobalHandleAdapterTest, AFailedActivationLeavesNoHandlerRegistered )
@@ -145,7 +148,7 @@ namespace Tavik
             EXPECT_EQ( (Lines{"addKey 2", "addMouse 3", "removeKey 2", "removeMouse 3"}), take() );
 
             // Nothing was refused on removal, so nothing is logged.
-            EXPECT_EQ( Lines{}, TestServices::get().logger().take() );
+            EXPECT_EQ( Lines{}, logger.take() );
             node->activateResult = nullptr;
         }
 
@@ -159,13 +162,13 @@ namespace Tavik
 
             // Someone else took the key registration away.
             system.GlobalHandleSystem::removeGlobalKeyEventable( 1 );
-            TestServices::get().logger().clear();
+            logger.clear();
 
             node->disable();
             EXPECT_FALSE( node->isActivate() );
             EXPECT_EQ( (Lines{"removeKey 1 failed", "removeMouse 2"}), take() );
 
-            Lines logged = TestServices::get().logger().take();
+            Lines logged = logger.take();
             EXPECT_EQ( (Lines{"GlobalHandleSystem::removeGlobalKeyEventable not found 1\n", "Node::_deactivate Sprite:node invalid deactivate global handle\n"}), logged );
 
             // Both ids were cleared: the next activation registers afresh.
@@ -175,29 +178,9 @@ namespace Tavik
         }
 
         class GlobalHandleAdapterEventTest
-            : public ScriptedNodeTest
+            : public GlobalHandleAdapterTest
         {
         protected:
-            void SetUp() override
-            {
-                ScriptedNodeTest::SetUp();
-
-                TestPlayerService::get()->globalHandleSystem = &system;
-
-                node = TestNode::make( "Knob" );
-                node->setType( testName( "Sprite" ) );
-                node->disable();
-            }
-
-            void TearDown() override
-            {
-                node->destroy();
-                system.update();
-                TestPlayerService::get()->globalHandleSystem = nullptr;
-
-                ScriptedNodeTest::TearDown();
-            }
-
             // Registers a journalling handler for each of the script names.
             void listen( std::initializer_list<const char *> _names )
             {
@@ -222,16 +205,13 @@ namespace Tavik
                 system.handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, true, true );
             }
 
-            Lines take()
+            // The script calls since the last look.
+            Lines calls()
             {
                 Lines lines;
                 lines.swap( script.journal() );
                 return lines;
             }
-
-        protected:
-            GlobalHandleSystem system{TestServices::get().provider()};
-            TestNode * node = nullptr;
         };
 
         TEST_F( GlobalHandleAdapterEventTest, EveryGlobalEventReachesItsScriptHandlerWithTheNodeFirst )
@@ -254,7 +234,7 @@ namespace Tavik
                 "onGlobalHandleMouseMove(<Sprite object>, 1, 0.5, 0.25, 0.125, -0.5)",
                 "onGlobalHandleMouseWheel(<Sprite object>, 1, 0.5, 0.25, -3)",
                 "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, True)",
-                "onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), take() );
+                "onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), calls() );
             EXPECT_EQ( std::vector<std::string>{}, script.errors() );
 
             // The second forms follow the flags: a handler called directly while they are off
@@ -265,7 +245,7 @@ namespace Tavik
             node->handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, false, false );
             EXPECT_EQ( (Lines{
                 "onGlobalHandleMouseButtonEvent(<Sprite object>, 1, 2, True)",
-                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, False)"}), take() );
+                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, False)"}), calls() );
 
             node->removeEventListener();
         }
@@ -280,11 +260,11 @@ namespace Tavik
             system.update();
 
             everyEvent();
-            EXPECT_EQ( (Lines{"onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), take() );
+            EXPECT_EQ( (Lines{"onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), calls() );
 
             node->removeEventListener();
             everyEvent();
-            EXPECT_EQ( Lines{}, take() );
+            EXPECT_EQ( Lines{}, calls() );
         }
     }
 }
