@@ -3,6 +3,13 @@
 #include "Interface/GlobalHandleSystemInterface.h"
 #include "Interface/PlayerServiceInterface.h"
 
+#include "Interface/ScriptBindingInterface.h"
+
+#include "Foundation/Eventable/EventCall.h"
+#include "Foundation/Eventable/EventId.h"
+#include "Foundation/Eventable/Eventable.h"
+#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Foundation/Scriptable/Scriptable.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
@@ -33,6 +40,18 @@ namespace Tavik
 
     namespace
     {
+        // Scripts see bools as True and False; everything else goes as it is.
+        ScriptObject * scriptArgument( bool _value )
+        {
+            return ScriptBinding::get()->getBool( _value );
+        }
+
+        template<class T>
+        T scriptArgument( T _value )
+        {
+            return _value;
+        }
+
         // Stores the id the system gives; 0 without a system.
         template<class F>
         bool addHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _add )
@@ -167,44 +186,78 @@ namespace Tavik
         return keyRemoved == true && mouseRemoved == true;
     }
 
+    template<class ... Args>
+    void GlobalHandleAdapter::raise_( std::int32_t _event, const char * _format, Args ... _args )
+    {
+        ScriptObject * callable = this->getEventable()->getEvent( _event );
+
+        // Only a registered handler has the script world running behind it.
+        if( callable == nullptr || ScriptBinding::get() == nullptr )
+        {
+            return;
+        }
+
+        ScriptObject * embed = this->getScriptable()->getEmbed();
+
+        EventCall call;
+        call.initialize( this->getServiceProvider(), _event, callable );
+        call.call( _format, embed, scriptArgument( _args )... );
+    }
+
     bool GlobalHandleAdapter::handleGlobalMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
-        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+        this->raise_( EVENT_GLOBAL_MOUSE_BUTTON, "(OIIO)", _touchId, _button, _isDown );
+
+        if( m_globalMouse == true )
+        {
+            this->raise_( EVENT_GLOBAL_MOUSE_BUTTON2, "(OIffIO)", _touchId, _point.x, _point.y, _button, _isDown );
+        }
 
         return true;
     }
 
     bool GlobalHandleAdapter::handleGlobalMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
-        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+        (void)_point;
+
+        this->raise_( EVENT_GLOBAL_MOUSE_BUTTON_BEGIN, "(OIIO)", _touchId, _button, _isDown );
 
         return true;
     }
 
     bool GlobalHandleAdapter::handleGlobalMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
-        (void)_touchId; (void)_point; (void)_button; (void)_isDown;
+        (void)_point;
+
+        this->raise_( EVENT_GLOBAL_MOUSE_BUTTON_END, "(OIIO)", _touchId, _button, _isDown );
 
         return true;
     }
 
     bool GlobalHandleAdapter::handleGlobalMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
     {
-        (void)_touchId; (void)_point; (void)_dx; (void)_dy;
+        this->raise_( EVENT_GLOBAL_MOUSE_MOVE, "(OIffff)", _touchId, _point.x, _point.y, _dx, _dy );
 
         return true;
     }
 
     bool GlobalHandleAdapter::handleGlobalMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
     {
-        (void)_touchId; (void)_point; (void)_wheel;
+        this->raise_( EVENT_GLOBAL_MOUSE_WHEEL, "(OIffi)", _touchId, _point.x, _point.y, _wheel );
 
         return true;
     }
 
     bool GlobalHandleAdapter::handleGlobalKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
     {
-        (void)_point; (void)_key; (void)_char; (void)_isDown; (void)_repeating;
+        (void)_point;
+
+        this->raise_( EVENT_GLOBAL_KEY, "(OIIO)", _key, _char, _isDown );
+
+        if( m_globalKey == true )
+        {
+            this->raise_( EVENT_GLOBAL_KEY2, "(OIIOO)", _key, _char, _isDown, _repeating );
+        }
 
         return true;
     }

@@ -9,6 +9,8 @@ namespace Tavik
 {
     class ServiceProviderInterface;
     class GlobalHandleSystemInterface;
+    class Eventable;
+    class Scriptable;
 
     // The node side of global input: while the node is active and a script has asked for it,
     // the node hears every mouse or key event wherever it happens, as its global script events.
@@ -53,6 +55,8 @@ namespace Tavik
 
     public:
         virtual bool isActivate() const = 0;
+        virtual Eventable * getEventable() = 0;
+        virtual Scriptable * getScriptable() = 0;
         virtual ServiceProviderInterface * getServiceProvider() const = 0;
 
     protected:
@@ -62,6 +66,10 @@ namespace Tavik
         bool removeMouseHandler_();
         bool addKeyHandler_();
         bool removeKeyHandler_();
+
+        // Raises _event with the node's script object first, when a handler is registered.
+        template<class ... Args>
+        void raise_( std::int32_t _event, const char * _format, Args ... _args );
 
     protected:
         bool m_globalMouse;

@@ -86,8 +86,8 @@ namespace Tavik
         // Hot spots answer their trap; the mouse picker collects the nodes that answer one.
         virtual MousePickerTrapInterface * getPickerTrap();
 
-        virtual Eventable * getEventable();
-        virtual Scriptable * getScriptable();
+        Eventable * getEventable() override;
+        Scriptable * getScriptable() override;
 
     protected:
         void _invalidateColor() override;

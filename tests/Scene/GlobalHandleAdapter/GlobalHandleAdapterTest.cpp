@@ -1,3 +1,4 @@
+#include "Scene/Node/ScriptedNodeTest.h"
 #include "Scene/Node/TestNode.h"
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
 #include "Scene/Support/TestPlayerService.h"
@@ -60,14 +61,15 @@ namespace Tavik
             Lines journal;
         };
 
+        // An inactive node of type "Sprite" whose player hands out a watched global handle system.
         class GlobalHandleAdapterTest
-            : public testing::Test
+            : public ScriptedNodeTest
         {
         protected:
             void SetUp() override
             {
-                testNodeService();
-                TestServices::get().logger().clear();
+                ScriptedNodeTest::SetUp();
+
                 TestPlayerService::get()->globalHandleSystem = &system;
 
                 node = TestNode::make( "node" );
@@ -80,6 +82,8 @@ namespace Tavik
                 node->destroy();
                 system.update();
                 TestPlayerService::get()->globalHandleSystem = nullptr;
+
+                ScriptedNodeTest::TearDown();
             }
 
             Lines take()
@@ -118,7 +122,7 @@ namespace Tavik
 
             node->disable();
             take();
-            EXPECT_EQ( Lines{}, TestServices::get().logger().take() );
+            EXPECT_EQ( Lines{}, logger.take() );
         }
 
         TEST_F( GlobalHandleAdapterTest, AFailedActivationLeavesNoHandlerRegistered )
@@ -144,7 +148,7 @@ namespace Tavik
             EXPECT_EQ( (Lines{"addKey 2", "addMouse 3", "removeKey 2", "removeMouse 3"}), take() );
 
             // Nothing was refused on removal, so nothing is logged.
-            EXPECT_EQ( Lines{}, TestServices::get().logger().take() );
+            EXPECT_EQ( Lines{}, logger.take() );
             node->activateResult = nullptr;
         }
 
@@ -158,19 +162,109 @@ namespace Tavik
 
             // Someone else took the key registration away.
             system.GlobalHandleSystem::removeGlobalKeyEventable( 1 );
-            TestServices::get().logger().clear();
+            logger.clear();
 
             node->disable();
             EXPECT_FALSE( node->isActivate() );
             EXPECT_EQ( (Lines{"removeKey 1 failed", "removeMouse 2"}), take() );
 
-            Lines logged = TestServices::get().logger().take();
+            Lines logged = logger.take();
             EXPECT_EQ( (Lines{"GlobalHandleSystem::removeGlobalKeyEventable not found 1\n", "Node::_deactivate Sprite:node invalid deactivate global handle\n"}), logged );
 
             // Both ids were cleared: the next activation registers afresh.
             EXPECT_TRUE( node->enable() );
             EXPECT_EQ( (Lines{"addKey 3", "addMouse 4"}), take() );
             node->disable();
+        }
+
+        class GlobalHandleAdapterEventTest
+            : public GlobalHandleAdapterTest
+        {
+        protected:
+            // Registers a journalling handler for each of the script names.
+            void listen( std::initializer_list<const char *> _names )
+            {
+                ScriptObject * kwds = script.dict();
+
+                for( const char * name : _names )
+                {
+                    script.setItem( kwds, name, script.handler( name ) );
+                }
+
+                node->setEventListener( kwds );
+                script.decref( kwds );
+            }
+
+            void everyEvent()
+            {
+                system.handleGlobalMouseButtonEvent( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+                system.handleGlobalMouseButtonEventBegin( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+                system.handleGlobalMouseButtonEventEnd( 1, mt::vec2f( 0.5f, 0.25f ), 2, false );
+                system.handleGlobalMouseMove( 1, mt::vec2f( 0.5f, 0.25f ), 0.125f, -0.5f );
+                system.handleGlobalMouseWheel( 1, mt::vec2f( 0.5f, 0.25f ), -3 );
+                system.handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, true, true );
+            }
+
+            // The script calls since the last look.
+            Lines calls()
+            {
+                Lines lines;
+                lines.swap( script.journal() );
+                return lines;
+            }
+        };
+
+        TEST_F( GlobalHandleAdapterEventTest, EveryGlobalEventReachesItsScriptHandlerWithTheNodeFirst )
+        {
+            listen( {"onGlobalHandleMouseButtonEvent", "onGlobalHandleMouseButtonEvent2", "onGlobalHandleMouseButtonEventBegin",
+                "onGlobalHandleMouseButtonEventEnd", "onGlobalHandleMouseMove", "onGlobalHandleMouseWheel",
+                "onGlobalHandleKeyEvent", "onGlobalHandleKeyEvent2"} );
+
+            node->enableGlobalMouseEvent( true );
+            node->enableGlobalKeyEvent( true );
+            ASSERT_TRUE( node->enable() );
+            system.update();
+
+            everyEvent();
+            EXPECT_EQ( (Lines{
+                "onGlobalHandleMouseButtonEvent(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleMouseButtonEvent2(<Sprite object>, 1, 0.5, 0.25, 2, True)",
+                "onGlobalHandleMouseButtonEventBegin(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleMouseButtonEventEnd(<Sprite object>, 1, 2, False)",
+                "onGlobalHandleMouseMove(<Sprite object>, 1, 0.5, 0.25, 0.125, -0.5)",
+                "onGlobalHandleMouseWheel(<Sprite object>, 1, 0.5, 0.25, -3)",
+                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, True)",
+                "onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), calls() );
+            EXPECT_EQ( std::vector<std::string>{}, script.errors() );
+
+            // The second forms follow the flags: a handler called directly while they are off
+            // raises the first forms only.
+            node->enableGlobalMouseEvent( false );
+            node->enableGlobalKeyEvent( false );
+            node->handleGlobalMouseButtonEvent( 1, mt::vec2f( 0.5f, 0.25f ), 2, true );
+            node->handleGlobalKeyEvent( mt::vec2f( 0.5f, 0.25f ), 65, 97, false, false );
+            EXPECT_EQ( (Lines{
+                "onGlobalHandleMouseButtonEvent(<Sprite object>, 1, 2, True)",
+                "onGlobalHandleKeyEvent(<Sprite object>, 65, 97, False)"}), calls() );
+
+            node->removeEventListener();
+        }
+
+        TEST_F( GlobalHandleAdapterEventTest, OnlyRegisteredEventsAreRaised )
+        {
+            listen( {"onGlobalHandleKeyEvent2"} );
+
+            node->enableGlobalMouseEvent( true );
+            node->enableGlobalKeyEvent( true );
+            ASSERT_TRUE( node->enable() );
+            system.update();
+
+            everyEvent();
+            EXPECT_EQ( (Lines{"onGlobalHandleKeyEvent2(<Sprite object>, 65, 97, True, True)"}), calls() );
+
+            node->removeEventListener();
+            everyEvent();
+            EXPECT_EQ( Lines{}, calls() );
         }
     }
 }
