@@ -83,5 +83,18 @@ namespace Tavik
             nodes.front()->destroy();
             EXPECT_EQ( m_generator->count(), 0u );
         }
+
+        TEST_F( NodePrototypesTest, RegisteringAgainIsRefusedWhileNodesOfAGeneratorLive )
+        {
+            Node * node = m_nodeService->createNode( testName( "Node" ) );
+            ASSERT_NE( node, nullptr );
+
+            TestServices::get().logger().clear();
+            EXPECT_FALSE( registerNodePrototypes( TestServices::get().provider() ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( LM_ERROR, "PrototypeManager::addPrototype add Node:Node alredy exist and use!" ) );
+
+            node->destroy();
+            EXPECT_TRUE( registerNodePrototypes( TestServices::get().provider() ) );
+        }
     }
 }
