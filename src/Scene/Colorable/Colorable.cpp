@@ -1,16 +1,12 @@
 #include "Scene/Colorable/Colorable.h"
 
+#include "Foundation/Math/equal.h"
+
 namespace Tavik
 {
     namespace
     {
         constexpr float s_transparentAlpha = 0.0001f;
-        constexpr float s_epsilon = 0.00001f;
-
-        bool s_equalFloat( float _old, float _new )
-        {
-            return _old > _new - s_epsilon && _old < _new + s_epsilon;
-        }
     }
 
     Colorable::Colorable()
@@ -38,7 +34,7 @@ namespace Tavik
 
     void Colorable::setLocalAlpha( float _alpha )
     {
-        if( s_equalFloat( m_localColor.getA(), _alpha ) == true )
+        if( mt::equal_f( m_localColor.getA(), _alpha ) == true )
         {
             return;
         }
@@ -64,7 +60,7 @@ namespace Tavik
 
     void Colorable::setPersonalAlpha( float _alpha )
     {
-        if( s_equalFloat( m_personalColor.getA(), _alpha ) == true )
+        if( mt::equal_f( m_personalColor.getA(), _alpha ) == true )
         {
             return;
         }

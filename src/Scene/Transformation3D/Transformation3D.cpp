@@ -1,5 +1,6 @@
 #include "Scene/Transformation3D/Transformation3D.h"
 
+#include "Foundation/Math/equal.h"
 #include "Foundation/tessel/intrusive_slug.h"
 
 #include <cmath>
@@ -8,20 +9,10 @@ namespace Tavik
 {
     namespace
     {
-        constexpr float s_epsilon = 0.00001f;
+        constexpr float s_epsilon = mt::setter_epsilon;
         constexpr float s_pi = 3.1415927f;
         constexpr float s_halfPi = 1.5707964f;
         constexpr float s_twoPi = 6.2831855f;
-
-        bool s_equalFloat( float _old, float _new )
-        {
-            return _old > _new - s_epsilon && _old < _new + s_epsilon;
-        }
-
-        bool s_equalVec3( const mt::vec3f & _old, const mt::vec3f & _new )
-        {
-            return s_equalFloat( _old.x, _new.x ) && s_equalFloat( _old.y, _new.y ) && s_equalFloat( _old.z, _new.z );
-        }
 
         bool s_nearZero( float _value )
         {
@@ -226,7 +217,7 @@ namespace Tavik
 
     void Transformation3D::setLocalPosition( const mt::vec3f & _position )
     {
-        if( s_equalVec3( m_position, _position ) == true )
+        if( mt::equal_v3( m_position, _position ) == true )
         {
             return;
         }
@@ -238,7 +229,7 @@ namespace Tavik
 
     void Transformation3D::setOrigin( const mt::vec3f & _origin )
     {
-        if( s_equalVec3( m_origin, _origin ) == true )
+        if( mt::equal_v3( m_origin, _origin ) == true )
         {
             return;
         }
@@ -250,7 +241,7 @@ namespace Tavik
 
     void Transformation3D::setCoordinate( const mt::vec3f & _coordinate )
     {
-        if( s_equalVec3( m_coordinate, _coordinate ) == true )
+        if( mt::equal_v3( m_coordinate, _coordinate ) == true )
         {
             return;
         }
@@ -262,7 +253,7 @@ namespace Tavik
 
     void Transformation3D::setScale( const mt::vec3f & _scale )
     {
-        if( s_equalVec3( m_scale, _scale ) == true )
+        if( mt::equal_v3( m_scale, _scale ) == true )
         {
             return;
         }
@@ -274,7 +265,7 @@ namespace Tavik
 
     void Transformation3D::setOrientationX( float _angle )
     {
-        if( s_equalFloat( m_orientation.x, _angle ) == true )
+        if( mt::equal_f( m_orientation.x, _angle ) == true )
         {
             return;
         }
@@ -286,7 +277,7 @@ namespace Tavik
 
     void Transformation3D::setOrientationY( float _angle )
     {
-        if( s_equalFloat( m_orientation.y, _angle ) == true )
+        if( mt::equal_f( m_orientation.y, _angle ) == true )
         {
             return;
         }
@@ -298,7 +289,7 @@ namespace Tavik
 
     void Transformation3D::setOrientationZ( float _angle )
     {
-        if( s_equalFloat( m_orientation.z, _angle ) == true )
+        if( mt::equal_f( m_orientation.z, _angle ) == true )
         {
             return;
         }
@@ -310,7 +301,7 @@ namespace Tavik
 
     void Transformation3D::setOrientation( const mt::vec3f & _orientation )
     {
-        if( s_equalVec3( m_orientation, _orientation ) == true )
+        if( mt::equal_v3( m_orientation, _orientation ) == true )
         {
             return;
         }
@@ -393,14 +384,14 @@ namespace Tavik
             orientation = mt::vec3f( ax, -K, az );
         }
 
-        if( s_equalVec3( m_position, _eye ) == false )
+        if( mt::equal_v3( m_position, _eye ) == false )
         {
             m_position = _eye;
 
             this->changeLocal_();
         }
 
-        if( s_equalVec3( m_orientation, orientation ) == false )
+        if( mt::equal_v3( m_orientation, orientation ) == false )
         {
             m_orientation = orientation;
 

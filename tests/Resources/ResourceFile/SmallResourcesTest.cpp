@@ -7,10 +7,8 @@
 #include "Resources/ResourceFile/ResourceFile.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 #include "Resources/ResourceManager/ResourceManager.h"
-#include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
+#include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +36,8 @@ namespace
             {
                 registered = true;
 
-                ServiceProviderInterface * provider = ResourcesEnvironment::provider();
-                PrototypeServiceInterface * prototypes = ResourcesEnvironment::prototypes();
-                const tessel::const_string & category = Helper::getService<Consts>( provider )->c_Resource;
-
-                prototypes->addPrototype( category, cs( "ResourceFile" ), new ResourcePrototypeGenerator<ResourceFile, 8>( provider ) );
-                prototypes->addPrototype( category, cs( "ResourceInternalObject" ), new ResourcePrototypeGenerator<ResourceInternalObject, 8>( provider ) );
+                ResourcesEnvironment::prototypes();
+                ASSERT_TRUE( registerResourcePrototypes( ResourcesEnvironment::provider() ) );
             }
 
             ASSERT_TRUE( serviceCreateResourceService( &m_service ) );

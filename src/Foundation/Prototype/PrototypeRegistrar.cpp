@@ -1,0 +1,25 @@
+#include "Foundation/Prototype/PrototypeRegistrar.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+
+namespace Tavik
+{
+    PrototypeRegistrar::PrototypeRegistrar( ServiceProviderInterface * _serviceProvider, const char * _category, std::size_t _length )
+        : m_serviceProvider( _serviceProvider )
+        , m_prototypeService( Helper::getService<PrototypeServiceInterface>( _serviceProvider ) )
+        , m_successful( m_prototypeService != nullptr )
+    {
+        if( m_successful == true )
+        {
+            m_category = Helper::stringizeString( _serviceProvider, _category, _length );
+        }
+    }
+
+    void PrototypeRegistrar::add_( const char * _prototype, std::size_t _length, const PrototypeGeneratorInterfacePtr & _generator )
+    {
+        tessel::const_string prototype = Helper::stringizeString( m_serviceProvider, _prototype, _length );
+
+        m_successful = m_prototypeService->addPrototype( m_category, prototype, _generator );
+    }
+}

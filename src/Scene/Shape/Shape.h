@@ -1,0 +1,202 @@
+#pragma once
+
+#include "Scene/Node/Node.h"
+
+#include "Interface/RenderVertex2D.h"
+
+#include "Foundation/Math/vec2f.h"
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/Math/vec4f.h"
+
+namespace Tavik
+{
+    // A node that draws one textured quad: an image, or one frame of a sequence, placed inside
+    // its full frame, cut by percent visibility, flipped, centred, or read rotated from an atlas.
+    // Its four vertices are recomputed lazily: geometry setters redo the local corners, a world
+    // matrix change only the world positions, a colour change only the colours.
+    // Corners: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left, in image space.
+    class Shape
+        : public Node
+    {
+    public:
+        Shape();
+        ~Shape() override;
+
+    public:
+        void setMaxSize( const mt::vec2f & _maxSize );
+        const mt::vec2f & getMaxSize() const
+        {
+            return m_maxSize;
+        }
+
+        void setSize( const mt::vec2f & _size );
+        const mt::vec2f & getSize() const
+        {
+            return m_size;
+        }
+
+        void setOffset( const mt::vec2f & _offset );
+        const mt::vec2f & getOffset() const
+        {
+            return m_offset;
+        }
+
+        // Left u, top v, right u, bottom v.
+        void setUVImage( const mt::vec4f & _uv );
+        const mt::vec4f & getUVImage() const
+        {
+            return m_uvImage;
+        }
+
+        void setUVAlpha( const mt::vec4f & _uv );
+        const mt::vec4f & getUVAlpha() const
+        {
+            return m_uvAlpha;
+        }
+
+        void setWrapU( bool _wrap );
+        bool getWrapU() const
+        {
+            return m_wrapU;
+        }
+
+        void setWrapV( bool _wrap );
+        bool getWrapV() const
+        {
+            return m_wrapV;
+        }
+
+        void setUVRotate( bool _rotate );
+        bool getUVRotate() const
+        {
+            return m_uvRotate;
+        }
+
+        void setCenterAlign( bool _centerAlign );
+        bool getCenterAlign() const
+        {
+            return m_centerAlign;
+        }
+
+        void setFlipX( bool _flipX );
+        bool getFlipX() const
+        {
+            return m_flipX;
+        }
+
+        void setFlipY( bool _flipY );
+        bool getFlipY() const
+        {
+            return m_flipY;
+        }
+
+        // Fractions of the max size cut away: left, top, right, bottom.
+        void setPercentVisibility( const mt::vec4f & _percent );
+        const mt::vec4f & getPercentVisibility() const
+        {
+            return m_percentVisibility;
+        }
+
+        void setTextureUVOffset( const mt::vec2f & _offset );
+        const mt::vec2f & getTextureUVOffset() const
+        {
+            return m_textureUVOffset;
+        }
+
+        void setTextureUVScale( const mt::vec2f & _scale );
+        const mt::vec2f & getTextureUVScale() const
+        {
+            return m_textureUVScale;
+        }
+
+    public:
+        void setBlendAdd( bool _blendAdd );
+        bool isBlendAdd() const
+        {
+            return m_blendAdd;
+        }
+
+        void disableTextureColor( bool _disable );
+        bool isDisableTextureColor() const
+        {
+            return m_disableTextureColor;
+        }
+
+    public:
+        // The four corners in world space with colour and both texture coordinates, brought up
+        // to date first (positions, then colours).
+        const RenderVertex2D * getVerticesWM();
+
+        // The four corners in local space, brought up to date first.
+        const mt::vec3f * getVerticesLocal();
+
+        bool isInvalidateVertices() const
+        {
+            return m_invalidateVertices;
+        }
+
+        bool isInvalidateVerticesWM() const
+        {
+            return m_invalidateVerticesWM;
+        }
+
+        bool isInvalidateVerticesColor() const
+        {
+            return m_invalidateVerticesColor;
+        }
+
+        bool isInvalidateMaterial() const
+        {
+            return m_invalidateMaterial;
+        }
+
+    protected:
+        void invalidateVertices_();
+        void invalidateVerticesWM_();
+        void invalidateVerticesColor_();
+
+        void updateVertices_();
+        void updateVerticesWM_();
+        void updateVerticesColor_();
+
+    protected:
+        void _invalidateColor() override;
+        void _invalidateWorldMatrix() override;
+
+        // The box around the four world corners.
+        void _updateBoundingBox( mt::box2f & _boundingBox ) override;
+
+    protected:
+        mt::vec2f m_maxSize;
+        mt::vec2f m_size;
+        mt::vec2f m_offset;
+
+        mt::vec4f m_uvImage;
+        mt::vec4f m_uvAlpha;
+
+        mt::vec4f m_percentVisibility;
+
+        mt::vec2f m_textureUVOffset;
+        mt::vec2f m_textureUVScale;
+
+        mt::vec3f m_verticesLocal[4];
+        RenderVertex2D m_verticesWM[4];
+
+        bool m_wrapU;
+        bool m_wrapV;
+        bool m_uvRotate;
+        bool m_centerAlign;
+        bool m_flipX;
+        bool m_flipY;
+        bool m_blendAdd;
+        // The last solid-colour state seen; the drawing types switch materials on it.
+        bool m_solid;
+        bool m_disableTextureColor;
+
+        bool m_invalidateVertices;
+        bool m_invalidateVerticesWM;
+        bool m_invalidateVerticesColor;
+        // The drawing type must choose its material again, and clears this when it has.
+        bool m_invalidateMaterial;
+    };
+}

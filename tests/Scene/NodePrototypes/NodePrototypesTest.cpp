@@ -1,0 +1,100 @@
+#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Scene/Node/TestNode.h"
+
+#include "Interface/PrototypeServiceInterface.h"
+
+#include "Support/TestServices.h"
+
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace Tavik
+{
+    namespace
+    {
+        class NodePrototypesTest
+            : public testing::Test
+        {
+        protected:
+            void SetUp() override
+            {
+                m_nodeService = testNodeService();
+
+                ServiceProviderInterface * provider = TestServices::get().provider();
+                ASSERT_TRUE( registerNodePrototypes( provider ) );
+
+                PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
+                ASSERT_TRUE( prototypes->hasPrototype( testName( "Node" ), testName( "Node" ), m_generator ) );
+                ASSERT_NE( m_generator, nullptr );
+            }
+
+            NodeServiceInterface * m_nodeService = nullptr;
+            PrototypeGeneratorInterfacePtr m_generator;
+        };
+
+        TEST_F( NodePrototypesTest, NodesAreMadeByTypeNameWithProviderAndType )
+        {
+            Node * first = m_nodeService->createNode( testName( "Node" ) );
+            Node * second = m_nodeService->createNode( testName( "Node" ) );
+            ASSERT_NE( first, nullptr );
+            ASSERT_NE( second, nullptr );
+            EXPECT_NE( first, second );
+
+            for( Node * node : {first, second} )
+            {
+                EXPECT_EQ( node->getType(), testName( "Node" ) );
+                EXPECT_EQ( node->getServiceProvider(), TestServices::get().provider() );
+                // Neither compiled nor activated: that is the caller's business.
+                EXPECT_FALSE( node->isCompile() );
+                EXPECT_FALSE( node->isActivate() );
+            }
+
+            EXPECT_EQ( m_generator->count(), 2u );
+            first->destroy();
+            EXPECT_EQ( m_generator->count(), 1u );
+            second->destroy();
+            EXPECT_EQ( m_generator->count(), 0u );
+        }
+
+        TEST_F( NodePrototypesTest, APoolGrowsPastItsFirstChunkUnnoticed )
+        {
+            // 129 live nodes need a second chunk of 128; each is a node of its own.
+            std::vector<Node *> nodes;
+            for( int i = 0; i != 129; ++i )
+            {
+                Node * node = m_nodeService->createNode( testName( "Node" ) );
+                ASSERT_NE( node, nullptr );
+                nodes.push_back( node );
+            }
+
+            EXPECT_EQ( std::set<Node *>( nodes.begin(), nodes.end() ).size(), 129u );
+            EXPECT_EQ( m_generator->count(), 129u );
+
+            // A tree across both chunks is torn down through its root.
+            for( std::size_t i = 1; i != nodes.size(); ++i )
+            {
+                nodes[i - 1]->addChildren( nodes[i] );
+            }
+
+            nodes.front()->destroy();
+            EXPECT_EQ( m_generator->count(), 0u );
+        }
+
+        TEST_F( NodePrototypesTest, RegisteringAgainIsRefusedWhileNodesOfAGeneratorLive )
+        {
+            Node * node = m_nodeService->createNode( testName( "Node" ) );
+            ASSERT_NE( node, nullptr );
+
+            TestServices::get().logger().clear();
+            EXPECT_FALSE( registerNodePrototypes( TestServices::get().provider() ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( LM_ERROR, "PrototypeManager::addPrototype add Node:Node alredy exist and use!" ) );
+
+            node->destroy();
+            EXPECT_TRUE( registerNodePrototypes( TestServices::get().provider() ) );
+        }
+    }
+}
