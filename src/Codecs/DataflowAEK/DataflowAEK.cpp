@@ -1,14 +1,6 @@
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 
-#include "Codecs/MovieFramePack/MovieFramePack.h"
-#include "Codecs/Stream/StreamArchive.h"
-
-#include "Interface/CacheServiceInterface.h"
-
-#include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/tessel/memory_reader.h"
 
 namespace Tavik
@@ -63,8 +55,6 @@ namespace Tavik
     }
 
     DataflowAEK::DataflowAEK()
-        : m_serviceProvider( nullptr )
-        , m_poolMovieFramePack( new FactorableUnique<FactoryPool<MovieFramePack, 32>>() )
     {
     }
 
@@ -72,59 +62,20 @@ namespace Tavik
     {
     }
 
-    void DataflowAEK::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * DataflowAEK::getServiceProvider() const
-    {
-        return m_serviceProvider;
-    }
-
-    bool DataflowAEK::initialize()
-    {
-        m_archivator = Helper::findArchivator( m_serviceProvider, "lz4" );
-
-        return m_archivator != nullptr;
-    }
-
-    DataInterfacePtr DataflowAEK::create()
-    {
-        return DataInterfacePtr( static_cast<MovieFramePack *>(m_poolMovieFramePack->createObject()) );
-    }
-
     bool DataflowAEK::load( const DataInterfacePtr & _data, const InputStreamInterfacePtr & _stream )
     {
-        MovieFramePack * pack = static_cast<MovieFramePack *>(_data.get());
-
-        std::uint32_t bufferId = 0;
-        void * memory = nullptr;
-        std::uint32_t size = 0;
-
-        if( Helper::loadStreamArchiveData( m_serviceProvider, _stream, m_archivator, DataflowAEK::magic, DataflowAEK::version, bufferId, memory, size ) == false )
+        return this->loadArchive_( _data, _stream, DataflowAEK::magic, DataflowAEK::version, "DataflowAEK::load: invalid get data", [this]( MovieFramePack * _pack, const std::uint8_t * _payload, std::uint32_t _size )
         {
-            LOGGER_ERROR( m_serviceProvider )("DataflowAEK::load: invalid get data"
-                );
-
-            return false;
-        }
-
-        bool successful = false;
-
-        try
-        {
-            successful = this->loadPayload_( pack, memory, size );
-        }
-        catch( const tessel::memory_reader_exception & )
-        {
-            // A field announced beyond the payload: the pack is dropped by its caller.
-            successful = false;
-        }
-
-        Helper::getService<CacheServiceInterface>( m_serviceProvider )->unlockBuffer( bufferId );
-
-        return successful;
+            try
+            {
+                return this->loadPayload_( _pack, _payload, _size );
+            }
+            catch( const tessel::memory_reader_exception & )
+            {
+                // A field announced beyond the payload: the pack is dropped by its caller.
+                return false;
+            }
+        } );
     }
 
     bool DataflowAEK::loadPayload_( MovieFramePack * _pack, const void * _payload, std::uint32_t _size ) const

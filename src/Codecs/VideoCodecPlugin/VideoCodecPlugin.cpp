@@ -5,34 +5,13 @@
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
+PLUGIN_FACTORY( VideoCodec, Tavik::VideoCodecPlugin )
+
 namespace Tavik
 {
-    bool initPluginVideoCodec( PluginInterface ** _plugin )
+    bool VideoCodecPlugin::_initialize()
     {
-        if( _plugin == nullptr )
-        {
-            return false;
-        }
-
-        *_plugin = new VideoCodecPlugin();
-
-        return true;
-    }
-
-    VideoCodecPlugin::VideoCodecPlugin()
-        : m_serviceProvider( nullptr )
-    {
-    }
-
-    VideoCodecPlugin::~VideoCodecPlugin()
-    {
-    }
-
-    bool VideoCodecPlugin::initialize( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-
-        tessel::const_string type = Helper::stringizeString( m_serviceProvider, "gvfVideo", (std::size_t)-1 );
+        tessel::const_string type = Helper::stringizeString( m_serviceProvider, "gvfVideo" );
 
         m_decoders.emplace_back( new DecoderFactory<VideoDecoderGVF>( m_serviceProvider, type ) );
 
@@ -41,13 +20,8 @@ namespace Tavik
         return true;
     }
 
-    void VideoCodecPlugin::finalize()
+    void VideoCodecPlugin::_finalize()
     {
         Helper::unregisterDecoderFactories( m_serviceProvider, m_decoders );
-    }
-
-    void VideoCodecPlugin::destroy()
-    {
-        delete this;
     }
 }

@@ -2,25 +2,19 @@
 
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 
-#include "Interface/PluginInterface.h"
+#include "Foundation/Plugin/PluginBase.h"
 
 namespace Tavik
 {
     // Brings the video decoder "gvfVideo". No extension: video resources name their codec.
     class VideoCodecPlugin
-        : public PluginInterface
+        : public PluginBase
     {
-    public:
-        VideoCodecPlugin();
-        ~VideoCodecPlugin() override;
-
-    public:
-        bool initialize( ServiceProviderInterface * _serviceProvider ) override;
-        void finalize() override;
-        void destroy() override;
+    protected:
+        bool _initialize() override;
+        void _finalize() override;
 
     protected:
-        ServiceProviderInterface * m_serviceProvider;
         TVectorDecoderFactories m_decoders;
     };
 
