@@ -1,6 +1,8 @@
 """The archive block of the engine's own files for the seed scripts: u32 CRC field (0), u32
 uncompressed size, u32 compressed size, then an lz4 block."""
+import os
 import struct
+import sys
 
 
 def lz4_literals(data):
@@ -19,3 +21,12 @@ def lz4_literals(data):
 def block(data):
     packed = lz4_literals(data)
     return struct.pack("<III", 0, len(data), len(packed)) + packed
+
+
+def write_seeds(files, pitch=0):
+    """Writes each seed of files (name: file bytes) into the folder named on the command line,
+    after a mode byte of 0 and the pitch byte."""
+    folder = sys.argv[1]
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(bytes([0, pitch]) + data)

@@ -6,7 +6,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from archive_block_seeds import block  # noqa: E402
+from archive_block_seeds import block, write_seeds  # noqa: E402
 
 
 def payload(frames, vertices, indices, written=None):
@@ -34,10 +34,7 @@ FILES = {
 
 
 def main() -> None:
-    folder = sys.argv[1]
-    for name, data in FILES.items():
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(bytes([0, 0]) + data)
+    write_seeds(FILES)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,6 @@
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
-#include "Codecs/Model3DPack/Model3DPack.h"
-#include "Codecs/Stream/StreamArchive.h"
-
-#include "Interface/CacheServiceInterface.h"
-
-#include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <cstring>
 
@@ -30,8 +22,6 @@ namespace Tavik
     }
 
     DataflowMDL::DataflowMDL()
-        : m_serviceProvider( nullptr )
-        , m_poolModel3DPack( new FactorableUnique<FactoryPool<Model3DPack, 32>>() )
     {
     }
 
@@ -39,49 +29,12 @@ namespace Tavik
     {
     }
 
-    void DataflowMDL::setServiceProvider( ServiceProviderInterface * _serviceProvider )
-    {
-        m_serviceProvider = _serviceProvider;
-    }
-
-    ServiceProviderInterface * DataflowMDL::getServiceProvider() const
-    {
-        return m_serviceProvider;
-    }
-
-    bool DataflowMDL::initialize()
-    {
-        m_archivator = Helper::findArchivator( m_serviceProvider, "lz4" );
-
-        return m_archivator != nullptr;
-    }
-
-    DataInterfacePtr DataflowMDL::create()
-    {
-        return DataInterfacePtr( static_cast<Model3DPack *>(m_poolModel3DPack->createObject()) );
-    }
-
     bool DataflowMDL::load( const DataInterfacePtr & _data, const InputStreamInterfacePtr & _stream )
     {
-        Model3DPack * pack = static_cast<Model3DPack *>(_data.get());
-
-        std::uint32_t bufferId = 0;
-        void * memory = nullptr;
-        std::uint32_t size = 0;
-
-        if( Helper::loadStreamArchiveData( m_serviceProvider, _stream, m_archivator, DataflowMDL::magic, DataflowMDL::version, bufferId, memory, size ) == false )
+        return this->loadArchive_( _data, _stream, DataflowMDL::magic, DataflowMDL::version, "DataflowMDL::load: invalid get data", [this]( Model3DPack * _pack, const std::uint8_t * _payload, std::uint32_t _size )
         {
-            LOGGER_ERROR( m_serviceProvider )("DataflowMDL::load: invalid get data"
-                );
-
-            return false;
-        }
-
-        const bool successful = this->loadPayload_( pack, static_cast<const std::uint8_t *>(memory), size );
-
-        Helper::getService<CacheServiceInterface>( m_serviceProvider )->unlockBuffer( bufferId );
-
-        return successful;
+            return this->loadPayload_( _pack, _payload, _size );
+        } );
     }
 
     bool DataflowMDL::loadPayload_( Model3DPack * _pack, const std::uint8_t * _payload, std::uint32_t _size ) const

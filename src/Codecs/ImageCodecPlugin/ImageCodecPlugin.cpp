@@ -3,6 +3,7 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 #include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 #include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
@@ -71,6 +72,25 @@ namespace Tavik
         m_encoders.emplace_back( new EncoderFactory<T>( m_serviceProvider, s_type( m_serviceProvider, _type ) ) );
     }
 
+    template<class T>
+    void ImageCodecPlugin::registerDataflow_( const char * _type )
+    {
+        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
+
+        if( dataService == nullptr )
+        {
+            return;
+        }
+
+        DataflowFactory<T> factory( m_serviceProvider );
+        DataflowInterfacePtr dataflow = factory.createDataflow();
+
+        if( dataflow != nullptr )
+        {
+            dataService->registerDataflow( s_type( m_serviceProvider, _type ), dataflow );
+        }
+    }
+
     void ImageCodecPlugin::registerExtension_( const char * _ext, const char * _type )
     {
         Helper::getService<CodecServiceInterface>( m_serviceProvider )->registerCodecExt( _ext, s_type( m_serviceProvider, _type ) );
@@ -121,19 +141,9 @@ namespace Tavik
 
         Helper::registerDecoderFactories( m_serviceProvider, m_decoders );
 
-        // The model pack dataflow, for programs that run the data service.
-        DataServiceInterface * dataService = Helper::getService<DataServiceInterface>( m_serviceProvider );
-
-        if( dataService != nullptr )
-        {
-            DataflowFactory<DataflowMDL> modelFactory( m_serviceProvider );
-            DataflowInterfacePtr model = modelFactory.createDataflow();
-
-            if( model != nullptr )
-            {
-                dataService->registerDataflow( s_type( m_serviceProvider, "mdzModel" ), model );
-            }
-        }
+        // The movie frame pack and model pack dataflows, for programs that run the data service.
+        this->registerDataflow_<DataflowAEK>( "aekMovie" );
+        this->registerDataflow_<DataflowMDL>( "mdzModel" );
 
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
@@ -153,6 +163,7 @@ namespace Tavik
 
         if( dataService != nullptr )
         {
+            dataService->unregisterDataflow( s_type( m_serviceProvider, "aekMovie" ) );
             dataService->unregisterDataflow( s_type( m_serviceProvider, "mdzModel" ) );
         }
 

@@ -32,6 +32,9 @@ namespace Tavik
         template<class T>
         void addEncoder_( const char * _type );
 
+        template<class T>
+        void registerDataflow_( const char * _type );
+
         void registerExtension_( const char * _ext, const char * _type );
 
     protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace DovalineTest
@@ -49,6 +50,13 @@ namespace DovalineTest
         {
             _out.push_back( static_cast<char>(_value >> (8 * i)) );
         }
+    }
+
+    inline void putF32( std::string & _out, float _value )
+    {
+        std::uint32_t bits;
+        std::memcpy( &bits, &_value, 4 );
+        putU32( _out, bits );
     }
 
     inline void putU16BE( std::string & _out, std::uint32_t _value )

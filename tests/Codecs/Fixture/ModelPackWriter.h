@@ -4,7 +4,6 @@
 #include "CompressedImageFiles.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,6 @@ namespace DovalineTest
         float cameraHeight = 1.f;
         float cameraRightSign = 1.f;
     };
-
-    inline void putF32( std::string & _out, float _value )
-    {
-        std::uint32_t bits;
-        std::memcpy( &bits, &_value, 4 );
-        putU32( _out, bits );
-    }
 
     // Frame f has its camera at (f, f + 1, f + 2) etc., vertex v of frame f at (f, v, f + v),
     // uv (v, f) and index i = (i + f) % vertexCount (or i when there are no vertices).

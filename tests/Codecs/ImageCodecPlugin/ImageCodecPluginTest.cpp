@@ -78,6 +78,7 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
     EXPECT_TRUE( s_isDecoder<PickDecoderHIT>( service, "hitPick" ) );
     EXPECT_TRUE( s_isEncoder<PickEncoderHIT>( service, "hitPick" ) );
     EXPECT_NE( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
+    EXPECT_NE( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "aekMovie" ) ), nullptr );
 
     const char * const types[][2] = {
         {"a.png", "pngImage"}, {"a.PNG", "pngImage"}, {"a.jpg", "jpegImage"}, {"a.jpeg", "jpegImage"},
@@ -122,6 +123,7 @@ TEST( ImageCodecPluginTest, RegistersTheImageCodecsAndTakesThemBack )
         "CodecEngine::createEncoder not found codec jpegImage\n" );
     EXPECT_EQ( service->findCodecType( CodecsEnvironment::cs( "a.png" ) ), "pngImage" );
     EXPECT_EQ( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "mdzModel" ) ), nullptr );
+    EXPECT_EQ( Helper::getService<DataServiceInterface>( CodecsEnvironment::provider() )->getDataflow( CodecsEnvironment::cs( "aekMovie" ) ), nullptr );
 
     plugin->destroy();
 }
