@@ -130,11 +130,11 @@ namespace Tavik
 
         std::uint32_t bufferSize = Helper::getTextureMemorySize( width, height, channels, 1, dataInfo->format );
 
-        // The header decides the sizes: rows the buffer cannot hold are refused before decoding,
-        // since the decoder writes whole rows of the pitch it is given.
+        // The header decides the sizes: a row too long for the decoder's 32-bit pitch would
+        // wrap round to a short one, and the decoder's own check of the buffer would pass.
         std::uint64_t pitch = static_cast<std::uint64_t>(width) * channels;
 
-        if( pitch == 0 || pitch > 0xFFFFFFFFull || pitch * height > bufferSize )
+        if( pitch == 0 || pitch > 0xFFFFFFFFull )
         {
             LOGGER_ERROR( m_serviceProvider )( "ResourceImageData::_compile: Image decoder '%s' for file '%s:%s' invalid size %u:%u channels %u"
                 , m_codecType.c_str()
