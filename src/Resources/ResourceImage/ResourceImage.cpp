@@ -64,6 +64,29 @@ namespace Tavik
         }
     }
 
+    void ResourceImage::resetImage_( const mt::vec4f & _uv )
+    {
+        m_uv = _uv;
+        m_maxSize = mt::vec2f( 0.f, 0.f );
+        m_size = mt::vec2f( 0.f, 0.f );
+        m_offset = mt::vec2f( 0.f, 0.f );
+        m_isAlpha = true;
+        m_isUVRotate = false;
+        m_isWrapU = false;
+        m_isWrapV = false;
+    }
+
+    void ResourceImage::setImageSizes_( const mt::vec2f & _maxSize, const mt::vec2f * _size, const mt::vec2f * _offset )
+    {
+        m_maxSize = _maxSize;
+        m_size = _size != nullptr ? *_size : _maxSize;
+
+        if( _offset != nullptr )
+        {
+            m_offset = *_offset;
+        }
+    }
+
     bool ResourceImage::loadImageFrame_( const tessel::const_string & _category, const tessel::const_string & _path, const tessel::const_string & _codecType )
     {
         LOGGER_INFO( m_serviceProvider )( "ResourceImage::loadImageFrame_ %s load texture %s"

@@ -99,6 +99,13 @@ namespace Tavik
         // Drops both textures, saying which ones went.
         void releaseTextures_();
 
+        // What a loader starts from: the drawn part _uv, no sizes, alpha on, no rotation or wrap.
+        void resetImage_( const mt::vec4f & _uv );
+
+        // The sizes of a record: the full size, the drawn size when given (else the full one),
+        // the offset when given.
+        void setImageSizes_( const mt::vec2f & _maxSize, const mt::vec2f * _size, const mt::vec2f * _offset );
+
     protected:
         RenderTextureInterfacePtr m_texture;
         RenderTextureInterfacePtr m_textureAlpha;

@@ -46,14 +46,7 @@ namespace Tavik
     {
         const auto * metadata = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(_metadata);
 
-        m_uv = mt::vec4f( 0.f, 0.f, 1.f, 1.f );
-        m_maxSize = mt::vec2f( 0.f, 0.f );
-        m_size = mt::vec2f( 0.f, 0.f );
-        m_offset = mt::vec2f( 0.f, 0.f );
-        m_isAlpha = true;
-        m_isUVRotate = false;
-        m_isWrapU = false;
-        m_isWrapV = false;
+        this->resetImage_( mt::vec4f( 0.f, 0.f, 1.f, 1.f ) );
 
         m_filePath = metadata->get_Path();
 
@@ -82,17 +75,9 @@ namespace Tavik
             m_isWrapV = metadata->get_WrapV();
         }
 
-        if( metadata->has_MaxSize() == true )
-        {
-            m_maxSize = metadata->get_MaxSize();
-        }
-
-        m_size = metadata->has_Size() == true ? metadata->get_Size() : m_maxSize;
-
-        if( metadata->has_Offset() == true )
-        {
-            m_offset = metadata->get_Offset();
-        }
+        this->setImageSizes_( metadata->has_MaxSize() == true ? metadata->get_MaxSize() : m_maxSize
+            , metadata->has_Size() == true ? &metadata->get_Size() : nullptr
+            , metadata->has_Offset() == true ? &metadata->get_Offset() : nullptr );
 
         m_validNoExist = metadata->has_NoExist() == true ? metadata->get_NoExist() : false;
 

@@ -28,12 +28,8 @@ namespace Tavik
     {
         const auto * metadata = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageMultiplyRGBAndAlpha *>(_metadata);
 
-        m_uv = mt::vec4f( 0.f, 0.f, 1.f, 1.f );
+        this->resetImage_( mt::vec4f( 0.f, 0.f, 1.f, 1.f ) );
         m_uvAlpha = mt::vec4f( 0.f, 0.f, 1.f, 1.f );
-        m_maxSize = mt::vec2f( 0.f, 0.f );
-        m_size = mt::vec2f( 0.f, 0.f );
-        m_offset = mt::vec2f( 0.f, 0.f );
-        m_isAlpha = true;
         m_isWrapU = metadata->has_WrapU() == true ? metadata->get_WrapU() : false;
         m_isWrapV = metadata->has_WrapV() == true ? metadata->get_WrapV() : false;
 
@@ -61,13 +57,9 @@ namespace Tavik
             m_uvAlpha = metadata->get_UVAlpha();
         }
 
-        m_maxSize = metadata->get_MaxSize();
-        m_size = metadata->has_Size() == true ? metadata->get_Size() : m_maxSize;
-
-        if( metadata->has_Offset() == true )
-        {
-            m_offset = metadata->get_Offset();
-        }
+        this->setImageSizes_( metadata->get_MaxSize()
+            , metadata->has_Size() == true ? &metadata->get_Size() : nullptr
+            , metadata->has_Offset() == true ? &metadata->get_Offset() : nullptr );
 
         return true;
     }

@@ -40,14 +40,7 @@ namespace Tavik
     {
         const auto * metadata = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageSubstract *>(_metadata);
 
-        m_uv = metadata->get_UV();
-        m_maxSize = mt::vec2f( 0.f, 0.f );
-        m_size = mt::vec2f( 0.f, 0.f );
-        m_offset = mt::vec2f( 0.f, 0.f );
-        m_isAlpha = true;
-        m_isUVRotate = false;
-        m_isWrapU = false;
-        m_isWrapV = false;
+        this->resetImage_( metadata->get_UV() );
 
         m_resourceImageName = metadata->get_Image();
 
@@ -61,13 +54,9 @@ namespace Tavik
             m_isAlpha = metadata->get_Alpha();
         }
 
-        m_maxSize = metadata->get_MaxSize();
-        m_size = metadata->has_Size() == true ? metadata->get_Size() : m_maxSize;
-
-        if( metadata->has_Offset() == true )
-        {
-            m_offset = metadata->get_Offset();
-        }
+        this->setImageSizes_( metadata->get_MaxSize()
+            , metadata->has_Size() == true ? &metadata->get_Size() : nullptr
+            , metadata->has_Offset() == true ? &metadata->get_Offset() : nullptr );
 
         return true;
     }

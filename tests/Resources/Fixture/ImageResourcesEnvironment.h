@@ -2,6 +2,8 @@
 
 #include "Support/TestLogger.h"
 
+#include "Resources/ResourceManager/ResourceManager.h"
+
 #include "Interface/ConfigServiceInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
@@ -12,10 +14,7 @@
 #include <map>
 #include <string>
 
-namespace Tavik
-{
-    class ResourceManager;
-}
+#include <gtest/gtest.h>
 
 namespace DovalineTest
 {
@@ -61,5 +60,40 @@ namespace DovalineTest
 
         // A PNG file of that size with 3 (RGB) or 4 (RGBA) channels.
         static std::string png( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels );
+    };
+
+    // The fixture of the suites over these services, on ::testing::Test or a TestWithParam:
+    // every test starts and ends with no resource.
+    template<class Base = ::testing::Test>
+    class ImageResourcesFixture
+        : public Base
+    {
+    protected:
+        void SetUp() override
+        {
+            ImageResourcesEnvironment::reset();
+        }
+
+        void TearDown() override
+        {
+            ImageResourcesEnvironment::reset();
+        }
+
+        static Tavik::ResourceManager * resources()
+        {
+            return ImageResourcesEnvironment::resources();
+        }
+
+        static tessel::const_string cs( const char * _text )
+        {
+            return ImageResourcesEnvironment::cs( _text );
+        }
+
+        // The resource of that name as T, neither referenced nor compiled.
+        template<class T>
+        static T * reference( const char * _name )
+        {
+            return static_cast<T *>(ImageResourcesEnvironment::resources()->getResourceReference( cs( _name ) ));
+        }
     };
 }

@@ -17,39 +17,24 @@ using namespace Tavik;
 
 namespace
 {
-    tessel::const_string cs( const char * _text )
-    {
-        return ImageResourcesEnvironment::cs( _text );
-    }
-
     class ResourceAnimationTest
-        : public ::testing::Test
+        : public DovalineTest::ImageResourcesFixture<>
     {
     protected:
-        void SetUp() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
         void TearDown() override
         {
             ImageResourcesEnvironment::config()->setValue( "Limit", "AnimationMemoryLimit", "4194304" );
-            ImageResourcesEnvironment::reset();
+            ImageResourcesFixture::TearDown();
         }
 
-        ResourceManager * resources() const
+        static ResourceAnimation * animation( const char * _name )
         {
-            return ImageResourcesEnvironment::resources();
+            return reference<ResourceAnimation>( _name );
         }
 
-        ResourceAnimation * animation( const char * _name ) const
+        static std::uint32_t count( const char * _name )
         {
-            return static_cast<ResourceAnimation *>(resources()->getResourceReference( cs( _name ) ));
-        }
-
-        std::uint32_t count( const char * _name ) const
-        {
-            return resources()->getResourceReference( cs( _name ) )->countReference();
+            return reference<ResourceReference>( _name )->countReference();
         }
     };
 }

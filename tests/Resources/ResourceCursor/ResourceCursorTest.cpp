@@ -16,29 +16,9 @@ using namespace Tavik;
 
 namespace
 {
-    tessel::const_string cs( const char * _text )
-    {
-        return ImageResourcesEnvironment::cs( _text );
-    }
-
     class ResourceCursorTest
-        : public ::testing::TestWithParam<ImageResourcesEnvironment::PakKind>
+        : public DovalineTest::ImageResourcesFixture<::testing::TestWithParam<ImageResourcesEnvironment::PakKind>>
     {
-    protected:
-        void SetUp() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
-        void TearDown() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
-        ResourceManager * resources() const
-        {
-            return ImageResourcesEnvironment::resources();
-        }
     };
 }
 

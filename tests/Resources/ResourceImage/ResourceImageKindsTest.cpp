@@ -20,35 +20,9 @@ using namespace Tavik;
 
 namespace
 {
-    tessel::const_string cs( const char * _text )
-    {
-        return ImageResourcesEnvironment::cs( _text );
-    }
-
-    template<class T>
-    T * reference( const char * _name )
-    {
-        return static_cast<T *>(ImageResourcesEnvironment::resources()->getResourceReference( cs( _name ) ));
-    }
-
     class ResourceImageKindsTest
-        : public ::testing::Test
+        : public DovalineTest::ImageResourcesFixture<>
     {
-    protected:
-        void SetUp() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
-        void TearDown() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
-        ResourceManager * resources() const
-        {
-            return ImageResourcesEnvironment::resources();
-        }
     };
 }
 

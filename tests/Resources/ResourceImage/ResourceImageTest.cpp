@@ -47,12 +47,12 @@ namespace
     }
 
     class ResourceImageTest
-        : public ::testing::Test
+        : public DovalineTest::ImageResourcesFixture<>
     {
     protected:
         void SetUp() override
         {
-            ImageResourcesEnvironment::reset();
+            ImageResourcesFixture::SetUp();
 
             // 100 x 50 sits at the top left of a 128 x 64 device image.
             pak = ImageResourcesEnvironment::putFolder( {
@@ -67,7 +67,7 @@ namespace
         void TearDown() override
         {
             image.release();
-            ImageResourcesEnvironment::reset();
+            ImageResourcesFixture::TearDown();
         }
 
         tessel::const_string pak;

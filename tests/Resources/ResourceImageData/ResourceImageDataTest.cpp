@@ -12,18 +12,13 @@ using namespace Tavik;
 
 namespace
 {
-    tessel::const_string cs( const char * _text )
-    {
-        return ImageResourcesEnvironment::cs( _text );
-    }
-
     class ResourceImageDataTest
-        : public ::testing::Test
+        : public DovalineTest::ImageResourcesFixture<>
     {
     protected:
         void SetUp() override
         {
-            ImageResourcesEnvironment::reset();
+            ImageResourcesFixture::SetUp();
 
             pak = ImageResourcesEnvironment::load( ImageResourcesEnvironment::PK_ZIP, {
                     {"map.png", ImageResourcesEnvironment::png( 5, 3, 4 )},
@@ -35,16 +30,6 @@ namespace
                 "<ResourceImageData Name=\"Missing\" Type=\"ResourceImageData\" Path=\"absent.png\"/>"
                 "<ResourceImageData Name=\"Broken\" Type=\"ResourceImageData\" Path=\"broken.png\" Codec=\"pngImage\"/>"
                 "</DataBlock>" );
-        }
-
-        void TearDown() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
-        ResourceManager * resources() const
-        {
-            return ImageResourcesEnvironment::resources();
         }
 
         tessel::const_string pak;

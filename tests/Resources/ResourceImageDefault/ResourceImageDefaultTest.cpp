@@ -16,31 +16,21 @@ using namespace Tavik;
 
 namespace
 {
-    tessel::const_string cs( const char * _text )
-    {
-        return ImageResourcesEnvironment::cs( _text );
-    }
-
     class ResourceImageDefaultTest
-        : public ::testing::TestWithParam<ImageResourcesEnvironment::PakKind>
+        : public DovalineTest::ImageResourcesFixture<::testing::TestWithParam<ImageResourcesEnvironment::PakKind>>
     {
     protected:
-        void SetUp() override
-        {
-            ImageResourcesEnvironment::reset();
-        }
-
         void TearDown() override
         {
             ImageResourcesEnvironment::config()->setValue( "Limit", "TextureWidth", "2048" );
             ImageResourcesEnvironment::config()->setValue( "Limit", "TextureHeight", "2048" );
-            ImageResourcesEnvironment::reset();
+            ImageResourcesFixture::TearDown();
         }
+    };
 
-        ResourceManager * resources() const
-        {
-            return ImageResourcesEnvironment::resources();
-        }
+    class ResourceImageDefaultPathTest
+        : public DovalineTest::ImageResourcesFixture<>
+    {
     };
 }
 
@@ -169,10 +159,8 @@ INSTANTIATE_TEST_SUITE_P( Paks, ResourceImageDefaultTest
     , ::testing::Values( ImageResourcesEnvironment::PK_FOLDER, ImageResourcesEnvironment::PK_ZIP )
     , []( const ::testing::TestParamInfo<ImageResourcesEnvironment::PakKind> & _info ) { return std::string( _info.param == ImageResourcesEnvironment::PK_FOLDER ? "Folder" : "Zip" ); } );
 
-TEST( ResourceImageDefaultPathTest, ANewPathDropsTheTextureAndLoadsOnTheNextCompile )
+TEST_F( ResourceImageDefaultPathTest, ANewPathDropsTheTextureAndLoadsOnTheNextCompile )
 {
-    ImageResourcesEnvironment::reset();
-
     ImageResourcesEnvironment::load( ImageResourcesEnvironment::PK_FOLDER, {
             {"a.png", ImageResourcesEnvironment::png( 16, 8, 3 )},
             {"b.png", ImageResourcesEnvironment::png( 16, 8, 4 )},
@@ -181,9 +169,7 @@ TEST( ResourceImageDefaultPathTest, ANewPathDropsTheTextureAndLoadsOnTheNextComp
         "<ResourceImageDefault Name=\"Swap\" Type=\"ResourceImageDefault\" Path=\"a.png\" Codec=\"pngImage\" WrapV=\"true\"/>"
         "</DataBlock>" );
 
-    ResourceManager * resources = ImageResourcesEnvironment::resources();
-
-    auto * swap = static_cast<ResourceImageDefault *>(resources->getResource( cs( "Swap" ) ));
+    auto * swap = static_cast<ResourceImageDefault *>(resources()->getResource( cs( "Swap" ) ));
     ASSERT_NE( nullptr, swap );
     EXPECT_FALSE( swap->isAlpha() );
 
@@ -194,11 +180,9 @@ TEST( ResourceImageDefaultPathTest, ANewPathDropsTheTextureAndLoadsOnTheNextComp
     EXPECT_STREQ( "b.png", swap->getFilePath().c_str() );
 
     EXPECT_TRUE( swap->decrementReference() );
-    ASSERT_EQ( swap, resources->getResource( cs( "Swap" ) ) );
+    ASSERT_EQ( swap, resources()->getResource( cs( "Swap" ) ) );
     ASSERT_TRUE( swap->getTexture() != nullptr );
     EXPECT_STREQ( "b.png", swap->getTexture()->getFileName().c_str() );
     EXPECT_TRUE( swap->isAlpha() );
     EXPECT_TRUE( swap->decrementReference() );
-
-    ImageResourcesEnvironment::reset();
 }
