@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using DovalineTest::ImageResourcesEnvironment;
@@ -24,6 +25,8 @@ namespace
 
 TEST_P( ResourceCursorTest, TheFileBytesAreHeldWhileCompiled )
 {
+    std::ofstream( ImageResourcesEnvironment::folder() / "outside.ico", std::ios::binary ) << "a cursor outside the pak";
+
     std::string bytes( 766, '\0' );
     for( std::size_t index = 0; index != bytes.size(); ++index )
     {
@@ -38,6 +41,7 @@ TEST_P( ResourceCursorTest, TheFileBytesAreHeldWhileCompiled )
         "<ResourceCursorICO Name=\"Hand\" Type=\"ResourceCursorICO\" Path=\"cursors/hand.ico\"/>"
         "<ResourceCursorICO Name=\"Empty\" Type=\"ResourceCursorICO\" Path=\"cursors/empty.ico\"/>"
         "<ResourceCursorICO Name=\"Lost\" Type=\"ResourceCursorICO\" Path=\"cursors/lost.ico\"/>"
+        "<ResourceCursorICO Name=\"Escape\" Type=\"ResourceCursorICO\" Path=\"../outside.ico\"/>"
         "<ResourceCursorSystem Name=\"Arrow\" Type=\"ResourceCursorSystem\" Path=\"IDC_ARROW\"/>"
         "</DataBlock>" );
 
@@ -67,8 +71,12 @@ TEST_P( ResourceCursorTest, TheFileBytesAreHeldWhileCompiled )
     EXPECT_EQ( 0u, size );
     EXPECT_TRUE( empty->decrementReference() );
 
-    EXPECT_EQ( nullptr, resources()->getResource( cs( "Lost" ) ) );
-    EXPECT_EQ( 0u, resources()->getResourceReference( cs( "Lost" ) )->countReference() );
+    // Neither a missing file nor one outside the pak makes a cursor.
+    for( const char * name : {"Lost", "Escape"} )
+    {
+        EXPECT_EQ( nullptr, resources()->getResource( cs( name ) ) ) << name;
+        EXPECT_EQ( 0u, reference<ResourceCursor>( name )->countReference() ) << name;
+    }
 
     // A system cursor never has bytes.
     auto * arrow = static_cast<ResourceCursor *>(resources()->getResourceReference( cs( "Arrow" ) ));
