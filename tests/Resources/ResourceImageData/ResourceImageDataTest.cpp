@@ -23,12 +23,14 @@ namespace
             pak = ImageResourcesEnvironment::load( ImageResourcesEnvironment::PK_ZIP, {
                     {"map.png", ImageResourcesEnvironment::png( 5, 3, 4 )},
                     {"broken.png", "not a png at all"},
+                    {"short.png", ImageResourcesEnvironment::png( 64, 64, 4 ).substr( 0, 80 )},
                 },
                 "<DataBlock Name=\"Data\">"
                 "<ResourceImageData Name=\"Map\" Type=\"ResourceImageData\" Path=\"map.png\" MaxSize=\"5 3\"/>"
                 "<ResourceImageData Name=\"MayMiss\" Type=\"ResourceImageData\" Path=\"absent.png\" NoExist=\"true\"/>"
                 "<ResourceImageData Name=\"Missing\" Type=\"ResourceImageData\" Path=\"absent.png\"/>"
                 "<ResourceImageData Name=\"Broken\" Type=\"ResourceImageData\" Path=\"broken.png\" Codec=\"pngImage\"/>"
+                "<ResourceImageData Name=\"Short\" Type=\"ResourceImageData\" Path=\"short.png\"/>"
                 "</DataBlock>" );
         }
 
@@ -84,6 +86,8 @@ TEST_F( ResourceImageDataTest, MissingAndBrokenFilesFailWithTheirMessages )
     const Case cases[] = {
         {"MayMiss", true, "", "ResourceImageData::_compile: Image file '" + p + ":absent.png' was not found"},
         {"Missing", false, "ResourceImageDefault::_isValid Missing not exist file " + p + ":absent.png", "ResourceImageData::_compile: Image file '" + p + ":absent.png' was not found"},
+        // The header reads, the pixels do not: the buffer made for them goes at once.
+        {"Short", true, "", "ResourceImageData::_compile: Image decoder 'pngImage' for file '" + p + ":short.png' invalid decode"},
         {"Broken", false, "ResourceImageDefault::_isValid Broken file " + p + ":broken.png decoder initialize failed pngImage", "ResourceImageData::_compile: Image decoder 'pngImage' for file '" + p + ":broken.png' was not found"},
     };
 
