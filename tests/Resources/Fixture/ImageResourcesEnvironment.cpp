@@ -38,6 +38,8 @@ namespace DovalineTest
         {
             Tavik::ResourceManager * resources = nullptr;
             Tavik::ConfigServiceInterface * config = nullptr;
+            Tavik::PluginInterface * imageCodecs = nullptr;
+            Tavik::PluginInterface * folders = nullptr;
             std::filesystem::path folder;
             std::uint32_t zips = 0;
 
@@ -50,9 +52,6 @@ namespace DovalineTest
                 Tavik::TestServices & services = Tavik::TestServices::get();
 
                 services.add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService )->initialize();
-
-                Tavik::PluginInterface * imageCodecs = nullptr;
-                Tavik::PluginInterface * folders = nullptr;
 
                 config = services.add<Tavik::ConfigServiceInterface>( &Tavik::serviceCreateConfigService );
 
@@ -82,7 +81,14 @@ namespace DovalineTest
                 services.logger().clear();
             }
 
-            ~Services()
+        };
+
+        // Takes the folder away at exit.
+        struct FolderRemover
+        {
+            const std::filesystem::path & folder;
+
+            ~FolderRemover()
             {
                 std::error_code ignored;
                 std::filesystem::remove_all( folder, ignored );
@@ -93,9 +99,10 @@ namespace DovalineTest
         {
             // The services live to the end of the program, as cached lookups keep them; only
             // the folder goes at exit.
-            static Services services;
+            static Services * services = new Services();
+            static FolderRemover remover{services->folder};
 
-            return services;
+            return *services;
         }
     }
 

@@ -181,9 +181,10 @@ TEST_F( ResourceImageKindsTest, SubstractHoldsItsSourceWhileCompiled )
     EXPECT_EQ( 0u, reference<ResourceCursorSystem>( "Arrow" )->countReference() );
 }
 
-TEST_F( ResourceImageKindsTest, ShuttingDownWithCompiledPartsFreesEachOnce )
+TEST_F( ResourceImageKindsTest, ShuttingDownReleasesCompiledPartsAndTheirSources )
 {
-    // The source is made first, so it is destroyed before the parts that hold it.
+    // The source is made first: a one-pass shut-down would destroy it before the part that
+    // holds it gives its reference back.
     ImageResourcesEnvironment::load( ImageResourcesEnvironment::PK_FOLDER, {
             {"sheet.png", ImageResourcesEnvironment::png( 32, 32, 4 )},
         },
@@ -195,7 +196,9 @@ TEST_F( ResourceImageKindsTest, ShuttingDownWithCompiledPartsFreesEachOnce )
     ASSERT_NE( nullptr, resources()->getResource( cs( "Part" ) ) );
     EXPECT_EQ( 1u, reference<ResourceImageDefault>( "Sheet" )->countReference() );
 
-    // Under the address checker a release that reached a destroyed source would stop here.
+    ImageResourcesEnvironment::logger().clear();
     resources()->finalize();
     EXPECT_EQ( nullptr, resources()->getResourceReference( cs( "Part" ) ) );
+    EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::_release Part release texture sheet.png" ) );
+    EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::_release Sheet release texture sheet.png" ) );
 }
