@@ -60,13 +60,16 @@ namespace Tavik
     {
         m_categories.clear();
 
+        // A resource still compiled frees what compiling made before any goes back to its pool:
+        // releasing one gives back references it holds on others, which must still be there.
         for( ResourceEntry * entry : m_entries )
         {
-            ResourceReference * resource = entry->resource;
+            entry->resource->release();
+        }
 
-            // A resource still compiled frees what compiling made before it goes back to its pool.
-            resource->release();
-            resource->destroy();
+        for( ResourceEntry * entry : m_entries )
+        {
+            entry->resource->destroy();
         }
 
         this->destroyEntries_();
