@@ -152,6 +152,13 @@ namespace DovalineTest
         MemoryFileGroup::files()["Pak/" + _path] = _bytes;
     }
 
+    void ResourcesEnvironment::removeFile( const std::string & _path )
+    {
+        s_services();
+
+        MemoryFileGroup::files().erase( "Pak/" + _path );
+    }
+
     bool ResourcesEnvironment::loadBytes( const std::string & _bytes, Ledgrin::Metadata * _metadata )
     {
         ResourcesEnvironment::putFile( "load.bin", _bytes );

@@ -36,6 +36,7 @@ namespace DovalineTest
         // The memory pak every test loads from, and a file in it.
         static const tessel::const_string & pak();
         static void putFile( const std::string & _path, const std::string & _bytes );
+        static void removeFile( const std::string & _path );
 
         // Puts the bytes in the pak and loads them into _metadata; the exist flag is dropped.
         static bool loadBytes( const std::string & _bytes, Ledgrin::Metadata * _metadata );
