@@ -11,8 +11,6 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include <algorithm>
-
 namespace Tavik
 {
     ResourceSound::ResourceSound()
@@ -66,20 +64,12 @@ namespace Tavik
 
     void ResourceSound::_cache()
     {
-        for( SoundBufferCacheDesc & desc : m_buffers )
-        {
-            desc.keep = true;
-        }
+        m_buffers.keepAll();
     }
 
     void ResourceSound::_uncache()
     {
-        for( SoundBufferCacheDesc & desc : m_buffers )
-        {
-            desc.keep = false;
-        }
-
-        m_buffers.erase( std::remove_if( m_buffers.begin(), m_buffers.end(), []( const SoundBufferCacheDesc & _desc ) { return _desc.inUse == false; } ), m_buffers.end() );
+        m_buffers.keepNone();
     }
 
     bool ResourceSound::_compile()
@@ -113,26 +103,17 @@ namespace Tavik
 
     SoundBufferInterfacePtr ResourceSound::getSoundBuffer()
     {
-        for( SoundBufferCacheDesc & desc : m_buffers )
+        SoundBufferInterfacePtr cached = m_buffers.takeFree();
+
+        if( cached != nullptr )
         {
-            if( desc.inUse == true )
-            {
-                continue;
-            }
-
-            desc.inUse = true;
-
-            if( desc.buffer == nullptr )
-            {
-                break;
-            }
-
-            if( desc.buffer->rewind() == false )
+            // A buffer that cannot start again stays taken until the cache is emptied.
+            if( cached->rewind() == false )
             {
                 return nullptr;
             }
 
-            return desc.buffer;
+            return cached;
         }
 
         SoundBufferInterfacePtr soundBuffer = this->createSoundBuffer();
@@ -143,26 +124,14 @@ namespace Tavik
             return nullptr;
         }
 
-        m_buffers.push_back( SoundBufferCacheDesc{soundBuffer, true, false} );
+        m_buffers.add( soundBuffer );
 
         return soundBuffer;
     }
 
     void ResourceSound::releaseSoundBuffer( const SoundBufferInterfacePtr & _soundBuffer )
     {
-        auto it = std::find_if( m_buffers.begin(), m_buffers.end(), [&_soundBuffer]( const SoundBufferCacheDesc & _desc ) { return _desc.buffer == _soundBuffer; } );
-
-        if( it == m_buffers.end() )
-        {
-            return;
-        }
-
-        it->inUse = false;
-
-        if( it->keep == false )
-        {
-            m_buffers.erase( it );
-        }
+        m_buffers.giveBack( _soundBuffer );
     }
 
     bool ResourceSound::_isValid()

@@ -2,9 +2,9 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/SoundBufferInterface.h"
+#include "Resources/ResourceCacheList/ResourceCacheList.h"
 
-#include <vector>
+#include "Interface/SoundBufferInterface.h"
 
 namespace Tavik
 {
@@ -68,14 +68,7 @@ namespace Tavik
 
         float m_defaultVolume;
 
-        struct SoundBufferCacheDesc
-        {
-            SoundBufferInterfacePtr buffer;
-            bool inUse;
-            bool keep;
-        };
-
-        std::vector<SoundBufferCacheDesc> m_buffers;
+        ResourceCacheList<SoundBufferInterfacePtr> m_buffers;
 
         bool m_isStreamable;
     };

@@ -9,8 +9,6 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include <algorithm>
-
 namespace Tavik
 {
     ResourceVideo::ResourceVideo()
@@ -70,20 +68,12 @@ namespace Tavik
 
     void ResourceVideo::_cache()
     {
-        for( VideoDecoderCacheDesc & desc : m_decoders )
-        {
-            desc.keep = true;
-        }
+        m_decoders.keepAll();
     }
 
     void ResourceVideo::_uncache()
     {
-        for( VideoDecoderCacheDesc & desc : m_decoders )
-        {
-            desc.keep = false;
-        }
-
-        m_decoders.erase( std::remove_if( m_decoders.begin(), m_decoders.end(), []( const VideoDecoderCacheDesc & _desc ) { return _desc.inUse == false; } ), m_decoders.end() );
+        m_decoders.keepNone();
     }
 
     bool ResourceVideo::_compile()
@@ -98,23 +88,13 @@ namespace Tavik
 
     VideoDecoderInterfacePtr ResourceVideo::createVideDecoder()
     {
-        for( VideoDecoderCacheDesc & desc : m_decoders )
+        VideoDecoderInterfacePtr cached = m_decoders.takeFree();
+
+        if( cached != nullptr )
         {
-            if( desc.inUse == true )
-            {
-                continue;
-            }
+            cached->rewind();
 
-            desc.inUse = true;
-
-            if( desc.decoder == nullptr )
-            {
-                break;
-            }
-
-            desc.decoder->rewind();
-
-            return desc.decoder;
+            return cached;
         }
 
         VideoDecoderInterfacePtr decoder = this->makeDecoder_();
@@ -124,7 +104,7 @@ namespace Tavik
             return nullptr;
         }
 
-        m_decoders.push_back( VideoDecoderCacheDesc{decoder, true, false} );
+        m_decoders.add( decoder );
 
         return decoder;
     }
@@ -194,19 +174,7 @@ namespace Tavik
 
     void ResourceVideo::destroyVideoDecoder( const VideoDecoderInterfacePtr & _decoder )
     {
-        auto it = std::find_if( m_decoders.begin(), m_decoders.end(), [&_decoder]( const VideoDecoderCacheDesc & _desc ) { return _desc.decoder == _decoder; } );
-
-        if( it == m_decoders.end() )
-        {
-            return;
-        }
-
-        it->inUse = false;
-
-        if( it->keep == false )
-        {
-            m_decoders.erase( it );
-        }
+        m_decoders.giveBack( _decoder );
     }
 
     bool ResourceVideo::_isValid()

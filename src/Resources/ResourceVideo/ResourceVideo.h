@@ -2,9 +2,9 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/VideoCodecInterface.h"
+#include "Resources/ResourceCacheList/ResourceCacheList.h"
 
-#include <vector>
+#include "Interface/VideoCodecInterface.h"
 
 namespace Tavik
 {
@@ -74,14 +74,7 @@ namespace Tavik
 
         float m_frameRate;
 
-        struct VideoDecoderCacheDesc
-        {
-            VideoDecoderInterfacePtr decoder;
-            bool inUse;
-            bool keep;
-        };
-
-        std::vector<VideoDecoderCacheDesc> m_decoders;
+        ResourceCacheList<VideoDecoderInterfacePtr> m_decoders;
 
         bool m_isAlpha;
         bool m_noSeek;

@@ -44,5 +44,9 @@ namespace DovalineTest
         static bool loadPayload( const std::string & _payload, Ledgrin::Metadata * _metadata );
         // The same for an XML description; a description the writer refuses fails the test.
         static bool loadDescription( const std::string & _xml, Ledgrin::Metadata * _metadata );
+
+        // The file the writer makes of an XML description; false, failing the test, when it
+        // refuses the description.
+        static bool compileDescription( const std::string & _xml, std::string & _file );
     };
 }

@@ -3,7 +3,6 @@
 
 #include "ResourceTypes/ResourceTypesEnvironment.h"
 
-#include "DescriptionCompiler.h"
 #include "ZipPakWriter.h"
 
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
@@ -62,9 +61,8 @@ namespace
     protected:
         void SetUp() override
         {
-            VellumWriter::DescriptionCompiler compiler;
             std::string block;
-            ASSERT_TRUE( compiler.compileFile( s_block, block ) ) << compiler.getError();
+            ASSERT_TRUE( ResourcesEnvironment::compileDescription( s_block, block ) );
 
             ZipPakWriter writer;
             writer.add( "data/all.bin", block, 8 );

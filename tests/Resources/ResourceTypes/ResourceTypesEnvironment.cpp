@@ -1,7 +1,6 @@
 #include "ResourceTypesEnvironment.h"
 
 #include "ArchiveBlockWriter.h"
-#include "DescriptionCompiler.h"
 
 #include "Resources/ResourceTypes/GeneralResourceTypes.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
@@ -539,14 +538,9 @@ namespace DovalineTest
 
     bool ResourceTypesEnvironment::loadBlock( const std::string & _path, const std::string & _xml )
     {
-        VellumWriter::DescriptionCompiler compiler;
-
         std::string file;
-        bool compiled = compiler.compileFile( _xml, file );
 
-        EXPECT_TRUE( compiled ) << compiler.getError();
-
-        if( compiled == false )
+        if( ResourcesEnvironment::compileDescription( _xml, file ) == false )
         {
             return false;
         }
