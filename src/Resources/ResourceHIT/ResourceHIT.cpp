@@ -29,6 +29,13 @@ namespace Tavik
             return static_cast<std::uint32_t>(static_cast<std::int64_t>(value) & 0xFF);
         }
 
+        // A level's side: halved _level times, 0 past the bits a side has (a header may declare
+        // more levels than that).
+        std::uint32_t s_levelSize( std::uint32_t _size, std::uint32_t _level )
+        {
+            return _level < 32 ? _size >> _level : 0;
+        }
+
         // The single-precision value nearest to ln 2: a little above it, so a radius that is an
         // exact power of two reads one level finer.
         const double LN2_DIVISOR = static_cast<double>(0.6931472f);
@@ -101,11 +108,11 @@ namespace Tavik
 
         for( std::uint32_t level = 0; level != _level; ++level )
         {
-            offset += static_cast<std::uint64_t>(m_width >> level) * (m_height >> level);
+            offset += static_cast<std::uint64_t>(s_levelSize( m_width, level )) * s_levelSize( m_height, level );
         }
 
-        _width = m_width >> _level;
-        _height = m_height >> _level;
+        _width = s_levelSize( m_width, _level );
+        _height = s_levelSize( m_height, _level );
 
         // The whole level must lie in the decoded bytes: the sizes come from the file's header.
         if( offset >= m_mipmapBufferSize || offset + static_cast<std::uint64_t>(_width) * _height > m_mipmapBufferSize )
@@ -191,7 +198,7 @@ namespace Tavik
 
         // A file may declare more levels than halving gives: use the coarsest level that still
         // has pixels.
-        while( level != 0 && ((m_width >> level) == 0 || (m_height >> level) == 0) )
+        while( level != 0 && (s_levelSize( m_width, level ) == 0 || s_levelSize( m_height, level ) == 0) )
         {
             --level;
         }
@@ -217,8 +224,8 @@ namespace Tavik
             return false;
         }
 
-        std::uint32_t lx = ix >> level;
-        std::uint32_t ly = iy >> level;
+        std::uint32_t lx = s_levelSize( ix, level );
+        std::uint32_t ly = s_levelSize( iy, level );
 
         if( lx >= levelWidth )
         {

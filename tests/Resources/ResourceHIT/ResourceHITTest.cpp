@@ -35,8 +35,8 @@ namespace
         {
             ResourcesEnvironment::putFile( "masks/small.hit", ResourceTypesEnvironment::hitFile( 4, 2, 2, s_smallMips ) );
             ResourcesEnvironment::putFile( "masks/levels.hit", ResourceTypesEnvironment::hitFile( 8, 8, 3, s_levelMips() ) );
-            // 2 x 2 declaring a third level that halving cannot give.
-            ResourcesEnvironment::putFile( "masks/deep.hit", ResourceTypesEnvironment::hitFile( 2, 2, 3, std::string( "\x01\x01\x01\x01\xF0", 5 ) ) );
+            // 2 x 2 declaring forty levels, where halving gives two.
+            ResourcesEnvironment::putFile( "masks/deep.hit", ResourceTypesEnvironment::hitFile( 2, 2, 40, std::string( "\x01\x01\x01\x01\xF0", 5 ) ) );
             // 4 x 4 whose bytes cover only the first row.
             ResourcesEnvironment::putFile( "masks/short.hit", ResourceTypesEnvironment::hitFile( 4, 4, 1, std::string( 4, '\xFF' ) ) );
             // Sizes that agree, over bytes that are no lz4 block.
@@ -191,11 +191,18 @@ TEST_F( ResourceHITTest, RadiusEdges )
 TEST_F( ResourceHITTest, MasksThatPromiseMoreThanTheyHold )
 {
     // A level that halving cannot give (0 x 0) is never read: the coarsest real level answers,
-    // level 1 with 240 where level 0 holds 1.
+    // level 1 with 240 where level 0 holds 1, however large the radius.
     ResourceHIT * deep = compiled( "Deep" );
     ASSERT_NE( nullptr, deep );
-    EXPECT_TRUE( deep->testRadius( mt::vec2f( 1.f, 1.f ), 8.f, 0.5f ) );
-    EXPECT_FALSE( deep->testRadius( mt::vec2f( 1.f, 1.f ), 8.f, 0.95f ) );
+    EXPECT_EQ( 40u, deep->getMipmapLevelCount() );
+
+    for( float radius : {8.f, 1e12f, 1e30f} )
+    {
+        SCOPED_TRACE( radius );
+        EXPECT_TRUE( deep->testRadius( mt::vec2f( 1.f, 1.f ), radius, 0.5f ) );
+        EXPECT_FALSE( deep->testRadius( mt::vec2f( 1.f, 1.f ), radius, 0.95f ) );
+    }
+
     EXPECT_FALSE( deep->testRadius( mt::vec2f( 1.f, 1.f ), 1.f, 0.5f ) );
 
     // Rows past the bytes the file holds are not read.
