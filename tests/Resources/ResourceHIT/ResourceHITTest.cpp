@@ -45,6 +45,12 @@ namespace
             bad.append( header, sizeof( header ) );
             bad += ArchiveBlockWriter::rawBlock( 0, 4, std::string( "\xFF\xFF\xFF\xFF\xFF\xFF", 6 ) );
             ResourcesEnvironment::putFile( "masks/bad.hit", bad );
+            // A block header claiming 3,000,000 bytes of mask over a handful.
+            std::string huge = ArchiveBlockWriter::magicHeader( 0x31544948, 5 );
+            const char hugeHeader[] = {'\x00', '\x04', 0, 0, '\xB8', '\x0B', 0, 0, 1, 0, 0, 0, '\xC0', '\xC6', '\x2D', 0};
+            huge.append( hugeHeader, sizeof( hugeHeader ) );
+            huge += ArchiveBlockWriter::rawBlock( 0, 3000000, std::string( "\x1F\x00\x01\x00", 4 ) );
+            ResourcesEnvironment::putFile( "masks/huge.hit", huge );
             ResourcesEnvironment::putFile( "masks/text.hit", "not a mask" );
             // Beside the pak, where a path that climbs out of it would land.
             MemoryFileGroup::files()["outside.hit"] = ResourceTypesEnvironment::hitFile( 4, 2, 2, s_smallMips );
@@ -56,6 +62,7 @@ namespace
                 "<ResourceHIT Name=\"Deep\" Type=\"ResourceHIT\" Path=\"masks/deep.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Short\" Type=\"ResourceHIT\" Path=\"masks/short.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Bad\" Type=\"ResourceHIT\" Path=\"masks/bad.hit\" Codec=\"hitPick\"/>"
+                "<ResourceHIT Name=\"Huge\" Type=\"ResourceHIT\" Path=\"masks/huge.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Text\" Type=\"ResourceHIT\" Path=\"masks/text.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"NoCodec\" Type=\"ResourceHIT\" Path=\"masks/small.hit\"/>"
                 "<ResourceHIT Name=\"NotPick\" Type=\"ResourceHIT\" Path=\"masks/small.hit\" Codec=\"testSound\"/>"
@@ -261,6 +268,8 @@ TEST_F( ResourceHITTest, CompileFailuresAndValidation )
         {"Text", "ResourceHIT::_compile: 'Text' - hit file 'masks/text.hit' invalid initialize decoder 'hitPick'", false, "ResourceHIT::_isValid Text file Pak:masks/text.hit decoder initialize failed hitPick"},
         // The header is sound, so validation passes; only the decode finds the bytes broken.
         {"Bad", "ResourceHIT::_compile Bad invalid decode hit masks/bad.hit size 0 (4)", true, nullptr},
+        // A mask larger than its file can hold is refused before its buffer is made.
+        {"Huge", "ResourceHIT::_compile Huge hit file masks/huge.hit declares 3000000 bytes of mask in 40 bytes of file", true, nullptr},
     };
 
     for( const Case & c : cases )
