@@ -163,16 +163,21 @@ namespace Tavik
 
     bool ResourceHIT::testRadius( const mt::vec2f & _point, float _radius, float _minAlpha ) const
     {
-        const float width = static_cast<float>(m_width);
-        const float height = static_cast<float>(m_height);
+        // In double, where every width is exact: a float may round the largest ones up, past
+        // what the clamped coordinate may be.
+        const double width = static_cast<double>(m_width);
+        const double height = static_cast<double>(m_height);
+        const double px = static_cast<double>(_point.x);
+        const double py = static_cast<double>(_point.y);
+        const double radius = static_cast<double>(_radius);
 
-        if( (_point.x >= -_radius && _point.y >= -_radius && _point.x <= width + _radius && _point.y <= height + _radius) == false )
+        if( (px >= -radius && py >= -radius && px <= width + radius && py <= height + radius) == false )
         {
             return false;
         }
 
-        const float x = _point.x < 0.f ? 0.f : (_point.x > width ? width : _point.x);
-        const float y = _point.y < 0.f ? 0.f : (_point.y > height ? height : _point.y);
+        const double x = px < 0.0 ? 0.0 : (px > width ? width : px);
+        const double y = py < 0.0 ? 0.0 : (py > height ? height : py);
 
         const std::uint32_t ix = static_cast<std::uint32_t>(x);
         const std::uint32_t iy = static_cast<std::uint32_t>(y);

@@ -37,6 +37,8 @@ namespace
             ResourcesEnvironment::putFile( "masks/levels.hit", ResourceTypesEnvironment::hitFile( 8, 8, 3, s_levelMips() ) );
             // 2 x 2 declaring forty levels, where halving gives two.
             ResourcesEnvironment::putFile( "masks/deep.hit", ResourceTypesEnvironment::hitFile( 2, 2, 40, std::string( "\x01\x01\x01\x01\xF0", 5 ) ) );
+            // As wide as a width can be, over four bytes.
+            ResourcesEnvironment::putFile( "masks/wide.hit", ResourceTypesEnvironment::hitFile( 0xFFFFFFFFu, 1, 1, std::string( 4, '\xFF' ) ) );
             // 4 x 4 whose bytes cover only the first row.
             ResourcesEnvironment::putFile( "masks/short.hit", ResourceTypesEnvironment::hitFile( 4, 4, 1, std::string( 4, '\xFF' ) ) );
             // Sizes that agree, over bytes that are no lz4 block.
@@ -60,6 +62,7 @@ namespace
                 "<ResourceHIT Name=\"Small\" Type=\"ResourceHIT\" Path=\"masks/small.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Levels\" Type=\"ResourceHIT\" Path=\"masks/levels.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Deep\" Type=\"ResourceHIT\" Path=\"masks/deep.hit\" Codec=\"hitPick\"/>"
+                "<ResourceHIT Name=\"Wide\" Type=\"ResourceHIT\" Path=\"masks/wide.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Short\" Type=\"ResourceHIT\" Path=\"masks/short.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Bad\" Type=\"ResourceHIT\" Path=\"masks/bad.hit\" Codec=\"hitPick\"/>"
                 "<ResourceHIT Name=\"Huge\" Type=\"ResourceHIT\" Path=\"masks/huge.hit\" Codec=\"hitPick\"/>"
@@ -222,6 +225,12 @@ TEST_F( ResourceHITTest, MasksThatPromiseMoreThanTheyHold )
     EXPECT_EQ( nullptr, shortMask->getHitBuffer() );
     EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceHIT::getHitBuffer_ Short hit file masks/short.hit invalid get level buffer 0:1" ) );
     EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceHIT::testRadius Short hit file masks/short.hit invalid get level buffer 0:1" ) );
+
+    // Coordinates out at the largest width stay within what they can be converted to.
+    ResourceHIT * wide = compiled( "Wide" );
+    ASSERT_NE( nullptr, wide );
+    EXPECT_FALSE( wide->testRadius( mt::vec2f( 4294967295.f, 0.f ), 1.f, 0.f ) );
+    EXPECT_FALSE( wide->testPoint( mt::vec2f( 4294967040.f, 0.f ), 0.f ) );
 }
 
 TEST_F( ResourceHITTest, ReleasedAndNeverCompiledMasksAnswerFalse )
