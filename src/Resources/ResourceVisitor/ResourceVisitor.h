@@ -3,13 +3,23 @@
 namespace Tavik
 {
     class ResourceReference;
+    class ResourceEmitterContainer;
+    class ResourceSound;
+    class ResourceWindow;
+    class ResourceVideo;
 
     // Sees resources one by one. Each resource type's accept calls its own typed visit where it
-    // has one, else the generic one; every typed visit defaults to the generic visit.
+    // has one, else the generic one; every typed visit defaults to the generic visit, so a
+    // visitor that only overrides the generic visit sees every resource exactly once.
     class ResourceVisitor
     {
     public:
         virtual void visit( ResourceReference * _resource ) = 0;
+
+        virtual void visitEmitterContainer( ResourceEmitterContainer * _resource );
+        virtual void visitSound( ResourceSound * _resource );
+        virtual void visitWindow( ResourceWindow * _resource );
+        virtual void visitVideo( ResourceVideo * _resource );
 
     protected:
         ~ResourceVisitor() = default;

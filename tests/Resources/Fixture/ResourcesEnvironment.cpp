@@ -152,6 +152,13 @@ namespace DovalineTest
         MemoryFileGroup::files()["Pak/" + _path] = _bytes;
     }
 
+    void ResourcesEnvironment::removeFile( const std::string & _path )
+    {
+        s_services();
+
+        MemoryFileGroup::files().erase( "Pak/" + _path );
+    }
+
     bool ResourcesEnvironment::loadBytes( const std::string & _bytes, Ledgrin::Metadata * _metadata )
     {
         ResourcesEnvironment::putFile( "load.bin", _bytes );
@@ -171,18 +178,24 @@ namespace DovalineTest
 
     bool ResourcesEnvironment::loadDescription( const std::string & _xml, Ledgrin::Metadata * _metadata )
     {
-        VellumWriter::DescriptionCompiler compiler;
-
         std::string file;
-        bool compiled = compiler.compileFile( _xml, file );
 
-        EXPECT_TRUE( compiled ) << compiler.getError();
-
-        if( compiled == false )
+        if( ResourcesEnvironment::compileDescription( _xml, file ) == false )
         {
             return false;
         }
 
         return ResourcesEnvironment::loadBytes( file, _metadata );
+    }
+
+    bool ResourcesEnvironment::compileDescription( const std::string & _xml, std::string & _file )
+    {
+        VellumWriter::DescriptionCompiler compiler;
+
+        bool compiled = compiler.compileFile( _xml, _file );
+
+        EXPECT_TRUE( compiled ) << compiler.getError();
+
+        return compiled;
     }
 }

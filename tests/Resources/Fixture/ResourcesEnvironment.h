@@ -36,6 +36,7 @@ namespace DovalineTest
         // The memory pak every test loads from, and a file in it.
         static const tessel::const_string & pak();
         static void putFile( const std::string & _path, const std::string & _bytes );
+        static void removeFile( const std::string & _path );
 
         // Puts the bytes in the pak and loads them into _metadata; the exist flag is dropped.
         static bool loadBytes( const std::string & _bytes, Ledgrin::Metadata * _metadata );
@@ -43,5 +44,9 @@ namespace DovalineTest
         static bool loadPayload( const std::string & _payload, Ledgrin::Metadata * _metadata );
         // The same for an XML description; a description the writer refuses fails the test.
         static bool loadDescription( const std::string & _xml, Ledgrin::Metadata * _metadata );
+
+        // The file the writer makes of an XML description; false, failing the test, when it
+        // refuses the description.
+        static bool compileDescription( const std::string & _xml, std::string & _file );
     };
 }
