@@ -48,6 +48,8 @@ namespace
     {
         Tavik::ServiceProviderInterface * provider;
         Tavik::ResourceServiceInterface * resources = nullptr;
+        Tavik::PluginInterface * lz4 = nullptr;
+        Tavik::PluginInterface * imageCodecs = nullptr;
         std::filesystem::path folder;
         tessel::const_string pak;
 
@@ -71,9 +73,6 @@ namespace
             services.add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService )->initialize();
             services.add<Tavik::PrototypeServiceInterface>( &Tavik::serviceCreatePrototypeService );
             services.add<Tavik::Consts>( &Tavik::serviceCreateConsts )->initialize();
-
-            Tavik::PluginInterface * lz4 = nullptr;
-            Tavik::PluginInterface * imageCodecs = nullptr;
 
             resources = services.add<Tavik::ResourceServiceInterface>( &Tavik::serviceCreateResourceService );
 
