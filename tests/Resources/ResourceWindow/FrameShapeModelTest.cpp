@@ -109,7 +109,7 @@ TEST_F( FrameShapeModelTest, WindowHoldsItsNineParts )
         EXPECT_EQ( 1u, image( s_parts[index] )->releases );
     }
 
-    // Without a background part 0 stays empty and the frame compiles.
+    // Without a background its element stays empty and the frame compiles.
     ResourceWindow * bare = ResourceTypesEnvironment::find<ResourceWindow>( "Bare" );
     ASSERT_TRUE( bare->incrementReference() );
     EXPECT_EQ( nullptr, bare->getElementResource( ResourceWindow_Background ) );
