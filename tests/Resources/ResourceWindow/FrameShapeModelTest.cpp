@@ -109,7 +109,7 @@ TEST_F( FrameShapeModelTest, WindowHoldsItsNineParts )
         EXPECT_EQ( 1u, image( s_parts[index] )->releases );
     }
 
-    // Without a background part 0 stays empty and the frame compiles.
+    // Without a background its element stays empty and the frame compiles.
     ResourceWindow * bare = ResourceTypesEnvironment::find<ResourceWindow>( "Bare" );
     ASSERT_TRUE( bare->incrementReference() );
     EXPECT_EQ( nullptr, bare->getElementResource( ResourceWindow_Background ) );
@@ -138,7 +138,8 @@ TEST_F( FrameShapeModelTest, AWindowThatFailsPartWayGivesBackWhatItHad )
         EXPECT_EQ( nullptr, ResourceTypesEnvironment::service()->getResource( ResourcesEnvironment::cs( c.name ) ) );
         EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, std::string( "ResourceWindow: '" ) + c.name + "' Image resource not found resource '" + c.missing + "'" ) );
 
-        // Parts 0 to 3 were obtained and are back; nothing after the right edge was asked for.
+        // The background and the first three frame elements were obtained and are back; nothing
+        // after the right edge was asked for.
         for( std::uint32_t index = 0; index != ResourceWindow_Count; ++index )
         {
             SCOPED_TRACE( index );
