@@ -27,7 +27,7 @@ namespace
             return this->loadImageFrame_( _category, ImageResourcesEnvironment::cs( _path ), ImageResourcesEnvironment::cs( "pngImage" ) );
         }
 
-        void release()
+        void dropTextures()
         {
             this->_release();
         }
@@ -66,7 +66,7 @@ namespace
 
         void TearDown() override
         {
-            image.release();
+            image.dropTextures();
             ImageResourcesFixture::TearDown();
         }
 
@@ -128,7 +128,7 @@ TEST_F( ResourceImageTest, ThreeChannelsHaveNoAlphaAndMemoryCountsTheTexture )
     EXPECT_EQ( image.getTexture()->getMemoryUse(), image.memoryUse() );
     EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::loadImageFrame_ Frame load texture rgb.png" ) );
 
-    image.release();
+    image.dropTextures();
     EXPECT_TRUE( image.getTexture() == nullptr );
     EXPECT_EQ( 0u, image.memoryUse() );
     EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::_release Frame release texture rgb.png" ) );
