@@ -19,8 +19,7 @@
 #include "Interface/ResourceServiceInterface.h"
 
 #include "Resources/ResourceReference/ResourceReference.h"
-#include "Resources/ResourceTypes/CursorResourceTypes.h"
-#include "Resources/ResourceTypes/ImageResourceTypes.h"
+#include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
@@ -83,8 +82,7 @@ namespace
                 && imageCodecs->initialize( provider )
                 && services.add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService )->initialize( this->cs( "protocol.xml" ) )
                 && resources->initialize()
-                && Tavik::registerImageResourceTypes( provider )
-                && Tavik::registerCursorResourceTypes( provider );
+                && Tavik::registerResourcePrototypes( provider );
 
             for( std::size_t index = 0; successful == true && index != sizeof( s_codecs ) / sizeof( s_codecs[0] ); ++index )
             {

@@ -47,12 +47,15 @@ namespace Tavik
             return false;
         }
 
-        // The caller sizes its buffer by mipSize: it must be the size the file's block holds,
-        // which the block reader bounds by the bytes the file has.
+        // The caller sizes its buffer by mipSize: it must be the size the file's block says it
+        // unpacks to, and no more than an lz4 block can give from the bytes the file has (at
+        // most 255 for each), so a forged header cannot ask for gigabytes.
         std::uint32_t blockSize = 0;
+        const std::uint64_t unpackLimit = (static_cast<std::uint64_t>(m_stream->size()) + 1) * 255;
 
         if( Helper::loadStreamArchiveBufferSize( m_serviceProvider, m_stream, blockSize ) == false
-            || blockSize != info.mipSize )
+            || blockSize != info.mipSize
+            || info.mipSize > unpackLimit )
         {
             LOGGER_ERROR( m_serviceProvider )("PickDecoderHIT::_prepareData invalid mip size %u block %u"
                 , info.mipSize

@@ -24,7 +24,7 @@ namespace Tavik
 
     void ResourceAnimation::accept( ResourceVisitor * _visitor )
     {
-        _visitor->visit( this );
+        _visitor->visitAnimation( this );
     }
 
     bool ResourceAnimation::_loader( const Ledgrin::Metadata * _metadata )

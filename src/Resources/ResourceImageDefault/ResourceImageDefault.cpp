@@ -39,7 +39,7 @@ namespace Tavik
 
     void ResourceImageDefault::accept( ResourceVisitor * _visitor )
     {
-        _visitor->visit( this );
+        _visitor->visitImageDefault( this );
     }
 
     bool ResourceImageDefault::_loader( const Ledgrin::Metadata * _metadata )

@@ -21,7 +21,7 @@ namespace Tavik
 
     void ResourceImageMultiplyRGBAndAlpha::accept( ResourceVisitor * _visitor )
     {
-        _visitor->visit( this );
+        _visitor->visitImageMultiplyRGBAndAlpha( this );
     }
 
     bool ResourceImageMultiplyRGBAndAlpha::_loader( const Ledgrin::Metadata * _metadata )

@@ -1,12 +1,20 @@
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 
+#include "Resources/ResourceAnimation/ResourceAnimation.h"
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
+#include "Resources/ResourceImageDefault/ResourceImageDefault.h"
+#include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
 
 namespace Tavik
 {
+    void ResourceVisitor::visitAnimation( ResourceAnimation * _resource )
+    {
+        this->visit( static_cast<ResourceReference *>(_resource) );
+    }
+
     void ResourceVisitor::visitEmitterContainer( ResourceEmitterContainer * _resource )
     {
         this->visit( static_cast<ResourceReference *>(_resource) );
@@ -23,6 +31,16 @@ namespace Tavik
     }
 
     void ResourceVisitor::visitVideo( ResourceVideo * _resource )
+    {
+        this->visit( static_cast<ResourceReference *>(_resource) );
+    }
+
+    void ResourceVisitor::visitImageDefault( ResourceImageDefault * _resource )
+    {
+        this->visit( static_cast<ResourceReference *>(_resource) );
+    }
+
+    void ResourceVisitor::visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource )
     {
         this->visit( static_cast<ResourceReference *>(_resource) );
     }

@@ -3,6 +3,9 @@
 namespace Tavik
 {
     class ResourceReference;
+    class ResourceAnimation;
+    class ResourceImageDefault;
+    class ResourceImageMultiplyRGBAndAlpha;
     class ResourceEmitterContainer;
     class ResourceSound;
     class ResourceWindow;
@@ -16,10 +19,13 @@ namespace Tavik
     public:
         virtual void visit( ResourceReference * _resource ) = 0;
 
+        virtual void visitAnimation( ResourceAnimation * _resource );
         virtual void visitEmitterContainer( ResourceEmitterContainer * _resource );
         virtual void visitSound( ResourceSound * _resource );
         virtual void visitWindow( ResourceWindow * _resource );
         virtual void visitVideo( ResourceVideo * _resource );
+        virtual void visitImageDefault( ResourceImageDefault * _resource );
+        virtual void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource );
 
     protected:
         ~ResourceVisitor() = default;

@@ -1,6 +1,8 @@
 #include "Scene/NodePrototypes/NodePrototypes.h"
 
+#include "Scene/Entity/Entity.h"
 #include "Scene/Node/Node.h"
+#include "Scene/Scene/Scene.h"
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 
 #include "Foundation/Prototype/PrototypeRegistrar.h"
@@ -11,8 +13,10 @@ namespace Tavik
     {
         PrototypeRegistrar registrar( _serviceProvider, "Node", 4 );
 
-        // Entity, Arrow, Scene and the other node types follow Node as their libraries come.
+        // Start-up order; Arrow and the other node types take their places as their libraries come.
         registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );
+        registrar.add<NodePrototypeGenerator<Entity, 128>>( "Entity" );
+        registrar.add<NodePrototypeGenerator<Scene, 128>>( "Scene" );
 
         return registrar.isSuccessful();
     }

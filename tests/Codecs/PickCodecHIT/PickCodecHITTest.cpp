@@ -144,6 +144,15 @@ TEST_F( PickCodecHITTest, RefusedFilesAndWrites )
     EXPECT_EQ( s_prepared( s_file( 5, raised, mips ) ), nullptr );
     EXPECT_EQ( TestServices::get().logger().text(), "PickDecoderHIT::_prepareData invalid mip size 4294967280 block 17\n" );
 
+    // Header and block agree on a size no lz4 block of this file can unpack to.
+    std::string forged = s_file( 5, raised, mips );
+    forged.resize( forged.size() - ArchiveBlockWriter::block( mips, false ).size() );
+    forged += ArchiveBlockWriter::rawBlock( 0, 0xFFFFFFF0, ArchiveBlockWriter::lz4( mips ) );
+
+    TestServices::get().logger().clear();
+    EXPECT_EQ( s_prepared( forged ), nullptr );
+    EXPECT_EQ( TestServices::get().logger().text(), "PickDecoderHIT::_prepareData invalid mip size 4294967280 block 4294967280\n" );
+
     // Cut anywhere, the mask never loads.
     expectEveryPrefixFails( s_file( 5, info, mips ), [&]( const std::string & _file ) { return s_decode( _file, 17, decoded ); } );
 

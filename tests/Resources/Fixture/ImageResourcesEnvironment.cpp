@@ -10,8 +10,7 @@
 #include "ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
-#include "Resources/ResourceTypes/CursorResourceTypes.h"
-#include "Resources/ResourceTypes/ImageResourceTypes.h"
+#include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
@@ -70,8 +69,7 @@ namespace DovalineTest
                     && folders->initialize( provider )
                     && fileService->mountFileSystem( ResourcesEnvironment::cs( "Folder" ), ResourcesEnvironment::cs( (folder / "pak").string().append( "/" ).c_str() ), ResourcesEnvironment::cs( "dir" ) )
                     && resourceService->initialize()
-                    && Tavik::registerImageResourceTypes( provider )
-                    && Tavik::registerCursorResourceTypes( provider );
+                    && Tavik::registerResourcePrototypes( provider );
 
                 if( successful == false )
                 {

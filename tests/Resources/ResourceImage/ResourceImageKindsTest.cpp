@@ -1,19 +1,23 @@
 // The image kinds beside the plain file: a solid colour, colour and alpha from two files, and a
-// rectangle of another image.
+// rectangle of another image; the visits each kind takes.
 
 #include "Fixture/ImageResourcesEnvironment.h"
 
+#include "Resources/ResourceAnimation/ResourceAnimation.h"
 #include "Resources/ResourceCursorSystem/ResourceCursorSystem.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
 #include "Resources/ResourceImageSolid/ResourceImageSolid.h"
 #include "Resources/ResourceImageSubstract/ResourceImageSubstract.h"
 #include "Resources/ResourceManager/ResourceManager.h"
+#include "Resources/ResourceVisitor/ResourceVisitor.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using DovalineTest::ImageResourcesEnvironment;
 using namespace Tavik;
@@ -201,4 +205,53 @@ TEST_F( ResourceImageKindsTest, ShuttingDownReleasesCompiledPartsAndTheirSources
     EXPECT_EQ( nullptr, resources()->getResourceReference( cs( "Part" ) ) );
     EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::_release Part release texture sheet.png" ) );
     EXPECT_TRUE( ImageResourcesEnvironment::logger().contains( LM_INFO, "ResourceImage::_release Sheet release texture sheet.png" ) );
+}
+
+namespace
+{
+    // Writes what each visit saw, typed visits under their own tag.
+    class KindVisitor
+        : public ResourceVisitor
+    {
+    public:
+        void visit( ResourceReference * _resource ) override
+        {
+            seen.push_back( std::string( "any " ) + _resource->getName().c_str() );
+        }
+
+        void visitAnimation( ResourceAnimation * _resource ) override
+        {
+            seen.push_back( std::string( "animation " ) + _resource->getName().c_str() );
+        }
+
+        void visitImageDefault( ResourceImageDefault * _resource ) override
+        {
+            seen.push_back( std::string( "image " ) + _resource->getName().c_str() );
+        }
+
+        void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource ) override
+        {
+            seen.push_back( std::string( "pair " ) + _resource->getName().c_str() );
+        }
+
+        std::vector<std::string> seen;
+    };
+}
+
+TEST_F( ResourceImageKindsTest, DefaultPairAndAnimationHaveTheirOwnVisitsTheRestTheGenericOne )
+{
+    ImageResourcesEnvironment::load( ImageResourcesEnvironment::PK_ZIP, {},
+        "<DataBlock Name=\"Kinds\">"
+        "<ResourceImageDefault Name=\"Plain\" Type=\"ResourceImageDefault\" Path=\"plain.png\"/>"
+        "<ResourceImageMultiplyRGBAndAlpha Name=\"Pair\" Type=\"ResourceImageMultiplyRGBAndAlpha\" PathRGB=\"rgb.png\" PathAlpha=\"alpha.png\" MaxSize=\"0 0\"/>"
+        "<ResourceImageSolid Name=\"Red\" Type=\"ResourceImageSolid\" Size=\"1 1\"/>"
+        "<ResourceAnimation Name=\"Walk\" Type=\"ResourceAnimation\">"
+        "<Sequence ResourceImageName=\"Plain\" Delay=\"100\"/>"
+        "</ResourceAnimation>"
+        "</DataBlock>" );
+
+    KindVisitor visitor;
+    resources()->visitResources( &visitor );
+
+    EXPECT_EQ( (std::vector<std::string>{"image Plain", "pair Pair", "any Red", "animation Walk"}), visitor.seen );
 }

@@ -2,7 +2,7 @@
 
 #include "ArchiveBlockWriter.h"
 
-#include "Resources/ResourceTypes/GeneralResourceTypes.h"
+#include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
@@ -409,7 +409,7 @@ namespace DovalineTest
                 resources = services.add<ResourceServiceInterface>( &serviceCreateResourceService );
                 resources->initialize();
 
-                if( registerGeneralResourceTypes( provider ) == false )
+                if( registerResourcePrototypes( provider ) == false )
                 {
                     std::abort();
                 }

@@ -1,4 +1,6 @@
 #include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Scene/Entity/Entity.h"
+#include "Scene/Scene/Scene.h"
 #include "Scene/Node/TestNode.h"
 
 #include "Interface/PrototypeServiceInterface.h"
@@ -82,6 +84,19 @@ namespace Tavik
 
             nodes.front()->destroy();
             EXPECT_EQ( m_generator->count(), 0u );
+        }
+
+        TEST_F( NodePrototypesTest, EntitiesAndScenesAreMadeAsTheirOwnClasses )
+        {
+            Node * entity = m_nodeService->createNode( testName( "Entity" ) );
+            Node * scene = m_nodeService->createNode( testName( "Scene" ) );
+
+            EXPECT_NE( dynamic_cast<Entity *>(entity), nullptr );
+            EXPECT_NE( dynamic_cast<Scene *>(scene), nullptr );
+            EXPECT_EQ( scene->getType(), testName( "Scene" ) );
+
+            entity->destroy();
+            scene->destroy();
         }
 
         TEST_F( NodePrototypesTest, RegisteringAgainIsRefusedWhileNodesOfAGeneratorLive )
