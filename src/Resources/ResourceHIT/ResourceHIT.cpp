@@ -343,22 +343,6 @@ namespace Tavik
 
         const PickCodecDataInfo * dataInfo = static_cast<const PickCodecDataInfo *>(decoder->getCodecDataInfo());
 
-        // The size comes from the file's block header. An lz4 block gives at most 255 bytes for
-        // each byte it holds, so a size the file cannot hold is refused before it is allocated.
-        const std::uint64_t mipSizeLimit = (static_cast<std::uint64_t>(stream->size()) + 1) * 255;
-
-        if( dataInfo->mipSize > mipSizeLimit )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_compile %s hit file %s declares %u bytes of mask in %u bytes of file"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                , dataInfo->mipSize
-                , stream->size()
-                );
-
-            return false;
-        }
-
         m_width = dataInfo->width;
         m_height = dataInfo->height;
         m_mipmapLevelCount = dataInfo->mipCount;

@@ -277,8 +277,8 @@ TEST_F( ResourceHITTest, CompileFailuresAndValidation )
         {"Text", "ResourceHIT::_compile: 'Text' - hit file 'masks/text.hit' invalid initialize decoder 'hitPick'", false, "ResourceHIT::_isValid Text file Pak:masks/text.hit decoder initialize failed hitPick"},
         // The header is sound, so validation passes; only the decode finds the bytes broken.
         {"Bad", "ResourceHIT::_compile Bad invalid decode hit masks/bad.hit size 0 (4)", true, nullptr},
-        // A mask larger than its file can hold is refused before its buffer is made.
-        {"Huge", "ResourceHIT::_compile Huge hit file masks/huge.hit declares 3000000 bytes of mask in 40 bytes of file", true, nullptr},
+        // A mask larger than its file can hold is refused by the decoder before any buffer is made.
+        {"Huge", "ResourceHIT::_compile: 'Huge' - hit file 'masks/huge.hit' invalid initialize decoder 'hitPick'", false, "ResourceHIT::_isValid Huge file Pak:masks/huge.hit decoder initialize failed hitPick"},
     };
 
     for( const Case & c : cases )
