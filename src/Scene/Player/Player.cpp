@@ -237,26 +237,7 @@ namespace Tavik
             }
         }
 
-        if( m_arrow != nullptr )
-        {
-            m_arrow->removeFromParent();
-            m_arrow->disable();
-        }
-
-        if( m_scheduleManager != nullptr )
-        {
-            m_scheduleManager->removeAll();
-        }
-
-        if( m_timingManager != nullptr )
-        {
-            m_timingManager->removeAll( false );
-        }
-
-        if( m_affectorable != nullptr )
-        {
-            m_affectorable->stopAllAffectors();
-        }
+        this->leaveScene_();
 
         bool destroyOld = m_changeSceneDestroyOld;
         bool destroyAfterSwitch = m_changeSceneDestroyAfterSwitch;
@@ -361,32 +342,39 @@ namespace Tavik
         }
     }
 
+    void Player::leaveScene_()
+    {
+        // What belonged to the scene being left: the arrow leaves it, and its scene-local
+        // schedules, timings and affectors end.
+        if( m_arrow != nullptr )
+        {
+            m_arrow->removeFromParent();
+            m_arrow->disable();
+        }
+
+        if( m_scheduleManager != nullptr )
+        {
+            m_scheduleManager->removeAll();
+        }
+
+        if( m_timingManager != nullptr )
+        {
+            m_timingManager->removeAll( false );
+        }
+
+        if( m_affectorable != nullptr )
+        {
+            m_affectorable->stopAllAffectors();
+        }
+    }
+
     void Player::updateRemoveScene_()
     {
         m_removeScene = false;
 
         if( m_scene != nullptr )
         {
-            if( m_arrow != nullptr )
-            {
-                m_arrow->removeFromParent();
-                m_arrow->disable();
-            }
-
-            if( m_scheduleManager != nullptr )
-            {
-                m_scheduleManager->removeAll();
-            }
-
-            if( m_timingManager != nullptr )
-            {
-                m_timingManager->removeAll( false );
-            }
-
-            if( m_affectorable != nullptr )
-            {
-                m_affectorable->stopAllAffectors();
-            }
+            this->leaveScene_();
 
             if( m_globalHandleSystem != nullptr )
             {

@@ -116,6 +116,7 @@ namespace Tavik
 
         void updateChangeScene_();
         void updateRemoveScene_();
+        void leaveScene_();
 
         Node * createCamera_( const Viewport & _renderport ) const;
         static const RenderCameraInterface * cameraInterface_( Node * _node );
