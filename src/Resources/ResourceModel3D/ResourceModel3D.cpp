@@ -155,10 +155,18 @@ namespace Tavik
             return false;
         }
 
-        ResourceReference * imageResource = resourceService->getResource( m_imageResourceName );
+        ResourceReference * resource = resourceService->getResource( m_imageResourceName );
+
+        // The model is drawn with an image; anything else is refused like a missing one.
+        ResourceImage * imageResource = dynamic_cast<ResourceImage *>(resource);
 
         if( imageResource == nullptr )
         {
+            if( resource != nullptr )
+            {
+                resource->decrementReference();
+            }
+
             LOGGER_ERROR( m_serviceProvider )("ResourceModel3D::_compile: '%s' not found image resource '%s'"
                 , this->getName().c_str()
                 , m_imageResourceName.c_str()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceImage/ResourceImage.h"
 
 #include "Interface/DataInterface.h"
 
@@ -39,7 +39,7 @@ namespace Tavik
             return m_model;
         }
 
-        ResourceReference * getImageResource() const noexcept
+        ResourceImage * getImageResource() const noexcept
         {
             return m_imageResource;
         }
@@ -64,6 +64,6 @@ namespace Tavik
         DataInterfacePtr m_model;
 
         tessel::const_string m_imageResourceName;
-        ResourceReference * m_imageResource;
+        ResourceImage * m_imageResource;
     };
 }

@@ -115,7 +115,10 @@ namespace Tavik
 
         for( const tessel::const_string & name : m_atlasImageNames )
         {
-            if( resourceService == nullptr || resourceService->hasResource( name, nullptr ) == false )
+            ResourceReference * resource = nullptr;
+
+            // Found but not an image is refused too: the compile would leave its slot empty.
+            if( resourceService == nullptr || resourceService->hasResource( name, &resource ) == false || dynamic_cast<ResourceImage *>(resource) == nullptr )
             {
                 LOGGER_ERROR( m_serviceProvider )("ResourceParticle::_isValid %s can't get image resource '%s'"
                     , this->getName().c_str()
@@ -150,7 +153,22 @@ namespace Tavik
         for( const tessel::const_string & name : m_atlasImageNames )
         {
             // A name that does not resolve leaves its slot empty; the resource service says why.
-            ResourceReference * image = resourceService != nullptr ? resourceService->getResource( name ) : nullptr;
+            ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( name ) : nullptr;
+
+            ResourceImage * image = dynamic_cast<ResourceImage *>(resource);
+
+            // A slot holds an image; anything else goes back and leaves the slot empty, as a
+            // missing one does.
+            if( image == nullptr && resource != nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("ResourceParticle::_compile %s resource '%s' not ResourceImage '%s'"
+                    , this->getName().c_str()
+                    , name.c_str()
+                    , resource->getType().c_str()
+                    );
+
+                resource->decrementReference();
+            }
 
             m_atlasImages.push_back( image );
         }
@@ -162,7 +180,7 @@ namespace Tavik
     {
         m_container = nullptr;
 
-        for( ResourceReference * image : m_atlasImages )
+        for( ResourceImage * image : m_atlasImages )
         {
             if( image != nullptr )
             {

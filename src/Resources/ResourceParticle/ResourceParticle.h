@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceImage/ResourceImage.h"
 
 #include "Interface/ParticleEmitterContainerInterface.h"
 
@@ -42,7 +42,7 @@ namespace Tavik
         }
 
         // _index is below getAtlasImageCount; null for a slot whose image did not resolve.
-        ResourceReference * getAtlasImage( std::uint32_t _index ) const
+        ResourceImage * getAtlasImage( std::uint32_t _index ) const
         {
             return m_atlasImages[_index];
         }
@@ -67,6 +67,6 @@ namespace Tavik
 
         ParticleEmitterContainerInterfacePtr m_container;
 
-        std::vector<ResourceReference *> m_atlasImages;
+        std::vector<ResourceImage *> m_atlasImages;
     };
 }

@@ -70,10 +70,18 @@ namespace Tavik
                 continue;
             }
 
-            element.image = resourceService != nullptr ? resourceService->getResource( element.imageName ) : nullptr;
+            ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( element.imageName ) : nullptr;
+
+            // A part names an image; anything else is refused like a missing one.
+            element.image = dynamic_cast<ResourceImage *>(resource);
 
             if( element.image == nullptr )
             {
+                if( resource != nullptr )
+                {
+                    resource->decrementReference();
+                }
+
                 LOGGER_ERROR( m_serviceProvider )("ResourceWindow: '%s' Image resource not found resource '%s'"
                     , this->getName().c_str()
                     , element.imageName.c_str()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceImage/ResourceImage.h"
 
 #include "Foundation/Math/vec2f.h"
 
@@ -35,7 +35,7 @@ namespace Tavik
 
     public:
         // _index is below ResourceWindow_Count. Null for an absent background or when not compiled.
-        ResourceReference * getElementResource( std::uint32_t _index ) const
+        ResourceImage * getElementResource( std::uint32_t _index ) const
         {
             return m_elements[_index].image;
         }
@@ -64,7 +64,7 @@ namespace Tavik
         struct WindowElement
         {
             tessel::const_string imageName;
-            ResourceReference * image = nullptr;
+            ResourceImage * image = nullptr;
             mt::vec2f offset = mt::vec2f( 0.f, 0.f );
         };
 

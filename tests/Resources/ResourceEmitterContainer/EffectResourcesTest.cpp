@@ -54,6 +54,11 @@ namespace
                 "<Atlas Index=\"0\" ResourceName=\"Smoke\"/>"
                 "<Atlas Index=\"0\" ResourceName=\"Spark\"/>"
                 "</ResourceParticle>"
+                "<ResourceFile Name=\"Notes\" Type=\"ResourceFile\" Path=\"texts/notes.txt\"/>"
+                "<ResourceParticle Name=\"Mixed\" Type=\"ResourceParticle\" Path=\"effects/fire.ptc\" AtlasCount=\"2\">"
+                "<Atlas Index=\"0\" ResourceName=\"Spark\"/>"
+                "<Atlas Index=\"1\" ResourceName=\"Notes\"/>"
+                "</ResourceParticle>"
                 "<ResourceParticle Name=\"Bare\" Type=\"ResourceParticle\" Path=\"effects/empty.ptc\" AtlasCount=\"0\"/>"
                 "<ResourceParticle Name=\"Stray\" Type=\"ResourceParticle\" Path=\"effects/empty.ptc\" AtlasCount=\"1\">"
                 "<Atlas Index=\"1\" ResourceName=\"Spark\"/>"
@@ -273,6 +278,19 @@ TEST_F( EffectResourcesTest, ParticleFailures )
     EXPECT_EQ( 0u, ResourceTypesEnvironment::find<ResourceParticle>( "Lost" )->getAtlasImageCount() );
     EXPECT_EQ( 0u, image( "Spark" )->countReference() );
 
+    // A slot naming a resource that is not an image is left empty, as a missing one is: the
+    // resource goes back at once, the other slots keep their images.
+    ResourcesEnvironment::logger().clear();
+    ResourceParticle * mixed = ResourceTypesEnvironment::find<ResourceParticle>( "Mixed" );
+    ASSERT_TRUE( mixed->incrementReference() );
+    EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceParticle::_compile Mixed resource 'Notes' not ResourceImage 'ResourceFile'" ) );
+    ASSERT_EQ( 2u, mixed->getAtlasImageCount() );
+    EXPECT_EQ( image( "Spark" ), mixed->getAtlasImage( 0 ) );
+    EXPECT_EQ( nullptr, mixed->getAtlasImage( 1 ) );
+    EXPECT_EQ( 0u, ResourceTypesEnvironment::find<ResourceReference>( "Notes" )->countReference() );
+    EXPECT_TRUE( mixed->decrementReference() );
+    EXPECT_EQ( 0u, image( "Spark" )->countReference() );
+
     struct Case
     {
         const char * name;
@@ -282,6 +300,7 @@ TEST_F( EffectResourcesTest, ParticleFailures )
     const Case cases[] = {
         {"Lost", "ResourceParticle::_isValid Lost can't create container file 'effects/missing.ptc'"},
         {"Unusable", "ResourceParticle::_isValid Unusable can't valid container 'effects/invalid.ptc'"},
+        {"Mixed", "ResourceParticle::_isValid Mixed can't get image resource 'Notes'"},
     };
 
     for( const Case & c : cases )

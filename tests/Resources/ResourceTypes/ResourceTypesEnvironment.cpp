@@ -452,6 +452,8 @@ namespace DovalineTest
     void CountedImage::_release()
     {
         ++releases;
+
+        ResourceImage::_release();
     }
 
     std::uint32_t TestSoundBuffer::s_alive = 0;

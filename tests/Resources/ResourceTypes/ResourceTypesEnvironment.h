@@ -2,7 +2,7 @@
 
 #include "Fixture/ResourcesEnvironment.h"
 
-#include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceImage/ResourceImage.h"
 
 #include "Codecs/Codec/VideoDecoder.h"
 
@@ -18,10 +18,10 @@
 namespace DovalineTest
 {
     // An image stand-in for the resources that hold images: compiles when its file is in its
-    // pak, and counts its compiles and releases. Registered as "CountedImage", read from
-    // ResourceImageDefault records.
+    // pak, and counts its compiles and releases. An image to the resources that hold images;
+    // registered as "CountedImage", read from ResourceImageDefault records.
     class CountedImage
-        : public Tavik::ResourceReference
+        : public Tavik::ResourceImage
     {
     public:
         void accept( Tavik::ResourceVisitor * _visitor ) override;

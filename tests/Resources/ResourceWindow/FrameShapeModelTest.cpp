@@ -49,12 +49,15 @@ namespace
             xml += s_window( "Bare", false, "Right" );
             xml += s_window( "Broken", true, "Gone" );
             xml += s_window( "Unnamed", true, "Nowhere" );
+            xml += "<ResourceFile Name=\"Notes\" Type=\"ResourceFile\" Path=\"texts/notes.txt\"/>";
+            xml += s_window( "Filed", true, "Notes" );
             xml += "<ResourceShape Name=\"Zone\" Type=\"ResourceShape\" Polygon=\"0 0, 10 0, 10 10\"/>";
 
             ResourcesEnvironment::putFile( "models/hero.mdl", "MODEL" );
             ResourcesEnvironment::putFile( "models/junk.mdl", "JUNK" );
             xml += "<ResourceModel3D Name=\"Hero\" Type=\"ResourceModel3D\" Path=\"models/hero.mdl\" Codec=\"testModel\" Image=\"Back\"/>";
             xml += "<ResourceModel3D Name=\"Blind\" Type=\"ResourceModel3D\" Path=\"models/hero.mdl\" Codec=\"testModel\" Image=\"Nowhere\"/>";
+            xml += "<ResourceModel3D Name=\"Misdrawn\" Type=\"ResourceModel3D\" Path=\"models/hero.mdl\" Codec=\"testModel\" Image=\"Notes\"/>";
             xml += "<ResourceModel3D Name=\"Junk\" Type=\"ResourceModel3D\" Path=\"models/junk.mdl\" Codec=\"testModel\" Image=\"Back\"/>";
             xml += "<ResourceModel3D Name=\"Absent\" Type=\"ResourceModel3D\" Path=\"models/absent.mdl\" Codec=\"testModel\" Image=\"Back\"/>";
             xml += "<ResourceModel3D Name=\"Uncoded\" Type=\"ResourceModel3D\" Path=\"models/hero.mdl\" Image=\"Back\"/>";
@@ -126,8 +129,8 @@ TEST_F( FrameShapeModelTest, AWindowThatFailsPartWayGivesBackWhatItHad )
         const char * missing;
     };
 
-    // The right edge's image cannot compile, or does not exist.
-    const Case cases[] = {{"Broken", "Gone"}, {"Unnamed", "Nowhere"}};
+    // The right edge's image cannot compile, does not exist, or is not an image.
+    const Case cases[] = {{"Broken", "Gone"}, {"Unnamed", "Nowhere"}, {"Filed", "Notes"}};
 
     for( const Case & c : cases )
     {
@@ -147,6 +150,9 @@ TEST_F( FrameShapeModelTest, AWindowThatFailsPartWayGivesBackWhatItHad )
             EXPECT_EQ( 0u, image( s_parts[index] )->countReference() );
             EXPECT_EQ( index < ResourceWindow_Right ? 1u : 0u, image( s_parts[index] )->releases );
         }
+
+        // The resource that is not an image was compiled for the ask and given back.
+        EXPECT_EQ( 0u, ResourceTypesEnvironment::find<ResourceReference>( "Notes" )->countReference() );
 
         // Validation does not look at the parts.
         EXPECT_TRUE( window->isValid() );
@@ -200,6 +206,14 @@ TEST_F( FrameShapeModelTest, ModelHoldsItsImageWhileCompiled )
     EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceModel3D::_compile: 'Blind' not found image resource 'Nowhere'" ) );
     EXPECT_TRUE( blind->getModel() == nullptr );
     EXPECT_EQ( nullptr, blind->getImageResource() );
+
+    // So does a resource that is not an image; it goes back at once.
+    ResourceModel3D * misdrawn = ResourceTypesEnvironment::find<ResourceModel3D>( "Misdrawn" );
+    EXPECT_FALSE( misdrawn->incrementReference() );
+    EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceModel3D::_compile: 'Misdrawn' not found image resource 'Notes'" ) );
+    EXPECT_TRUE( misdrawn->getModel() == nullptr );
+    EXPECT_EQ( nullptr, misdrawn->getImageResource() );
+    EXPECT_EQ( 0u, ResourceTypesEnvironment::find<ResourceReference>( "Notes" )->countReference() );
 
     for( const char * name : {"Junk", "Absent", "Uncoded"} )
     {
