@@ -154,7 +154,10 @@ namespace
                 && graveyard->initialize()
                 && render->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), 32, false, window, 0, 0 );
 
-            render->setVSync( false );
+            if( ready == true )
+            {
+                render->setVSync( false );
+            }
         }
     };
 

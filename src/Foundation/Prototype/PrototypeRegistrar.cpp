@@ -3,16 +3,18 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
+#include <cstring>
+
 namespace Tavik
 {
-    PrototypeRegistrar::PrototypeRegistrar( ServiceProviderInterface * _serviceProvider, const char * _category, std::size_t _length )
+    PrototypeRegistrar::PrototypeRegistrar( ServiceProviderInterface * _serviceProvider, const char * _category )
         : m_serviceProvider( _serviceProvider )
         , m_prototypeService( Helper::getService<PrototypeServiceInterface>( _serviceProvider ) )
         , m_successful( m_prototypeService != nullptr )
     {
         if( m_successful == true )
         {
-            m_category = Helper::stringizeString( _serviceProvider, _category, _length );
+            m_category = Helper::stringizeString( _serviceProvider, _category, std::strlen( _category ) );
         }
     }
 

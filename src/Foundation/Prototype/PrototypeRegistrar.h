@@ -15,7 +15,7 @@ namespace Tavik
     class PrototypeRegistrar
     {
     public:
-        PrototypeRegistrar( ServiceProviderInterface * _serviceProvider, const char * _category, std::size_t _length );
+        PrototypeRegistrar( ServiceProviderInterface * _serviceProvider, const char * _category );
 
     public:
         // G is made with the provider and added under the category and _prototype.

@@ -27,7 +27,7 @@ namespace Tavik
 {
     bool registerResourcePrototypes( ServiceProviderInterface * _serviceProvider )
     {
-        PrototypeRegistrar registrar( _serviceProvider, "Resource", 8 );
+        PrototypeRegistrar registrar( _serviceProvider, "Resource" );
 
         // Start-up order. Movies take their place after the solid image when their library
         // comes; playlists are registered by the music plug-in.

@@ -1,6 +1,7 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/ConverterServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -122,12 +123,19 @@ namespace Tavik
             return true;
         }
 
-        // No converter is built into this engine: a named one can never run.
-        (void)_out;
+        ConverterServiceInterface * converterService = Helper::getService<ConverterServiceInterface>( m_serviceProvider );
+
+        // Callers pass one field as path and out path: the converter reads from a copy.
+        const tessel::const_string source = _path;
+
+        if( converterService != nullptr && converterService->convert( _converter, m_category, source, _out ) == true )
+        {
+            return true;
+        }
 
         LOGGER_ERROR( m_serviceProvider )( "ResourceReference::convertDefault_: '%s' can't convert '%s':'%s'"
             , m_name.c_str()
-            , _path.c_str()
+            , source.c_str()
             , _converter.c_str()
             );
 

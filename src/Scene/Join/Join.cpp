@@ -13,7 +13,7 @@ namespace Tavik
 
         float s_sqrlength( const mt::vec2f & _v )
         {
-            return _v.x * _v.x + _v.y * _v.y;
+            return mt::dot_v2_v2( _v, _v );
         }
 
         mt::vec2f s_position( const Node * _node )

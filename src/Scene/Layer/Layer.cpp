@@ -32,11 +32,12 @@ namespace Tavik
     {
         const mt::mat4f & view = _camera->getCameraViewMatrix();
 
-        mt::vec3f world = _node->getWorldPosition();
-
         // Row vectors times the matrix: the translation is the last row.
-        _screen.x = world.x * view.v0.x + world.y * view.v1.x + world.z * view.v2.x + view.v3.x;
-        _screen.y = world.x * view.v0.y + world.y * view.v1.y + world.z * view.v2.y + view.v3.y;
+        mt::vec3f screen;
+        mt::mul_v3_m4( screen, _node->getWorldPosition(), view );
+
+        _screen.x = screen.x;
+        _screen.y = screen.y;
     }
 
     void Layer::setMain( bool _main )

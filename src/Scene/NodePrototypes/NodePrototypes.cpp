@@ -11,7 +11,7 @@ namespace Tavik
 {
     bool registerNodePrototypes( ServiceProviderInterface * _serviceProvider )
     {
-        PrototypeRegistrar registrar( _serviceProvider, "Node", 4 );
+        PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
         // Start-up order; Arrow and the other node types take their places as their libraries come.
         registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );

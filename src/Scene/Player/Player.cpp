@@ -6,7 +6,6 @@
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
 #include "Scene/JoinManager/JoinManager.h"
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
-#include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
 #include "Scene/Scene/Scene.h"
 #include "Scene/TimingManager/TimingManager.h"
@@ -46,8 +45,7 @@ namespace Tavik
         mt::vec2f s_transformAffine( const mt::vec2f & _point, const mt::mat4f & _matrix )
         {
             mt::vec2f result;
-            result.x = _point.x * _matrix.v0.x + _point.y * _matrix.v1.x + _matrix.v3.x;
-            result.y = _point.x * _matrix.v0.y + _point.y * _matrix.v1.y + _matrix.v3.y;
+            mt::mul_v2_m4( result, _point, _matrix );
 
             return result;
         }
@@ -926,11 +924,9 @@ namespace Tavik
             return;
         }
 
-        mt::mat4f projectionInv;
-        RenderCamera::invertMatrix( projectionInv, m_renderCamera->getCameraProjectionMatrix() );
-
-        mt::mat4f viewInv;
-        RenderCamera::invertMatrix( viewInv, m_renderCamera->getCameraViewMatrix() );
+        // The camera keeps its inverses; a mouse event only reads them.
+        const mt::mat4f & projectionInv = m_renderCamera->getCameraProjectionMatrixInv();
+        const mt::mat4f & viewInv = m_renderCamera->getCameraViewMatrixInv();
 
         mt::vec2f projected = s_transformAffine( s_screenToClip( _screenPoint ), projectionInv );
 
@@ -946,8 +942,7 @@ namespace Tavik
             return;
         }
 
-        mt::mat4f projectionInv;
-        RenderCamera::invertMatrix( projectionInv, m_renderCamera->getCameraProjectionMatrix() );
+        const mt::mat4f & projectionInv = m_renderCamera->getCameraProjectionMatrixInv();
 
         mt::vec2f moved = s_transformAffine( s_screenToClip( _screenPoint + _screenDelta ), projectionInv );
         mt::vec2f origin = s_transformAffine( s_screenToClip( _screenPoint ), projectionInv );

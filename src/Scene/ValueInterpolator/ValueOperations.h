@@ -76,12 +76,12 @@ namespace Tavik
 
         inline float length( const mt::vec2f & _v )
         {
-            return std::sqrt( _v.x * _v.x + _v.y * _v.y );
+            return mt::length_v2( _v );
         }
 
         inline float length( const mt::vec3f & _v )
         {
-            return std::sqrt( _v.x * _v.x + _v.y * _v.y + _v.z * _v.z );
+            return mt::length_v3( _v );
         }
 
         inline float length( const mt::vec4f & _v )
