@@ -12,8 +12,10 @@
 #include "Support/TestServices.h"
 
 #include "Interface/CodecServiceInterface.h"
+#include "Interface/ConverterServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,71 @@ TEST( ResourceReference, ConvertFindsTheCodecOfTheExtension )
             EXPECT_TRUE( ResourcesEnvironment::logger().take().empty() ) << item.path;
         }
     }
+}
+
+namespace
+{
+    // Knows one converter, "webpToPng", which turns images/a.webp of pak "Art" into
+    // converted/a.png; every other conversion fails.
+    class OneConverterService
+        : public ServiceBase<ConverterServiceInterface>
+    {
+    public:
+        void registerConverter( const tessel::const_string &, ConverterFactoryInterface * ) override {}
+        void unregisterConverter( const tessel::const_string & ) override {}
+        ConverterInterfacePtr createConverter( const tessel::const_string & ) override { return nullptr; }
+
+        bool convert( const tessel::const_string & _converter, const tessel::const_string & _pakName, const tessel::const_string & _inPath, tessel::const_string & _outPath ) override
+        {
+            if( _converter != cs( "webpToPng" ) || _pakName != cs( "Art" ) || _inPath != cs( "images/a.webp" ) )
+            {
+                return false;
+            }
+
+            _outPath = cs( "converted/a.png" );
+
+            return true;
+        }
+    };
+
+    bool s_createOneConverterService( ConverterServiceInterface ** _service )
+    {
+        *_service = new OneConverterService();
+
+        return true;
+    }
+}
+
+TEST( ResourceReference, ANamedConverterRunsInTheResourcesPakAndItsOutputGivesTheCodec )
+{
+    static CodecServiceInterface * codecs = Helper::getService<CodecServiceInterface>( TestServices::get().provider() );
+    if( codecs == nullptr )
+    {
+        codecs = TestServices::get().add<CodecServiceInterface>( &serviceCreateCodecService );
+        codecs->initialize();
+    }
+    codecs->registerCodecExt( "png", cs( "pngImage" ) );
+
+    static ConverterServiceInterface * converters = TestServices::get().add<ConverterServiceInterface>( &s_createOneConverterService );
+    (void)converters;
+
+    TestResource resource;
+    resource.setServiceProvider( ResourcesEnvironment::provider() );
+    resource.setName( cs( "Picture" ) );
+    resource.setCategory( cs( "Art" ) );
+
+    tessel::const_string codec;
+    ResourcesEnvironment::logger().clear();
+    EXPECT_TRUE( resource.convertPath( "webpToPng", "images/a.webp", codec ) );
+    EXPECT_STREQ( "converted/a.png", resource.path.c_str() );
+    EXPECT_STREQ( "pngImage", codec.c_str() );
+    EXPECT_TRUE( ResourcesEnvironment::logger().take().empty() );
+
+    // A conversion the service refuses leaves the path alone and is reported.
+    codec = cs( "" );
+    EXPECT_FALSE( resource.convertPath( "pngToWebp", "images/a.png", codec ) );
+    EXPECT_STREQ( "images/a.png", resource.path.c_str() );
+    EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_ERROR, "ResourceReference::convertDefault_: 'Picture' can't convert 'images/a.png':'pngToWebp'" ) );
 }
 
 TEST_F( ResourceManagerTest, LoadsIncludesFirstWithTheirOwnGroups )
