@@ -4,6 +4,7 @@
 #include "Interface/InputMousePositionProvider.h"
 
 #include "Foundation/Log/Logger.h"
+#include "Foundation/Math/equal.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 
 #include <algorithm>
@@ -17,14 +18,6 @@ namespace Tavik
     {
         // A usual frame fits without an allocation.
         constexpr std::size_t EVENT_RESERVE = 16;
-
-        // A coordinate within this of the stored one counts as unchanged.
-        constexpr float POSITION_EPSILON = 0.00001f;
-
-        bool s_sameCoordinate( float _stored, float _value )
-        {
-            return _stored > _value - POSITION_EPSILON && _stored < _value + POSITION_EPSILON;
-        }
     }
 
     InputEngine::InputEngine()
@@ -317,8 +310,8 @@ namespace Tavik
 
     void InputEngine::applyCursorPosition_( const mt::vec2f & _point )
     {
-        bool unchanged = s_sameCoordinate( m_cursorPosition.x, _point.x ) == true
-            && s_sameCoordinate( m_cursorPosition.y, _point.y ) == true;
+        // A position within the setters' tolerance of the stored one counts as unchanged.
+        bool unchanged = mt::equal_v2( m_cursorPosition, _point );
 
         m_cursorPosition = _point;
 

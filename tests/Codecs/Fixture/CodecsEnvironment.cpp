@@ -40,18 +40,6 @@ namespace DovalineTest
             return folder;
         }
 
-        template<class T, class Create>
-        T * s_register( Tavik::ServiceProviderInterface * _provider, Create _create )
-        {
-            T * service = nullptr;
-            if( _create( &service ) == false || _provider->registerService( T::getStaticServiceName(), service ) == false )
-            {
-                throw std::runtime_error( T::getStaticServiceName() );
-            }
-
-            return service;
-        }
-
         // The codec services on the program's one provider.
         struct Services
         {
@@ -60,7 +48,7 @@ namespace DovalineTest
                 Tavik::ServiceProviderInterface * provider = Tavik::TestServices::get().provider();
                 Tavik::TestServices::get().threadService();
 
-                fileService = s_register<Tavik::FileServiceInterface>( provider, &Tavik::serviceCreateFileService );
+                fileService = Tavik::TestServices::get().add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
                 fileService->initialize();
 
                 Tavik::FactoryPtr memoryGroups = new Tavik::FactorableUnique<Tavik::FactoryDefault<MemoryFileGroup>>();
@@ -81,10 +69,10 @@ namespace DovalineTest
                 }
 
                 Tavik::TestServices::get().cacheService();
-                archiveService = s_register<Tavik::ArchiveServiceInterface>( provider, &Tavik::serviceCreateArchiveService );
-                dataService = s_register<Tavik::DataServiceInterface>( provider, &Tavik::serviceCreateDataService );
+                archiveService = Tavik::TestServices::get().add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
+                dataService = Tavik::TestServices::get().add<Tavik::DataServiceInterface>( &Tavik::serviceCreateDataService );
                 dataService->initialize();
-                codecService = s_register<Tavik::CodecServiceInterface>( provider, &Tavik::serviceCreateCodecService );
+                codecService = Tavik::TestServices::get().add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService );
                 codecService->initialize();
 
                 if( Tavik::initPluginZip( &zip ) == false || zip->initialize( provider ) == false
