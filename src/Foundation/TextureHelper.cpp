@@ -4,25 +4,25 @@ namespace Tavik
 {
     namespace Helper
     {
-        namespace
+        uint32_t nextPowerOfTwo( uint32_t _value )
         {
-            uint32_t s_nextPowerOfTwo( uint32_t _value )
+            if( _value == 0 )
             {
-                if( _value == 0 )
-                {
-                    return 0;
-                }
-
-                uint32_t value = _value - 1;
-                value |= value >> 1;
-                value |= value >> 2;
-                value |= value >> 4;
-                value |= value >> 8;
-                value |= value >> 16;
-
-                return value + 1;
+                return 0;
             }
 
+            uint32_t value = _value - 1;
+            value |= value >> 1;
+            value |= value >> 2;
+            value |= value >> 4;
+            value |= value >> 8;
+            value |= value >> 16;
+
+            return value + 1;
+        }
+
+        namespace
+        {
             uint32_t s_blocks4( uint32_t _value )
             {
                 return (_value + 3) / 4;
@@ -31,8 +31,8 @@ namespace Tavik
 
         uint32_t getTextureMemorySize( uint32_t _width, uint32_t _height, uint32_t _channels, uint32_t _depth, PixelFormat _format )
         {
-            uint32_t W = s_nextPowerOfTwo( _width );
-            uint32_t H = s_nextPowerOfTwo( _height );
+            uint32_t W = nextPowerOfTwo( _width );
+            uint32_t H = nextPowerOfTwo( _height );
 
             // 11, 13, 14, 27 and 28 have a size but no format of their own.
             switch( static_cast<uint32_t>(_format) )

@@ -8,6 +8,9 @@ namespace Tavik
 {
     namespace Helper
     {
+        // The smallest power of two at or above _value; 0 for 0 and for values above 2^31.
+        uint32_t nextPowerOfTwo( uint32_t _value );
+
         // Bytes a texture of that size and format takes, its sides raised to powers of two; 0 for a
         // format without a known layout. Callers pass each mipmap level's own size, depth 1 for a
         // plain texture.

@@ -20,27 +20,6 @@ namespace Tavik
 {
     namespace
     {
-        std::uint32_t s_powerOfTwo( std::uint32_t _value )
-        {
-            if( _value == 0 )
-            {
-                return 0;
-            }
-
-            std::uint32_t power = 1;
-            while( power < _value )
-            {
-                power <<= 1;
-            }
-
-            return power;
-        }
-
-        bool s_isPowerOfTwo( std::uint32_t _value )
-        {
-            return (_value & (_value - 1)) == 0;
-        }
-
         // The four-byte device formats, whose padding imageQuality_ fills.
         bool s_isFourByteFormat( PixelFormat _format )
         {
@@ -338,11 +317,8 @@ namespace Tavik
 
     void RenderTextureManager::calcDeviceImage_( std::uint32_t & _width, std::uint32_t & _height, std::uint32_t & _channels, PixelFormat & _format ) const
     {
-        if( s_isPowerOfTwo( _width ) == false || s_isPowerOfTwo( _height ) == false )
-        {
-            _width = s_powerOfTwo( _width );
-            _height = s_powerOfTwo( _height );
-        }
+        _width = Helper::nextPowerOfTwo( _width );
+        _height = Helper::nextPowerOfTwo( _height );
 
         if( _format != 0 )
         {
