@@ -15,7 +15,7 @@
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/StringOutputStream.h"
+#include "Support/StringOutput.h"
 #include "../Fixture/TestInputStream.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +287,7 @@ TEST_F( CodecModelTest, EncoderInitializesOnceWithItsStream )
     EncoderFactoryInterfacePtr factory( new EncoderFactory<NullEncoder>( CodecsEnvironment::provider(), CodecsEnvironment::cs( "nullImage" ) ) );
     EncoderInterfacePtr encoder = factory->createEncoder();
 
-    OutputStreamInterfacePtr stream( new FactorableUnique<StringOutputStream>() );
+    OutputStreamInterfacePtr stream( new FactorableUnique<Tavik::StringOutput>() );
     EXPECT_TRUE( encoder->initialize( stream ) );
     EXPECT_FALSE( encoder->initialize( stream ) );
     EXPECT_EQ( encoder->getStream(), stream );

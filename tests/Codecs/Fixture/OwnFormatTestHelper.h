@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DecoderTestHelper.h"
-#include "StringOutputStream.h"
+#include "Support/StringOutput.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 
@@ -30,7 +30,7 @@ namespace DovalineTest
     template<class T>
     std::string encodeToString( const char * _type, const void * _buffer, const void * _dataInfo, std::size_t & _result, std::size_t _limit = std::string::npos )
     {
-        StringOutputStream * output = new Tavik::FactorableUnique<StringOutputStream>( _limit );
+        Tavik::StringOutput * output = new Tavik::FactorableUnique<Tavik::StringOutput>( _limit );
         Tavik::OutputStreamInterfacePtr stream( output );
 
         Tavik::EncoderFactoryInterfacePtr factory( new Tavik::EncoderFactory<T>( CodecsEnvironment::provider(), CodecsEnvironment::cs( _type ) ) );

@@ -5,7 +5,7 @@
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/DecoderTestHelper.h"
 #include "../Fixture/JpegFileWriter.h"
-#include "../Fixture/StringOutputStream.h"
+#include "Support/StringOutput.h"
 #include "../Fixture/TestInputStream.h"
 
 #include <gtest/gtest.h>
@@ -331,7 +331,7 @@ TEST_F( ImageCodecJPEGTest, EncodedImagesDecodeToTheirColoursAndQuality )
         }
     }
 
-    StringOutputStream * output = new FactorableUnique<StringOutputStream>();
+    Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>();
     EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), pitch );
     ASSERT_NE( encoder, nullptr );
 
@@ -367,7 +367,7 @@ TEST_F( ImageCodecJPEGTest, EncoderRefusesWhatItCannotWrite )
     info.channels = 3;
 
     {
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>();
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 256 );
         EXPECT_EQ( encoder->encode( pixels.data(), &info ), 0u );
         EXPECT_EQ( TestServices::get().logger().text(), "ImageEncoderJPEG::encode unsupported image format channels 3 (need 4)\n" );
@@ -378,7 +378,7 @@ TEST_F( ImageCodecJPEGTest, EncoderRefusesWhatItCannotWrite )
     {
         TestServices::get().logger().clear();
 
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>( 600 );
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>( 600 );
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 256 );
 
         info.channels = 4;

@@ -5,7 +5,7 @@
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/DecoderTestHelper.h"
 #include "../Fixture/PngFileWriter.h"
-#include "../Fixture/StringOutputStream.h"
+#include "Support/StringOutput.h"
 #include "../Fixture/TestInputStream.h"
 
 #include <gtest/gtest.h>
@@ -411,7 +411,7 @@ TEST_F( ImageCodecPNGTest, EncodedImagesDecodeToTheSamePixels )
             pixels[i] = static_cast<std::uint8_t>(i * 31 + 7);
         }
 
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>();
         OutputStreamInterfacePtr stream( output );
 
         EncoderInterfacePtr encoder = s_encoder( stream, pitch );
@@ -447,7 +447,7 @@ TEST_F( ImageCodecPNGTest, EncoderRefusesWhatItCannotWrite )
 
     // One channel.
     {
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>();
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 8 );
 
         info.channels = 1;
@@ -460,7 +460,7 @@ TEST_F( ImageCodecPNGTest, EncoderRefusesWhatItCannotWrite )
     {
         TestServices::get().logger().clear();
 
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>( 40 );
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>( 40 );
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 32 );
 
         info.channels = 4;
@@ -470,7 +470,7 @@ TEST_F( ImageCodecPNGTest, EncoderRefusesWhatItCannotWrite )
 
     // A pitch narrower than a row.
     {
-        StringOutputStream * output = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * output = new FactorableUnique<Tavik::StringOutput>();
         EncoderInterfacePtr encoder = s_encoder( OutputStreamInterfacePtr( output ), 31 );
 
         info.channels = 4;

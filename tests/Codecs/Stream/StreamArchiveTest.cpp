@@ -10,7 +10,7 @@
 #include "../Fixture/ArchiveBlockWriter.h"
 #include "../Fixture/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../Fixture/StringOutputStream.h"
+#include "Support/StringOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F( StreamArchiveTest, TheCrcIsTheStandardOne )
     EXPECT_EQ( ArchiveBlockWriter::crc32( "" ), 0u );
 
     // The engine writes the same CRC over the compressed bytes.
-    StringOutputStream * out = new FactorableUnique<StringOutputStream>();
+    Tavik::StringOutput * out = new FactorableUnique<Tavik::StringOutput>();
     OutputStreamInterfacePtr stream = out;
 
     const std::string text = s_sample();
@@ -130,7 +130,7 @@ TEST_F( StreamArchiveTest, EngineWrittenBlocksRoundTrip )
 
     for( bool crc : { false, true } )
     {
-        StringOutputStream * out = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * out = new FactorableUnique<Tavik::StringOutput>();
         OutputStreamInterfacePtr stream = out;
 
         ASSERT_TRUE( Helper::writeStreamArchiveData( CodecsEnvironment::provider(), stream, s_lz4(), s_HTF1, 2, crc, text.data(), static_cast<std::uint32_t>(text.size()) ) );
@@ -237,7 +237,7 @@ TEST_F( StreamArchiveTest, AnUncompressedSizeTheBytesCannotMakeTakesNoBuffer )
 
     for( const char * name : { "lz4", "zip" } )
     {
-        StringOutputStream * out = new FactorableUnique<StringOutputStream>();
+        Tavik::StringOutput * out = new FactorableUnique<Tavik::StringOutput>();
         OutputStreamInterfacePtr stream = out;
         ASSERT_TRUE( Helper::writeStreamArchiveBuffer( CodecsEnvironment::provider(), stream, CodecsEnvironment::archivator( name ), false, zeros.data(), static_cast<std::uint32_t>(zeros.size()) ) ) << name;
 
@@ -358,7 +358,7 @@ TEST_F( StreamArchiveTest, WriteFailuresNameTheField )
     {
         TestServices::get().logger().clear();
 
-        OutputStreamInterfacePtr stream = new FactorableUnique<StringOutputStream>( c.limit );
+        OutputStreamInterfacePtr stream = new FactorableUnique<Tavik::StringOutput>( c.limit );
         EXPECT_FALSE( Helper::writeStreamArchiveData( CodecsEnvironment::provider(), stream, s_lz4(), s_HTF1, 2, true, text.data(), static_cast<std::uint32_t>(text.size()) ) ) << c.limit;
         EXPECT_TRUE( TestServices::get().logger().contains( c.message ) ) << c.limit << ": " << TestServices::get().logger().text();
     }
