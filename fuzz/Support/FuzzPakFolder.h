@@ -5,7 +5,6 @@
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
 #include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/PluginInterface.h"
 
@@ -49,7 +48,7 @@ namespace Tavik
             pak = this->cs( "Pak" );
             fileService->mountFileSystem( pak, this->cs( (folder.string() + "/").c_str() ), this->cs( "dir" ) );
 
-            TestServices::get().add<CacheServiceInterface>( &serviceCreateCacheService )->initialize();
+            TestServices::get().cacheService();
             TestServices::get().add<ArchiveServiceInterface>( &serviceCreateArchiveService );
 
             initPluginLZ4( &lz4 );

@@ -2,17 +2,13 @@
 // block, read by the image decoder that the first byte picks: each resource is validated,
 // compiled and released, and ends with no reference left, whatever the file holds.
 
-#include "Support/FuzzServices.h"
+#include "Support/FuzzPakFolder.h"
 
 #include "DescriptionCompiler.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
-#include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
 #include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
 #include "Interface/LoaderServiceInterface.h"
 #include "Interface/PluginInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
@@ -21,64 +17,37 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
-#include "System/Win32FileGroup/Win32FileGroupDirectory.h"
-
 #include "Foundation/Consts/Consts.h"
-#include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Stringize/StringizeHelper.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace
 {
     const char * const s_codecs[] = {"pngImage", "jpegImage", "webpImage", "pvrImage", "etcImage", "ddsImage", "htfImage", "acfImage"};
 
-    // One data block per decoder, all naming the one file "image", in a pak over a folder of
-    // its own in the temporary folder. No render services: image resources validate and fail
-    // to compile, the image data decodes.
+    // One data block per decoder, all naming the one file "image" of the fuzz pak. No render
+    // services: image resources validate and fail to compile, the image data decodes.
     struct Resources
+        : Tavik::FuzzPakFolder
     {
-        Tavik::ServiceProviderInterface * provider;
         Tavik::ResourceServiceInterface * resources = nullptr;
-        Tavik::PluginInterface * lz4 = nullptr;
         Tavik::PluginInterface * imageCodecs = nullptr;
-        std::filesystem::path folder;
-        tessel::const_string pak;
 
         Resources()
-            : provider( Tavik::TestServices::get().provider() )
+            : Tavik::FuzzPakFolder( "dovaline-image-resources-fuzz-" )
         {
-            folder = std::filesystem::temp_directory_path() / ("dovaline-image-resources-fuzz-" + std::to_string( std::random_device()() ));
-            std::filesystem::create_directories( folder );
-
             Tavik::TestServices & services = Tavik::TestServices::get();
-            services.threadService();
 
-            Tavik::FileServiceInterface * fileService = services.add<Tavik::FileServiceInterface>( &Tavik::serviceCreateFileService );
-            fileService->initialize();
-            fileService->registerFileGroupFactory( this->cs( "dir" ), new Tavik::FactorableUnique<Tavik::FactoryDefault<Tavik::Win32FileGroupDirectory>>() );
-
-            pak = this->cs( "Pak" );
-
-            services.add<Tavik::CacheServiceInterface>( &Tavik::serviceCreateCacheService )->initialize();
-            services.add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
             services.add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService )->initialize();
             services.add<Tavik::PrototypeServiceInterface>( &Tavik::serviceCreatePrototypeService );
             services.add<Tavik::Consts>( &Tavik::serviceCreateConsts )->initialize();
 
             resources = services.add<Tavik::ResourceServiceInterface>( &Tavik::serviceCreateResourceService );
 
-            bool successful = fileService->mountFileSystem( pak, this->cs( (folder.string() + "/").c_str() ), this->cs( "dir" ) )
-                && Tavik::initPluginLZ4( &lz4 )
-                && lz4->initialize( provider )
-                && Tavik::initPluginImageCodec( &imageCodecs )
+            bool successful = Tavik::initPluginImageCodec( &imageCodecs )
                 && imageCodecs->initialize( provider )
                 && services.add<Tavik::LoaderServiceInterface>( &Tavik::serviceCreateLoaderService )->initialize( this->cs( "protocol.xml" ) )
                 && resources->initialize()
@@ -98,7 +67,7 @@ namespace
                     "<ResourceCursorICO Name=\"Cursor_" + codec + "\" Type=\"ResourceCursorICO\" Path=\"image\"/>"
                     "</DataBlock>", block );
 
-                this->put( codec + ".bin", block );
+                this->put( (codec + ".bin").c_str(), block );
 
                 successful = successful && resources->loadResource( pak, this->cs( (codec + ".bin").c_str() ) );
             }
@@ -112,20 +81,6 @@ namespace
         ~Resources()
         {
             resources->finalize();
-
-            std::error_code ignored;
-            std::filesystem::remove_all( folder, ignored );
-        }
-
-        tessel::const_string cs( const char * _text ) const
-        {
-            return Tavik::Helper::stringizeString( provider, _text, (std::size_t)-1 );
-        }
-
-        void put( const std::string & _name, const std::string & _bytes ) const
-        {
-            std::ofstream file( folder / _name, std::ios::binary | std::ios::trunc );
-            file.write( _bytes.data(), static_cast<std::streamsize>(_bytes.size()) );
         }
 
         void use( const std::string & _name ) const
