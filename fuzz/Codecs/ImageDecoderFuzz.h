@@ -39,40 +39,11 @@ namespace Tavik
         }
     };
 
-    // "CacheService" in the tests' provider for the program's run; made after the provider,
-    // so taken down before it.
-    class CodecFuzzServices
-    {
-    public:
-        CodecFuzzServices()
-            : m_provider( TestServices::get().provider() )
-            , m_cacheService( nullptr )
-        {
-            TestServices::get().threadService();
-
-            if( serviceCreateCacheService( &m_cacheService ) == false
-                || m_provider->registerService( "CacheService", m_cacheService ) == false
-                || m_cacheService->initialize() == false )
-            {
-                std::abort();
-            }
-        }
-
-        ~CodecFuzzServices()
-        {
-            m_cacheService->finalize();
-            m_provider->unregisterService( "CacheService" );
-            serviceDestroyCacheService( m_cacheService );
-        }
-
-    private:
-        ServiceProviderInterface * m_provider;
-        CacheServiceInterface * m_cacheService;
-    };
-
+    // The tests' provider with "CacheService" for the program's run.
     inline ServiceProviderInterface * codecFuzzProvider()
     {
-        static CodecFuzzServices services;
+        static CacheServiceInterface * cacheService = TestServices::get().cacheService();
+        (void)cacheService;
 
         return fuzzProvider();
     }

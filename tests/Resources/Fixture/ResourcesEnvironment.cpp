@@ -61,7 +61,7 @@ namespace DovalineTest
                 pak = s_cs( "Pak" );
                 fileService->mountFileSystem( pak, s_cs( "Pak/" ), s_cs( "memory" ) );
 
-                services.add<Tavik::CacheServiceInterface>( &Tavik::serviceCreateCacheService )->initialize();
+                services.cacheService();
                 services.add<Tavik::ArchiveServiceInterface>( &Tavik::serviceCreateArchiveService );
 
                 Tavik::initPluginLZ4( &lz4 );
