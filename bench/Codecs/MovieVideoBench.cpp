@@ -13,9 +13,9 @@
 #include "Codecs/Stream/StreamArchive.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/MovieFramePackInterface.h"
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

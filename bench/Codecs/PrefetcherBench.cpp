@@ -11,12 +11,12 @@
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -2,7 +2,7 @@
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
-#include "Interface/InputServiceInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
 
 #include "Support/TestServices.h"
 

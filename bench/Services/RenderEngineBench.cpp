@@ -4,13 +4,13 @@
 // call glFinish before the clock is read, or the software renderer returns before drawing.
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 

@@ -8,9 +8,9 @@
 #include "Codecs/Fixture/SoundFileWriter.h"
 #include "Codecs/Fixture/TestInputStream.h"
 
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Stream/MemoryInput.h"

@@ -1,9 +1,9 @@
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/LogServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/tessel/const_string.h"

@@ -7,7 +7,7 @@
 
 #include "Codecs/ImageDecoderFuzz.h"
 
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

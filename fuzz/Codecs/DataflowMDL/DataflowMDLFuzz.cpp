@@ -6,7 +6,7 @@
 
 #include "Codecs/ImageDecoderFuzz.h"
 
-#include "Interface/Model3DInterface.h"
+#include "Interface/Data/Model3DInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

@@ -3,7 +3,7 @@
 
 #include "Codecs/FileGroupZip/ZipFormat.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -6,7 +6,7 @@
 
 #include "Codecs/ImageDecoderFuzz.h"
 
-#include "Interface/PickCodecInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

@@ -4,7 +4,7 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"

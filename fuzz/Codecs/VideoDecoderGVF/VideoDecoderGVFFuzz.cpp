@@ -6,7 +6,7 @@
 
 #include "Codecs/ImageDecoderFuzz.h"
 
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/TextureHelper.h"
 

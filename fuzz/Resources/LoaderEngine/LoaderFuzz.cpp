@@ -6,7 +6,7 @@
 
 #include "MetadataFile.h"
 
-#include "Interface/LoaderServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Font.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/DecoderFactoryInterface.h"
-#include "Interface/EncoderFactoryInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Codec/DecoderFactoryInterface.h"
+#include "Interface/Codec/EncoderFactoryInterface.h"
 
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ConverterInterface.h"
+#include "Interface/Codec/ConverterInterface.h"
 
 namespace Tavik
 {

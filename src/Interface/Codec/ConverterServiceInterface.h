@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/ConverterFactoryInterface.h"
-#include "Interface/ConverterInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Codec/ConverterFactoryInterface.h"
+#include "Interface/Codec/ConverterInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/CodecFactoryInterface.h"
-#include "Interface/DecoderInterface.h"
+#include "Interface/Codec/CodecFactoryInterface.h"
+#include "Interface/Codec/DecoderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/DecoderInterface.h"
-#include "Interface/EncoderInterface.h"
+#include "Interface/Codec/DecoderInterface.h"
+#include "Interface/Codec/EncoderInterface.h"
 
 #include "Foundation/PixelFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DecoderInterface.h"
+#include "Interface/Codec/DecoderInterface.h"
 
 #include "Foundation/PixelFormat.h"
 

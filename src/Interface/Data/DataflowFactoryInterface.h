@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DataflowInterface.h"
+#include "Interface/Data/DataflowInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"

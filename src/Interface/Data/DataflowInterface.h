@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/DataInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/Data/DataInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"

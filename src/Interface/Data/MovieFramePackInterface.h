@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DataInterface.h"
+#include "Interface/Data/DataInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/intrusive_ptr.h"

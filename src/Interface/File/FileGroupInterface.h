@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/FileInputStreamInterface.h"
-#include "Interface/FileMappedInterface.h"
-#include "Interface/FileOutputStreamInterface.h"
+#include "Interface/File/FileInputStreamInterface.h"
+#include "Interface/File/FileMappedInterface.h"
+#include "Interface/File/FileOutputStreamInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/const_string.h"

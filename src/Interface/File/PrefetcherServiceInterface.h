@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/DataInterface.h"
-#include "Interface/ImageCodecInterface.h"
-#include "Interface/SoundCodecInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Data/DataInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/InputSystemHandler.h"
+#include "Interface/Input/InputSystemHandler.h"
 
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/tessel/stl_allocator.h"

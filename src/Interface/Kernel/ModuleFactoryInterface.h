@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ModuleInterface.h"
+#include "Interface/Kernel/ModuleInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ModuleFactoryInterface.h"
-#include "Interface/ServiceInterface.h"
+#include "Interface/Kernel/ModuleFactoryInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/Observer.h"
-#include "Interface/VisitorObserver.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Kernel/Observer.h"
+#include "Interface/Kernel/VisitorObserver.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/PrototypeGeneratorInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/EMessageLevel.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Log/EMessageLevel.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/ParticleEmitterContainerInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

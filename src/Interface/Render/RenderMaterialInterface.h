@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/EPrimitiveType.h"
-#include "Interface/RenderStage.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Render/RenderStage.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/RenderMaterialInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

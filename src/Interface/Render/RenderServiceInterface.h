@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/RenderSystemListener.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderViewportInterface.h"
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Render/RenderSystemListener.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/Math/box2f.h"
 #include "Foundation/Math/mat4f.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Interface/EBlendFactor.h"
-#include "Interface/ETextureAddressMode.h"
-#include "Interface/ETextureArgument.h"
-#include "Interface/ETextureFilter.h"
-#include "Interface/ETextureOp.h"
+#include "Interface/Render/EBlendFactor.h"
+#include "Interface/Render/ETextureAddressMode.h"
+#include "Interface/Render/ETextureArgument.h"
+#include "Interface/Render/ETextureFilter.h"
+#include "Interface/Render/ETextureOp.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderImageInterface.h"
+#include "Interface/Render/RenderImageInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/FactorablePtr.h"

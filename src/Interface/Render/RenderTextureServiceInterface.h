@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/RenderImageInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Render/RenderImageInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/PixelFormat.h"

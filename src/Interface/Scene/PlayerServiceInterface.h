@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/SceneChangeCallbackInterface.h"
-#include "Interface/SceneRemoveCallbackInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Scene/SceneChangeCallbackInterface.h"
+#include "Interface/Scene/SceneRemoveCallbackInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/stl_allocator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ScheduleListener.h"
+#include "Interface/Scene/ScheduleListener.h"
 
 #include "Foundation/Factory/Factorable.h"
 

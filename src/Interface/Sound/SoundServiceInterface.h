@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundListenerInterface.h"
-#include "Interface/SoundVolumeProviderInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Sound/SoundListenerInterface.h"
+#include "Interface/Sound/SoundVolumeProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

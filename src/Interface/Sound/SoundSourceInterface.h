@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/SoundBufferInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundCodecInterface.h"
-#include "Interface/SoundSourceInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
+#include "Interface/Sound/SoundSourceInterface.h"
 
 namespace Tavik
 {

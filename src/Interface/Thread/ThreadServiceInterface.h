@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/ThreadMutexInterface.h"
-#include "Interface/ThreadQueueInterface.h"
-#include "Interface/ThreadTaskInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
+#include "Interface/Thread/ThreadQueueInterface.h"
+#include "Interface/Thread/ThreadTaskInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

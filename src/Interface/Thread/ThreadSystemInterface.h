@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
-#include "Interface/ThreadIdentity.h"
-#include "Interface/ThreadMutexInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
+#include "Interface/Thread/ThreadIdentity.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
 
 #include <cstdint>
 

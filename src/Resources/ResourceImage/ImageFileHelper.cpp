@@ -1,7 +1,7 @@
 #include "Resources/ResourceImage/ImageFileHelper.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

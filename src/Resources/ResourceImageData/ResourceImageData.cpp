@@ -3,9 +3,9 @@
 #include "Resources/ResourceImage/ImageFileHelper.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

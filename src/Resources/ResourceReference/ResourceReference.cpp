@@ -1,7 +1,7 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConverterServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,11 +2,11 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/SoundCodecInterface.h"
-#include "Interface/SoundServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

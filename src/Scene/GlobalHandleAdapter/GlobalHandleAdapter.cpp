@@ -1,9 +1,9 @@
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
 
-#include "Interface/GlobalHandleSystemInterface.h"
-#include "Interface/PlayerServiceInterface.h"
+#include "Interface/Input/GlobalHandleSystemInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventId.h"

@@ -1,10 +1,10 @@
 #include "Services/RenderEngine/RenderEngine.h"
 
-#include "Interface/EBufferLock.h"
-#include "Interface/ECompareFunction.h"
-#include "Interface/ECullMode.h"
-#include "Interface/EFillMode.h"
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/EBufferLock.h"
+#include "Interface/Render/ECompareFunction.h"
+#include "Interface/Render/ECullMode.h"
+#include "Interface/Render/EFillMode.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

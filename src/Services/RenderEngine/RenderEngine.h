@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderStage.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderStage.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

@@ -1,9 +1,9 @@
 #include "Services/RenderTextureManager/RenderTextureManager.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/GraveyardInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
 #include "Foundation/Log/Logger.h"

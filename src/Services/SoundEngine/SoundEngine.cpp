@@ -1,9 +1,9 @@
 #include "Services/SoundEngine/SoundEngine.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -1,4 +1,4 @@
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -3,7 +3,7 @@
 #include "Support/TestServices.h"
 #include "Codecs/ConverterEngine/ConverterEngine.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 

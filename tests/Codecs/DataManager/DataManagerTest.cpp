@@ -1,4 +1,4 @@
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,7 +2,7 @@
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/MovieFramePackWriter.h"

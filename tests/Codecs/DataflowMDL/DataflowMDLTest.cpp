@@ -2,7 +2,7 @@
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
-#include "Interface/Model3DInterface.h"
+#include "Interface/Data/Model3DInterface.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/ModelPackWriter.h"

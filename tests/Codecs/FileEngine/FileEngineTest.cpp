@@ -1,4 +1,4 @@
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

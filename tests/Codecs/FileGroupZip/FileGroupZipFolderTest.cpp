@@ -1,7 +1,7 @@
 // The zip group over a real folder group: paks on disk, streamed entries as file streams, and a
 // pak that changes under a mounted group.
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

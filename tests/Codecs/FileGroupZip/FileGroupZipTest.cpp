@@ -1,4 +1,4 @@
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

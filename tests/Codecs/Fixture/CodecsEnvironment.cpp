@@ -7,11 +7,11 @@
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -5,7 +5,7 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/EncoderFactory.h"
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include <cstdint>
 #include <vector>

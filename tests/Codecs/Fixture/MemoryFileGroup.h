@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileGroupInterface.h"
+#include "Interface/File/FileGroupInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/Stream/MemoryInput.h"

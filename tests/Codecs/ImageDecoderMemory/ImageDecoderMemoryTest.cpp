@@ -2,7 +2,7 @@
 #include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
 #include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
 
-#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
 
 #include "../Fixture/CodecsEnvironment.h"
 #include "../Fixture/CompressedImageFiles.h"

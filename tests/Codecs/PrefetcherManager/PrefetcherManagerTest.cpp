@@ -11,12 +11,12 @@
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 

@@ -3,7 +3,7 @@
 #include "Codecs/OggVorbisPlugin/OggVorbisPlugin.h"
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "Codecs/Codec/DecoderFactory.h"
 
-#include "Interface/SoundCodecInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

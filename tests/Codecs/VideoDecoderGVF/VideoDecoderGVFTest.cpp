@@ -2,8 +2,8 @@
 #include "Codecs/VideoCodecPlugin/VideoCodecPlugin.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,6 +1,6 @@
 #include "Foundation/Plugin/PluginService.h"
 
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

@@ -15,10 +15,10 @@
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/GraveyardInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

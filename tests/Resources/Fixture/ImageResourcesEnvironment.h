@@ -4,8 +4,8 @@
 
 #include "Resources/ResourceManager/ResourceManager.h"
 
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -12,10 +12,10 @@
 
 #include "Foundation/Consts/Consts.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

@@ -2,9 +2,9 @@
 
 #include "Support/TestLogger.h"
 
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

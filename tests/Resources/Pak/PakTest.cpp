@@ -9,9 +9,9 @@
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/ScriptServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Support/TestServices.h"
 

@@ -11,8 +11,8 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConverterServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"

@@ -4,7 +4,7 @@
 
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Interface/ConfigServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -12,7 +12,7 @@
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

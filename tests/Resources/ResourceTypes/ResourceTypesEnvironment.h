@@ -6,10 +6,10 @@
 
 #include "Codecs/Codec/VideoDecoder.h"
 
-#include "Interface/ParticleEmitterContainerInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/SoundBufferInterface.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
 
 #include <cstdint>
 #include <string>

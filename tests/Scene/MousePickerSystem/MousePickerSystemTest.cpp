@@ -2,8 +2,8 @@
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
-#include "Interface/InputServiceInterface.h"
-#include "Interface/RenderViewportInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
 
 #include "Support/TestServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -2,7 +2,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/Factory/FactorableUnique.h"

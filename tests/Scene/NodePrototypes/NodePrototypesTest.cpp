@@ -3,7 +3,7 @@
 #include "Scene/Scene/Scene.h"
 #include "Scene/Node/TestNode.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Support/TestServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 namespace Tavik
 {

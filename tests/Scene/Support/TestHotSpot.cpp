@@ -1,6 +1,6 @@
 #include "Scene/Support/TestHotSpot.h"
 
-#include "Interface/MousePickerSystemInterface.h"
+#include "Interface/Input/MousePickerSystemInterface.h"
 
 #include "Support/TestServices.h"
 

@@ -2,8 +2,8 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/ArrowInterface.h"
-#include "Interface/MousePickerTrapInterface.h"
+#include "Interface/Input/ArrowInterface.h"
+#include "Interface/Input/MousePickerTrapInterface.h"
 
 #include "Foundation/Math/box2f.h"
 

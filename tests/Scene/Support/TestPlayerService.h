@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PlayerServiceInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

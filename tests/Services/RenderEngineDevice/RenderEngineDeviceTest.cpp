@@ -2,10 +2,10 @@
 
 #include "Services/RenderEngine/RenderEngine.h"
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 

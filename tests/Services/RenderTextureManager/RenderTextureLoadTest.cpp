@@ -6,7 +6,7 @@
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,11 @@
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

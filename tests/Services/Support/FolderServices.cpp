@@ -2,9 +2,9 @@
 
 #include "Services/Support/RenderTestEnvironment.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 

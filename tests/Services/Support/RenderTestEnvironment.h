@@ -4,10 +4,10 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 

@@ -7,9 +7,9 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

@@ -5,7 +5,7 @@
 #include "Support/PcmTestDecoder.h"
 #include "Support/TestServices.h"
 
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include <gtest/gtest.h>
 

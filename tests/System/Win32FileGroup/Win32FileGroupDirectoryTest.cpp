@@ -1,7 +1,7 @@
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
