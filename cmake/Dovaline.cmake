@@ -2,9 +2,11 @@
 
 # dovaline_test(NAME SOURCES... LIBS ... [LABELS ...] [SERIAL]): one GoogleTest program registered
 # with CTest. SERIAL: its tests run alone, for programs that check what happens in real time.
+# Test programs include the test support library from tests/ ("Support/...").
 function(dovaline_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(serial FALSE)
   if(ARG_SERIAL)
@@ -14,9 +16,11 @@ function(dovaline_test name)
 endfunction()
 
 # dovaline_bench(NAME SOURCES... LIBS ...): one Google Benchmark program, built but not run by tests.
+# Benchmarks include the test support library as the tests do.
 function(dovaline_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 

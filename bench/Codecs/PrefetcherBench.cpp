@@ -2,7 +2,7 @@
 // frames, against the main thread loading them itself. Reported: the time until all are ready
 // and the main thread's longest frame.
 
-#include "Codecs/Fixture/PngFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
 
 #include "Support/TestServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "Support/FuzzServices.h"
 
-#include "Codecs/Fixture/TestInputStream.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 

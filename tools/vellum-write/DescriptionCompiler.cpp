@@ -1,8 +1,8 @@
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "MetadataFile.h"
-#include "PayloadWriter.h"
-#include "VellumSchema.h"
+#include "vellum-write/MetadataFile.h"
+#include "vellum-write/PayloadWriter.h"
+#include "vellum-write/VellumSchema.h"
 
 #include <expat.h>
 

@@ -6,7 +6,7 @@
 // --payload writes the payload alone (string table and records, before compression), for
 // looking at the bytes. Nothing is written when the description has an error.
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include <cstdio>
 #include <fstream>

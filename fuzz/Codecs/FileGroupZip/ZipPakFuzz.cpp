@@ -10,8 +10,8 @@
 #include "Support/FuzzServices.h"
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
 #include "Interface/Codec/PickCodecInterface.h"
 

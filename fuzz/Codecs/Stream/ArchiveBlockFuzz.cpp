@@ -11,7 +11,7 @@
 
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
 #include "Interface/Codec/VideoCodecInterface.h"
 

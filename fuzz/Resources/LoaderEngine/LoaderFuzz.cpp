@@ -4,7 +4,7 @@
 
 #include "Support/FuzzPakFolder.h"
 
-#include "MetadataFile.h"
+#include "vellum-write/MetadataFile.h"
 
 #include "Interface/Resource/LoaderServiceInterface.h"
 

@@ -4,7 +4,7 @@
 
 #include "Support/FuzzPakFolder.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 

@@ -3,8 +3,8 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>

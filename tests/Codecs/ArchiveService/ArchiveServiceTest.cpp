@@ -6,8 +6,8 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Foundation/Stream/MemoryCacheInput.h"
 #include "Foundation/Stream/MemoryInput.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <gtest/gtest.h>
 

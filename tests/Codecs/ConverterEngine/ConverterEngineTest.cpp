@@ -7,7 +7,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <gtest/gtest.h>
 

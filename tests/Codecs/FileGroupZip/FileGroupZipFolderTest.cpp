@@ -5,10 +5,10 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../Fixture/FixtureFiles.h"
-#include "../Fixture/ZipPakWriter.h"
+#include "Support/Codecs/FixtureFiles.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include <gtest/gtest.h>
 

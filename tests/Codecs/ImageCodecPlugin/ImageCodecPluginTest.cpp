@@ -20,10 +20,10 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/PngFileWriter.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "Codecs/ImageDecoderACF/ImageDecoderACF.h"
 #include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CompressedImageFiles.h"
-#include "../Fixture/OwnFormatTestHelper.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CompressedImageFiles.h"
+#include "Support/Codecs/OwnFormatTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

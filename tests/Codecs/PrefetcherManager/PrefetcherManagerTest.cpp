@@ -1,11 +1,11 @@
 // Prefetching on the worker thread through the real file, codec, cache and data services, and
 // the texture manager and sound service taking the prefetched decoders.
 
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
-#include "Codecs/Fixture/PngFileWriter.h"
-#include "Codecs/Fixture/SoundFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"

@@ -1,4 +1,4 @@
-#include "SoundDecoderTestHelper.h"
+#include "Support/Codecs/SoundDecoderTestHelper.h"
 
 #include "Codecs/OggVorbisPlugin/OggVorbisPlugin.h"
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"

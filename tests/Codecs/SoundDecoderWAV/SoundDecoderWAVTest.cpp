@@ -1,6 +1,6 @@
-#include "SoundDecoderTestHelper.h"
+#include "Support/Codecs/SoundDecoderTestHelper.h"
 
-#include "../Fixture/SoundFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 

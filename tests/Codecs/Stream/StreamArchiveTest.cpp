@@ -7,8 +7,8 @@
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 #include "Support/StringOutput.h"
 

@@ -7,10 +7,10 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/TestInputStream.h"
-#include "../Fixture/VideoFileWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
+#include "Support/Codecs/VideoFileWriter.h"
 
 #include <gtest/gtest.h>
 

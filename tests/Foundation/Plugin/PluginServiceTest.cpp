@@ -5,7 +5,7 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
 #include "Support/TestServices.h"
-#include "Foundation/Plugin/PluginRecorder.h"
+#include "PluginRecorder.h"
 
 #include <gtest/gtest.h>
 

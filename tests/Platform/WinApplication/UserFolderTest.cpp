@@ -7,7 +7,7 @@
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <csignal>
 #include <dirent.h>

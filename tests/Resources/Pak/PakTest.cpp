@@ -1,9 +1,9 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "../../Codecs/Fixture/MemoryFileGroup.h"
-#include "../../Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/MemoryFileGroup.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/Pak/Pak.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"

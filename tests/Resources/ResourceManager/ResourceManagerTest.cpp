@@ -1,8 +1,8 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "../../Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"

@@ -1,9 +1,9 @@
 // The general group's registration, every type of it loaded from a zip pak and compiled and
 // released with exact counts, and the typed visits.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
-#include "ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 #include "Resources/ResourceHIT/ResourceHIT.h"

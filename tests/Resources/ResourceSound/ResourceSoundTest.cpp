@@ -1,6 +1,6 @@
 // Sound resources: record values, the buffer cache under cache and uncache, and validation.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceSound/ResourceSound.h"
 

@@ -1,6 +1,6 @@
 // Video resources: decoder options, the decoder cache under cache and uncache, and validation.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceVideo/ResourceVideo.h"
 

@@ -1,5 +1,5 @@
 #include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
-#include "Scene/Support/TestHotSpot.h"
+#include "Support/Scene/TestHotSpot.h"
 
 #include "Foundation/Math/PolygonHelper.h"
 

@@ -1,6 +1,6 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
-#include "Scene/Support/TestHotSpot.h"
+#include "Support/Scene/TestHotSpot.h"
 
 #include "Interface/Input/InputServiceInterface.h"
 #include "Interface/Render/RenderViewportInterface.h"

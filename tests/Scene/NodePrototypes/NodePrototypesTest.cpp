@@ -1,7 +1,7 @@
 #include "Scene/NodePrototypes/NodePrototypes.h"
 #include "Scene/Entity/Entity.h"
 #include "Scene/Scene/Scene.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 

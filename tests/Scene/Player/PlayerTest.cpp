@@ -1,6 +1,6 @@
 #include "Scene/Player/Player.h"
-#include "Scene/Node/TestNode.h"
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/TestNode.h"
+#include "Support/Scene/StubRenderService.h"
 
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"

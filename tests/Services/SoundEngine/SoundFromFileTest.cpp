@@ -1,9 +1,9 @@
 // From a file in a mounted folder, through the codec service and a sound decoder, the sound
 // service and its streaming worker, to OpenAL Soft's wave writer, and back as samples.
 
-#include "System/OALSoundSystem/WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include "Support/TestServices.h"
 

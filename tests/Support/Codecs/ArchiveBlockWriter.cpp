@@ -1,4 +1,4 @@
-#include "ArchiveBlockWriter.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
 
 #include <lz4.h>
 #include <lz4hc.h>

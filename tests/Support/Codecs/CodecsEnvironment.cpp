@@ -1,6 +1,6 @@
-#include "CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include "Support/TestServices.h"
 

@@ -1,4 +1,4 @@
-#include "JpegFileWriter.h"
+#include "Support/Codecs/JpegFileWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

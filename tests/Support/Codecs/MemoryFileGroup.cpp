@@ -1,4 +1,4 @@
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ArchiveBlockWriter.h"
-#include "CompressedImageFiles.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CompressedImageFiles.h"
 
 #include <cstdint>
 #include <string>

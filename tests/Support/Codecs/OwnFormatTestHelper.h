@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecoderTestHelper.h"
+#include "Support/Codecs/DecoderTestHelper.h"
 #include "Support/StringOutput.h"
 
 #include "Foundation/Factory/FactorableUnique.h"

@@ -1,4 +1,4 @@
-#include "PngFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
 
 #include <png.h>
 

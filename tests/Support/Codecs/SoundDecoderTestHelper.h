@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include "Support/TestServices.h"
 

@@ -1,4 +1,4 @@
-#include "SoundFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,4 +1,4 @@
-#include "ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include "Foundation/tessel/allocator.h"
 

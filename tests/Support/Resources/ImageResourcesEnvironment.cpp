@@ -1,13 +1,13 @@
-#include "ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
-#include "ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 #include "Support/TestServices.h"
 
-#include "DescriptionCompiler.h"
-#include "PngFileWriter.h"
-#include "ZipPakWriter.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"

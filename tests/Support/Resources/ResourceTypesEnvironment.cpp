@@ -1,6 +1,6 @@
-#include "ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
-#include "ArchiveBlockWriter.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
 
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"

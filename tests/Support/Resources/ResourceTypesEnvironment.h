@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
 #include "Resources/ResourceImage/ResourceImage.h"
 

@@ -1,11 +1,11 @@
-#include "ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
 #include "Support/TestServices.h"
 
-#include "../../Codecs/Fixture/MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
-#include "DescriptionCompiler.h"
-#include "MetadataFile.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/MetadataFile.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 #include "Codecs/ZipPlugin/ZipPlugin.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"

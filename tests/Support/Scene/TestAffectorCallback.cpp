@@ -1,4 +1,4 @@
-#include "Scene/Affectorable/TestAffectorCallback.h"
+#include "Support/Scene/TestAffectorCallback.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"

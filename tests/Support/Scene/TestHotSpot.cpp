@@ -1,4 +1,4 @@
-#include "Scene/Support/TestHotSpot.h"
+#include "Support/Scene/TestHotSpot.h"
 
 #include "Interface/Input/MousePickerSystemInterface.h"
 

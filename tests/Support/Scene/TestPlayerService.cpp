@@ -1,4 +1,4 @@
-#include "Scene/Support/TestPlayerService.h"
+#include "Support/Scene/TestPlayerService.h"
 
 #include "Support/TestServices.h"
 

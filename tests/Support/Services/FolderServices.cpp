@@ -1,6 +1,6 @@
-#include "Services/Support/FolderServices.h"
+#include "Support/Services/FolderServices.h"
 
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"

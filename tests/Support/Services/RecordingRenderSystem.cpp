@@ -1,4 +1,4 @@
-#include "RecordingRenderSystem.h"
+#include "Support/Services/RecordingRenderSystem.h"
 
 #include <algorithm>
 #include <cstdarg>

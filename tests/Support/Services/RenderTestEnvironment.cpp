@@ -1,4 +1,4 @@
-#include "RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include "Services/RenderEngine/RenderEngine.h"
 

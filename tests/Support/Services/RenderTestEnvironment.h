@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordingRenderSystem.h"
+#include "Support/Services/RecordingRenderSystem.h"
 
 #include "Support/TestServices.h"
 

@@ -1,4 +1,4 @@
-#include "WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
 #include <chrono>
 #include <cstdlib>

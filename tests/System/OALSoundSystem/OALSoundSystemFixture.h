@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
 #include "Support/PcmTestDecoder.h"
 #include "Support/TestServices.h"

@@ -7,8 +7,8 @@
 #include "Foundation/Factory/FactoryDefault.h"
 
 #include "Support/TestServices.h"
-#include "Foundation/tessel/ConstStringTestHolder.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <algorithm>
 #include <random>

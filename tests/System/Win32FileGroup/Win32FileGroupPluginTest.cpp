@@ -7,7 +7,7 @@
 
 #include "Support/TestServices.h"
 #include "Foundation/Stringize/StringizeHelper.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <string>
 
