@@ -175,6 +175,9 @@ namespace Tavik
 
         std::uint32_t vertexFillCapacity_() const;
 
+        // Whether _count more fit after _position within _capacity, without overflowing.
+        static bool s_fits( std::uint32_t _position, std::uint32_t _count, std::uint32_t _capacity );
+
     protected:
         RenderSystemInterface * m_renderSystem;
 
