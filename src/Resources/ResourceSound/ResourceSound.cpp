@@ -2,12 +2,11 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Kernel/ConfigServiceInterface.h"
-#include "Interface/File/FileServiceInterface.h"
 #include "Interface/Codec/SoundCodecInterface.h"
 #include "Interface/Sound/SoundServiceInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -136,44 +135,21 @@ namespace Tavik
 
     bool ResourceSound::_isValid()
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( m_category, m_filePath, m_isStreamable ) : nullptr;
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceSound::_isValid: %s can't open sound file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        DecoderInterfacePtr decoder = codecService != nullptr ? codecService->createDecoder( m_codecType ) : nullptr;
+        FileDecoderRequest request;
+        request.group = m_category;
+        request.path = m_filePath;
+        request.codec = m_codecType;
+        request.streaming = m_isStreamable;
+        request.name = this->getName().c_str();
+        request.noFile = "ResourceSound::_isValid: {name} can't open sound file {group}:{path}";
+        request.noDecoder = "SoundEngine::_isValid: {name} can't create sound decoder for file {group}:{path}";
+        request.notPrepared = "SoundEngine::_isValid: {name} can't initialize sound decoder for file {group}:{path}";
 
         // The data info is read as a sound's: a decoder of another family is no sound decoder.
-        if( dynamic_cast<SoundDecoderInterface *>(decoder.get()) == nullptr )
+        SoundDecoderInterfacePtr decoder = Helper::openFileDecoder<SoundDecoderInterface>( m_serviceProvider, request );
+
+        if( decoder == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::_isValid: %s can't create sound decoder for file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::_isValid: %s can't initialize sound decoder for file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
             return false;
         }
 
@@ -194,8 +170,8 @@ namespace Tavik
                 );
         }
 
+        // The decoder holds the file: both are let go before the buffer opens it again.
         decoder = nullptr;
-        stream = nullptr;
 
         SoundBufferInterfacePtr soundBuffer = this->createSoundBuffer();
 
