@@ -62,6 +62,8 @@ function(dovaline_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 
   get_filename_component(seeds "${ARG_SEEDS}" ABSOLUTE)
+  # What the seed scripts share (fuzz/Support/SeedWriter.py) writes part of every corpus.
+  file(GLOB seed_support "${PROJECT_SOURCE_DIR}/fuzz/Support/*.py")
   set(corpus "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}")
   set(stamp "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}.made")
   add_custom_command(OUTPUT "${stamp}"
@@ -69,7 +71,7 @@ function(dovaline_fuzz name)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${corpus}"
     COMMAND ${Python3_EXECUTABLE} "${seeds}" "${corpus}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
-    DEPENDS "${seeds}"
+    DEPENDS "${seeds}" ${seed_support}
     COMMENT "Seed corpus of ${name}"
     VERBATIM)
   add_custom_target(${name}Corpus ALL DEPENDS "${stamp}")

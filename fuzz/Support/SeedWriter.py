@@ -1,5 +1,7 @@
-"""The archive block of the engine's own files for the seed scripts: u32 CRC field (0), u32
-uncompressed size, u32 compressed size, then an lz4 block."""
+"""What the seed scripts share: the one lz4 block writer (every byte a literal), the archive block
+of the engine's own files (u32 CRC field 0, u32 uncompressed size, u32 compressed size, then an
+lz4 block), and the writing of a corpus folder. A seed script imports it with fuzz/Support on its
+path."""
 import os
 import struct
 import sys
