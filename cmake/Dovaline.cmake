@@ -57,9 +57,12 @@ function(dovaline_fuzz name)
     message(FATAL_ERROR "dovaline_fuzz(${name}): SEEDS names the script that writes its corpus")
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  add_executable(${name} ${ARG_SOURCES})
+  # Failing inputs go to the build folder, the prefix scripts/fuzz.sh gives, also when the program
+  # is started by hand (fuzz/Support/FuzzArtifacts.cpp).
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/Support/FuzzArtifacts.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${name} PRIVATE DOVALINE_FUZZ_ARTIFACTS="${CMAKE_BINARY_DIR}/fuzz/crashes/${name}-")
 
   get_filename_component(seeds "${ARG_SEEDS}" ABSOLUTE)
   # What the seed scripts share (fuzz/Support/SeedWriter.py) writes part of every corpus.

@@ -18,6 +18,16 @@ namespace Tavik
     // name) and "{group}", "{path}" and "{codec}" for the file's; a null message says nothing.
     struct FileDecoderRequest
     {
+        FileDecoderRequest() = default;
+
+        FileDecoderRequest( const tessel::const_string & _group, const tessel::const_string & _path, const tessel::const_string & _codec, const char * _name = "" )
+            : group( _group )
+            , path( _path )
+            , codec( _codec )
+            , name( _name )
+        {
+        }
+
         tessel::const_string group;
         tessel::const_string path;
         tessel::const_string codec;

@@ -254,11 +254,7 @@ namespace Tavik
             return false;
         }
 
-        FileDecoderRequest request;
-        request.group = m_category;
-        request.path = m_filePath;
-        request.codec = m_codecType;
-        request.name = this->getName().c_str();
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
         request.noFile = "ResourceHIT::_isValid {name} invalid open file {group}:{path}";
         request.noDecoder = "ResourceHIT::_isValid {name} file {group}:{path} invalid decoder {codec}";
         request.notPrepared = "ResourceHIT::_isValid {name} file {group}:{path} decoder initialize failed {codec}";
@@ -268,11 +264,7 @@ namespace Tavik
 
     bool ResourceHIT::_compile()
     {
-        FileDecoderRequest request;
-        request.group = m_category;
-        request.path = m_filePath;
-        request.codec = m_codecType;
-        request.name = this->getName().c_str();
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
         request.noFile = "ResourceHIT::_compile: '{name}' - hit file '{path}' not found";
         request.noDecoder = "ResourceHIT::_compile: '{name}' - hit file '{path}' invalid create decoder '{codec}'";
         request.notPrepared = "ResourceHIT::_compile: '{name}' - hit file '{path}' invalid initialize decoder '{codec}'";

@@ -40,11 +40,7 @@ namespace Tavik
 
             const String owner = String( _owner ) + " " + _name.c_str();
 
-            FileDecoderRequest request;
-            request.group = _category;
-            request.path = _path;
-            request.codec = _codecType;
-            request.name = owner.c_str();
+            FileDecoderRequest request( _category, _path, _codecType, owner.c_str() );
             request.noFile = "{name} invalid open file {group}:{path}";
             request.noDecoder = "{name} file {group}:{path} invalid decoder {codec}";
             request.notPrepared = "{name} file {group}:{path} decoder initialize failed {codec}";

@@ -85,10 +85,7 @@ namespace Tavik
 
     bool ResourceImageData::_compile()
     {
-        FileDecoderRequest request;
-        request.group = m_category;
-        request.path = m_filePath;
-        request.codec = m_codecType;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType );
         request.noFile = "ResourceImageData::_compile: Image file '{group}:{path}' was not found";
         request.noDecoder = "ResourceImageData::_compile: Image decoder '{codec}' for file '{group}:{path}' was not found";
         request.notPrepared = request.noDecoder;

@@ -135,12 +135,8 @@ namespace Tavik
 
     bool ResourceSound::_isValid()
     {
-        FileDecoderRequest request;
-        request.group = m_category;
-        request.path = m_filePath;
-        request.codec = m_codecType;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
         request.streaming = m_isStreamable;
-        request.name = this->getName().c_str();
         request.noFile = "ResourceSound::_isValid: {name} can't open sound file {group}:{path}";
         request.noDecoder = "SoundEngine::_isValid: {name} can't create sound decoder for file {group}:{path}";
         request.notPrepared = "SoundEngine::_isValid: {name} can't initialize sound decoder for file {group}:{path}";

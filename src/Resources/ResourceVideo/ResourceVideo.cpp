@@ -110,12 +110,8 @@ namespace Tavik
 
     VideoDecoderInterfacePtr ResourceVideo::makeDecoder_()
     {
-        FileDecoderRequest request;
-        request.group = m_category;
-        request.path = m_filePath;
-        request.codec = m_codecType;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
         request.streaming = true;
-        request.name = this->getName().c_str();
         request.noFile = "ResourceVideo::createVideDecoder '{name}' can't open video file '{path}'";
         request.noDecoder = "ResourceVideo::createVideDecoder '{name}' can't create video decoder for file '{path}'";
         request.noSetup = "ResourceVideo::createVideDecoder '{name}' can't setup options for file '{path}'";

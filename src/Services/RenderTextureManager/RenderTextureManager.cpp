@@ -173,10 +173,7 @@ namespace Tavik
 
     ImageDecoderInterfacePtr RenderTextureManager::createImageDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType )
     {
-        FileDecoderRequest request;
-        request.group = _fileGroup;
-        request.path = _fileName;
-        request.codec = _codecType;
+        FileDecoderRequest request( _fileGroup, _fileName, _codecType );
         request.noFile = "RenderEngine::createImageDecoder_: Image file '{group}:{path}' was not found";
         request.noDecoder = "RenderEngine::createImageDecoder_: Image decoder '{codec}' for file '{group}:{path}' was not found";
         request.notPrepared = "RenderEngine::createImageDecoder_: Image decoder '{codec}' for file '{group}:{path}' was not initialize";

@@ -358,10 +358,7 @@ namespace Tavik
                 );
         }
 
-        FileDecoderRequest request;
-        request.group = _fileGroup;
-        request.path = _path;
-        request.codec = _codecType;
+        FileDecoderRequest request( _fileGroup, _path, _codecType );
         request.streaming = _isStream;
         request.noFile = "SoundEngine::createSoundDecoder_: Can't open sound file {group}:{path}";
         request.noDecoder = "SoundEngine::createSoundDecoder_: Can't create sound decoder for file {group}:{path}";

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""The include rule, checked over the whole tree (CTest runs it as "IncludeRule").
+"""The checks of the tree's shape; CTest runs each of them.
 
-    scripts/check-includes.py [TOP]
-    scripts/check-includes.py --self-test    the check run on a small tree of its own
+    scripts/check-tree.py includes [TOP]       "IncludeRule": the include rule over the tree
+    scripts/check-tree.py includes-self-test   "IncludeRuleCatches": the include check on a small
+                                               tree of its own, where it must catch every crossing
+    scripts/check-tree.py twins [TOP]          "TestTwins": a test twin for every class folder
 
-Every quoted include is spelled from the root of what it names: "Interface/Render/...",
-"Foundation/Log/Logger.h", "Support/Codecs/CodecsEnvironment.h", "vellum-write/MetadataFile.h",
-or is a bare file name that lies beside the file that includes it. Refused, with the file and the
-line:
+The include rule. Every quoted include is spelled from the root of what it names:
+"Interface/Render/...", "Foundation/Log/Logger.h", "Support/Codecs/CodecsEnvironment.h",
+"vellum-write/MetadataFile.h", or is a bare file name that lies beside the file that includes it.
+Refused, with the file and the line:
   - a relative path ("../", "./"), in any of src, plugins, tests, bench, fuzz and tools;
   - in src and plugins, an include whose folder the including layer may not use (LAYERS below,
     the table of ARCHITECTURE.md), or that names no file of the tree;
@@ -18,6 +20,17 @@ line:
 The build shows each library only what it links, so most crossings fail to compile anyway; this
 check also closes what compiles: relative paths and folders that a neighbour's link happens to
 show.
+
+From a class to its tests in one step. Every class folder src/<Layer>/<Class>/ has its twin
+tests/<Layer>/<Class>/, which holds the class's tests, or a README.md whose links name the tests
+of the family that cover the class (the folder of the family's base or service). Listed, and a
+failure:
+  - class folders without a twin, or whose twin holds neither a test nor a README.md;
+  - a README.md link to a file that does not exist;
+  - folders of tests/<Layer>/ and fuzz/<Layer>/ that mirror no folder of src/<Layer>/ (shared
+    test code lives in tests/Support/<Layer>/, fuzz/Support/).
+src/Interface is grouped by family, not by class, and a flat layer (quillet) has no class folders.
+A library inside a layer's folder (src/Host/Magic, src/Modules/tracelane) is a layer of its own.
 """
 
 import os
@@ -47,9 +60,7 @@ LAYERS = {
     'Flarewick': ['Flarewick/', 'Host/Magic/', 'Interface/', 'Foundation/'],
 }
 
-# Roots that tests, benchmarks and fuzz programs include from besides src/: the test support
-# library (tests/Support, fuzz/Support) and the libraries of the tools.
-TOOL_ROOTS = ['tools']
+# Where the "Support/..." includes of tests, benchmarks and fuzz programs lie.
 SUPPORT_ROOTS = ['tests', 'fuzz']
 
 SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cpp', '.inl')
@@ -84,7 +95,7 @@ def exists_in_src(top, path):
     return re.fullmatch(r'Resources/Vellum/Meta_\w+\.h', path) is not None
 
 
-def check(top):
+def check_includes(top):
     problems = []
     tools = sorted(d for d in os.listdir(os.path.join(top, 'tools')) if os.path.isdir(os.path.join(top, 'tools', d)))
     layer_names = set(p.split('/')[0] for p in LAYERS) | set(os.listdir(os.path.join(top, 'src')))
@@ -180,7 +191,7 @@ def self_test():
             os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
             with open(os.path.join(top, name), 'w') as stream:
                 stream.write(text)
-        problems = check(top)
+        problems = check_includes(top)
     missed = [e for e in expected if not any(p.startswith(e) for p in problems)]
     extra = [p for p in problems if not any(p.startswith(e) for e in expected)]
     for line in missed:
@@ -192,19 +203,106 @@ def self_test():
     print('include rule: the check catches every crossing of its own test tree')
     return 0
 
+FAMILY_LAYERS = {'Interface'}
+NESTED_LAYERS = {'Host/Magic', 'Modules/tracelane'}
+TEST_SUFFIXES = ('.cpp', '.h', '.py')
+LINK = re.compile(r'\]\(([^)#]+)\)')
 
-def main():
-    if len(sys.argv) > 1 and sys.argv[1] == '--self-test':
-        return self_test()
-    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
-    problems = check(top)
+
+def folders(path):
+    if not os.path.isdir(path):
+        return []
+    return sorted(d for d in os.listdir(path) if os.path.isdir(os.path.join(path, d)) and not d.startswith('.') and d != '__pycache__')
+
+
+def layers(src):
+    found = []
+    for layer in folders(src):
+        found.append(layer)
+    for nested in sorted(NESTED_LAYERS):
+        if os.path.isdir(os.path.join(src, nested)):
+            found.append(nested)
+    return found
+
+
+def holds_files(path):
+    for _base, _dirs, files in os.walk(path):
+        if files:
+            return True
+    return False
+
+
+def check_twins(top):
+    src = os.path.join(top, 'src')
+    problems = []
+
+    for layer in layers(src):
+        if layer in FAMILY_LAYERS:
+            continue
+        for name in folders(os.path.join(src, layer)):
+            rel = layer + '/' + name
+            if rel in NESTED_LAYERS or not holds_files(os.path.join(src, rel)):
+                continue
+            twin = os.path.join(top, 'tests', rel)
+            if not os.path.isdir(twin):
+                problems.append('src/%s/ has no twin tests/%s/' % (rel, rel))
+                continue
+            files = os.listdir(twin)
+            readme = os.path.join(twin, 'README.md')
+            if not any(f.endswith(TEST_SUFFIXES) for f in files) and not os.path.isfile(readme):
+                problems.append('tests/%s/ holds neither a test nor a README.md naming the tests that cover it' % rel)
+            if os.path.isfile(readme):
+                with open(readme, encoding='utf-8') as stream:
+                    text = stream.read()
+                links = LINK.findall(text)
+                if not links:
+                    problems.append('tests/%s/README.md links no test' % rel)
+                for link in links:
+                    if not os.path.exists(os.path.normpath(os.path.join(twin, link))):
+                        problems.append('tests/%s/README.md links %s, which does not exist' % (rel, link))
+
+    for area in ('tests', 'fuzz'):
+        for layer in folders(os.path.join(top, area)):
+            if layer == 'Support':
+                continue
+            if not os.path.isdir(os.path.join(src, layer)):
+                problems.append('%s/%s/ mirrors no layer of src/' % (area, layer))
+                continue
+            for name in folders(os.path.join(top, area, layer)):
+                rel = layer + '/' + name
+                if rel in NESTED_LAYERS:
+                    continue
+                if not os.path.isdir(os.path.join(src, rel)):
+                    problems.append('%s/%s/ mirrors no folder of src/ (shared code goes to %s/Support/)' % (area, rel, area))
+        if area == 'tests':
+            for layer in folders(os.path.join(top, 'tests', 'Support')):
+                if not os.path.isdir(os.path.join(src, layer)):
+                    problems.append('tests/Support/%s/ is named after no layer of src/' % layer)
+
+    return problems
+
+
+def report(problems, name, good, bad):
     for problem in problems:
         print(problem)
     if problems:
-        print('include rule: %d includes break it' % len(problems))
+        print('%s: %d %s' % (name, len(problems), bad))
         return 1
-    print('include rule: every include keeps it')
+    print('%s: %s' % (name, good))
     return 0
+
+
+def main():
+    what = sys.argv[1] if len(sys.argv) > 1 else ''
+    top = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..'))
+    if what == 'includes':
+        return report(check_includes(top), 'include rule', 'every include keeps it', 'includes break it')
+    if what == 'includes-self-test':
+        return self_test()
+    if what == 'twins':
+        return report(check_twins(top), 'test twins', 'every class folder has its twin', 'problems')
+    print(__doc__)
+    return 2
 
 
 if __name__ == '__main__':
