@@ -172,8 +172,8 @@ def self_test():
         'src/Interface/File/X.h': '#include "Host/HandleTypes.h"\n#include "Host/Window/Window.h"\n',
         'src/Foundation/Log/Logger.h': '', 'src/Foundation/String.h': '', 'src/Host/HandleTypes.h': '',
         'src/Scene/Node/Node.h': '', 'src/Services/Render/Render.h': '',
-        'tests/Scene/Node/NodeTest.cpp': '#include "Scene/Node/TestNode.h"\n#include "Support/Scene/TestNode.h"\n#include "Fixture/Env.h"\n',
-        'tests/Support/Scene/TestNode.h': '',
+        'tests/Scene/Node/NodeTest.cpp': '#include "Scene/Node/NodeHelper.h"\n#include "Support/Scene/NodeHelper.h"\n#include "Fixture/Env.h"\n',
+        'tests/Support/Scene/NodeHelper.h': '',
         'tools/maker/Maker.cpp': '#include "maker/Maker.h"\n', 'tools/maker/Maker.h': '',
     }
     expected = [
@@ -183,7 +183,7 @@ def self_test():
         'src/Codecs/Bad/Bad.cpp:4: "Codecs/Bad/Gone.h": no such file in src',
         'src/Interface/File/X.h:2: "Host/Window/Window.h": layer Interface may not include from Host',
         'src/quillet/q.cpp:1: "Interface/File/X.h": layer quillet may not include from Interface',
-        'tests/Scene/Node/NodeTest.cpp:1: "Scene/Node/TestNode.h": no such file in src',
+        'tests/Scene/Node/NodeTest.cpp:1: "Scene/Node/NodeHelper.h": no such file in src',
         'tests/Scene/Node/NodeTest.cpp:3: "Fixture/Env.h": neither a folder of src',
     ]
     with tempfile.TemporaryDirectory(prefix='dovaline-include-rule-') as top:
