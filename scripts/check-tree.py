@@ -95,6 +95,22 @@ def exists_in_src(top, path):
     return re.fullmatch(r'Resources/Vellum/Meta_\w+\.h', path) is not None
 
 
+def unknown_include(top, include, first, tools, layer_names, support):
+    """Why an include of a test, benchmark, fuzz program or tool names no file it may use, or None."""
+    if support and first == 'Support':
+        if not any(os.path.isfile(os.path.join(top, root, include)) for root in SUPPORT_ROOTS):
+            return 'no such file in tests/Support or fuzz/Support'
+    elif first in tools:
+        if not os.path.isfile(os.path.join(top, 'tools', include)):
+            return 'no such file in tools'
+    elif first in layer_names:
+        if not exists_in_src(top, include):
+            return 'no such file in src' + (' (test helpers live in tests/Support/<Layer>/)' if support else '')
+    else:
+        return 'neither a folder of src, nor Support, nor a tool library' if support else 'neither a folder of src nor a tool library'
+    return None
+
+
 def check_includes(top):
     problems = []
     tools = sorted(d for d in os.listdir(os.path.join(top, 'tools')) if os.path.isdir(os.path.join(top, 'tools', d)))
@@ -134,30 +150,11 @@ def check_includes(top):
                         problems.append(where + ': no such file in src')
                     continue
 
-                if area == 'tools':
-                    own = rel.split('/')[1]
-                    if first == own or first in tools:
-                        if not os.path.isfile(os.path.join(top, 'tools', include)):
-                            problems.append(where + ': no such file in tools')
-                    elif first in layer_names:
-                        if not exists_in_src(top, include):
-                            problems.append(where + ': no such file in src')
-                    else:
-                        problems.append(where + ': neither a tool library nor a folder of src')
-                    continue
-
-                # tests, bench, fuzz
-                if first == 'Support':
-                    if not any(os.path.isfile(os.path.join(top, root, include)) for root in SUPPORT_ROOTS):
-                        problems.append(where + ': no such file in tests/Support or fuzz/Support')
-                elif first in tools:
-                    if not os.path.isfile(os.path.join(top, 'tools', include)):
-                        problems.append(where + ': no such file in tools')
-                elif first in layer_names:
-                    if not exists_in_src(top, include):
-                        problems.append(where + ': no such file in src (test helpers live in tests/Support/<Layer>/)')
-                else:
-                    problems.append(where + ': neither a folder of src, nor Support, nor a tool library')
+                # tests, bench, fuzz and tools: a file of src, of a tool's library, or of the
+                # test support library (not for tools)
+                problem = unknown_include(top, include, first, tools, layer_names, area != 'tools')
+                if problem is not None:
+                    problems.append(where + ': ' + problem)
     return problems
 
 
