@@ -6,6 +6,23 @@ namespace
         : public Direct3D9Fixture
     {
     protected:
+        // The device again, on a window twice the back buffer's size.
+        void reopenInLargerWindow()
+        {
+            m_vertexBuffer->Release();
+            m_vertexBuffer = nullptr;
+            m_indexBuffer->Release();
+            m_indexBuffer = nullptr;
+            m_device->Release();
+            m_device = nullptr;
+            HostWindow::destroy( m_window );
+            m_window = nullptr;
+
+            m_window = HostWindow::create( "Direct3D9Test", WIDTH * 2, HEIGHT * 2 );
+            ASSERT_NE( nullptr, m_window );
+            this->openDevice();
+        }
+
         // Draws the same scene through whichever path the device takes and checks it from the
         // top left: a clear bounded by a viewport, a quad, and a triangle culled by its winding.
         void checkOrientation()
@@ -133,16 +150,7 @@ TEST_F( DevicePixelCentreTest, EdgesOnPixelCentresFollowTheTopLeftRuleOnEveryPat
 TEST_F( DevicePixelCentreTest, EdgesOnPixelCentresFollowTheTopLeftRuleOffscreen )
 {
     // A window of another size: the back buffer is drawn offscreen and copied.
-    m_vertexBuffer->Release();
-    m_vertexBuffer = nullptr;
-    m_indexBuffer->Release();
-    m_indexBuffer = nullptr;
-    m_device->Release();
-    m_device = nullptr;
-    HostWindow::destroy( m_window );
-    m_window = HostWindow::create( "Direct3D9Test", WIDTH * 2, HEIGHT * 2 );
-    ASSERT_NE( nullptr, m_window );
-    this->openDevice();
+    this->reopenInLargerWindow();
 
     ASSERT_FALSE( HostDirect3D9DrawsToWindow( m_device ) );
     this->checkCentres( "offscreen back buffer" );
@@ -162,19 +170,7 @@ TEST_F( DeviceWindowTest, BackBufferOfTheWindowsSizeIsDrawnStraightIntoIt )
 
 TEST_F( DeviceWindowTest, BackBufferOfAnotherSizeIsDrawnOffscreenAndCopied )
 {
-    // A window twice the back buffer's size.
-    m_vertexBuffer->Release();
-    m_vertexBuffer = nullptr;
-    m_indexBuffer->Release();
-    m_indexBuffer = nullptr;
-    m_device->Release();
-    m_device = nullptr;
-    HostWindow::destroy( m_window );
-    m_window = nullptr;
-
-    m_window = HostWindow::create( "Direct3D9Test", WIDTH * 2, HEIGHT * 2 );
-    ASSERT_NE( nullptr, m_window );
-    this->openDevice();
+    this->reopenInLargerWindow();
 
     EXPECT_FALSE( HostDirect3D9DrawsToWindow( m_device ) );
     this->checkOrientation();
