@@ -84,6 +84,15 @@ def main(argv):
             if result.returncode != 0 or text not in result.stdout:
                 failures.append('--help without %r: %s' % (text, result.stdout[:200]))
 
+        # The guide shows the same listing, so that it never falls behind the schema.
+        guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'vellum-write', 'README.md')
+        with open(guide) as handle:
+            text = handle.read()
+        listing = result.stdout[result.stdout.find('<DataBlock>'):]
+        listing = listing[:listing.find('\n\n') + 1]
+        if '```\n' + listing + '```\n' not in text:
+            failures.append('the guide\'s listing differs from --help: run vellum-write --help and copy it')
+
         doubtful = os.path.join(scratch, 'doubtful.xml')
         with open(doubtful, 'w') as handle:
             handle.write(DOUBTFUL)
