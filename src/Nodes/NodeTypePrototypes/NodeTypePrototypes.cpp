@@ -1,5 +1,7 @@
 #include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
+#include "Nodes/Camera2D/Camera2D.h"
+#include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/Sprite/Sprite.h"
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
@@ -14,6 +16,8 @@ namespace Tavik
 
         // Start-up order; the other node types take their places as they come.
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
+        registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );
+        registrar.add<NodePrototypeGenerator<Camera2D, 128>>( "Camera2D" );
 
         return registrar.isSuccessful();
     }

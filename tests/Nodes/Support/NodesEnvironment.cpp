@@ -187,6 +187,30 @@ namespace Tavik
         m_notificationService->visitObservers( NOTIFICATION_WINDOW_MODE_CHANGED, &visitor );
     }
 
+    std::uint32_t NodesEnvironment::windowModeObservers() const
+    {
+        class Counter
+            : public VisitorObserver
+        {
+        public:
+            bool visit( Observer * _observer ) override
+            {
+                (void)_observer;
+
+                ++count;
+
+                return true;
+            }
+
+            std::uint32_t count = 0;
+        };
+
+        Counter counter;
+        m_notificationService->visitObservers( NOTIFICATION_WINDOW_MODE_CHANGED, &counter );
+
+        return counter.count;
+    }
+
     bool NodesEnvironment::beginFrame_()
     {
         if( m_renderService->beginScene() == false )

@@ -67,6 +67,9 @@ namespace Tavik
         // Sends the window-mode notification to every observer.
         void notifyWindowMode( bool _fullscreen, std::uint32_t _width, std::uint32_t _height );
 
+        // The observers of the window-mode notification now.
+        std::uint32_t windowModeObservers() const;
+
     public:
         // One frame: begin, a black full-window background, _draw, end. False when the frame
         // could not begin.

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Nodes/WindowModeSubscription/WindowModeSubscription.h"
+
+#include "Scene/Camera/Camera.h"
+#include "Scene/Node/Node.h"
+
+#include "Foundation/Math/mat4f.h"
+#include "Foundation/Resolution.h"
+#include "Foundation/Viewport.h"
+
+namespace Tavik
+{
+    // An orthogonal camera node. Its world matrix places the view; the renderport, a rectangle
+    // in the camera's own coordinates, is what it shows, cut to the game's viewport unless the
+    // renderport is fixed. The projection, the view and the renderport in world coordinates
+    // are each made again only when read after a change. A change that would make them
+    // infinite (an empty renderport, a singular matrix) is told once and the last good matrices
+    // stay.
+    class Camera2D
+        : public Node
+        , public Camera
+    {
+    public:
+        Camera2D();
+        ~Camera2D() override;
+
+    public:
+        void setRenderport( const Viewport & _renderport ) override;
+
+        void setFixedRenderport( bool _fixed );
+        bool getFixedRenderport() const
+        {
+            return m_fixedRenderport;
+        }
+
+    public:
+        const mt::mat4f & getCameraWorldMatrix() const override;
+        const mt::mat4f & getCameraWorldMatrixInv() const override;
+        const mt::mat4f & getCameraProjectionMatrix() const override;
+        const mt::mat4f & getCameraProjectionMatrixInv() const override;
+        const mt::mat4f & getCameraViewMatrix() const override;
+        const mt::mat4f & getCameraViewMatrixInv() const override;
+
+        const Viewport & getCameraRenderportWorld() const override;
+        const Viewport & getCameraRenderport() const override;
+
+        bool isOrthogonalProjection() const override;
+
+    public:
+        void notifyChangeWindowResolution( bool _fullscreen, Resolution _resolution );
+
+    protected:
+        bool _activate() override;
+        void _deactivate() override;
+        void _invalidateWorldMatrix() override;
+
+    protected:
+        void invalidateProjection_();
+
+        void updateMatrix_() const;
+        void updateViewMatrix_() const;
+        void updateRenderportWM_() const;
+
+        // The renderport cut to the game viewport, through the node's world matrix and back.
+        Viewport clampRenderport_() const;
+
+    protected:
+        Viewport m_renderport;
+
+        float m_near;
+        float m_far;
+
+        WindowModeSubscription m_windowMode;
+
+        mt::mat4f m_worldMatrix;
+        mutable mt::mat4f m_worldMatrixInv;
+        mutable mt::mat4f m_viewMatrix;
+        mutable mt::mat4f m_viewMatrixInv;
+        mutable mt::mat4f m_projectionMatrix;
+        mutable mt::mat4f m_projectionMatrixInv;
+        mutable Viewport m_renderportWM;
+
+        bool m_fixedRenderport;
+
+        mutable bool m_invalidateProjection;
+        mutable bool m_invalidateView;
+        mutable bool m_invalidateRenderportWM;
+
+        // A bad projection or view is told once until a good one comes again.
+        mutable bool m_badProjection;
+        mutable bool m_badView;
+    };
+}
