@@ -1,6 +1,7 @@
 #include "Nodes/Camera2D/Camera2D.h"
 
 #include "Nodes/CameraHelper/CameraHelper.h"
+#include "Nodes/CameraTarget2D/CameraTarget2D.h"
 
 #include "Interface/ApplicationInterface.h"
 #include "Interface/RenderServiceInterface.h"
@@ -85,6 +86,34 @@ namespace Tavik
         Node::_deactivate();
 
         m_windowMode.unsubscribe();
+    }
+
+    void Camera2D::_destroy()
+    {
+        TVectorFollowers followers;
+        followers.swap( m_followers );
+
+        for( CameraTarget2D * target : followers )
+        {
+            target->forgetCamera_();
+        }
+
+        Node::_destroy();
+    }
+
+    void Camera2D::addFollower_( CameraTarget2D * _target )
+    {
+        m_followers.push_back( _target );
+    }
+
+    void Camera2D::removeFollower_( CameraTarget2D * _target )
+    {
+        TVectorFollowers::iterator it = std::find( m_followers.begin(), m_followers.end(), _target );
+
+        if( it != m_followers.end() )
+        {
+            m_followers.erase( it );
+        }
     }
 
     void Camera2D::_invalidateWorldMatrix()

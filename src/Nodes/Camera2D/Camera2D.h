@@ -6,11 +6,16 @@
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Math/mat4f.h"
+#include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/Viewport.h"
 
+#include <vector>
+
 namespace Tavik
 {
+    class CameraTarget2D;
+
     // An orthogonal camera node. Its world matrix places the view; the renderport, a rectangle
     // in the camera's own coordinates, is what it shows, cut to the game's viewport unless the
     // renderport is fixed. The projection, the view and the renderport in world coordinates
@@ -55,8 +60,14 @@ namespace Tavik
         void _deactivate() override;
         void _invalidateWorldMatrix() override;
 
+        // The camera targets that move this camera let go of it before it goes.
+        void _destroy() override;
+
     protected:
         void invalidateProjection_();
+
+        void addFollower_( CameraTarget2D * _target );
+        void removeFollower_( CameraTarget2D * _target );
 
         void updateMatrix_() const;
         void updateViewMatrix_() const;
@@ -90,5 +101,10 @@ namespace Tavik
         // A bad projection or view is told once until a good one comes again.
         mutable bool m_badProjection;
         mutable bool m_badView;
+
+        typedef std::vector<CameraTarget2D *, tessel::stl_allocator<CameraTarget2D *>> TVectorFollowers;
+        TVectorFollowers m_followers;
+
+        friend class CameraTarget2D;
     };
 }

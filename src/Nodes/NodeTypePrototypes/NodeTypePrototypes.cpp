@@ -1,6 +1,10 @@
 #include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
+#include "Nodes/Camera3D/Camera3D.h"
+#include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Layer2D/Layer2D.h"
+#include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/Sprite/Sprite.h"
 
@@ -16,8 +20,12 @@ namespace Tavik
 
         // Start-up order; the other node types take their places as they come.
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
+        registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
+        registrar.add<NodePrototypeGenerator<Layer2DParallax, 128>>( "Layer2DParallax" );
         registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );
         registrar.add<NodePrototypeGenerator<Camera2D, 128>>( "Camera2D" );
+        registrar.add<NodePrototypeGenerator<CameraTarget2D, 128>>( "CameraTarget2D" );
+        registrar.add<NodePrototypeGenerator<Camera3D, 128>>( "Camera3D" );
 
         return registrar.isSuccessful();
     }
