@@ -5,8 +5,10 @@
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
+#include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/Sprite/Sprite.h"
+#include "Nodes/Window/Window.h"
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 
@@ -20,12 +22,14 @@ namespace Tavik
 
         // Start-up order; the other node types take their places as they come.
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
+        registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
         registrar.add<NodePrototypeGenerator<Layer2DParallax, 128>>( "Layer2DParallax" );
         registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );
         registrar.add<NodePrototypeGenerator<Camera2D, 128>>( "Camera2D" );
         registrar.add<NodePrototypeGenerator<CameraTarget2D, 128>>( "CameraTarget2D" );
         registrar.add<NodePrototypeGenerator<Camera3D, 128>>( "Camera3D" );
+        registrar.add<NodePrototypeGenerator<Window, 128>>( "Window" );
 
         return registrar.isSuccessful();
     }

@@ -93,7 +93,7 @@ namespace Tavik
         m_uvAlpha = m_uvImage;
         m_uv = m_uvImage;
 
-        m_size = mt::vec2f( float( m_width ), float( m_height ) );
+        m_size = m_hasToldSize == true ? m_toldSize : mt::vec2f( float( m_width ), float( m_height ) );
         m_maxSize = m_pictureMaxSize.x > 0.f ? m_pictureMaxSize : m_size;
 
         ++compiles;

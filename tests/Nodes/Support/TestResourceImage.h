@@ -29,6 +29,9 @@ namespace Tavik
         void setOffset( const mt::vec2f & _offset ) { m_offset = _offset; }
         void setMaxSize( const mt::vec2f & _maxSize ) { m_pictureMaxSize = _maxSize; }
 
+        // The size the resource tells, in place of the picture's.
+        void setToldSize( const mt::vec2f & _size ) { m_toldSize = _size; m_hasToldSize = true; }
+
         // The next compiles fail.
         bool failCompile = false;
 
@@ -49,5 +52,7 @@ namespace Tavik
         std::vector<std::uint32_t> m_texels;
         std::vector<std::uint32_t> m_alphaTexels;
         mt::vec2f m_pictureMaxSize = mt::vec2f( 0.f, 0.f );
+        mt::vec2f m_toldSize = mt::vec2f( 0.f, 0.f );
+        bool m_hasToldSize = false;
     };
 }
