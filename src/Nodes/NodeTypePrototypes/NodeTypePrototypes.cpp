@@ -6,8 +6,10 @@
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
+#include "Nodes/Model3D/Model3D.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/Sprite/Sprite.h"
+#include "Nodes/Video/Video.h"
 #include "Nodes/Window/Window.h"
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
@@ -23,6 +25,8 @@ namespace Tavik
         // Start-up order; the other node types take their places as they come.
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
+        registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
+        registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
         registrar.add<NodePrototypeGenerator<Layer2DParallax, 128>>( "Layer2DParallax" );
         registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );
