@@ -325,12 +325,6 @@ namespace Tavik
         const mt::mat4f & viewMatrixInv = this->getCameraViewMatrixInv();
         const mt::mat4f & worldMatrixInv = this->getCameraWorldMatrixInv();
 
-        mt::vec2f begin;
-        mt::mul_v2_m4( begin, renderport.begin, viewMatrixInv );
-        mt::mul_v2_m4( m_renderportWM.begin, begin, worldMatrixInv );
-
-        mt::vec2f end;
-        mt::mul_v2_m4( end, renderport.end, viewMatrixInv );
-        mt::mul_v2_m4( m_renderportWM.end, end, worldMatrixInv );
+        Helper::renderportToWorld( m_renderportWM, renderport, viewMatrixInv, worldMatrixInv );
     }
 }

@@ -43,5 +43,16 @@ namespace Tavik
 
             return true;
         }
+    
+        void renderportToWorld( Viewport & _out, const Viewport & _renderport, const mt::mat4f & _viewMatrixInv, const mt::mat4f & _worldMatrixInv )
+        {
+            mt::vec2f begin;
+            mt::mul_v2_m4( begin, _renderport.begin, _viewMatrixInv );
+            mt::mul_v2_m4( _out.begin, begin, _worldMatrixInv );
+
+            mt::vec2f end;
+            mt::mul_v2_m4( end, _renderport.end, _viewMatrixInv );
+            mt::mul_v2_m4( _out.end, end, _worldMatrixInv );
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "Nodes/Mesh2D/Mesh2D.h"
 
+#include "Nodes/HeldResource/HeldResource.h"
 #include "Nodes/ImageMaterial/ImageMaterial.h"
 #include "Nodes/MeshHelper/MeshHelper.h"
 
@@ -38,18 +39,10 @@ namespace Tavik
 
     void Mesh2D::setResourceImage( ResourceImage * _resourceImage )
     {
-        if( m_resourceImage == _resourceImage )
+        if( Helper::exchangeHeldResource( m_resourceImage, m_resourceImageHeld, _resourceImage ) == false )
         {
             return;
         }
-
-        if( m_resourceImageHeld == true )
-        {
-            m_resourceImage->decrementReference();
-            m_resourceImageHeld = false;
-        }
-
-        m_resourceImage = _resourceImage;
 
         m_invalidateUV = true;
         m_invalidateVertices = true;
@@ -179,12 +172,7 @@ namespace Tavik
 
     void Mesh2D::_release()
     {
-        if( m_resourceImageHeld == true )
-        {
-            m_resourceImage->decrementReference();
-        }
-
-        m_resourceImageHeld = false;
+        Helper::releaseHeldResource( m_resourceImage, m_resourceImageHeld );
 
         m_textures[0] = nullptr;
         m_textures[1] = nullptr;

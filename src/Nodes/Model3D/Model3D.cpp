@@ -1,5 +1,6 @@
 #include "Nodes/Model3D/Model3D.h"
 
+#include "Nodes/HeldResource/HeldResource.h"
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/ImageMaterial/ImageMaterial.h"
 #include "Nodes/MeshHelper/MeshHelper.h"
@@ -46,18 +47,10 @@ namespace Tavik
 
     void Model3D::setResourceModel3D( ResourceModel3D * _resourceModel )
     {
-        if( m_resourceModel == _resourceModel )
+        if( Helper::exchangeHeldResource( m_resourceModel, m_resourceModelHeld, _resourceModel ) == false )
         {
             return;
         }
-
-        if( m_resourceModelHeld == true )
-        {
-            m_resourceModel->decrementReference();
-            m_resourceModelHeld = false;
-        }
-
-        m_resourceModel = _resourceModel;
 
         this->recompile();
 
@@ -246,12 +239,7 @@ namespace Tavik
 
     void Model3D::_release()
     {
-        if( m_resourceModelHeld == true )
-        {
-            m_resourceModel->decrementReference();
-        }
-
-        m_resourceModelHeld = false;
+        Helper::releaseHeldResource( m_resourceModel, m_resourceModelHeld );
 
         if( m_camera != nullptr )
         {

@@ -1,5 +1,6 @@
 #include "Nodes/Sprite/Sprite.h"
 
+#include "Nodes/HeldResource/HeldResource.h"
 #include "Nodes/ImageMaterial/ImageMaterial.h"
 
 #include "Resources/ResourceImage/ResourceImage.h"
@@ -28,18 +29,10 @@ namespace Tavik
 
     void Sprite::setResourceImage( ResourceImage * _resourceImage )
     {
-        if( m_resourceImage == _resourceImage )
+        if( Helper::exchangeHeldResource( m_resourceImage, m_resourceImageHeld, _resourceImage ) == false )
         {
             return;
         }
-
-        if( m_resourceImageHeld == true )
-        {
-            m_resourceImage->decrementReference();
-            m_resourceImageHeld = false;
-        }
-
-        m_resourceImage = _resourceImage;
 
         this->recompile();
     }
@@ -97,12 +90,7 @@ namespace Tavik
 
     void Sprite::_release()
     {
-        if( m_resourceImageHeld == true )
-        {
-            m_resourceImage->decrementReference();
-        }
-
-        m_resourceImageHeld = false;
+        Helper::releaseHeldResource( m_resourceImage, m_resourceImageHeld );
 
         m_textures[0] = nullptr;
         m_textures[1] = nullptr;

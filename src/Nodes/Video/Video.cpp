@@ -1,5 +1,7 @@
 #include "Nodes/Video/Video.h"
 
+#include "Nodes/HeldResource/HeldResource.h"
+#include "Nodes/MeshHelper/MeshHelper.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
 
 #include "Interface/EPrimitiveType.h"
@@ -44,18 +46,10 @@ namespace Tavik
 
     void Video::setResourceVideo( ResourceVideo * _resourceVideo )
     {
-        if( m_resourceVideo == _resourceVideo )
+        if( Helper::exchangeHeldResource( m_resourceVideo, m_resourceVideoHeld, _resourceVideo ) == false )
         {
             return;
         }
-
-        if( m_resourceVideoHeld == true )
-        {
-            m_resourceVideo->decrementReference();
-            m_resourceVideoHeld = false;
-        }
-
-        m_resourceVideo = _resourceVideo;
 
         this->recompile();
     }
@@ -208,12 +202,7 @@ namespace Tavik
     {
         this->releaseDecoder_();
 
-        if( m_resourceVideoHeld == true )
-        {
-            m_resourceVideo->decrementReference();
-        }
-
-        m_resourceVideoHeld = false;
+        Helper::releaseHeldResource( m_resourceVideo, m_resourceVideoHeld );
 
         m_texture = nullptr;
         m_material = nullptr;
@@ -601,12 +590,7 @@ namespace Tavik
     {
         const RenderVertex2D * vertices = this->getVertices();
 
-        mt::reset( _boundingBox, mt::vec2f( vertices[0].position.x, vertices[0].position.y ) );
-
-        for( std::uint32_t index = 1; index != 4; ++index )
-        {
-            mt::add_internal_point( _boundingBox, mt::vec2f( vertices[index].position.x, vertices[index].position.y ) );
-        }
+        Helper::meshBoundingBox( _boundingBox, vertices, 4, mt::vec2f( 0.f, 0.f ) );
     }
 
     bool Video::_activate()

@@ -1,5 +1,7 @@
 #include "Nodes/Window/Window.h"
 
+#include "Nodes/HeldResource/HeldResource.h"
+#include "Nodes/MeshHelper/MeshHelper.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
 
 #include "Interface/EPrimitiveType.h"
@@ -44,18 +46,10 @@ namespace Tavik
 
     void Window::setResourceWindow( ResourceWindow * _resourceWindow )
     {
-        if( m_resourceWindow == _resourceWindow )
+        if( Helper::exchangeHeldResource( m_resourceWindow, m_resourceWindowHeld, _resourceWindow ) == false )
         {
             return;
         }
-
-        if( m_resourceWindowHeld == true )
-        {
-            m_resourceWindow->decrementReference();
-            m_resourceWindowHeld = false;
-        }
-
-        m_resourceWindow = _resourceWindow;
 
         this->recompile();
     }
@@ -161,12 +155,7 @@ namespace Tavik
     {
         const RenderVertex2D * vertices = this->getVertices();
 
-        mt::reset( _boundingBox, mt::vec2f( vertices[0].position.x, vertices[0].position.y ) );
-
-        for( std::uint32_t index = 1; index != 4; ++index )
-        {
-            mt::add_internal_point( _boundingBox, mt::vec2f( vertices[index].position.x, vertices[index].position.y ) );
-        }
+        Helper::meshBoundingBox( _boundingBox, vertices, 4, mt::vec2f( 0.f, 0.f ) );
     }
 
     bool Window::_compile()
@@ -248,12 +237,7 @@ namespace Tavik
             part.textures[1] = nullptr;
         }
 
-        if( m_resourceWindowHeld == true )
-        {
-            m_resourceWindow->decrementReference();
-        }
-
-        m_resourceWindowHeld = false;
+        Helper::releaseHeldResource( m_resourceWindow, m_resourceWindowHeld );
     }
 
     void Window::_updateVertices( RenderVertex2D * _vertices, std::uint8_t _flags )

@@ -1,5 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/NodeDrawTest.h"
 
 #include "Nodes/Mesh2D/Mesh2D.h"
 
@@ -14,47 +13,26 @@ namespace Tavik
     namespace
     {
         class Mesh2DTest
-            : public ::testing::Test
+            : public NodeDrawTest
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                env->logger().clear();
+                NodeDrawTest::SetUp();
 
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                image = TestResourceImage::make( "Green" );
-                image->setSolid( 4, 4, 0xFF00FF00u );
-            }
-
-            void TearDown() override
-            {
-                root->destroy();
-                image->destroy();
+                green = this->image( "Green", 4, 4, 0xFF00FF00u );
             }
 
             Mesh2D * mesh( const char * _name = "Mesh" )
             {
-                Mesh2D * mesh = env->create<Mesh2D>( "Mesh2D", _name );
-                mesh->setResourceImage( image );
-                root->addChildren( mesh );
+                Mesh2D * mesh = this->child<Mesh2D>( "Mesh2D", _name, [this]( Mesh2D * _mesh ) { _mesh->setResourceImage( green ); } );
 
                 return mesh;
             }
 
-            void draw()
-            {
-                ASSERT_TRUE( env->frame( [&]()
-                {
-                    root->render( env->fullViewport(), env->windowCamera(), 0 );
-                } ) );
-            }
-
             RenderMaterialInterfacePtr material( const char * _stage, std::uint32_t _count ) const
             {
-                RenderTextureInterfacePtr textures[2] = {image->getTexture(), image->getTextureAlpha()};
+                RenderTextureInterfacePtr textures[2] = {green->getTexture(), green->getTextureAlpha()};
 
                 return env->materialManager()->getMaterial( env->name( _stage ), false, false, PT_TRIANGLELIST, _count, textures );
             }
@@ -78,9 +56,7 @@ namespace Tavik
                 return shape;
             }
 
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
-            TestResourceImage * image = nullptr;
+            TestResourceImage * green = nullptr;
         };
     }
 
@@ -116,7 +92,7 @@ namespace Tavik
         EXPECT_TRUE( nearColour( 0x000000, env->pixel( 44, 40 ) ) );
         EXPECT_TRUE( nearColour( 0x000000, env->pixel( 4, 8 ) ) );
 
-        const mt::vec4f & uv = image->getUVImage();
+        const mt::vec4f & uv = green->getUVImage();
         const RenderVertex2D * vertices = mesh->getVertices();
         EXPECT_FLOAT_EQ( uv.z, vertices[2].uv.x );
         EXPECT_FLOAT_EQ( uv.w, vertices[2].uv.y );
@@ -128,7 +104,7 @@ namespace Tavik
 
     TEST_F( Mesh2DTest, ARotatedImageSwapsTheAxes )
     {
-        image->setUVRotate( true );
+        green->setUVRotate( true );
 
         Mesh2D * mesh = this->mesh();
         MovieFrameShape shape = triangle( 0.f, 0.f, 10.f, 10.f );
@@ -137,7 +113,7 @@ namespace Tavik
         ASSERT_TRUE( mesh->setFrameShape( &shape ) );
         ASSERT_TRUE( mesh->isCompile() );
 
-        const mt::vec4f & uv = image->getUVImage();
+        const mt::vec4f & uv = green->getUVImage();
         const RenderVertex2D * vertices = mesh->getVertices();
 
         EXPECT_FLOAT_EQ( uv.z, vertices[1].uv.x );
@@ -168,9 +144,9 @@ namespace Tavik
 
         for( const Case & c : cases )
         {
-            image->release();
-            image->setAlpha( c.isAlpha );
-            image->setAlphaPicture( c.alphaTexture == true ? std::vector<std::uint32_t>( 16, 0xFFFFFFFFu ) : std::vector<std::uint32_t>() );
+            green->release();
+            green->setAlpha( c.isAlpha );
+            green->setAlphaPicture( c.alphaTexture == true ? std::vector<std::uint32_t>( 16, 0xFFFFFFFFu ) : std::vector<std::uint32_t>() );
 
             Mesh2D * mesh = this->mesh();
             mesh->setBlendAdd( true );

@@ -1,5 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/NodeDrawTest.h"
 
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/Model3D/Model3D.h"
@@ -67,19 +66,14 @@ namespace Tavik
         }
 
         class Model3DTest
-            : public ::testing::Test
+            : public NodeDrawTest
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                env->logger().clear();
+                NodeDrawTest::SetUp();
 
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                image = TestResourceImage::make( "Red" );
-                image->setSolid( 4, 4, 0xFFFF0000u );
+                red = this->image( "Red" );
 
                 resource = s_make<TestResourceModel3D>();
                 resource->setServiceProvider( env->provider() );
@@ -88,9 +82,9 @@ namespace Tavik
 
             void TearDown() override
             {
-                root->destroy();
+                NodeDrawTest::TearDown();
+
                 resource->destroy();
-                image->destroy();
             }
 
             // _frames frames of a quad 8 by 6 at z = 0, seen from 10 in front, each frame's
@@ -120,31 +114,19 @@ namespace Tavik
                     std::copy( indices, indices + 6, frame.indices );
                 }
 
-                resource->set( pack, image );
+                resource->set( pack, red );
 
                 return pack;
             }
 
             Model3D * model( const char * _name = "Model" )
             {
-                Model3D * model = env->create<Model3D>( "Model3D", _name );
-                model->setResourceModel3D( resource );
-                root->addChildren( model );
+                Model3D * model = this->child<Model3D>( "Model3D", _name, [this]( Model3D * _model ) { _model->setResourceModel3D( resource ); } );
 
                 return model;
             }
 
-            void draw()
-            {
-                ASSERT_TRUE( env->frame( [&]()
-                {
-                    root->render( env->fullViewport(), env->windowCamera(), 0 );
-                } ) );
-            }
-
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
-            TestResourceImage * image = nullptr;
+            TestResourceImage * red = nullptr;
             TestResourceModel3D * resource = nullptr;
         };
     }

@@ -1,5 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/NodeDrawTest.h"
 
 #include "Nodes/Sprite/Sprite.h"
 
@@ -18,45 +17,14 @@ namespace Tavik
     {
 
         class SpriteTest
-            : public ::testing::Test
+            : public NodeDrawTest
         {
         protected:
-            void SetUp() override
-            {
-                env = &NodesEnvironment::get();
-                env->logger().clear();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-            }
-
-            void TearDown() override
-            {
-                root->destroy();
-
-                for( TestResourceImage * image : images )
-                {
-                    image->destroy();
-                }
-            }
-
-            // An image of one colour, kept until the nodes are gone.
-            TestResourceImage * image( const char * _name, std::uint32_t _width = 4, std::uint32_t _height = 4, std::uint32_t _argb = 0xFFFF0000u )
-            {
-                TestResourceImage * image = TestResourceImage::make( _name );
-                image->setSolid( _width, _height, _argb );
-                images.push_back( image );
-
-                return image;
-            }
-
-            // A sprite of the image under the root, which gives it its colour: placed under a
-            // parent, a node learns whether it is opaque.
+            // A sprite of the image under the root: placed under a parent, a node learns
+            // whether it is opaque.
             Sprite * sprite( ResourceImage * _image, const char * _name = "Sprite" )
             {
-                Sprite * sprite = env->create<Sprite>( "Sprite", _name );
-                sprite->setResourceImage( _image );
-                root->addChildren( sprite );
+                Sprite * sprite = this->child<Sprite>( "Sprite", _name, [_image]( Sprite * _sprite ) { _sprite->setResourceImage( _image ); } );
 
                 return sprite;
             }
@@ -76,9 +44,6 @@ namespace Tavik
                 return env->materialManager()->getMaterial( env->name( _stage ), _image->isWrapU(), _image->isWrapV(), PT_TRIANGLELIST, _count, textures );
             }
 
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
-            std::vector<TestResourceImage *> images;
         };
     }
 

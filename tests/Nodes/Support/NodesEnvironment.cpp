@@ -33,6 +33,10 @@ namespace Tavik
         RenderSystemInterface * s_renderSystem = nullptr;
         GraveyardInterface * s_graveyard = nullptr;
 
+        std::uint32_t s_width = NodesEnvironment::WIDTH;
+        std::uint32_t s_height = NodesEnvironment::HEIGHT;
+        bool s_made = false;
+
         class WindowViewport
             : public RenderViewportInterface
         {
@@ -42,22 +46,38 @@ namespace Tavik
                 return m_viewport;
             }
 
-        private:
-            Viewport m_viewport{0.f, 0.f, float( NodesEnvironment::WIDTH ), float( NodesEnvironment::HEIGHT )};
+            Viewport m_viewport;
         };
 
-        const WindowViewport s_windowViewport;
+        WindowViewport s_windowViewport;
+    }
+
+    bool NodesEnvironment::setWindowSize( std::uint32_t _width, std::uint32_t _height )
+    {
+        if( s_made == true )
+        {
+            return false;
+        }
+
+        s_width = _width;
+        s_height = _height;
+
+        return true;
     }
 
     NodesEnvironment & NodesEnvironment::get()
     {
+        s_made = true;
+
         static NodesEnvironment environment;
 
         return environment;
     }
 
     NodesEnvironment::NodesEnvironment()
-        : m_window( nullptr )
+        : m_width( s_width )
+        , m_height( s_height )
+        , m_window( nullptr )
         , m_consts( nullptr )
         , m_notificationService( nullptr )
         , m_nodeService( nullptr )
@@ -78,10 +98,12 @@ namespace Tavik
 
         this->resetGame();
 
-        HWND window = HostWindow::create( "NodesTests", WIDTH, HEIGHT );
+        s_windowViewport.m_viewport = Viewport( 0.f, 0.f, float( m_width ), float( m_height ) );
+
+        HWND window = HostWindow::create( "NodesTests", int( m_width ), int( m_height ) );
         m_window = window;
 
-        Resolution resolution( WIDTH, HEIGHT );
+        Resolution resolution( m_width, m_height );
 
         bool successful = window != nullptr
             && m_nodeService->initialize()
@@ -102,7 +124,7 @@ namespace Tavik
             && serviceCreateGraveyard( &s_graveyard )
             && provider->registerService( "Graveyard", s_graveyard )
             && s_graveyard->initialize()
-            && m_renderService->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), 32, false, window, 0, 0 );
+            && m_renderService->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( m_width ), float( m_height ) ), 32, false, window, 0, 0 );
 
         if( successful == false )
         {
@@ -177,7 +199,7 @@ namespace Tavik
 
     void NodesEnvironment::resetGame()
     {
-        this->setGame( WIDTH, HEIGHT, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ) );
+        this->setGame( m_width, m_height, Viewport( 0.f, 0.f, float( m_width ), float( m_height ) ) );
     }
 
     void NodesEnvironment::notifyWindowMode( bool _fullscreen, std::uint32_t _width, std::uint32_t _height )
@@ -246,7 +268,7 @@ namespace Tavik
     {
         static RenderCamera camera;
 
-        Viewport window( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) );
+        Viewport window( 0.f, 0.f, float( m_width ), float( m_height ) );
 
         mt::mat4f identity;
         mt::ident_m4( identity );

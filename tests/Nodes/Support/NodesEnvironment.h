@@ -27,7 +27,7 @@ namespace Tavik
     // "NotificationService", "PrototypeService" with every node type of the scene and of this
     // library, "NodeService", the test "ApplicationService" (content 64 x 48, the whole content
     // as game viewport), and the render services over the real render system on a 64 x 48
-    // window whose pixels tests read back.
+    // window whose pixels tests read back. Benchmarks ask for a larger window first.
     class NodesEnvironment
     {
     public:
@@ -35,6 +35,13 @@ namespace Tavik
         static constexpr std::uint32_t HEIGHT = 48;
 
         static NodesEnvironment & get();
+
+        // A window of another size (and the content alike), for a program that asks before the
+        // first get; false after it.
+        static bool setWindowSize( std::uint32_t _width, std::uint32_t _height );
+
+        std::uint32_t width() const { return m_width; }
+        std::uint32_t height() const { return m_height; }
 
     public:
         ServiceProviderInterface * provider() const;
@@ -106,6 +113,8 @@ namespace Tavik
         void endFrame_();
 
     private:
+        std::uint32_t m_width;
+        std::uint32_t m_height;
         void * m_window;
         Consts * m_consts;
         NotificationServiceInterface * m_notificationService;

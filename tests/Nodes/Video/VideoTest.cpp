@@ -1,4 +1,4 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/NodeDrawTest.h"
 #include "Support/TestVideo.h"
 
 #include "Nodes/Video/Video.h"
@@ -12,45 +12,35 @@ namespace Tavik
         const std::uint32_t s_colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
 
         class VideoTest
-            : public ::testing::Test
+            : public NodeDrawTest
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                env->logger().clear();
+                NodeDrawTest::SetUp();
 
                 VideoScript::get().reset();
                 VideoScript::get().colours.assign( std::begin( s_colours ), std::end( s_colours ) );
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
 
                 resource = TestResourceVideo::make( "Clip", true, 0.f );
             }
 
             void TearDown() override
             {
-                root->destroy();
+                NodeDrawTest::TearDown();
+
                 resource->destroy();
             }
 
             Video * video( const char * _name = "Video" )
             {
-                Video * video = env->create<Video>( "Video", _name );
-                video->setResourceVideo( resource );
-                video->setLocalPosition( mt::vec3f( 4.f, 4.f, 0.f ) );
-                root->addChildren( video );
+                Video * video = this->child<Video>( "Video", _name, [this]( Video * _video )
+                {
+                    _video->setResourceVideo( resource );
+                    _video->setLocalPosition( mt::vec3f( 4.f, 4.f, 0.f ) );
+                } );
 
                 return video;
-            }
-
-            void draw()
-            {
-                ASSERT_TRUE( env->frame( [&]()
-                {
-                    root->render( env->fullViewport(), env->windowCamera(), 0 );
-                } ) );
             }
 
             // The colour of the frame on screen.
@@ -64,8 +54,6 @@ namespace Tavik
                 return s_colours[_frame] & 0x00FFFFFFu;
             }
 
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
             TestResourceVideo * resource = nullptr;
         };
     }

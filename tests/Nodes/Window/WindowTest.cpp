@@ -1,5 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/NodeDrawTest.h"
 #include "Support/TestResourceWindow.h"
 
 #include "Nodes/Window/Window.h"
@@ -22,36 +21,26 @@ namespace Tavik
         const mt::vec2f s_offsets[9] = {{0.f, 0.f}, {-4.f, -4.f}, {0.f, -4.f}, {4.f, -4.f}, {4.f, 0.f}, {4.f, 4.f}, {0.f, 4.f}, {-4.f, 4.f}, {-4.f, 0.f}};
 
         class WindowTest
-            : public ::testing::Test
+            : public NodeDrawTest
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                env->logger().clear();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
+                NodeDrawTest::SetUp();
 
                 resource = TestResourceWindow::make( "Frame" );
             }
 
             void TearDown() override
             {
-                root->destroy();
-                resource->destroy();
+                NodeDrawTest::TearDown();
 
-                for( TestResourceImage * image : images )
-                {
-                    image->destroy();
-                }
+                resource->destroy();
             }
 
             TestResourceImage * part( std::uint32_t _index, std::uint32_t _width = 4, std::uint32_t _height = 4 )
             {
-                TestResourceImage * image = TestResourceImage::make( "Part" );
-                image->setSolid( _width, _height, s_colours[_index] );
-                images.push_back( image );
+                TestResourceImage * image = this->image( "Part", _width, _height, s_colours[_index] );
                 resource->setPart( _index, image, s_offsets[_index] );
 
                 return image;
@@ -67,25 +56,12 @@ namespace Tavik
 
             Window * window( const char * _name = "Window" )
             {
-                Window * window = env->create<Window>( "Window", _name );
-                window->setResourceWindow( resource );
-                root->addChildren( window );
+                Window * window = this->child<Window>( "Window", _name, [this]( Window * _window ) { _window->setResourceWindow( resource ); } );
 
                 return window;
             }
 
-            void draw()
-            {
-                ASSERT_TRUE( env->frame( [&]()
-                {
-                    root->render( env->fullViewport(), env->windowCamera(), 0 );
-                } ) );
-            }
-
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
             TestResourceWindow * resource = nullptr;
-            std::vector<TestResourceImage *> images;
         };
     }
 
