@@ -16,20 +16,10 @@ namespace Tavik
         : m_renderport( 0.f, 0.f, 0.f, 0.f )
         , m_near( -1000.f )
         , m_far( 1000.f )
-        , m_renderportWM( 0.f, 0.f, 0.f, 0.f )
         , m_fixedRenderport( false )
-        , m_invalidateProjection( true )
-        , m_invalidateView( true )
-        , m_invalidateRenderportWM( true )
         , m_badProjection( false )
         , m_badView( false )
     {
-        mt::ident_m4( m_worldMatrix );
-        mt::ident_m4( m_worldMatrixInv );
-        mt::ident_m4( m_viewMatrix );
-        mt::ident_m4( m_viewMatrixInv );
-        mt::ident_m4( m_projectionMatrix );
-        mt::ident_m4( m_projectionMatrixInv );
     }
 
     Camera2D::~Camera2D()
@@ -124,81 +114,11 @@ namespace Tavik
         m_invalidateRenderportWM = true;
     }
 
-    const mt::mat4f & Camera2D::getCameraWorldMatrix() const
-    {
-        if( m_invalidateView == true )
-        {
-            this->updateViewMatrix_();
-        }
-
-        return m_worldMatrix;
-    }
-
-    const mt::mat4f & Camera2D::getCameraWorldMatrixInv() const
-    {
-        if( m_invalidateView == true )
-        {
-            this->updateViewMatrix_();
-        }
-
-        return m_worldMatrixInv;
-    }
-
-    const mt::mat4f & Camera2D::getCameraProjectionMatrix() const
-    {
-        if( m_invalidateProjection == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_projectionMatrix;
-    }
-
-    const mt::mat4f & Camera2D::getCameraProjectionMatrixInv() const
-    {
-        if( m_invalidateProjection == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_projectionMatrixInv;
-    }
-
-    const mt::mat4f & Camera2D::getCameraViewMatrix() const
-    {
-        if( m_invalidateView == true )
-        {
-            this->updateViewMatrix_();
-        }
-
-        return m_viewMatrix;
-    }
-
-    const mt::mat4f & Camera2D::getCameraViewMatrixInv() const
-    {
-        if( m_invalidateView == true )
-        {
-            this->updateViewMatrix_();
-        }
-
-        return m_viewMatrixInv;
-    }
-
-    const Viewport & Camera2D::getCameraRenderportWorld() const
-    {
-        if( m_invalidateRenderportWM == true )
-        {
-            this->updateRenderportWM_();
-        }
-
-        return m_renderportWM;
-    }
-
     const Viewport & Camera2D::getCameraRenderport() const
     {
         if( m_invalidateProjection == true )
         {
-            this->updateMatrix_();
+            this->updateProjectionMatrix_();
         }
 
         return m_renderport;
@@ -247,7 +167,7 @@ namespace Tavik
         return clamped;
     }
 
-    void Camera2D::updateMatrix_() const
+    void Camera2D::updateProjectionMatrix_() const
     {
         m_invalidateProjection = false;
 
@@ -314,17 +234,6 @@ namespace Tavik
         m_viewMatrixInv = worldMatrix;
         m_viewMatrix = viewMatrix;
 
-        Helper::invertFiniteMatrix( m_worldMatrixInv, m_worldMatrix );
-    }
-
-    void Camera2D::updateRenderportWM_() const
-    {
-        m_invalidateRenderportWM = false;
-
-        const Viewport & renderport = this->getCameraRenderport();
-        const mt::mat4f & viewMatrixInv = this->getCameraViewMatrixInv();
-        const mt::mat4f & worldMatrixInv = this->getCameraWorldMatrixInv();
-
-        Helper::renderportToWorld( m_renderportWM, renderport, viewMatrixInv, worldMatrixInv );
+        Helper::invertFiniteMatrix( m_cameraWorldMatrixInv, m_cameraWorldMatrix );
     }
 }

@@ -2,7 +2,8 @@
 
 #include "Nodes/WindowModeSubscription/WindowModeSubscription.h"
 
-#include "Scene/Camera/Camera.h"
+#include "Nodes/MatrixCamera/MatrixCamera.h"
+
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Math/mat4f.h"
@@ -24,7 +25,7 @@ namespace Tavik
     // stay.
     class Camera2D
         : public Node
-        , public Camera
+        , public MatrixCamera
     {
     public:
         Camera2D();
@@ -40,14 +41,6 @@ namespace Tavik
         }
 
     public:
-        const mt::mat4f & getCameraWorldMatrix() const override;
-        const mt::mat4f & getCameraWorldMatrixInv() const override;
-        const mt::mat4f & getCameraProjectionMatrix() const override;
-        const mt::mat4f & getCameraProjectionMatrixInv() const override;
-        const mt::mat4f & getCameraViewMatrix() const override;
-        const mt::mat4f & getCameraViewMatrixInv() const override;
-
-        const Viewport & getCameraRenderportWorld() const override;
         const Viewport & getCameraRenderport() const override;
 
         bool isOrthogonalProjection() const override;
@@ -69,9 +62,8 @@ namespace Tavik
         void addFollower_( CameraTarget2D * _target );
         void removeFollower_( CameraTarget2D * _target );
 
-        void updateMatrix_() const;
-        void updateViewMatrix_() const;
-        void updateRenderportWM_() const;
+        void updateProjectionMatrix_() const override;
+        void updateViewMatrix_() const override;
 
         // The renderport cut to the game viewport, through the node's world matrix and back.
         Viewport clampRenderport_() const;
@@ -84,19 +76,7 @@ namespace Tavik
 
         WindowModeSubscription m_windowMode;
 
-        mt::mat4f m_worldMatrix;
-        mutable mt::mat4f m_worldMatrixInv;
-        mutable mt::mat4f m_viewMatrix;
-        mutable mt::mat4f m_viewMatrixInv;
-        mutable mt::mat4f m_projectionMatrix;
-        mutable mt::mat4f m_projectionMatrixInv;
-        mutable Viewport m_renderportWM;
-
         bool m_fixedRenderport;
-
-        mutable bool m_invalidateProjection;
-        mutable bool m_invalidateView;
-        mutable bool m_invalidateRenderportWM;
 
         // A bad projection or view is told once until a good one comes again.
         mutable bool m_badProjection;

@@ -32,18 +32,9 @@ namespace Tavik
         , m_far( 10000.f )
         , m_rightSign( 1.f )
         , m_renderport( 0.f, 0.f, 0.f, 0.f )
-        , m_renderportWM( 0.f, 0.f, 0.f, 0.f )
-        , m_invalidateMatrix( true )
-        , m_invalidateRenderportWM( true )
         , m_badView( false )
         , m_badProjection( false )
     {
-        mt::ident_m4( m_worldMatrix );
-        mt::ident_m4( m_worldMatrixInv );
-        mt::ident_m4( m_viewMatrix );
-        mt::ident_m4( m_viewMatrixInv );
-        mt::ident_m4( m_projectionMatrix );
-        mt::ident_m4( m_projectionMatrixInv );
     }
 
     Camera3D::~Camera3D()
@@ -52,7 +43,8 @@ namespace Tavik
 
     void Camera3D::invalidateMatrix_()
     {
-        m_invalidateMatrix = true;
+        m_invalidateView = true;
+        m_invalidateProjection = true;
         m_invalidateRenderportWM = true;
     }
 
@@ -154,76 +146,6 @@ namespace Tavik
         this->invalidateMatrix_();
     }
 
-    const mt::mat4f & Camera3D::getCameraWorldMatrix() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_worldMatrix;
-    }
-
-    const mt::mat4f & Camera3D::getCameraWorldMatrixInv() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_worldMatrixInv;
-    }
-
-    const mt::mat4f & Camera3D::getCameraProjectionMatrix() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_projectionMatrix;
-    }
-
-    const mt::mat4f & Camera3D::getCameraProjectionMatrixInv() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_projectionMatrixInv;
-    }
-
-    const mt::mat4f & Camera3D::getCameraViewMatrix() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_viewMatrix;
-    }
-
-    const mt::mat4f & Camera3D::getCameraViewMatrixInv() const
-    {
-        if( m_invalidateMatrix == true )
-        {
-            this->updateMatrix_();
-        }
-
-        return m_viewMatrixInv;
-    }
-
-    const Viewport & Camera3D::getCameraRenderportWorld() const
-    {
-        if( m_invalidateRenderportWM == true )
-        {
-            this->updateRenderportWM_();
-        }
-
-        return m_renderportWM;
-    }
-
     const Viewport & Camera3D::getCameraRenderport() const
     {
         return m_renderport;
@@ -263,11 +185,22 @@ namespace Tavik
             , (gameViewport.end.y - height * 0.5f) * scaleY );
     }
 
+    void Camera3D::updateViewMatrix_() const
+    {
+        this->updateMatrix_();
+    }
+
+    void Camera3D::updateProjectionMatrix_() const
+    {
+        this->updateMatrix_();
+    }
+
     void Camera3D::updateMatrix_() const
     {
-        m_invalidateMatrix = false;
+        m_invalidateView = false;
+        m_invalidateProjection = false;
 
-        Helper::invertFiniteMatrix( m_worldMatrixInv, m_worldMatrix );
+        Helper::invertFiniteMatrix( m_cameraWorldMatrixInv, m_cameraWorldMatrix );
 
         RenderServiceInterface * renderService = Helper::getService<RenderServiceInterface>( m_serviceProvider );
 
@@ -332,15 +265,5 @@ namespace Tavik
                 , m_aspect
                 );
         }
-    }
-
-    void Camera3D::updateRenderportWM_() const
-    {
-        m_invalidateRenderportWM = false;
-
-        const mt::mat4f & viewMatrixInv = this->getCameraViewMatrixInv();
-        const mt::mat4f & worldMatrixInv = this->getCameraWorldMatrixInv();
-
-        Helper::renderportToWorld( m_renderportWM, m_renderport, viewMatrixInv, worldMatrixInv );
     }
 }

@@ -2,7 +2,8 @@
 
 #include "Nodes/WindowModeSubscription/WindowModeSubscription.h"
 
-#include "Scene/Camera/Camera.h"
+#include "Nodes/MatrixCamera/MatrixCamera.h"
+
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Math/mat4f.h"
@@ -19,7 +20,7 @@ namespace Tavik
     // the up vector) is told once and the last good matrices stay.
     class Camera3D
         : public Node
-        , public Camera
+        , public MatrixCamera
     {
     public:
         Camera3D();
@@ -54,14 +55,6 @@ namespace Tavik
         }
 
     public:
-        const mt::mat4f & getCameraWorldMatrix() const override;
-        const mt::mat4f & getCameraWorldMatrixInv() const override;
-        const mt::mat4f & getCameraProjectionMatrix() const override;
-        const mt::mat4f & getCameraProjectionMatrixInv() const override;
-        const mt::mat4f & getCameraViewMatrix() const override;
-        const mt::mat4f & getCameraViewMatrixInv() const override;
-
-        const Viewport & getCameraRenderportWorld() const override;
         const Viewport & getCameraRenderport() const override;
 
         bool isOrthogonalProjection() const override;
@@ -77,8 +70,10 @@ namespace Tavik
     protected:
         void invalidateMatrix_();
 
+        // All six matrices at once: the view and the projection groups share one flag here.
         void updateMatrix_() const;
-        void updateRenderportWM_() const;
+        void updateViewMatrix_() const override;
+        void updateProjectionMatrix_() const override;
 
         // The frustum rectangle at unit distance over the game viewport's part of the content.
         Viewport frustumRectangle_() const;
@@ -97,17 +92,6 @@ namespace Tavik
         Viewport m_renderport;
 
         WindowModeSubscription m_windowMode;
-
-        mt::mat4f m_worldMatrix;
-        mutable mt::mat4f m_worldMatrixInv;
-        mutable mt::mat4f m_viewMatrix;
-        mutable mt::mat4f m_viewMatrixInv;
-        mutable mt::mat4f m_projectionMatrix;
-        mutable mt::mat4f m_projectionMatrixInv;
-        mutable Viewport m_renderportWM;
-
-        mutable bool m_invalidateMatrix;
-        mutable bool m_invalidateRenderportWM;
 
         mutable bool m_badView;
         mutable bool m_badProjection;

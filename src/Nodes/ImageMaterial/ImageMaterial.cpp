@@ -2,6 +2,8 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
+#include "Scene/Node/Node.h"
+
 #include "Interface/EPrimitiveType.h"
 #include "Interface/RenderMaterialServiceInterface.h"
 
@@ -73,6 +75,20 @@ namespace Tavik
 
     namespace Helper
     {
+        bool updateSolidColor( Node * _node, bool & _solid )
+        {
+            bool solid = _node->isSolidColor();
+
+            if( _solid == solid )
+            {
+                return false;
+            }
+
+            _solid = solid;
+
+            return true;
+        }
+
         RenderMaterialInterfacePtr makeImageMaterial( ServiceProviderInterface * _serviceProvider, const ResourceImage * _image, const RenderTextureInterfacePtr * _textures, bool _blendAdd, bool _disableTextureColor, bool _solid, std::uint32_t & _textureCount )
         {
             _textureCount = 1;

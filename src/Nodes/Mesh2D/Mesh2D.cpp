@@ -114,11 +114,8 @@ namespace Tavik
 
         m_invalidateVerticesColor = true;
 
-        bool solid = this->isSolidColor();
-
-        if( m_solid != solid )
+        if( Helper::updateSolidColor( this, m_solid ) == true )
         {
-            m_solid = solid;
             m_invalidateMaterial = true;
         }
     }

@@ -49,11 +49,8 @@ namespace Tavik
     {
         Shape::_invalidateColor();
 
-        bool solid = this->isSolidColor();
-
-        if( m_solid != solid )
+        if( Helper::updateSolidColor( this, m_solid ) == true )
         {
-            m_solid = solid;
             m_invalidateMaterial = true;
         }
     }
