@@ -8,6 +8,7 @@
 #include "Support/NodesEnvironment.h"
 
 #include "MinimalGLSprites.h"
+#include "SpriteMotion.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
@@ -35,48 +36,6 @@ namespace
     const float s_size = 32.f;
     const std::uint32_t s_atlas = 128;
     const std::uint32_t s_cells = 16;
-
-    struct Motion
-    {
-        float x, y;
-        float dx, dy;
-        std::uint32_t cell;
-    };
-
-    std::vector<Motion> s_motions( std::uint32_t _count )
-    {
-        std::vector<Motion> motions;
-        std::uint32_t seed = 12345;
-
-        for( std::uint32_t index = 0; index != _count; ++index )
-        {
-            seed = seed * 1103515245u + 12345u;
-            float x = static_cast<float>((seed >> 8) % (s_width - 32));
-            seed = seed * 1103515245u + 12345u;
-            float y = static_cast<float>((seed >> 8) % (s_height - 32));
-            float dx = static_cast<float>(int( seed >> 28 ) - 8) * 0.25f;
-            float dy = static_cast<float>(int( (seed >> 24) & 15 ) - 8) * 0.25f;
-            motions.push_back( Motion{x, y, dx, dy, index % s_cells} );
-        }
-
-        return motions;
-    }
-
-    void s_step( Motion & _m )
-    {
-        _m.x += _m.dx;
-        _m.y += _m.dy;
-
-        if( _m.x < 0.f || _m.x > float( s_width ) - s_size )
-        {
-            _m.dx = -_m.dx;
-        }
-
-        if( _m.y < 0.f || _m.y > float( s_height ) - s_size )
-        {
-            _m.dy = -_m.dy;
-        }
-    }
 
     // Left, top, right, bottom of a cell in the atlas.
     mt::vec4f s_cellUV( std::uint32_t _cell )
@@ -179,13 +138,13 @@ namespace
         camera->enable();
         viewport->enable();
 
-        std::vector<Motion> motions = s_motions( count );
+        std::vector<SpriteMotion> motions = makeSpriteMotions( count, s_width, s_height );
         std::vector<Sprite *> sprites;
 
-        for( const Motion & motion : motions )
+        for( std::uint32_t index = 0; index != count; ++index )
         {
             Sprite * sprite = env->create<Sprite>( "Sprite" );
-            sprite->setResourceImage( cells[motion.cell] );
+            sprite->setResourceImage( cells[index % s_cells] );
             root->addChildren( sprite );
             sprites.push_back( sprite );
         }
@@ -199,8 +158,8 @@ namespace
         {
             for( std::uint32_t index = 0; index != count; ++index )
             {
-                Motion & motion = motions[index];
-                s_step( motion );
+                SpriteMotion & motion = motions[index];
+                stepSpriteMotion( motion, s_width, s_height, s_size );
                 sprites[index]->setLocalPosition( mt::vec3f( motion.x, motion.y, 0.f ) );
             }
 
@@ -251,32 +210,22 @@ namespace
             return;
         }
 
-        std::vector<Motion> motions = s_motions( count );
+        std::vector<SpriteMotion> motions = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );
 
         for( auto _ : _state )
         {
             RenderVertex2D * vertex = vertices.data();
 
-            for( Motion & motion : motions )
+            for( std::uint32_t index = 0; index != count; ++index )
             {
-                s_step( motion );
+                SpriteMotion & motion = motions[index];
+                stepSpriteMotion( motion, s_width, s_height, s_size );
 
-                mt::vec4f uv = s_cellUV( motion.cell );
-                const float corners[4][4] = {
-                    {motion.x, motion.y, uv.x, uv.y},
-                    {motion.x + s_size, motion.y, uv.z, uv.y},
-                    {motion.x + s_size, motion.y + s_size, uv.z, uv.w},
-                    {motion.x, motion.y + s_size, uv.x, uv.w}};
-
-                for( const float * corner : corners )
-                {
-                    vertex->position = mt::vec3f( corner[0], corner[1], 0.f );
-                    vertex->color = 0xFFFFFFFFu;
-                    vertex->uv = mt::vec2f( corner[2], corner[3] );
-                    vertex->uv2 = vertex->uv;
-                    ++vertex;
-                }
+                mt::vec4f uv = s_cellUV( index % s_cells );
+                const float rectangle[4] = {uv.x, uv.y, uv.z, uv.w};
+                writeSpriteQuad( vertex, motion, s_size, 0xFFFFFFFFu, rectangle );
+                vertex += 4;
             }
 
             minimal.frame( vertices.data(), count );

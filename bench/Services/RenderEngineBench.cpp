@@ -20,6 +20,7 @@
 #include "Host/Window/HostWindow.h"
 
 #include "MinimalGLSprites.h"
+#include "SpriteMotion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,61 +32,20 @@ namespace
 {
     using namespace Tavik;
 
-    const int s_width = 1024;
-    const int s_height = 768;
+    const std::uint32_t s_width = 1024;
+    const std::uint32_t s_height = 768;
     const float s_size = 32.f;
 
-    struct Sprite
+    // Moves every sprite and writes its four vertices.
+    void s_move( std::vector<SpriteMotion> & _sprites, RenderVertex2D * _vertices )
     {
-        float x, y;
-        float dx, dy;
-        std::uint32_t color;
-    };
+        const float uv[4] = {0.f, 0.f, 1.f, 1.f};
 
-    std::vector<Sprite> s_sprites( std::uint32_t _count )
-    {
-        std::vector<Sprite> sprites;
-        std::uint32_t seed = 12345;
-        for( std::uint32_t index = 0; index != _count; ++index )
+        for( SpriteMotion & s : _sprites )
         {
-            seed = seed * 1103515245u + 12345u;
-            float x = static_cast<float>((seed >> 8) % (s_width - 32));
-            seed = seed * 1103515245u + 12345u;
-            float y = static_cast<float>((seed >> 8) % (s_height - 32));
-            float dx = static_cast<float>(int( seed >> 28 ) - 8) * 0.25f;
-            float dy = static_cast<float>(int( (seed >> 24) & 15 ) - 8) * 0.25f;
-            sprites.push_back( Sprite{x, y, dx, dy, 0x80000000u | (seed & 0x00FFFFFFu)} );
-        }
-
-        return sprites;
-    }
-
-    // Moves every sprite, bouncing at the window's edges, and writes its four vertices.
-    void s_move( std::vector<Sprite> & _sprites, RenderVertex2D * _vertices )
-    {
-        for( Sprite & s : _sprites )
-        {
-            s.x += s.dx;
-            s.y += s.dy;
-            if( s.x < 0.f || s.x > s_width - s_size )
-            {
-                s.dx = -s.dx;
-            }
-            if( s.y < 0.f || s.y > s_height - s_size )
-            {
-                s.dy = -s.dy;
-            }
-
-            const float corners[4][2] = {{s.x, s.y}, {s.x + s_size, s.y}, {s.x + s_size, s.y + s_size}, {s.x, s.y + s_size}};
-            const float uvs[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-            for( int corner = 0; corner != 4; ++corner )
-            {
-                RenderVertex2D & v = *_vertices++;
-                v.position = mt::vec3f( corners[corner][0], corners[corner][1], 0.f );
-                v.color = s.color;
-                v.uv = mt::vec2f( uvs[corner][0], uvs[corner][1] );
-                v.uv2 = v.uv;
-            }
+            stepSpriteMotion( s, s_width, s_height, s_size );
+            writeSpriteQuad( _vertices, s, s_size, s.color, uv );
+            _vertices += 4;
         }
     }
 
@@ -199,7 +159,7 @@ namespace
         camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), s_name( engine.provider, "Window" ), true );
         FullViewport viewport;
 
-        std::vector<Sprite> sprites = s_sprites( count );
+        std::vector<SpriteMotion> sprites = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );
 
         for( auto _ : _state )
@@ -244,7 +204,7 @@ namespace
             return;
         }
 
-        std::vector<Sprite> sprites = s_sprites( count );
+        std::vector<SpriteMotion> sprites = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );
 
         for( auto _ : _state )
