@@ -662,9 +662,16 @@ namespace Tavik
         // Passes of the whole video already behind the start; a video of no length has none.
         if( dataInfo->duration > 0.f )
         {
-            std::uint32_t passes = static_cast<std::uint32_t>(m_startInterval / dataInfo->duration + 0.5f);
+            float passes = std::floor( m_startInterval / dataInfo->duration + 0.5f );
 
-            m_playIterator = passes < m_playIterator ? m_playIterator - passes : 0;
+            if( passes >= static_cast<float>(m_playIterator) )
+            {
+                m_playIterator = 0;
+            }
+            else if( passes > 0.f )
+            {
+                m_playIterator -= static_cast<std::uint32_t>(passes);
+            }
         }
 
         m_timing = 0.f;
