@@ -1,0 +1,466 @@
+#include "Text/TextGlyph/TextGlyph.h"
+
+#include "Text/TextUtf8/TextUtf8.h"
+#include "Text/TextXmlScanner/TextXmlScanner.h"
+
+#include "Interface/FileServiceInterface.h"
+#include "Interface/InputStreamInterface.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stream/CacheMemoryBuffer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Tavik
+{
+    namespace
+    {
+        std::uint32_t s_codeOf( const TextGlyphChar & _char )
+        {
+            return _char.getCode();
+        }
+
+        // The code of the first character of _text; false when there is none or it is 0.
+        bool s_firstCode( const char * _text, std::uint32_t & _code )
+        {
+            const char * it = _text;
+            std::uint32_t code = 0;
+
+            if( Helper::utf8NextCode( it, _text + std::strlen( _text ), code ) != TUE_OK )
+            {
+                _code = 0;
+
+                return false;
+            }
+
+            _code = code;
+
+            return code != 0;
+        }
+
+        // The elements of one glyph file, in file order.
+        class GlyphFileReader
+            : public TextXmlListener
+        {
+        public:
+            GlyphFileReader( TextGlyph * _glyph, ServiceProviderInterface * _serviceProvider, const tessel::const_string & _pak, const tessel::const_string & _path )
+                : m_glyph( _glyph )
+                , m_serviceProvider( _serviceProvider )
+                , m_pak( _pak )
+                , m_path( _path )
+            {
+            }
+
+        public:
+            bool isValid() const
+            {
+                return m_valid;
+            }
+
+        protected:
+            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, std::uint32_t _passedOver ) override
+            {
+                if( _passedOver != 0 )
+                {
+                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid element %s with more than %u attributes"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , _name
+                        , tessel::xml_attributes_max
+                        );
+
+                    return;
+                }
+
+                if( std::strcmp( _name, "font" ) == 0 )
+                {
+                    this->readFont_( _attributes );
+                }
+                else if( std::strcmp( _name, "description" ) == 0 )
+                {
+                    this->readDescription_( _attributes );
+                }
+                else if( std::strcmp( _name, "metrics" ) == 0 )
+                {
+                    this->readMetrics_( _attributes );
+                }
+                else if( std::strcmp( _name, "char" ) == 0 )
+                {
+                    this->readChar_( _attributes );
+                }
+                else if( std::strcmp( _name, "kerning" ) == 0 )
+                {
+                    this->readKerning_( _attributes );
+                }
+            }
+
+        protected:
+            void readFont_( const tessel::xml_attributes & _attributes )
+            {
+                for( std::uint32_t index = 0; index != _attributes.count; ++index )
+                {
+                    if( std::strcmp( _attributes.names[index], "type" ) == 0 && std::strcmp( _attributes.values[index], "GHL" ) == 0 )
+                    {
+                        m_valid = true;
+                    }
+                }
+            }
+
+            void readDescription_( const tessel::xml_attributes & _attributes )
+            {
+                for( std::uint32_t index = 0; index != _attributes.count; ++index )
+                {
+                    const char * value = _attributes.values[index];
+
+                    if( std::strcmp( _attributes.names[index], "size" ) == 0 )
+                    {
+                        float size = 0.f;
+                        if( std::sscanf( value, "%f", &size ) != 1 )
+                        {
+                            this->logRead_( "size", value );
+                        }
+
+                        m_glyph->setSize( size );
+                    }
+                }
+            }
+
+            void readMetrics_( const tessel::xml_attributes & _attributes )
+            {
+                for( std::uint32_t index = 0; index != _attributes.count; ++index )
+                {
+                    const char * name = _attributes.names[index];
+                    const char * value = _attributes.values[index];
+
+                    float number = 0.f;
+
+                    if( std::strcmp( name, "ascender" ) == 0 )
+                    {
+                        this->scan_( value, "ascender", number );
+                        m_glyph->setAscender( number );
+                    }
+                    else if( std::strcmp( name, "height" ) == 0 )
+                    {
+                        this->scan_( value, "height", number );
+                        m_glyph->setHeight( number );
+                    }
+                    else if( std::strcmp( name, "descender" ) == 0 )
+                    {
+                        this->scan_( value, "descender", number );
+                        m_glyph->setDescender( number );
+                    }
+                }
+            }
+
+            void readChar_( const tessel::xml_attributes & _attributes )
+            {
+                float advance = 0.f;
+                mt::vec2f offset( 0.f, 0.f );
+                mt::vec4f rect( 0.f, 0.f, 0.f, 0.f );
+                const char * id = "";
+
+                for( std::uint32_t index = 0; index != _attributes.count; ++index )
+                {
+                    const char * name = _attributes.names[index];
+                    const char * value = _attributes.values[index];
+
+                    if( std::strcmp( name, "advance" ) == 0 )
+                    {
+                        if( std::sscanf( value, "%f", &advance ) != 1 )
+                        {
+                            this->logRead_( "width", value );
+                        }
+                    }
+                    else if( std::strcmp( name, "offset" ) == 0 )
+                    {
+                        if( std::sscanf( value, "%f %f", &offset.x, &offset.y ) != 2 )
+                        {
+                            this->logRead_( "offset", value );
+                        }
+                    }
+                    else if( std::strcmp( name, "rect" ) == 0 )
+                    {
+                        if( std::sscanf( value, "%f %f %f %f", &rect.x, &rect.y, &rect.z, &rect.w ) != 4 )
+                        {
+                            this->logRead_( "rect", value );
+                        }
+                    }
+                    else if( std::strcmp( name, "id" ) == 0 )
+                    {
+                        id = value;
+                    }
+                }
+
+                std::uint32_t code = 0;
+                if( s_firstCode( id, code ) == false )
+                {
+                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid utf8 id %s"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , id
+                        );
+                }
+
+                // rect holds x, y, width, height as read.
+                mt::vec4f imageRect( rect.x, rect.y, rect.x + rect.z, rect.y + rect.w );
+                mt::vec2f size( rect.z, rect.w );
+                mt::vec2f glyphOffset( offset.x, m_glyph->getAscender() - offset.y );
+
+                m_last = m_glyph->addGlyphChar( code, imageRect, glyphOffset, advance, size );
+            }
+
+            void readKerning_( const tessel::xml_attributes & _attributes )
+            {
+                float advance = 0.f;
+                std::uint32_t code = 0xFFFFFFFF;
+
+                for( std::uint32_t index = 0; index != _attributes.count; ++index )
+                {
+                    const char * name = _attributes.names[index];
+                    const char * value = _attributes.values[index];
+
+                    if( std::strcmp( name, "advance" ) == 0 )
+                    {
+                        this->scan_( value, "advance", advance );
+                    }
+                    else if( std::strcmp( name, "id" ) == 0 )
+                    {
+                        if( s_firstCode( value, code ) == false )
+                        {
+                            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid utf8 code %s"
+                                , m_pak.c_str()
+                                , m_path.c_str()
+                                , value
+                                );
+                        }
+                    }
+                }
+
+                if( m_last == nullptr )
+                {
+                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid kerning m_glyphChar is nullptr"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        );
+
+                    return;
+                }
+
+                m_last->addKerning( code, advance );
+            }
+
+        protected:
+            void scan_( const char * _value, const char * _what, float & _number )
+            {
+                if( std::sscanf( _value, "%f", &_number ) != 1 )
+                {
+                    this->logRead_( _what, _value );
+                }
+            }
+
+            void logRead_( const char * _what, const char * _value )
+            {
+                LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid read %s %s"
+                    , m_pak.c_str()
+                    , m_path.c_str()
+                    , _what
+                    , _value
+                    );
+            }
+
+        protected:
+            TextGlyph * m_glyph;
+            ServiceProviderInterface * m_serviceProvider;
+            const tessel::const_string & m_pak;
+            const tessel::const_string & m_path;
+
+            TextGlyphChar * m_last = nullptr;
+            bool m_valid = false;
+        };
+    }
+
+    TextGlyph::TextGlyph()
+        : m_serviceProvider( nullptr )
+        , m_size( 0.f )
+        , m_height( 0.f )
+        , m_ascender( 0.f )
+        , m_descender( 0.f )
+    {
+    }
+
+    TextGlyph::~TextGlyph()
+    {
+    }
+
+    bool TextGlyph::initialize( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _locale, const tessel::const_string & _pak, const tessel::const_string & _path )
+    {
+        m_serviceProvider = _serviceProvider;
+        m_locale = _locale;
+
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        InputStreamInterfacePtr stream;
+        if( fileService != nullptr )
+        {
+            stream = fileService->openInputFile( _pak, _path, false );
+        }
+
+        if( stream == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize invalid open file %s:%s"
+                , _pak.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
+        std::uint32_t size = stream->size();
+
+        // The NUL behind the text needs one more byte than any file can have.
+        if( size == 0xFFFFFFFF )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s file too large"
+                , _pak.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
+        CacheMemoryBuffer buffer( m_serviceProvider, size + 1, "TextGlyph" );
+
+        char * text = static_cast<char *>(buffer.getMemory());
+
+        if( text == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid get buffer of %u bytes"
+                , _pak.c_str()
+                , _path.c_str()
+                , size + 1
+                );
+
+            return false;
+        }
+
+        std::uint32_t read = stream->read( text, size );
+
+        if( read != size )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid read file (%u of %u bytes)"
+                , _pak.c_str()
+                , _path.c_str()
+                , read
+                , size
+                );
+
+            return false;
+        }
+
+        text[size] = '\0';
+
+        char * begin = text;
+        std::size_t length = size;
+        if( length >= 3 && std::memcmp( begin, "\xEF\xBB\xBF", 3 ) == 0 )
+        {
+            begin += 3;
+            length -= 3;
+        }
+
+        GlyphFileReader reader( this, m_serviceProvider, _pak, _path );
+
+        const char * stop = nullptr;
+        ETextXmlScan scan = scanTextXml( begin, length, &reader, &stop );
+
+        if( scan != TXS_DONE )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid %s at byte %u"
+                , _pak.c_str()
+                , _path.c_str()
+                , textXmlScanName( scan )
+                , static_cast<std::uint32_t>(stop - text)
+                );
+
+            return false;
+        }
+
+        if( reader.isValid() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize invalid glyph format %s:%s"
+                , _pak.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    TextGlyphChar * TextGlyph::addGlyphChar( std::uint32_t _code, const mt::vec4f & _rect, const mt::vec2f & _offset, float _advance, const mt::vec2f & _size )
+    {
+        if( m_chars.find( _code, &s_codeOf ) != nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("TextGlyph::addGlyphChar code %d alredy exist!"
+                , _code
+                );
+
+            return nullptr;
+        }
+
+        TextGlyphChar * glyphChar = m_chars.createNode();
+
+        glyphChar->setup( _code, _rect, _offset, _advance, _size );
+
+        m_chars.insert( glyphChar, &s_codeOf );
+
+        return glyphChar;
+    }
+
+    const TextGlyphChar * TextGlyph::find( std::uint32_t _code ) const
+    {
+        return m_chars.find( _code, &s_codeOf );
+    }
+
+    void TextGlyph::setSize( float _size )
+    {
+        m_size = _size;
+    }
+
+    float TextGlyph::getSize() const
+    {
+        return m_size;
+    }
+
+    void TextGlyph::setHeight( float _height )
+    {
+        m_height = _height;
+    }
+
+    float TextGlyph::getHeight() const
+    {
+        return m_height;
+    }
+
+    void TextGlyph::setAscender( float _ascender )
+    {
+        m_ascender = _ascender;
+    }
+
+    float TextGlyph::getAscender() const
+    {
+        return m_ascender;
+    }
+
+    void TextGlyph::setDescender( float _descender )
+    {
+        m_descender = _descender;
+    }
+
+    float TextGlyph::getDescender() const
+    {
+        return m_descender;
+    }
+}
