@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Tavik
 {
@@ -714,7 +715,7 @@ namespace Tavik
 
             if( line.getLength() <= maxLength )
             {
-                m_lines.push_back( line );
+                m_lines.push_back( std::move( line ) );
 
                 continue;
             }
@@ -724,7 +725,7 @@ namespace Tavik
 
             if( words.empty() == true )
             {
-                m_lines.push_back( line );
+                m_lines.push_back( std::move( line ) );
 
                 continue;
             }
@@ -744,7 +745,7 @@ namespace Tavik
 
                 if( candidateLine.getLength() > maxLength )
                 {
-                    m_lines.push_back( currentLine );
+                    m_lines.push_back( std::move( currentLine ) );
 
                     current = *it;
                     currentLine = TextLine( m_serviceProvider, charOffset );
@@ -753,11 +754,11 @@ namespace Tavik
                 else
                 {
                     current.swap( candidate );
-                    currentLine = candidateLine;
+                    currentLine = std::move( candidateLine );
                 }
             }
 
-            m_lines.push_back( currentLine );
+            m_lines.push_back( std::move( currentLine ) );
         }
 
         float width = 0.f;
@@ -802,6 +803,8 @@ namespace Tavik
 
         float height = m_font->getFontHeight();
         float lineOffset = this->calcLineOffset_();
+
+        _vertices.reserve( std::size_t( m_charCount ) * 4 );
 
         float y = 0.f;
         if( m_verticalAlign == ETFVA_CENTER )

@@ -17,10 +17,14 @@ namespace Tavik
 {
     namespace
     {
-        std::uint32_t s_codeOf( const TextGlyphChar & _char )
+        // A type of its own, so that the tree's walks call it inline.
+        struct CodeOf
         {
-            return _char.getCode();
-        }
+            std::uint32_t operator () ( const TextGlyphChar & _char ) const
+            {
+                return _char.getCode();
+            }
+        };
 
         // The code of the first character of _text; false when there is none or it is 0.
         bool s_firstCode( const char * _text, std::uint32_t & _code )
@@ -287,6 +291,7 @@ namespace Tavik
         , m_height( 0.f )
         , m_ascender( 0.f )
         , m_descender( 0.f )
+        , m_direct{}
     {
     }
 
@@ -401,7 +406,7 @@ namespace Tavik
 
     TextGlyphChar * TextGlyph::addGlyphChar( std::uint32_t _code, const mt::vec4f & _rect, const mt::vec2f & _offset, float _advance, const mt::vec2f & _size )
     {
-        if( m_chars.find( _code, &s_codeOf ) != nullptr )
+        if( m_chars.find( _code, CodeOf() ) != nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("TextGlyph::addGlyphChar code %d alredy exist!"
                 , _code
@@ -414,14 +419,24 @@ namespace Tavik
 
         glyphChar->setup( _code, _rect, _offset, _advance, _size );
 
-        m_chars.insert( glyphChar, &s_codeOf );
+        m_chars.insert( glyphChar, CodeOf() );
+
+        if( _code < direct_count )
+        {
+            m_direct[_code] = glyphChar;
+        }
 
         return glyphChar;
     }
 
     const TextGlyphChar * TextGlyph::find( std::uint32_t _code ) const
     {
-        return m_chars.find( _code, &s_codeOf );
+        if( _code < direct_count )
+        {
+            return m_direct[_code];
+        }
+
+        return m_chars.find( _code, CodeOf() );
     }
 
     void TextGlyph::setSize( float _size )

@@ -58,6 +58,11 @@ namespace Tavik
         float m_descender;
 
         FactoryPoolTree<TextGlyphChar, 256> m_chars;
+
+        // The glyphs of the first codes straight by code, ahead of the tree: most text is
+        // made of them.
+        static constexpr std::uint32_t direct_count = 256;
+        const TextGlyphChar * m_direct[direct_count];
     };
 
     typedef tessel::intrusive_ptr<TextGlyph> TextGlyphPtr;

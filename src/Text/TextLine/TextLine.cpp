@@ -172,19 +172,25 @@ namespace Tavik
         float width = _uv.z - _uv.x;
         float height = _uv.w - _uv.y;
 
+        _vertices.reserve( _vertices.size() + m_chars.size() * 4 );
+
         for( const CharData & data : m_chars )
         {
+            float left = _uv.x + width * data.uv.x;
+            float top = _uv.y + height * data.uv.y;
+            float right = _uv.x + width * data.uv.z;
+            float bottom = _uv.y + height * data.uv.w;
+
             const mt::vec2f uvs[4] = {
-                mt::vec2f( _uv.x + width * data.uv.x, _uv.y + height * data.uv.y ),
-                mt::vec2f( _uv.x + width * data.uv.z, _uv.y + height * data.uv.y ),
-                mt::vec2f( _uv.x + width * data.uv.z, _uv.y + height * data.uv.w ),
-                mt::vec2f( _uv.x + width * data.uv.x, _uv.y + height * data.uv.w ),
+                mt::vec2f( left, top ),
+                mt::vec2f( right, top ),
+                mt::vec2f( right, bottom ),
+                mt::vec2f( left, bottom ),
             };
 
             for( std::uint32_t corner = 0; corner != 4; ++corner )
             {
                 RenderVertex2D vertex;
-
                 vertex.position = data.positions[corner];
 
                 if( _pixelsnap == true )

@@ -21,10 +21,13 @@ namespace Tavik
 {
     namespace
     {
-        const tessel::const_string & s_keyOf( const TextEntry & _entry )
+        struct KeyOf
         {
-            return _entry.getKey();
-        }
+            const tessel::const_string & operator () ( const TextEntry & _entry ) const
+            {
+                return _entry.getKey();
+            }
+        };
 
         // The "Text" elements of one texts file. Keys, values and font names point into the
         // file's buffer, which the service keeps.
@@ -320,14 +323,14 @@ namespace Tavik
         , std::uint32_t _params
         , bool _isOverride )
     {
-        TextEntry * entry = m_entries.find( _key, &s_keyOf );
+        TextEntry * entry = m_entries.find( _key, KeyOf() );
 
         if( entry == nullptr )
         {
             entry = m_entries.createNode();
             entry->initialize( _key, _value, _font, _colorFont, _colorOutline, _lineOffset, _charOffset, _maxLength, _params );
 
-            m_entries.insert( entry, &s_keyOf );
+            m_entries.insert( entry, KeyOf() );
 
             return;
         }
@@ -350,7 +353,7 @@ namespace Tavik
 
     bool TextManager::existText( const tessel::const_string & _key, const TextEntryInterface ** _entry ) const
     {
-        const TextEntry * entry = m_entries.find( _key, &s_keyOf );
+        const TextEntry * entry = m_entries.find( _key, KeyOf() );
 
         if( entry == nullptr )
         {
@@ -367,7 +370,7 @@ namespace Tavik
 
     const TextEntryInterface * TextManager::getTextEntry( const tessel::const_string & _key ) const
     {
-        const TextEntry * entry = m_entries.find( _key, &s_keyOf );
+        const TextEntry * entry = m_entries.find( _key, KeyOf() );
 
         if( entry == nullptr )
         {
