@@ -6,6 +6,21 @@
 
 namespace Tavik
 {
+    // The settings of one text as its texts file gives them; what the file leaves out keeps
+    // these defaults.
+    struct TextEntryDesc
+    {
+        tessel::const_string key;
+        tessel::const_string value;
+        tessel::const_string font;
+        ColourValue colorFont;
+        ColourValue colorOutline;
+        float lineOffset = 0.f;
+        float charOffset = 0.f;
+        float maxLength = 0.f;
+        std::uint32_t params = EFP_NONE;
+    };
+
     // One text of the text service's tree, keyed by its key. Key, value and font point into the
     // buffer of the texts file they were read from, except a value that had to be repaired.
     class TextEntry
@@ -18,15 +33,7 @@ namespace Tavik
 
     public:
         // Every field anew: a setting the new text does not give falls back to its default.
-        void initialize( const tessel::const_string & _key
-            , const tessel::const_string & _value
-            , const tessel::const_string & _font
-            , const ColourValue & _colorFont
-            , const ColourValue & _colorOutline
-            , float _lineOffset
-            , float _charOffset
-            , float _maxLength
-            , std::uint32_t _params );
+        void initialize( const TextEntryDesc & _desc );
 
     public:
         const tessel::const_string & getKey() const override;
@@ -40,17 +47,6 @@ namespace Tavik
         std::uint32_t getParams() const override;
 
     protected:
-        tessel::const_string m_key;
-        tessel::const_string m_value;
-        tessel::const_string m_font;
-
-        ColourValue m_colorFont;
-        ColourValue m_colorOutline;
-
-        float m_lineOffset;
-        float m_charOffset;
-        float m_maxLength;
-
-        std::uint32_t m_params;
+        TextEntryDesc m_desc;
     };
 }

@@ -461,16 +461,17 @@ namespace Tavik
         return defaultFontName;
     }
 
-    const ColourValue & TextField::calcColorFont_()
+    template<class T, class EntryGetter, class FontGetter>
+    T TextField::calcSetting_( std::uint32_t _bit, EntryGetter _entryGetter, const T & _own, FontGetter _fontGetter )
     {
-        if( m_textEntry != nullptr && (m_textEntry->getParams() & EFP_COLOR_FONT) != 0 )
+        if( m_textEntry != nullptr && (m_textEntry->getParams() & _bit) != 0 )
         {
-            return m_textEntry->getColorFont();
+            return (m_textEntry->*_entryGetter)();
         }
 
-        if( (m_fontParams & EFP_COLOR_FONT) != 0 )
+        if( (m_fontParams & _bit) != 0 )
         {
-            return m_colorFont;
+            return _own;
         }
 
         if( m_invalidateFont == true )
@@ -478,87 +479,32 @@ namespace Tavik
             this->updateFont_();
         }
 
-        if( m_font != nullptr && (m_font->getFontParams() & EFP_COLOR_FONT) != 0 )
+        if( m_font != nullptr && (m_font->getFontParams() & _bit) != 0 )
         {
-            return m_font->getColorFont();
+            return (m_font.get()->*_fontGetter)();
         }
 
-        return m_colorFont;
+        return _own;
     }
 
-    const ColourValue & TextField::calcColorOutline_()
+    ColourValue TextField::calcColorFont_()
     {
-        if( m_textEntry != nullptr && (m_textEntry->getParams() & EFP_COLOR_OUTLINE) != 0 )
-        {
-            return m_textEntry->getColorOutline();
-        }
+        return this->calcSetting_( EFP_COLOR_FONT, &TextEntryInterface::getColorFont, m_colorFont, &TextFontInterface::getColorFont );
+    }
 
-        if( (m_fontParams & EFP_COLOR_OUTLINE) != 0 )
-        {
-            return m_colorOutline;
-        }
-
-        if( m_invalidateFont == true )
-        {
-            this->updateFont_();
-        }
-
-        if( m_font != nullptr && (m_font->getFontParams() & EFP_COLOR_OUTLINE) != 0 )
-        {
-            return m_font->getColorOutline();
-        }
-
-        return m_colorOutline;
+    ColourValue TextField::calcColorOutline_()
+    {
+        return this->calcSetting_( EFP_COLOR_OUTLINE, &TextEntryInterface::getColorOutline, m_colorOutline, &TextFontInterface::getColorOutline );
     }
 
     float TextField::calcLineOffset_()
     {
-        if( m_textEntry != nullptr && (m_textEntry->getParams() & EFP_LINE_OFFSET) != 0 )
-        {
-            return m_textEntry->getLineOffset();
-        }
-
-        if( (m_fontParams & EFP_LINE_OFFSET) != 0 )
-        {
-            return m_lineOffset;
-        }
-
-        if( m_invalidateFont == true )
-        {
-            this->updateFont_();
-        }
-
-        if( m_font != nullptr && (m_font->getFontParams() & EFP_LINE_OFFSET) != 0 )
-        {
-            return m_font->getLineOffset();
-        }
-
-        return m_lineOffset;
+        return this->calcSetting_( EFP_LINE_OFFSET, &TextEntryInterface::getLineOffset, m_lineOffset, &TextFontInterface::getLineOffset );
     }
 
     float TextField::calcCharOffset_()
     {
-        if( m_textEntry != nullptr && (m_textEntry->getParams() & EFP_CHAR_OFFSET) != 0 )
-        {
-            return m_textEntry->getCharOffset();
-        }
-
-        if( (m_fontParams & EFP_CHAR_OFFSET) != 0 )
-        {
-            return m_charOffset;
-        }
-
-        if( m_invalidateFont == true )
-        {
-            this->updateFont_();
-        }
-
-        if( m_font != nullptr && (m_font->getFontParams() & EFP_CHAR_OFFSET) != 0 )
-        {
-            return m_font->getCharOffset();
-        }
-
-        return m_charOffset;
+        return this->calcSetting_( EFP_CHAR_OFFSET, &TextEntryInterface::getCharOffset, m_charOffset, &TextFontInterface::getCharOffset );
     }
 
     float TextField::calcMaxLength_() const

@@ -132,9 +132,14 @@ namespace Tavik
         void addLine_( TextLine & _line, const String & _text );
         std::uint32_t countRenderVertices_( const TVectorRenderVertex2D & _vertices ) const;
 
+        // The setting of _bit from the text, else the field's own when it set it, else the
+        // font's, else the field's own.
+        template<class T, class EntryGetter, class FontGetter>
+        T calcSetting_( std::uint32_t _bit, EntryGetter _entryGetter, const T & _own, FontGetter _fontGetter );
+
         const tessel::const_string & calcFontName_() const;
-        const ColourValue & calcColorFont_();
-        const ColourValue & calcColorOutline_();
+        ColourValue calcColorFont_();
+        ColourValue calcColorOutline_();
         float calcLineOffset_();
         float calcCharOffset_();
         float calcMaxLength_() const;

@@ -1,10 +1,8 @@
 #include "Text/TextGlyph/TextGlyph.h"
 
+#include "Text/TextFile/TextFile.h"
 #include "Text/TextUtf8/TextUtf8.h"
 #include "Text/TextXmlScanner/TextXmlScanner.h"
-
-#include "Interface/FileServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -12,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace Tavik
 {
@@ -43,6 +42,33 @@ namespace Tavik
 
             return code != 0;
         }
+
+        // A buffer of "CacheService" for the file's bytes, given back when reading ends.
+        class CacheTextMemory
+            : public TextFileMemory
+        {
+        public:
+            explicit CacheTextMemory( ServiceProviderInterface * _serviceProvider )
+                : m_serviceProvider( _serviceProvider )
+            {
+            }
+
+            char * allocate( std::uint32_t _size ) override
+            {
+                m_buffer.reset( new CacheMemoryBuffer( m_serviceProvider, _size, "TextGlyph" ) );
+
+                return static_cast<char *>(m_buffer->getMemory());
+            }
+
+            char * text() const
+            {
+                return static_cast<char *>(m_buffer->getMemory());
+            }
+
+        private:
+            ServiceProviderInterface * m_serviceProvider;
+            std::unique_ptr<CacheMemoryBuffer> m_buffer;
+        };
 
         // The elements of one glyph file, in file order.
         class GlyphFileReader
@@ -304,90 +330,18 @@ namespace Tavik
         m_serviceProvider = _serviceProvider;
         m_locale = _locale;
 
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+        CacheTextMemory memory( m_serviceProvider );
 
-        InputStreamInterfacePtr stream;
-        if( fileService != nullptr )
+        std::uint32_t size = 0;
+        if( Helper::readTextFile( m_serviceProvider, "TextGlyph::initialize", _pak, _path, &memory, &size ) == false )
         {
-            stream = fileService->openInputFile( _pak, _path, false );
-        }
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize invalid open file %s:%s"
-                , _pak.c_str()
-                , _path.c_str()
-                );
-
             return false;
-        }
-
-        std::uint32_t size = stream->size();
-
-        // The NUL behind the text needs one more byte than any file can have.
-        if( size == 0xFFFFFFFF )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s file too large"
-                , _pak.c_str()
-                , _path.c_str()
-                );
-
-            return false;
-        }
-
-        CacheMemoryBuffer buffer( m_serviceProvider, size + 1, "TextGlyph" );
-
-        char * text = static_cast<char *>(buffer.getMemory());
-
-        if( text == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid get buffer of %u bytes"
-                , _pak.c_str()
-                , _path.c_str()
-                , size + 1
-                );
-
-            return false;
-        }
-
-        std::uint32_t read = stream->read( text, size );
-
-        if( read != size )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid read file (%u of %u bytes)"
-                , _pak.c_str()
-                , _path.c_str()
-                , read
-                , size
-                );
-
-            return false;
-        }
-
-        text[size] = '\0';
-
-        char * begin = text;
-        std::size_t length = size;
-        if( length >= 3 && std::memcmp( begin, "\xEF\xBB\xBF", 3 ) == 0 )
-        {
-            begin += 3;
-            length -= 3;
         }
 
         GlyphFileReader reader( this, m_serviceProvider, _pak, _path );
 
-        const char * stop = nullptr;
-        ETextXmlScan scan = scanTextXml( begin, length, &reader, &stop );
-
-        if( scan != TXS_DONE )
+        if( Helper::scanTextFile( m_serviceProvider, "TextGlyph::initialize", _pak, _path, memory.text(), size, &reader ) == false )
         {
-            LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid %s at byte %u"
-                , _pak.c_str()
-                , _path.c_str()
-                , textXmlScanName( scan )
-                , static_cast<std::uint32_t>(stop - text)
-                );
-
             return false;
         }
 

@@ -1,10 +1,6 @@
 #include "Text/TextLocalePak/TextLocalePak.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
-
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Text/TextFile/TextFile.h"
 
 namespace Tavik
 {
@@ -22,47 +18,22 @@ namespace Tavik
         m_serviceProvider = _serviceProvider;
         m_locale = _locale;
 
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream;
-        if( fileService != nullptr )
+        std::uint32_t size = 0;
+        if( Helper::readTextFile( m_serviceProvider, "TextManager::loadResource", _pak, _path, this, &size ) == false )
         {
-            stream = fileService->openInputFile( _pak, _path, false );
-        }
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource invalid open file %s:%s"
-                , _pak.c_str()
-                , _path.c_str()
-                );
-
-            return false;
-        }
-
-        std::uint32_t size = stream->size();
-
-        m_buffer.resize( std::size_t( size ) + 1 );
-        m_buffer[size] = '\0';
-
-        std::uint32_t read = stream->read( m_buffer.data(), size );
-
-        // Texts would point into a buffer whose tail is missing.
-        if( read != size )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource invalid read file %s:%s (%u of %u bytes)"
-                , _pak.c_str()
-                , _path.c_str()
-                , read
-                , size
-                );
-
             m_buffer.clear();
 
             return false;
         }
 
         return true;
+    }
+
+    char * TextLocalePak::allocate( std::uint32_t _size )
+    {
+        m_buffer.resize( _size );
+
+        return m_buffer.data();
     }
 
     char * TextLocalePak::getMemory()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Text/TextFile/TextFile.h"
+
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/intrusive_ptr.h"
@@ -16,6 +18,7 @@ namespace Tavik
     // point into them, with a NUL byte behind the last one.
     class TextLocalePak
         : public FactorablePtr
+        , protected TextFileMemory
     {
     public:
         TextLocalePak();
@@ -37,6 +40,9 @@ namespace Tavik
         {
             return m_locale;
         }
+
+    protected:
+        char * allocate( std::uint32_t _size ) override;
 
     protected:
         typedef std::vector<char, tessel::stl_allocator<char>> TVectorBuffer;

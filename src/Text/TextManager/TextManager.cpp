@@ -1,6 +1,7 @@
 #include "Text/TextManager/TextManager.h"
 
 #include "Text/TextUtf8/TextUtf8.h"
+#include "Text/TextFile/TextFile.h"
 #include "Text/TextXmlScanner/TextXmlScanner.h"
 
 #include "Interface/FileServiceInterface.h"
@@ -63,15 +64,7 @@ namespace Tavik
                     return;
                 }
 
-                tessel::const_string key;
-                tessel::const_string value;
-                tessel::const_string font;
-                ColourValue colorFont;
-                ColourValue colorOutline;
-                float lineOffset = 0.f;
-                float charOffset = 0.f;
-                float maxLength = 0.f;
-                std::uint32_t params = EFP_NONE;
+                TextEntryDesc desc;
                 bool isOverride = false;
 
                 for( std::uint32_t index = 0; index != _attributes.count; ++index )
@@ -81,43 +74,43 @@ namespace Tavik
 
                     if( std::strcmp( name, "Key" ) == 0 )
                     {
-                        this->stringize_( text, key );
+                        this->stringize_( text, desc.key );
                     }
                     else if( std::strcmp( name, "Value" ) == 0 )
                     {
-                        this->readValue_( key, text, value );
+                        this->readValue_( desc.key, text, desc.value );
                     }
                     else if( std::strcmp( name, "Font" ) == 0 )
                     {
-                        this->stringize_( text, font );
-                        params |= EFP_FONT;
+                        this->stringize_( text, desc.font );
+                        desc.params |= EFP_FONT;
                     }
                     else if( std::strcmp( name, "CharOffset" ) == 0 )
                     {
-                        this->readFloat_( key, "charOffset", text, charOffset, EFP_CHAR_OFFSET, params );
+                        this->readFloat_( desc.key, "charOffset", text, desc.charOffset, EFP_CHAR_OFFSET, desc.params );
                     }
                     else if( std::strcmp( name, "LineOffset" ) == 0 )
                     {
-                        this->readFloat_( key, "lineOffset", text, lineOffset, EFP_LINE_OFFSET, params );
+                        this->readFloat_( desc.key, "lineOffset", text, desc.lineOffset, EFP_LINE_OFFSET, desc.params );
                     }
                     else if( std::strcmp( name, "MaxLength" ) == 0 )
                     {
-                        this->readFloat_( key, "MaxLength", text, maxLength, EFP_MAX_LENGTH, params );
+                        this->readFloat_( desc.key, "MaxLength", text, desc.maxLength, EFP_MAX_LENGTH, desc.params );
                     }
                     else if( std::strcmp( name, "Color" ) == 0 )
                     {
-                        this->readColor_( key, "Color", text, colorFont, EFP_COLOR_FONT, params );
+                        this->readColor_( desc.key, "Color", text, desc.colorFont, EFP_COLOR_FONT, desc.params );
                     }
                     else if( std::strcmp( name, "ColorOutline" ) == 0 )
                     {
-                        this->readColor_( key, "ColorOutline", text, colorOutline, EFP_COLOR_OUTLINE, params );
+                        this->readColor_( desc.key, "ColorOutline", text, desc.colorOutline, EFP_COLOR_OUTLINE, desc.params );
                     }
                     else if( std::strcmp( name, "Override" ) == 0 )
                     {
                         int number = 0;
                         if( std::sscanf( text, "%d", &number ) != 1 )
                         {
-                            this->logRead_( key, "Override", text );
+                            this->logRead_( desc.key, "Override", text );
                         }
 
                         isOverride = number != 0;
@@ -128,12 +121,12 @@ namespace Tavik
                             , m_pak.c_str()
                             , m_path.c_str()
                             , name
-                            , key.c_str()
+                            , desc.key.c_str()
                             );
                     }
                 }
 
-                m_textManager->addTextEntry( key, value, font, colorFont, colorOutline, lineOffset, charOffset, maxLength, params, isOverride );
+                m_textManager->addTextEntry( desc, isOverride );
             }
 
         protected:
@@ -283,52 +276,19 @@ namespace Tavik
 
         m_paks.push_back( pak );
 
-        char * begin = pak->getMemory();
-        std::size_t length = pak->getSize();
-
-        if( length >= 3 && std::memcmp( begin, "\xEF\xBB\xBF", 3 ) == 0 )
-        {
-            begin += 3;
-            length -= 3;
-        }
-
         TextFileReader reader( this, m_serviceProvider, _pakName, _path );
 
-        const char * stop = nullptr;
-        ETextXmlScan scan = scanTextXml( begin, length, &reader, &stop );
-
-        if( scan != TXS_DONE )
-        {
-            LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource %s:%s invalid %s at byte %u"
-                , _pakName.c_str()
-                , _path.c_str()
-                , textXmlScanName( scan )
-                , static_cast<std::uint32_t>(stop - pak->getMemory())
-                );
-
-            return false;
-        }
-
-        return true;
+        return Helper::scanTextFile( m_serviceProvider, "TextManager::loadResource", _pakName, _path, pak->getMemory(), static_cast<std::uint32_t>(pak->getSize()), &reader );
     }
 
-    void TextManager::addTextEntry( const tessel::const_string & _key
-        , const tessel::const_string & _value
-        , const tessel::const_string & _font
-        , const ColourValue & _colorFont
-        , const ColourValue & _colorOutline
-        , float _lineOffset
-        , float _charOffset
-        , float _maxLength
-        , std::uint32_t _params
-        , bool _isOverride )
+    void TextManager::addTextEntry( const TextEntryDesc & _desc, bool _isOverride )
     {
-        TextEntry * entry = m_entries.find( _key, KeyOf() );
+        TextEntry * entry = m_entries.find( _desc.key, KeyOf() );
 
         if( entry == nullptr )
         {
             entry = m_entries.createNode();
-            entry->initialize( _key, _value, _font, _colorFont, _colorOutline, _lineOffset, _charOffset, _maxLength, _params );
+            entry->initialize( _desc );
 
             m_entries.insert( entry, KeyOf() );
 
@@ -337,13 +297,13 @@ namespace Tavik
 
         if( _isOverride == true )
         {
-            entry->initialize( _key, _value, _font, _colorFont, _colorOutline, _lineOffset, _charOffset, _maxLength, _params );
+            entry->initialize( _desc );
 
             return;
         }
 
         LOGGER_ERROR( m_serviceProvider )("TextManager::addTextEntry: duplicate key found %s with text:"
-            , _key.c_str()
+            , _desc.key.c_str()
             );
 
         LOGGER_ERROR( m_serviceProvider )("'%s'"

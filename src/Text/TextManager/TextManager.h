@@ -52,16 +52,7 @@ namespace Tavik
     public:
         // One text of a texts file. An existing key keeps its text unless _isOverride, which
         // gives every field of it the new values.
-        void addTextEntry( const tessel::const_string & _key
-            , const tessel::const_string & _value
-            , const tessel::const_string & _font
-            , const ColourValue & _colorFont
-            , const ColourValue & _colorOutline
-            , float _lineOffset
-            , float _charOffset
-            , float _maxLength
-            , std::uint32_t _params
-            , bool _isOverride );
+        void addTextEntry( const TextEntryDesc & _desc, bool _isOverride );
 
     protected:
         void clear_();

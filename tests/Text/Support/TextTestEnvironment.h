@@ -10,6 +10,8 @@
 
 #include "Foundation/tessel/const_string.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -79,6 +81,28 @@ namespace Tavik
     private:
         struct Services;
         Services * m_services;
+    };
+
+    // The fixture of the text suites: every test starts and ends with no text and no font.
+    class TextTest
+        : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            env = &TextTestEnvironment::get();
+            env->reset();
+            texts = env->textService();
+        }
+
+        void TearDown() override
+        {
+            env->reset();
+        }
+
+    protected:
+        TextTestEnvironment * env = nullptr;
+        TextManager * texts = nullptr;
     };
 
     // A hand-made glyph font: every character of _chars 8 x 10 pixels in a row of a 256 x 16

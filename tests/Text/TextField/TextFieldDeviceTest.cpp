@@ -4,30 +4,23 @@
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestServices.h"
 
+#include "Services/Support/DeviceRenderServices.h"
+
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
 #include "Text/TextNodePrototypes/TextNodePrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
-#include "Scene/RenderCamera/RenderCamera.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
 #include "Interface/CodecServiceInterface.h"
 #include "Interface/FileServiceInterface.h"
-#include "Interface/GraveyardInterface.h"
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/PluginInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-
-#include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +89,7 @@ namespace Tavik
         // The services of the text and render layers over the real render system, a window, and
         // a pak with the tool's font, for the whole program.
         class DeviceServices
+            : public DeviceRenderServices
         {
         public:
             static DeviceServices & get()
@@ -104,17 +98,6 @@ namespace Tavik
                 return services;
             }
 
-            tessel::const_string cs( const char * _text ) const
-            {
-                return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
-            }
-
-            HWND window = nullptr;
-            RenderSystemInterface * renderSystem = nullptr;
-            RenderServiceInterface * renderService = nullptr;
-            RenderTextureServiceInterface * textureManager = nullptr;
-            RenderMaterialServiceInterface * materialManager = nullptr;
-            GraveyardInterface * graveyard = nullptr;
             FileServiceInterface * fileService = nullptr;
             PluginInterface * folders = nullptr;
             PluginInterface * imageCodecs = nullptr;
@@ -125,36 +108,10 @@ namespace Tavik
 
         private:
             DeviceServices()
+                : DeviceRenderServices( "TextFieldDeviceTest", WIDTH, HEIGHT )
             {
                 TestServices & services = TestServices::get();
                 ServiceProviderInterface * provider = services.provider();
-
-                window = HostWindow::create( "TextFieldDeviceTest", WIDTH, HEIGHT );
-
-                Resolution resolution( WIDTH, HEIGHT );
-
-                bool successful = window != nullptr
-                    && serviceCreateRenderSystem( &renderSystem )
-                    && provider->registerService( "RenderSystem", renderSystem )
-                    && renderSystem->initialize()
-                    && serviceCreateRenderService( &renderService )
-                    && provider->registerService( "RenderService", renderService )
-                    && renderService->initialize( 32000, 48000 )
-                    && serviceCreateRenderTextureManager( &textureManager )
-                    && provider->registerService( "RenderTextureManager", textureManager )
-                    && textureManager->initialize()
-                    && serviceCreateRenderMaterialManager( &materialManager )
-                    && provider->registerService( "RenderMaterialManager", materialManager )
-                    && materialManager->initialize()
-                    && serviceCreateGraveyard( &graveyard )
-                    && provider->registerService( "Graveyard", graveyard )
-                    && graveyard->initialize()
-                    && renderService->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), 32, false, window, 0, 0 );
-
-                if( successful == false )
-                {
-                    std::abort();
-                }
 
                 services.cacheService();
                 services.add<Consts>( &serviceCreateConsts )->initialize();
@@ -167,12 +124,12 @@ namespace Tavik
                 std::string pattern = (std::filesystem::temp_directory_path() / "dovaline-text-device-XXXXXX").string();
                 folder = ::mkdtemp( pattern.data() );
 
-                successful = fileService->initialize()
+                bool successful = fileService->initialize()
                     && initPluginWin32FileGroup( &folders )
                     && folders->initialize( provider )
                     && initPluginImageCodec( &imageCodecs )
                     && imageCodecs->initialize( provider )
-                    && fileService->mountFileSystem( this->cs( "pak" ), this->cs( (folder.string() + "/").c_str() ), this->cs( "dir" ) )
+                    && fileService->mountFileSystem( this->name( "pak" ), this->name( (folder.string() + "/").c_str() ), this->name( "dir" ) )
                     && textService->initialize()
                     && registerTextNodePrototypes( provider );
 
@@ -186,31 +143,10 @@ namespace Tavik
 
             ~DeviceServices()
             {
-                ServiceProviderInterface * provider = TestServices::get().provider();
-
                 textService->finalize();
                 graveyard->update( 1000.f );
 
-                renderService->finalize();
-                graveyard->finalize();
-                materialManager->finalize();
-                textureManager->finalize();
-                renderSystem->finalize();
-
-                for( const char * service : {"RenderService", "Graveyard", "RenderMaterialManager", "RenderTextureManager", "RenderSystem"} )
-                {
-                    provider->unregisterService( service );
-                }
-
-                serviceDestroyRenderService( renderService );
-                serviceDestroyGraveyard( graveyard );
-                serviceDestroyRenderMaterialManager( materialManager );
-                serviceDestroyRenderTextureManager( textureManager );
-                serviceDestroyRenderSystem( renderSystem );
-
-                HostWindow::destroy( window );
-
-                fileService->unmountFileGroup( this->cs( "pak" ) );
+                fileService->unmountFileGroup( this->name( "pak" ) );
                 imageCodecs->finalize();
                 imageCodecs->destroy();
                 folders->finalize();
@@ -244,25 +180,12 @@ namespace Tavik
 
                 std::ofstream( folder / "texts.xml" ) << "<Texts><Text Key=\"HELLO\" Value=\"Hello World!\"/><Text Key=\"AV\" Value=\"AVA\"/></Texts>";
 
-                if( textService->loadFonts( this->cs( "eng" ), this->cs( "pak" ), this->cs( "fonts.ini" ) ) == false
-                    || textService->loadResource( this->cs( "eng" ), this->cs( "pak" ), this->cs( "texts.xml" ) ) == false )
+                if( textService->loadFonts( this->name( "eng" ), this->name( "pak" ), this->name( "fonts.ini" ) ) == false
+                    || textService->loadResource( this->name( "eng" ), this->name( "pak" ), this->name( "texts.xml" ) ) == false )
                 {
                     toolError = "the tool's font does not load";
                 }
             }
-        };
-
-        class FullViewport
-            : public RenderViewportInterface
-        {
-        public:
-            const Viewport & getViewport() const override
-            {
-                return m_viewport;
-            }
-
-        private:
-            Viewport m_viewport{0.f, 0.f, float( WIDTH ), float( HEIGHT )};
         };
 
         class TextFieldDeviceTest
@@ -279,15 +202,9 @@ namespace Tavik
                 services = &DeviceServices::get();
                 ASSERT_EQ( "", services->toolError );
 
-                mt::mat4f identity;
-                mt::ident_m4( identity );
-                mt::mat4f projection;
-                services->renderService->makeProjectionOrthogonal( projection, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), -1.f, 1.f );
-                camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), services->cs( "Window" ), true );
-
-                RenderTextureInterfacePtr white = services->textureManager->getTexture( tessel::const_string::none(), services->cs( "WhitePixel" ) );
+                RenderTextureInterfacePtr white = services->textureManager->getTexture( tessel::const_string::none(), services->name( "WhitePixel" ) );
                 ASSERT_TRUE( white != nullptr );
-                solid = services->materialManager->getMaterial( services->cs( "SolidSprite" ), false, false, PT_TRIANGLELIST, 1, &white );
+                solid = services->materialManager->getMaterial( services->name( "SolidSprite" ), false, false, PT_TRIANGLELIST, 1, &white );
 
                 ASSERT_TRUE( glyphs.read( (services->folder / "Fonts" / "Sans.png").string() ) );
                 ASSERT_TRUE( outlines.read( (services->folder / "Fonts" / "Sans_outline.png").string() ) );
@@ -305,10 +222,10 @@ namespace Tavik
 
             TextField * make( const char * _key, float _x, float _y )
             {
-                field = dynamic_cast<TextField *>(Helper::getService<NodeServiceInterface>( TestServices::get().provider() )->createNode( services->cs( "TextField" ) ));
+                field = dynamic_cast<TextField *>(Helper::getService<NodeServiceInterface>( TestServices::get().provider() )->createNode( services->name( "TextField" ) ));
                 EXPECT_TRUE( field != nullptr );
 
-                field->setTextID( services->cs( _key ) );
+                field->setTextID( services->name( _key ) );
                 field->setLocalPosition( mt::vec3f( _x, _y, 0.f ) );
                 EXPECT_TRUE( field->enable() );
 
@@ -330,9 +247,9 @@ namespace Tavik
                     background[index].uv = mt::vec2f( 0.5f, 0.5f );
                     background[index].uv2 = background[index].uv;
                 }
-                render->addRenderQuad( &viewport, &camera, solid, background, 4, nullptr );
+                render->addRenderQuad( &services->viewport, &services->camera, solid, background, 4, nullptr );
 
-                field->render( &viewport, &camera, 0 );
+                field->render( &services->viewport, &services->camera, 0 );
 
                 render->endScene();
 
@@ -356,7 +273,7 @@ namespace Tavik
             void compose( std::vector<Rgb> & _expected, const Coverage & _image, const char * _text, float _x, float _y, const Rgb & _colour ) const
             {
                 TextFontInterfacePtr font;
-                ASSERT_TRUE( services->textService->existFont( services->cs( "Sans" ), font ) );
+                ASSERT_TRUE( services->textService->existFont( services->name( "Sans" ), font ) );
 
                 float pen = 0.f;
                 float kerning = 0.f;
@@ -429,8 +346,6 @@ namespace Tavik
 
         protected:
             DeviceServices * services = nullptr;
-            FullViewport viewport;
-            RenderCamera camera;
             RenderMaterialInterfacePtr solid;
             RenderVertex2D background[4];
             Coverage glyphs;

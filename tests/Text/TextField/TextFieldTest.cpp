@@ -16,22 +16,21 @@ namespace Tavik
     {
         // Every glyph of the test font is 8 x 10 and advances 10; the line height is 10.
         class TextFieldTest
-            : public ::testing::Test
+            : public TextTest
         {
         protected:
             void SetUp() override
             {
-                env = &TextTestEnvironment::get();
-                env->reset();
+                TextTest::SetUp();
 
                 writeTestFont( "Fonts/t", " AVHeloXw123ab%", true );
                 writeTestFont( "Fonts/plain", " AVHeloXw123ab%", false );
                 env->put( "fonts.ini", "[GAME_FONTS]\nFont = T\nFont = Plain\nDefault = T\n"
                     "[T]\nGlyph = Fonts/t.xml\nImage = Fonts/t.png\nOutline = Fonts/t_outline.png\nColorFont = 0 255 0 255\nColorOutline = 0 0 255 255\n"
                     "[Plain]\nGlyph = Fonts/plain.xml\nImage = Fonts/plain.png\nLineOffset = 5\n" );
-                ASSERT_TRUE( env->textService()->loadFonts( env->cs( "eng" ), env->cs( "pak" ), env->cs( "fonts.ini" ) ) );
+                ASSERT_TRUE( texts->loadFonts( env->cs( "eng" ), env->cs( "pak" ), env->cs( "fonts.ini" ) ) );
 
-                this->texts( "<Text Key=\"HELLO\" Value=\"Hello %1%\"/><Text Key=\"WORDS\" Value=\"w1 w2 w3\"/>"
+                this->loadTexts( "<Text Key=\"HELLO\" Value=\"Hello %1%\"/><Text Key=\"WORDS\" Value=\"w1 w2 w3\"/>"
                     "<Text Key=\"TRAIL\" Value=\"ab&#10;\"/><Text Key=\"EMPTY\" Value=\"\"/><Text Key=\"TWO\" Value=\"ab&#10;a\"/>"
                     "<Text Key=\"RED\" Value=\"a\" Color=\"1 0 0 1\"/><Text Key=\"A\" Value=\"a\"/><Text Key=\"PLAIN\" Value=\"ab\" Font=\"Plain\"/>" );
 
@@ -45,16 +44,16 @@ namespace Tavik
                     field->destroy();
                 }
 
-                env->reset();
+                TextTest::TearDown();
             }
 
-            void texts( const std::string & _xml )
+            void loadTexts( const std::string & _xml )
             {
                 static int file = 0;
                 std::string path = "texts" + std::to_string( ++file ) + ".xml";
 
                 env->put( path, _xml );
-                ASSERT_TRUE( env->textService()->loadResource( env->cs( "eng" ), env->cs( "pak" ), env->cs( path.c_str() ) ) );
+                ASSERT_TRUE( texts->loadResource( env->cs( "eng" ), env->cs( "pak" ), env->cs( path.c_str() ) ) );
             }
 
             TextField * make( const char * _key, bool _enable = true )
@@ -91,13 +90,12 @@ namespace Tavik
             TextFont * font( const char * _name ) const
             {
                 TextFontInterfacePtr found;
-                env->textService()->existFont( env->cs( _name ), found );
+                texts->existFont( env->cs( _name ), found );
 
                 return static_cast<TextFont *>(found.get());
             }
 
         protected:
-            TextTestEnvironment * env = nullptr;
             std::vector<TextField *> fields;
         };
     }
@@ -212,7 +210,7 @@ namespace Tavik
         EXPECT_TRUE( env->errors().empty() );
 
         // The text's own maximum comes before the field's.
-        this->texts( "<Text Key=\"NARROW\" Value=\"w1 w2 w3\" MaxLength=\"55\"/>" );
+        this->loadTexts( "<Text Key=\"NARROW\" Value=\"w1 w2 w3\" MaxLength=\"55\"/>" );
         TextField * narrow = this->make( "NARROW" );
         narrow->setMaxLen( 2048.f );
         EXPECT_EQ( 20.f, narrow->getTextSize().y );

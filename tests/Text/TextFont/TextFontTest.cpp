@@ -12,21 +12,9 @@ namespace Tavik
     namespace
     {
         class TextFontTest
-            : public ::testing::Test
+            : public TextTest
         {
         protected:
-            void SetUp() override
-            {
-                env = &TextTestEnvironment::get();
-                env->reset();
-                texts = env->textService();
-            }
-
-            void TearDown() override
-            {
-                env->reset();
-            }
-
             bool loadFonts( const std::string & _ini, const char * _path = "fonts.ini" )
             {
                 env->put( _path, _ini );
@@ -41,10 +29,6 @@ namespace Tavik
 
                 return found;
             }
-
-        protected:
-            TextTestEnvironment * env = nullptr;
-            TextManager * texts = nullptr;
         };
 
         class NameVisitor

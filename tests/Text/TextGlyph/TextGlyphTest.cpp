@@ -13,20 +13,9 @@ namespace Tavik
     namespace
     {
         class TextGlyphTest
-            : public ::testing::Test
+            : public TextTest
         {
         protected:
-            void SetUp() override
-            {
-                env = &TextTestEnvironment::get();
-                env->reset();
-            }
-
-            void TearDown() override
-            {
-                env->reset();
-            }
-
             bool load( const std::string & _xml, const char * _pak = "pak" )
             {
                 if( std::string( _pak ) == "pak" )
@@ -42,7 +31,6 @@ namespace Tavik
             }
 
         protected:
-            TextTestEnvironment * env = nullptr;
             TextGlyphPtr glyph = new FactorableUnique<TextGlyph>();
         };
     }
@@ -157,7 +145,7 @@ namespace Tavik
         EXPECT_TRUE( env->logger().contains( "TextGlyph::initialize invalid open file pak:none.xml" ) );
 
         EXPECT_FALSE( this->load( "<font type=\"GHL\"/>", "shortpak" ) );
-        EXPECT_TRUE( env->logger().contains( "TextGlyph::initialize shortpak:glyph.xml invalid read file (18 of 23 bytes)" ) );
+        EXPECT_TRUE( env->logger().contains( "TextGlyph::initialize invalid read file shortpak:glyph.xml (18 of 23 bytes)" ) );
 
         EXPECT_FALSE( this->load( "<font type=\"GHL\"/><char id=\"A\" advance=\"10\"" ) );
         EXPECT_TRUE( env->logger().contains( "TextGlyph::initialize pak:glyph.xml invalid tag at byte 18" ) );

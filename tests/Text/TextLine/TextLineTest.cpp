@@ -78,13 +78,12 @@ namespace Tavik
         };
 
         class TextLineTest
-            : public ::testing::Test
+            : public TextTest
         {
         protected:
             void SetUp() override
             {
-                env = &TextTestEnvironment::get();
-                env->reset();
+                TextTest::SetUp();
 
                 fake.add( 'A', 10.f, mt::vec2f( 0.f, 1.f ), mt::vec4f( 0.f, 0.f, 8.f, 10.f ) );
                 fake.add( 'B', 12.f, mt::vec2f( 1.f, 0.f ), mt::vec4f( 8.f, 0.f, 16.f, 10.f ) );
@@ -98,7 +97,8 @@ namespace Tavik
             void TearDown() override
             {
                 font = nullptr;
-                env->reset();
+
+                TextTest::TearDown();
             }
 
             // The x of each character's top-left corner.
@@ -117,7 +117,6 @@ namespace Tavik
             }
 
         protected:
-            TextTestEnvironment * env = nullptr;
             FakeFont fake;
             TextFontInterfacePtr font;
         };

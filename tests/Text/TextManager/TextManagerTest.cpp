@@ -10,21 +10,9 @@ namespace Tavik
     namespace
     {
         class TextManagerTest
-            : public ::testing::Test
+            : public TextTest
         {
         protected:
-            void SetUp() override
-            {
-                env = &TextTestEnvironment::get();
-                env->reset();
-                texts = env->textService();
-            }
-
-            void TearDown() override
-            {
-                env->reset();
-            }
-
             bool load( const std::string & _xml, const char * _path = "texts.xml" )
             {
                 env->put( _path, _xml );
@@ -46,10 +34,6 @@ namespace Tavik
 
                 return found != nullptr ? found->getValue().c_str() : "<missing>";
             }
-
-        protected:
-            TextTestEnvironment * env = nullptr;
-            TextManager * texts = nullptr;
         };
     }
 
