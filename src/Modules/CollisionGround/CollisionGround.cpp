@@ -122,22 +122,34 @@ namespace Tavik
 
         m_updating = true;
 
-        // Entries are read by index with the size read again: removals during the update only
-        // empty an entry, additions wait in the pending lists.
-        for( std::size_t i = 0; i < m_objects.size(); ++i )
-        {
-            CollisionObject * a = anchorGet( m_objects[i] );
+        // The objects that take part, gathered once: nothing else moves them during the loop,
+        // and a pair reads what the earlier pairs wrote.
+        m_bodies.clear();
 
-            if( a == nullptr || a->getDead() == true || a->getGhost() == true )
+        for( const CollisionAnchorPtr<CollisionObject> & anchor : m_objects )
+        {
+            CollisionObject * object = anchorGet( anchor );
+
+            if( object == nullptr || object->getDead() == true || object->getGhost() == true )
             {
                 continue;
             }
 
-            for( std::size_t j = i + 1; j < m_objects.size(); ++j )
-            {
-                CollisionObject * b = anchorGet( m_objects[j] );
+            m_bodies.emplace_back( Body{object, object->getWorldPosition(), object->getRadius(), object->getMass()} );
+        }
 
-                if( b == nullptr || b->getDead() == true || b->getGhost() == true )
+        const std::size_t count = m_bodies.size();
+
+        for( std::size_t i = 0; i < count; ++i )
+        {
+            Body & a = m_bodies[i];
+
+            for( std::size_t j = i + 1; j < count; ++j )
+            {
+                Body & b = m_bodies[j];
+
+                // Most pairs are apart: the test stays in the loop.
+                if( a.radius + b.radius <= s_distance( a.position, b.position ) )
                 {
                     continue;
                 }
@@ -146,6 +158,8 @@ namespace Tavik
             }
         }
 
+        // Radar hooks run script code: entries are read by index with the size read again;
+        // removals meanwhile only empty an entry, additions wait in the pending lists.
         for( std::size_t index = 0; index < m_radars.size(); ++index )
         {
             CollisionRadar * radar = anchorGet( m_radars[index] );
@@ -175,14 +189,14 @@ namespace Tavik
         } ), m_radars.end() );
     }
 
-    void CollisionGround::resolveOverlap_( CollisionObject * _a, CollisionObject * _b, float _timing )
+    void CollisionGround::resolveOverlap_( Body & _a, Body & _b, float _timing )
     {
-        mt::vec3f pa = _a->getWorldPosition();
-        float ra = _a->getRadius();
-        float ma = _a->getMass();
+        mt::vec3f pa = _a.position;
+        float ra = _a.radius;
+        float ma = _a.mass;
 
-        mt::vec3f pb = _b->getWorldPosition();
-        float rb = _b->getRadius();
+        const mt::vec3f & pb = _b.position;
+        float rb = _b.radius;
 
         float d = s_distance( pa, pb );
 
@@ -203,7 +217,7 @@ namespace Tavik
         mt::vec3f u = (pb - pa) / s_distance( pb, pa );
         mt::vec3f push = u * overlap;
 
-        float mb = _b->getMass();
+        float mb = _b.mass;
 
         float k = _timing * 10.f * 0.001f;
 
@@ -232,14 +246,20 @@ namespace Tavik
             shareB = ma / (ma + mb);
         }
 
+        mt::vec3f newA = pa - push * (shareA * k);
+        mt::vec3f newB = pb + push * (shareB * k);
+
+        // The positions kept are the world positions the objects have after the write.
         if( shareA != 0.f )
         {
-            _a->setWorldPosition( pa - push * (shareA * k) );
+            _a.object->setWorldPosition( newA );
+            _a.position = _a.object->getWorldPosition();
         }
 
         if( shareB != 0.f )
         {
-            _b->setWorldPosition( pb + push * (shareB * k) );
+            _b.object->setWorldPosition( newB );
+            _b.position = _b.object->getWorldPosition();
         }
     }
 

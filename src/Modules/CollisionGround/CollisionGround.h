@@ -2,6 +2,7 @@
 
 #include "Modules/CollisionAnchor/CollisionAnchor.h"
 
+#include "Foundation/Math/vec3f.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstddef>
@@ -42,7 +43,17 @@ namespace Tavik
         std::size_t getRadarCount() const;
 
     protected:
-        void resolveOverlap_( CollisionObject * _a, CollisionObject * _b, float _timing );
+        // What the pair loop reads of an object; no script runs during the loop, so only the
+        // loop's own writes change it.
+        struct Body
+        {
+            CollisionObject * object;
+            mt::vec3f position;
+            float radius;
+            float mass;
+        };
+
+        void resolveOverlap_( Body & _a, Body & _b, float _timing );
         void sweepRadar_( CollisionRadar * _radar );
 
     protected:
@@ -53,6 +64,9 @@ namespace Tavik
         TVectorObjects m_pendingObjects;
         TVectorRadars m_radars;
         TVectorRadars m_pendingRadars;
+
+        typedef std::vector<Body, tessel::stl_allocator<Body>> TVectorBodies;
+        TVectorBodies m_bodies;
 
         // While set, removals leave an empty entry for the end of the update to drop.
         bool m_updating;
