@@ -65,6 +65,25 @@ namespace Tavik
                 return node;
             }
 
+            // a at the origin and b 3 along x, both of radius 10, active and seen by each other.
+            void activePair()
+            {
+                a = this->trigger( "a", 0.f, 0.f, 10.f );
+                b = this->trigger( "b", 3.f, 0.f, 10.f );
+
+                a->enable();
+                b->enable();
+                this->frames( 2 );
+            }
+
+            void frames( int _count )
+            {
+                for( int frame = 0; frame != _count; ++frame )
+                {
+                    environment.frame( 16.f );
+                }
+            }
+
             std::string journal()
             {
                 std::string value = text( "' '.join(calls)" );
@@ -74,6 +93,9 @@ namespace Tavik
             }
 
         protected:
+            Trigger * a = nullptr;
+            Trigger * b = nullptr;
+
             std::vector<Trigger *> triggers;
             std::vector<std::string> variables;
         };
@@ -85,16 +107,13 @@ namespace Tavik
 
             ASSERT_TRUE( big->enable() );
             ASSERT_TRUE( small->enable() );
-
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->frames( 2 );
 
             // Between the two radii: only the larger one holds the other.
             EXPECT_EQ( "'big+small'", journal() );
 
             run( "small.setLocalPosition(vec3f(30, 0, 0))\n" );
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->frames( 2 );
             EXPECT_EQ( "'big-small'", journal() );
 
             EXPECT_TRUE( check( "big.getAOI() is not None and big.getRadius() == 10 and big.getUserData() == 'big'" ) );
@@ -118,13 +137,7 @@ namespace Tavik
 
         TEST_F( TriggerTest, LeavingTriggerIsReportedAtOnceAndRejoiningMakesANewActor )
         {
-            Trigger * a = this->trigger( "a", 0.f, 0.f, 10.f );
-            Trigger * b = this->trigger( "b", 3.f, 0.f, 10.f );
-
-            a->enable();
-            b->enable();
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->activePair();
             EXPECT_EQ( "'a+b b+a'", journal() );
 
             // The triggers that held it hear it leave during the deactivation; it hears nothing.
@@ -132,20 +145,13 @@ namespace Tavik
             EXPECT_EQ( "'a-b'", journal() );
 
             b->enable();
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->frames( 2 );
             EXPECT_EQ( "'a+b b+a'", journal() );
         }
 
         TEST_F( TriggerTest, DestroyedActiveTriggerLeavesFirst )
         {
-            Trigger * a = this->trigger( "a", 0.f, 0.f, 10.f );
-            Trigger * b = this->trigger( "b", 3.f, 0.f, 10.f );
-
-            a->enable();
-            b->enable();
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->activePair();
             journal();
 
             triggers.erase( std::find( triggers.begin(), triggers.end(), b ) );
@@ -159,12 +165,7 @@ namespace Tavik
 
         TEST_F( TriggerTest, RemovingTheAreaOrChangingItWhileActiveIsSafe )
         {
-            Trigger * a = this->trigger( "a", 0.f, 0.f, 10.f );
-            Trigger * b = this->trigger( "b", 3.f, 0.f, 10.f );
-
-            a->enable();
-            b->enable();
-            environment.frame( 16.f );
+            this->activePair();
 
             // b is given another area while active: it leaves through the one it joined.
             run( "other = createAOI()\nb.setAOI(other)\n" );
@@ -189,23 +190,21 @@ namespace Tavik
 
         TEST_F( TriggerTest, HandlerThatReturnsAValueIsLoggedAndCounted )
         {
-            Trigger * a = this->trigger( "a", 0.f, 0.f, 10.f );
-            Trigger * b = this->trigger( "b", 3.f, 0.f, 1.f );
+            a = this->trigger( "a", 0.f, 0.f, 10.f );
+            b = this->trigger( "b", 3.f, 0.f, 1.f );
 
             run( "def loud(me, other):\n    calls.append('loud')\n    return 5\na.setEventListener(onTriggerEnter=loud)\n" );
 
             a->enable();
             b->enable();
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->frames( 2 );
 
             EXPECT_EQ( "'loud'", journal() );
             EXPECT_TRUE( logger.contains( LM_ERROR, "must return 'None', but return '5'" ) ) << logger.text();
 
             // b takes its new place at its own turn: a sees it there one update later.
             run( "b.setLocalPosition(vec3f(50, 0, 0))\n" );
-            environment.frame( 16.f );
-            environment.frame( 16.f );
+            this->frames( 2 );
             EXPECT_EQ( "'a-b'", journal() );
         }
     }
