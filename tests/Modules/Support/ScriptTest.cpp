@@ -93,12 +93,12 @@ namespace Tavik
             return value;
         }
 
-        bool ScriptTest::frameUntil( const char * _expression )
+        bool ScriptTest::frameUntil( const char * _expression, std::uint32_t _frames )
         {
             return environment.framesUntil( [this, _expression]()
             {
                 return this->check( _expression );
-            } );
+            }, _frames );
         }
     }
 }

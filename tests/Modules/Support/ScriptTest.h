@@ -33,8 +33,8 @@ namespace Tavik
             // repr() of the expression's value, for messages.
             std::string text( const char * _expression );
 
-            // Frames until the expression holds; false after about five seconds.
-            bool frameUntil( const char * _expression );
+            // Frames 1 ms apart until the expression holds; false after _frames frames.
+            bool frameUntil( const char * _expression, std::uint32_t _frames = 5000 );
 
         protected:
             ModulesEnvironment & environment = ModulesEnvironment::get();
