@@ -289,15 +289,19 @@ namespace
     }
 
     // Requests through the map: checked on the main thread, searched on the worker, handed to
-    // a script callable. One iteration asks for 50 ways and runs frames until all are answered;
-    // the counter is the longest frame the main thread spent meanwhile.
+    // a script callable. One iteration asks for 50 ways and runs frames until all are answered,
+    // back to back (argument 0: what the worker can do) or 1 ms apart (argument 1: a map's one
+    // task in flight at a time moves on once per frame). Counters: the longest frame the main
+    // thread spent, and the frames each search took.
     void PathFinderMapOnWorker( benchmark::State & _state )
     {
         World & world = s_world();
         ThreadServiceInterface * threads = TestServices::get().threadService();
 
         const std::size_t count = 50;
+        const std::uint32_t sleep = static_cast<std::uint32_t>( _state.range( 0 ) );
         double longest = 0.0;
+        double frames = 0.0;
 
         for( auto _ : _state )
         {
@@ -315,6 +319,8 @@ namespace
                 threads->update();
                 world.map.update();
 
+                frames += 1.0;
+
                 auto frameEnd = std::chrono::steady_clock::now();
                 longest = std::max( longest, std::chrono::duration<double, std::micro>( frameEnd - frameBegin ).count() );
 
@@ -323,7 +329,7 @@ namespace
                     break;
                 }
 
-                threads->sleep( 0 );
+                threads->sleep( sleep );
 
                 frameBegin = std::chrono::steady_clock::now();
             }
@@ -331,6 +337,7 @@ namespace
 
         _state.SetItemsProcessed( _state.iterations() * count );
         _state.counters["longest_frame_us"] = benchmark::Counter( longest );
+        _state.counters["frames_per_search"] = benchmark::Counter( frames / static_cast<double>( _state.iterations() * count ) );
     }
 
     // The same frame loop with no search: what a frame costs the main thread anyway.
@@ -361,7 +368,7 @@ namespace
 
 BENCHMARK( FloorDijkstra )->Apply( s_min )->Unit( benchmark::kMicrosecond );
 BENCHMARK( GridSearchDirect )->Apply( s_min )->Unit( benchmark::kMicrosecond );
-BENCHMARK( PathFinderMapOnWorker )->Apply( s_min )->Unit( benchmark::kMillisecond )->UseRealTime();
+BENCHMARK( PathFinderMapOnWorker )->Arg( 0 )->Arg( 1 )->Apply( s_min )->Unit( benchmark::kMillisecond )->UseRealTime();
 BENCHMARK( IdleFrames )->Apply( s_min )->Unit( benchmark::kMicrosecond )->UseRealTime();
 
 BENCHMARK_MAIN();
