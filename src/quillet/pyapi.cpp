@@ -4,6 +4,7 @@
 #include <marshal.h>
 
 #include <cmath>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -176,6 +177,10 @@ namespace quillet
         {
             // Keep the library's own text: it says what went wrong.
             PyErr_SetString( PyExc_RuntimeError, _ex.what() );
+        }
+        catch( const abi::__forced_unwind & )
+        {
+            throw;
         }
         catch( ... )
         {
