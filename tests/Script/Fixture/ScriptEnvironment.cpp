@@ -1,4 +1,5 @@
 #include "ScriptEnvironment.h"
+#include "TestPlatform.h"
 
 #include "PyzCompiler.h"
 #include "ZipPakWriter.h"
@@ -45,6 +46,7 @@ namespace DovalineTest
             Tavik::ScriptServiceInterface * script = nullptr;
             Tavik::NodeServiceInterface * nodes = nullptr;
             Tavik::PluginInterface * zip = nullptr;
+            TestPlatform platform;
             std::filesystem::path folder;
             std::string lastError;
             bool stopped = false;
@@ -82,6 +84,8 @@ namespace DovalineTest
                 {
                     std::abort();
                 }
+
+                provider->registerService( Tavik::PlatformInterface::getStaticServiceName(), &platform );
 
                 script = services.add<Tavik::ScriptServiceInterface>( &Tavik::serviceCreateScriptService );
 
@@ -208,6 +212,21 @@ namespace DovalineTest
         return s_services().cs( _text );
     }
 
+    std::string ScriptEnvironment::output( Tavik::EMessageLevel _level )
+    {
+        std::string text;
+
+        for( const Tavik::TestLogger::Entry & entry : logger().entries() )
+        {
+            if( entry.level == _level )
+            {
+                text += entry.text;
+            }
+        }
+
+        return text;
+    }
+
     bool ScriptEnvironment::mountFolderPak( const std::string & _name, const Files & _files )
     {
         std::filesystem::path folder = s_services().folder / _name;
@@ -312,6 +331,11 @@ namespace DovalineTest
         }
 
         return lastError();
+    }
+
+    int ScriptEnvironment::platformStops()
+    {
+        return s_services().platform.stops;
     }
 
     void ScriptEnvironment::stop()

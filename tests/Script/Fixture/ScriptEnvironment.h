@@ -27,6 +27,10 @@ namespace DovalineTest
 
         static tessel::const_string cs( const char * _text );
 
+        // What was logged at _level since the last clear, the pieces as they came: script output
+        // and tracebacks arrive a few characters at a time.
+        static std::string output( Tavik::EMessageLevel _level );
+
         typedef std::map<std::string, std::string> Files;
 
         // Mounts a pak of the files under _name: a folder, or a zip file made in the test.
@@ -47,6 +51,9 @@ namespace DovalineTest
         static const std::string & lastError();
         // The error text of running the code, empty when it raised nothing.
         static std::string errorOf( const std::string & _code );
+
+        // How often the main loop was asked to end.
+        static int platformStops();
 
         // Stops the script service (shut-down tests only).
         static void stop();
