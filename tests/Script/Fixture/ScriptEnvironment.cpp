@@ -338,6 +338,13 @@ namespace DovalineTest
         return s_services().platform.stops;
     }
 
+    void ScriptEnvironment::unregisterConsts()
+    {
+        s_services();
+
+        Tavik::unregisterConstsScriptApi();
+    }
+
     void ScriptEnvironment::stop()
     {
         s_services().stop();

@@ -55,7 +55,8 @@ namespace DovalineTest
         // How often the main loop was asked to end.
         static int platformStops();
 
-        // Stops the script service (shut-down tests only).
+        // Undoes the "Consts" registration, then stops the script service (shut-down tests only).
+        static void unregisterConsts();
         static void stop();
     };
 }
