@@ -12,6 +12,7 @@
 #include "Interface/ArchiveServiceInterface.h"
 #include "Interface/CacheServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"
 
 #include "quillet/quillet.h"
@@ -40,6 +41,12 @@ namespace
             {
                 std::abort();
             }
+        }
+
+        // The interpreter's memory goes back before the leak check at exit.
+        ~Loader()
+        {
+            quillet::finalize();
         }
     };
 }

@@ -48,6 +48,12 @@ namespace
 
             Py_DECREF( result );
         }
+
+        // The interpreter's memory goes back before the leak check at exit.
+        ~Reader()
+        {
+            quillet::finalize();
+        }
     };
 }
 

@@ -15,6 +15,7 @@
 #include "quillet/extract_stl_vector_type.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -110,53 +111,23 @@ namespace Tavik
             return components[_index];
         }
 
-        PyObject * vec2fRepr( PyObject *, mt::vec2f * _v )
+        // "<name: a, b, ...>"; a Viewport writes ", " after its last number too.
+        PyObject * floatsRepr( const char * _name, std::initializer_list<float> _values, bool _trailingSeparator )
         {
-            std::string text = "<vec2f: ";
-            appendFloat( text, _v->x );
-            text += ", ";
-            appendFloat( text, _v->y );
-            text += ">";
+            std::string text = "<";
+            text += _name;
+            text += ": ";
 
-            return makeText( text );
-        }
+            std::size_t index = 0;
 
-        PyObject * vec3fRepr( PyObject *, mt::vec3f * _v )
-        {
-            std::string text = "<vec3f: ";
-            appendFloat( text, _v->x );
-            text += ", ";
-            appendFloat( text, _v->y );
-            text += ", ";
-            appendFloat( text, _v->z );
-            text += ">";
-
-            return makeText( text );
-        }
-
-        PyObject * vec4fRepr( PyObject *, mt::vec4f * _v )
-        {
-            std::string text = "<vec4f: ";
-            appendFloat( text, _v->x );
-            text += ", ";
-            appendFloat( text, _v->y );
-            text += ", ";
-            appendFloat( text, _v->z );
-            text += ", ";
-            appendFloat( text, _v->w );
-            text += ">";
-
-            return makeText( text );
-        }
-
-        PyObject * viewportRepr( PyObject *, Viewport * _v )
-        {
-            std::string text = "<Viewport: ";
-
-            for( float value : {_v->begin.x, _v->begin.y, _v->end.x, _v->end.y} )
+            for( float value : _values )
             {
                 appendFloat( text, value );
-                text += ", ";
+
+                if( ++index != _values.size() || _trailingSeparator == true )
+                {
+                    text += ", ";
+                }
             }
 
             text += ">";
@@ -164,19 +135,29 @@ namespace Tavik
             return makeText( text );
         }
 
+        PyObject * vec2fRepr( PyObject *, mt::vec2f * _v )
+        {
+            return floatsRepr( "vec2f", {_v->x, _v->y}, false );
+        }
+
+        PyObject * vec3fRepr( PyObject *, mt::vec3f * _v )
+        {
+            return floatsRepr( "vec3f", {_v->x, _v->y, _v->z}, false );
+        }
+
+        PyObject * vec4fRepr( PyObject *, mt::vec4f * _v )
+        {
+            return floatsRepr( "vec4f", {_v->x, _v->y, _v->z, _v->w}, false );
+        }
+
+        PyObject * viewportRepr( PyObject *, Viewport * _v )
+        {
+            return floatsRepr( "Viewport", {_v->begin.x, _v->begin.y, _v->end.x, _v->end.y}, true );
+        }
+
         PyObject * colorRepr( PyObject *, ColourValue * _c )
         {
-            std::string text = "<color: ";
-            appendFloat( text, _c->getA() );
-            text += ", ";
-            appendFloat( text, _c->getR() );
-            text += ", ";
-            appendFloat( text, _c->getG() );
-            text += ", ";
-            appendFloat( text, _c->getB() );
-            text += ">";
-
-            return makeText( text );
+            return floatsRepr( "color", {_c->getA(), _c->getR(), _c->getG(), _c->getB()}, false );
         }
 
         PyObject * resolutionRepr( PyObject *, Resolution * _r )

@@ -19,7 +19,7 @@ namespace Tavik
 {
     namespace
     {
-        constexpr std::size_t NAME_CAPACITY = ScriptModuleLoader::MAX_PATH;
+        constexpr std::size_t NAME_CAPACITY = ScriptModuleLoader::PATH_CAPACITY;
 
         const char MODULE_EXTENSION[] = ".pyz";
         const char PACKAGE_FILE[] = "/__init__.pyz";
@@ -189,20 +189,11 @@ namespace Tavik
             return nullptr;
         }
 
-        // A package's path is its own dotted name: its submodules are asked of the finder again.
-        if( loader->isPackage() == true )
+        if( loader->isPackage() == true && ScriptModuleLoader::setPackagePath( spec, "submodule_search_locations", _fullname ) == false )
         {
-            PyObject * locations = Py_BuildValue( "[O]", _fullname );
+            Py_DECREF( spec );
 
-            if( locations == nullptr || PyObject_SetAttrString( spec, "submodule_search_locations", locations ) != 0 )
-            {
-                Py_XDECREF( locations );
-                Py_DECREF( spec );
-
-                return nullptr;
-            }
-
-            Py_DECREF( locations );
+            return nullptr;
         }
 
         return spec;
@@ -342,7 +333,7 @@ namespace Tavik
 
                 // A path that does not fit is no path of this pak: never a shortened one that
                 // names another file.
-                if( prefixLength + _length > ScriptModuleLoader::MAX_PATH - 1 )
+                if( prefixLength + _length > ScriptModuleLoader::PATH_CAPACITY - 1 )
                 {
                     continue;
                 }

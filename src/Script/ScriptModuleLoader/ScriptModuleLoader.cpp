@@ -45,4 +45,19 @@ namespace Tavik
         m_pathLength = _length;
         m_path[_length] = '\0';
     }
+
+    bool ScriptModuleLoader::setPackagePath( PyObject * _object, const char * _attribute, PyObject * _fullname )
+    {
+        PyObject * path = Py_BuildValue( "[O]", _fullname );
+
+        if( path == nullptr )
+        {
+            return false;
+        }
+
+        int result = PyObject_SetAttrString( _object, _attribute, path );
+        Py_DECREF( path );
+
+        return result == 0;
+    }
 }

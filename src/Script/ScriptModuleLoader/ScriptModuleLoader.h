@@ -22,7 +22,7 @@ namespace Tavik
     {
     public:
         // Room of a path inside a pak, its NUL included.
-        static constexpr std::size_t MAX_PATH = 260;
+        static constexpr std::size_t PATH_CAPACITY = 260;
 
     public:
         ScriptModuleLoader();
@@ -60,6 +60,11 @@ namespace Tavik
         void setPathLength( std::size_t _length );
 
     public:
+        // A package's path is its own dotted name: its submodules are asked of the finder again.
+        // Sets _attribute of _object to [_fullname]; false with an error set.
+        static bool setPackagePath( PyObject * _object, const char * _attribute, PyObject * _fullname );
+
+    public:
         // The module of _fullname loaded and run the old way (the module, a new reference), or
         // null with an error set: ImportError when the file could not be loaded, the module's
         // own error when its code raised.
@@ -73,7 +78,7 @@ namespace Tavik
         ServiceProviderInterface * m_serviceProvider;
         PyObject * m_moduleName;
         FileGroupInterfacePtr m_fileGroup;
-        char m_path[MAX_PATH];
+        char m_path[PATH_CAPACITY];
         std::size_t m_pathLength;
         ArchivatorInterfacePtr m_archivator;
         bool m_package;

@@ -93,20 +93,11 @@ namespace Tavik
             return nullptr;
         }
 
-        // A package's path is its own dotted name: its submodules are asked of the finder again.
-        if( m_package == true )
+        if( m_package == true && ScriptModuleLoader::setPackagePath( module, "__path__", _fullname ) == false )
         {
-            PyObject * path = Py_BuildValue( "[O]", _fullname );
+            Py_DECREF( code );
 
-            if( path == nullptr || PyObject_SetAttrString( module, "__path__", path ) != 0 )
-            {
-                Py_XDECREF( path );
-                Py_DECREF( code );
-
-                return nullptr;
-            }
-
-            Py_DECREF( path );
+            return nullptr;
         }
 
         PyObject * result = PyImport_ExecCodeModuleObject( _fullname, code, nullptr, nullptr );

@@ -2,6 +2,7 @@
 #include "TestPlatform.h"
 
 #include "PyzCompiler.h"
+#include "QuilletFixture.h"
 #include "ZipPakWriter.h"
 
 #include "Support/TestServices.h"
@@ -48,7 +49,6 @@ namespace DovalineTest
             Tavik::PluginInterface * zip = nullptr;
             TestPlatform platform;
             std::filesystem::path folder;
-            std::string lastError;
             bool stopped = false;
 
             Services()
@@ -140,43 +140,6 @@ namespace DovalineTest
             static Services services;
 
             return services;
-        }
-
-        PyObject * mainDict()
-        {
-            return PyModule_GetDict( PyImport_AddModule( "__main__" ) );
-        }
-
-        void keepError()
-        {
-            PyObject * type;
-            PyObject * value;
-            PyObject * traceback;
-            PyErr_Fetch( &type, &value, &traceback );
-            PyErr_NormalizeException( &type, &value, &traceback );
-
-            std::string & text = s_services().lastError;
-            text.clear();
-
-            if( type != nullptr )
-            {
-                text = ((PyTypeObject *)type)->tp_name;
-                text += ": ";
-
-                PyObject * message = value != nullptr ? PyObject_Str( value ) : nullptr;
-
-                if( message != nullptr )
-                {
-                    const char * utf8 = PyUnicode_AsUTF8( message );
-                    text += utf8 != nullptr ? utf8 : "";
-                    Py_DECREF( message );
-                }
-            }
-
-            Py_XDECREF( type );
-            Py_XDECREF( value );
-            Py_XDECREF( traceback );
-            PyErr_Clear();
         }
 
         bool writeFile( const std::filesystem::path & _path, const std::string & _bytes )
@@ -288,49 +251,28 @@ namespace DovalineTest
 
     bool ScriptEnvironment::run( const std::string & _code )
     {
-        s_services().lastError.clear();
+        s_services();
 
-        PyObject * result = PyRun_String( _code.c_str(), Py_file_input, mainDict(), mainDict() );
-
-        if( result == nullptr )
-        {
-            keepError();
-
-            return false;
-        }
-
-        Py_DECREF( result );
-
-        return true;
+        return QuilletTest::run( _code.c_str() );
     }
 
     PyObject * ScriptEnvironment::eval( const std::string & _expression )
     {
-        s_services().lastError.clear();
+        s_services();
 
-        PyObject * result = PyRun_String( _expression.c_str(), Py_eval_input, mainDict(), mainDict() );
-
-        if( result == nullptr )
-        {
-            keepError();
-        }
-
-        return result;
+        return QuilletTest::eval( _expression.c_str() );
     }
 
     const std::string & ScriptEnvironment::lastError()
     {
-        return s_services().lastError;
+        return QuilletTest::lastError();
     }
 
     std::string ScriptEnvironment::errorOf( const std::string & _code )
     {
-        if( run( _code ) == true )
-        {
-            return std::string();
-        }
+        s_services();
 
-        return lastError();
+        return QuilletTest::errorOf( _code.c_str() );
     }
 
     int ScriptEnvironment::platformStops()

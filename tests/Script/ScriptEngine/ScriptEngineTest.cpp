@@ -1,4 +1,4 @@
-#include "ScriptEnvironment.h"
+#include "ScriptChecks.h"
 
 #include "Script/ScriptEngine/ScriptEngine.h"
 #include "Script/ScriptObject/ScriptObject.h"
@@ -16,13 +16,6 @@ using namespace DovalineTest;
 
 namespace
 {
-    void expectTrue( const std::string & _expression )
-    {
-        PyObject * result = ScriptEnvironment::eval( _expression );
-        EXPECT_EQ( result, Py_True ) << _expression << " " << ScriptEnvironment::lastError();
-        Py_XDECREF( result );
-    }
-
     Tavik::ScriptModulePack pack( const char * _path, const char * _module, const char * _initializer )
     {
         return Tavik::ScriptModulePack{ScriptEnvironment::cs( _path ), ScriptEnvironment::cs( _module ), ScriptEnvironment::cs( _initializer )};
@@ -76,10 +69,10 @@ TEST_F( ScriptEngineTest, ScriptsSeeTheEngineModuleAndTheirOutputGoesToTheLog )
 
     // Built-ins: a module from a pak reads them without importing anything.
     ASSERT_TRUE( ScriptEnvironment::run( "import startup_probe as p\nimport Tavik" ) ) << ScriptEnvironment::lastError();
-    expectTrue( "p.engine is Tavik and hasattr(Tavik, 'vec2f') and hasattr(Tavik, 'ConstString')" );
-    expectTrue( "p.version == " + std::to_string( quillet::get_python_version() ) );
-    expectTrue( "p.finder == 'ScriptModuleFinder' and p.out == 'ScriptLogger' and p.err == 'ErrorScriptLogger'" );
-    expectTrue( "p.collecting == False and p.optimize == 2" );
+    expectScript( "p.engine is Tavik and hasattr(Tavik, 'vec2f') and hasattr(Tavik, 'ConstString')" );
+    expectScript( "p.version == " + std::to_string( quillet::get_python_version() ) );
+    expectScript( "p.finder == 'ScriptModuleFinder' and p.out == 'ScriptLogger' and p.err == 'ErrorScriptLogger'" );
+    expectScript( "p.collecting == False and p.optimize == 2" );
     EXPECT_EQ( quillet::get_currentmodule(), PyImport_AddModule( "Tavik" ) );
 }
 
@@ -101,9 +94,9 @@ TEST_F( ScriptEngineTest, ModuleListImportsAtBootstrapAndInitialisersMustAnswerA
         ModuleList list( "boots", {pack( "b/", "boot_true", "init" ), pack( "b/", "boot_plain", "" ), pack( "b/", "", "init" )} );
 
         EXPECT_TRUE( list.engine.bootstrapModules() );
-        expectTrue( "booted == ['boot_true', 'boot_plain']" );
+        expectScript( "booted == ['boot_true', 'boot_plain']" );
         EXPECT_TRUE( list.engine.initializeModules() );
-        expectTrue( "booted == ['boot_true', 'boot_plain', 'init']" );
+        expectScript( "booted == ['boot_true', 'boot_plain', 'init']" );
     }
 
     struct Case
@@ -130,7 +123,7 @@ TEST_F( ScriptEngineTest, ModuleListImportsAtBootstrapAndInitialisersMustAnswerA
         ScriptEnvironment::logger().clear();
 
         EXPECT_FALSE( list.engine.initializeModules() ) << test.module;
-        expectTrue( "'init' not in booted" );
+        expectScript( "'init' not in booted" );
 
         if( test.message != nullptr )
         {
@@ -147,7 +140,7 @@ TEST_F( ScriptEngineTest, ModuleListImportsAtBootstrapAndInitialisersMustAnswerA
     ModuleList missing( "boots", {pack( "b/", "boot_missing", "" ), pack( "b/", "boot_after", "" )} );
     EXPECT_FALSE( missing.engine.bootstrapModules() );
     EXPECT_TRUE( ScriptEnvironment::logger().contains( Tavik::LM_ERROR, "ScriptEngine::bootstrapModules invalid import module boot_missing" ) );
-    expectTrue( "__import__('sys').modules.get('boot_after') is None" );
+    expectScript( "__import__('sys').modules.get('boot_after') is None" );
 
     // An empty list bootstraps and initialises.
     ModuleList empty( "boots", {} );
@@ -201,7 +194,7 @@ TEST_F( ScriptEngineTest, CallablesGetTheirArgumentsAndTheirErrorsGoToTheLog )
     script->invokeCallable( Tavik::scriptobject( record ), "(OiO)", Py_None, -3, Py_True );
     script->invokeCallable( Tavik::scriptobject( record ), "(IIO)", 4000000000u, 65u, Py_False );
     script->invokeCallable( Tavik::scriptobject( record ), "(Iffff)", 1u, 0.5, 1.5, -2.0, 4.0 );
-    expectTrue( "calls == [(), (None, -3, True), (4000000000, 65, False), (1, 0.5, 1.5, -2.0, 4.0)]" );
+    expectScript( "calls == [(), (None, -3, True), (4000000000, 65, False), (1, 0.5, 1.5, -2.0, 4.0)]" );
 
     PyObject * result = (PyObject *)script->invokeCallableResult( Tavik::scriptobject( record ), "(ii)", 1, 2 );
     ASSERT_NE( result, nullptr );
@@ -228,7 +221,7 @@ TEST_F( ScriptEngineTest, CallablesGetTheirArgumentsAndTheirErrorsGoToTheLog )
 
     // A later callback still runs.
     script->invokeCallable( Tavik::scriptobject( record ), "(i)", 5 );
-    expectTrue( "calls[-1] == (5,)" );
+    expectScript( "calls[-1] == (5,)" );
 
     Py_DECREF( record );
     Py_DECREF( fail );
@@ -250,7 +243,7 @@ TEST_F( ScriptEngineTest, SystemExitInACallbackAsksTheApplicationToQuit )
     EXPECT_TRUE( ScriptEnvironment::logger().contains( Tavik::LM_MESSAGE, "ScriptEngine: a script raised SystemExit, the application quits" ) );
 
     EXPECT_TRUE( ScriptEnvironment::run( "after.append(1)" ) );
-    expectTrue( "after == [1]" );
+    expectScript( "after == [1]" );
 
     Py_DECREF( leave );
 }

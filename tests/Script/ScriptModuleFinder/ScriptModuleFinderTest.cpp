@@ -1,4 +1,4 @@
-#include "ScriptEnvironment.h"
+#include "ScriptChecks.h"
 
 #include "PyzCompiler.h"
 
@@ -12,13 +12,6 @@ using namespace DovalineTest;
 
 namespace
 {
-    void expectTrue( const std::string & _expression )
-    {
-        PyObject * result = ScriptEnvironment::eval( _expression );
-        EXPECT_EQ( result, Py_True ) << _expression << " " << ScriptEnvironment::lastError();
-        Py_XDECREF( result );
-    }
-
     std::string payload( const std::string & _expression )
     {
         std::string bytes;
@@ -80,11 +73,11 @@ TEST_F( ScriptModuleFinderTest, ModulesAndPackagesFromFolderAndZipPaks )
         // Both a/b.pyz and a/b/__init__.pyz: the plain module, which is no package.
         std::string t = top;
         EXPECT_TRUE( ScriptEnvironment::run( "import " + t + ".b, " + t + ".only.leaf\n" ) ) << ScriptEnvironment::lastError();
-        expectTrue( t + ".b.value == 'plain " + t + ".b'" );
-        expectTrue( "not hasattr(" + t + ".b, '__path__')" );
-        expectTrue( t + ".only.__path__ == ['" + t + ".only']" );
-        expectTrue( t + ".only.leaf.value == 42" );
-        expectTrue( t + ".__path__ == ['" + t + "']" );
+        expectScript( t + ".b.value == 'plain " + t + ".b'" );
+        expectScript( "not hasattr(" + t + ".b, '__path__')" );
+        expectScript( t + ".only.__path__ == ['" + t + ".only']" );
+        expectScript( t + ".only.leaf.value == 42" );
+        expectScript( t + ".__path__ == ['" + t + "']" );
 
         // Plain sources in a pak are never looked up.
         PyObject * source = import( (t + ".source").c_str() );
@@ -107,9 +100,9 @@ TEST_F( ScriptModuleFinderTest, APackageOfALaterPakWinsOnlyWithoutAPlainModuleAn
     ScriptEnvironment::script()->addModulePath( ScriptEnvironment::cs( "order2" ), packs );
 
     EXPECT_TRUE( ScriptEnvironment::run( "import ordera, orderb" ) ) << ScriptEnvironment::lastError();
-    expectTrue( "ordera.value == 1" );
+    expectScript( "ordera.value == 1" );
     // Within one pak too, the plain form under every prefix comes before any package form.
-    expectTrue( "orderb.value == 4" );
+    expectScript( "orderb.value == 4" );
 }
 
 TEST_F( ScriptModuleFinderTest, DamagedModulesFailTheirImportWithTheirReason )
@@ -218,7 +211,7 @@ TEST_F( ScriptModuleFinderTest, ModulesThatImportThemselvesOrEachOtherLoadOnce )
     ScriptEnvironment::addScripts( "loops", "" );
 
     EXPECT_TRUE( ScriptEnvironment::run( "import selfish, ping, pong" ) ) << ScriptEnvironment::lastError();
-    expectTrue( "selfish.loaded == 1 and pong.other() == 'ping'" );
+    expectScript( "selfish.loaded == 1 and pong.other() == 'ping'" );
 }
 
 TEST_F( ScriptModuleFinderTest, TheOlderProtocolStaysForScripts )
