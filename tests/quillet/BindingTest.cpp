@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace QuilletTest;
 
@@ -217,16 +221,45 @@ TEST( QuilletBindingTest, AnObjectThatADelResurrectsNoLongerReachesItsDestroyedN
 
 TEST( QuilletBindingTest, TheWholeStandardLibraryImports )
 {
-    // The compiled modules of the standard library (lib-dynload) are on the path.
-    EXPECT_TRUE( run( "import decimal, statistics, fractions, asyncio, ctypes, sqlite3\n"
-        "assert str(decimal.Decimal('1.10') + decimal.Decimal('2.20')) == '3.30'\n"
-        "assert statistics.mean([1, 2, 3, 4]) == 2.5\n"
-        "assert fractions.Fraction(1, 3) * 3 == 1\n"
-        "assert ctypes.sizeof(ctypes.c_int32) == 4\n"
-        "db = sqlite3.connect(':memory:')\n"
-        "assert db.execute('select 1 + 1').fetchone() == (2,)\n"
-        "db.close()\n"
-        "assert asyncio.run(asyncio.sleep(0, result=7)) == 7\n" ) ) << lastError();
+    // In a child process: some compiled modules keep memory of their own past the interpreter's
+    // end, which is theirs, not the binding's, and the leak check of this program must not count.
+    PyOS_BeforeFork();
+    pid_t child = fork();
+
+    if( child == 0 )
+    {
+        PyOS_AfterFork_Child();
+
+        // The compiled modules of the standard library (lib-dynload) are on the path.
+        bool imported = run( "import decimal, statistics, fractions, asyncio, ctypes, sqlite3\n"
+            "def check(value):\n"
+            "    if not value:\n"
+            "        raise AssertionError()\n"
+            "check(str(decimal.Decimal('1.10') + decimal.Decimal('2.20')) == '3.30')\n"
+            "check(statistics.mean([1, 2, 3, 4]) == 2.5)\n"
+            "check(fractions.Fraction(1, 3) * 3 == 1)\n"
+            "check(ctypes.sizeof(ctypes.c_int32) == 4)\n"
+            "db = sqlite3.connect(':memory:')\n"
+            "check(db.execute('select 1 + 1').fetchone() == (2,))\n"
+            "db.close()\n"
+            "check(asyncio.run(asyncio.sleep(0, result=7)) == 7)\n" );
+
+        if( imported == false )
+        {
+            std::fprintf( stderr, "%s\n", lastError().c_str() );
+        }
+
+        std::fflush( stderr );
+        _exit( imported == true ? 0 : 1 );
+    }
+
+    PyOS_AfterFork_Parent();
+
+    ASSERT_NE( child, -1 );
+
+    int status = 0;
+    ASSERT_EQ( waitpid( child, &status, 0 ), child );
+    EXPECT_TRUE( WIFEXITED( status ) && WEXITSTATUS( status ) == 0 );
 }
 
 TEST( QuilletBindingTest, ValueTypesAreCopiesWithTheirAdapters )

@@ -6,17 +6,9 @@
 
 namespace Tavik
 {
-    namespace
-    {
-        // The holders that lend a script object's characters now, main thread only.
-        ConstStringHolderPythonString * s_lending = nullptr;
-    }
-
     ConstStringHolderPythonString::ConstStringHolderPythonString() noexcept
         : m_object( nullptr )
         , m_copy( nullptr )
-        , m_prevLending( nullptr )
-        , m_nextLending( nullptr )
     {
     }
 
@@ -56,20 +48,12 @@ namespace Tavik
 
         this->setup( text, (std::size_t)size, tessel::const_string_holder::make_hash( text, (std::size_t)size ), true );
 
-        this->link_();
+        this->keep_();
 
         return true;
     }
 
-    void ConstStringHolderPythonString::detachAll()
-    {
-        while( s_lending != nullptr )
-        {
-            s_lending->detach_();
-        }
-    }
-
-    void ConstStringHolderPythonString::detach_()
+    void ConstStringHolderPythonString::releaseScript()
     {
         std::size_t size = this->size();
 
@@ -79,52 +63,14 @@ namespace Tavik
 
         this->setup( m_copy, size, this->hash(), this->combinable() );
 
-        this->unlink_();
-
         Py_CLEAR( m_object );
-    }
-
-    void ConstStringHolderPythonString::link_()
-    {
-        m_prevLending = nullptr;
-        m_nextLending = s_lending;
-
-        if( s_lending != nullptr )
-        {
-            s_lending->m_prevLending = this;
-        }
-
-        s_lending = this;
-    }
-
-    void ConstStringHolderPythonString::unlink_()
-    {
-        if( m_prevLending != nullptr )
-        {
-            m_prevLending->m_nextLending = m_nextLending;
-        }
-        else if( s_lending == this )
-        {
-            s_lending = m_nextLending;
-        }
-
-        if( m_nextLending != nullptr )
-        {
-            m_nextLending->m_prevLending = m_prevLending;
-        }
-
-        m_prevLending = nullptr;
-        m_nextLending = nullptr;
     }
 
     void ConstStringHolderPythonString::releaseString()
     {
-        if( m_object != nullptr )
-        {
-            this->unlink_();
+        this->unkeep_();
 
-            Py_CLEAR( m_object );
-        }
+        Py_CLEAR( m_object );
 
         tessel_free( m_copy );
         m_copy = nullptr;

@@ -2,14 +2,12 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/ScriptBindingInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
 #include "Scene/Entity/Entity.h"
 
 #include "Foundation/Eventable/EventId.h"
 #include "Foundation/Log/Logger.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/quillet_exception.h"
@@ -30,39 +28,16 @@ namespace Tavik
             EVENT_COMPILE,
             EVENT_RELEASE
         };
-
-        // The interpreter may be gone before the prototype table is: then the references are
-        // simply not given back.
-        void releaseScriptObject( PyObject *& _object )
-        {
-            if( _object == nullptr )
-            {
-                return;
-            }
-
-            if( ScriptBindingInterface * binding = ScriptBinding::get(); binding != nullptr )
-            {
-                binding->decref( scriptobject( _object ) );
-            }
-
-            _object = nullptr;
-        }
     }
 
     EntityPrototypeGenerator::EntityPrototypeGenerator()
         : m_serviceProvider( nullptr )
-        , m_finder( nullptr )
-        , m_scriptType( nullptr )
         , m_count( 0 )
     {
     }
 
     EntityPrototypeGenerator::~EntityPrototypeGenerator()
     {
-        this->removeEvents();
-
-        releaseScriptObject( m_finder );
-        releaseScriptObject( m_scriptType );
     }
 
     void EntityPrototypeGenerator::initialize( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _category, const tessel::const_string & _prototype, PyObject * _finder )
@@ -71,19 +46,30 @@ namespace Tavik
         m_category = _category;
         m_prototype = _prototype;
 
-        Py_XINCREF( _finder );
-        m_finder = _finder;
+        m_finder.set( _finder );
+
+        this->keep_();
+    }
+
+    void EntityPrototypeGenerator::releaseScript()
+    {
+        this->removeEvents();
     }
 
     PyObject * EntityPrototypeGenerator::getScriptType()
     {
-        if( m_scriptType != nullptr )
+        if( m_scriptType.get() != nullptr )
         {
-            return m_scriptType;
+            return m_scriptType.get();
+        }
+
+        if( m_finder.get() == nullptr )
+        {
+            return nullptr;
         }
 
         PyObject * prototype = quillet::ptr( m_prototype );
-        PyObject * type = prototype != nullptr ? quillet::ask( m_finder, "(O)", prototype ) : nullptr;
+        PyObject * type = prototype != nullptr ? quillet::ask( m_finder.get(), "(O)", prototype ) : nullptr;
         Py_XDECREF( prototype );
 
         if( type == nullptr || type == Py_None )
@@ -129,9 +115,10 @@ namespace Tavik
             this->registerEventMethod( event, getEventScriptName( event ), scriptobject( type ), nullptr );
         }
 
-        m_scriptType = type;
+        m_scriptType.set( type );
+        Py_DECREF( type );
 
-        return m_scriptType;
+        return m_scriptType.get();
     }
 
     Factorable * EntityPrototypeGenerator::generate( const tessel::const_string & _category, const tessel::const_string & _prototype )

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Script/ScriptCallable/ScriptCallable.h"
+#include "Script/ScriptKeeper/ScriptKeeper.h"
+
 #include "Interface/PrototypeGeneratorInterface.h"
 
 #include "Foundation/Eventable/Eventable.h"
@@ -19,6 +22,7 @@ namespace Tavik
     class EntityPrototypeGenerator
         : public PrototypeGeneratorInterface
         , public Eventable
+        , public ScriptKeeper
     {
     public:
         EntityPrototypeGenerator();
@@ -41,11 +45,15 @@ namespace Tavik
         void destroy() override;
 
     protected:
+        // The event table's callables; the finder and the class go by themselves.
+        void releaseScript() override;
+
+    protected:
         ServiceProviderInterface * m_serviceProvider;
         tessel::const_string m_category;
         tessel::const_string m_prototype;
-        PyObject * m_finder;
-        PyObject * m_scriptType;
+        ScriptCallable m_finder;
+        ScriptCallable m_scriptType;
         std::uint32_t m_count;
     };
 }

@@ -1,11 +1,5 @@
 #include "Script/ScriptCallable/ScriptCallable.h"
 
-#include "Script/ScriptObject/ScriptObject.h"
-
-#include "Interface/ScriptBindingInterface.h"
-
-#include "Foundation/Scriptable/ScriptBinding.h"
-
 #include "quillet/pyapi.h"
 
 #include <cstdarg>
@@ -35,27 +29,28 @@ namespace Tavik
         this->reset();
 
         m_callable = _callable;
+
+        if( m_callable != nullptr )
+        {
+            this->keep_();
+        }
     }
 
     void ScriptCallable::reset()
     {
-        PyObject * callable = m_callable;
-        m_callable = nullptr;
+        this->unkeep_();
 
-        if( callable == nullptr )
-        {
-            return;
-        }
+        Py_CLEAR( m_callable );
+    }
 
-        if( ScriptBindingInterface * binding = ScriptBinding::get(); binding != nullptr )
-        {
-            binding->decref( scriptobject( callable ) );
-        }
+    void ScriptCallable::releaseScript()
+    {
+        Py_CLEAR( m_callable );
     }
 
     void ScriptCallable::call( const char * _format, ... ) const
     {
-        if( m_callable == nullptr || m_callable == Py_None || ScriptBinding::get() == nullptr )
+        if( m_callable == nullptr || m_callable == Py_None )
         {
             return;
         }

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "Script/ScriptKeeper/ScriptKeeper.h"
+
 #include "quillet/python.h"
 
 namespace Tavik
 {
-    // One reference to a script callable, held by an engine object that calls it back. The
-    // reference is given back through the script binding, so an object that outlives the
-    // interpreter simply lets it go.
+    // One reference to a script callable (or any script object), held by an engine object that
+    // calls it back. It is let go when the interpreter stops, so holders may outlive it.
     class ScriptCallable
+        : public ScriptKeeper
     {
     public:
         ScriptCallable();
         explicit ScriptCallable( PyObject * _callable );
-        ~ScriptCallable();
-
-        ScriptCallable( const ScriptCallable & ) = delete;
-        ScriptCallable & operator = ( const ScriptCallable & ) = delete;
+        ~ScriptCallable() override;
 
     public:
         // Takes a reference to _callable and drops the one held.
@@ -28,8 +27,11 @@ namespace Tavik
         }
 
         // Calls the callable with the arguments built from _format; the result is dropped and a
-        // script error printed. Nothing without a callable or a running interpreter.
+        // script error printed. Nothing without a callable.
         void call( const char * _format, ... ) const;
+
+    protected:
+        void releaseScript() override;
 
     protected:
         PyObject * m_callable;

@@ -4,6 +4,7 @@
 #include "Script/EntityPrototypeGenerator/EntityPrototypeGenerator.h"
 #include "Script/ScriptLogger/ScriptLogger.h"
 #include "Script/ScriptLoggerError/ScriptLoggerError.h"
+#include "Script/ScriptKeeper/ScriptKeeper.h"
 #include "Script/ScriptModuleFinder/ScriptModuleFinder.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
@@ -18,6 +19,7 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Scriptable/ScriptBinding.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/pyapi.h"
@@ -49,6 +51,7 @@ namespace Tavik
         , m_loggerError( nullptr )
         , m_factoryPythonString( new FactorableUnique<FactoryPool<ConstStringHolderPythonString, 256>>() )
         , m_initialized( false )
+        , m_finalizing( false )
     {
     }
 
@@ -189,6 +192,12 @@ namespace Tavik
             return;
         }
 
+        m_finalizing = true;
+
+        // What the engine keeps of scripts (callables, classes, names lending script texts) lets
+        // its script objects go while the interpreter can still free them.
+        ScriptKeeper::releaseAll();
+
         ScriptBinding::set( nullptr );
 
         this->removeGlobalModule( "Tavik" );
@@ -247,9 +256,6 @@ namespace Tavik
         delete m_loggerError;
         m_loggerError = nullptr;
 
-        // Const strings made of script texts live on without the interpreter.
-        ConstStringHolderPythonString::detachAll();
-
         quillet::set_system_exit_handler( nullptr, nullptr );
 
         m_module = nullptr;
@@ -257,6 +263,7 @@ namespace Tavik
         quillet::finalize();
 
         m_initialized = false;
+        m_finalizing = false;
     }
 
     PyObject * ScriptEngine::initModule_( const char * _name )
@@ -651,7 +658,28 @@ namespace Tavik
 
         ConstStringHolderPythonString * holder = nullptr;
 
-        if( object != nullptr && (PyBytes_Check( object ) != 0 || PyUnicode_Check( object ) != 0) )
+        // Texts handed over while the interpreter stops are copied: their objects are about to go.
+        if( m_finalizing == true && object != nullptr && PyUnicode_Check( object ) != 0 )
+        {
+            Py_ssize_t size = 0;
+            const char * text = PyUnicode_AsUTF8AndSize( object, &size );
+
+            if( text != nullptr )
+            {
+                _cstr = Helper::stringizeString( m_serviceProvider, text, (std::size_t)size );
+
+                return true;
+            }
+
+            PyErr_Clear();
+        }
+        else if( m_finalizing == true && object != nullptr && PyBytes_Check( object ) != 0 )
+        {
+            _cstr = Helper::stringizeString( m_serviceProvider, PyBytes_AS_STRING( object ), (std::size_t)PyBytes_GET_SIZE( object ) );
+
+            return true;
+        }
+        else if( object != nullptr && (PyBytes_Check( object ) != 0 || PyUnicode_Check( object ) != 0) )
         {
             holder = static_cast<ConstStringHolderPythonString *>(m_factoryPythonString->createObject());
 

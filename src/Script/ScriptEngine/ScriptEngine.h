@@ -90,5 +90,6 @@ namespace Tavik
 
         PythonScriptBinding m_binding;
         bool m_initialized;
+        bool m_finalizing;
     };
 }

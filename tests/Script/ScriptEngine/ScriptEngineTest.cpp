@@ -165,9 +165,9 @@ TEST_F( ScriptEngineTest, AMissingModuleIsAMessageAndAFailingModuleAnError )
     EXPECT_TRUE( ScriptEnvironment::logger().contains( Tavik::LM_ERROR, "ScriptEngine: invalid import module 'raising_module'(script)" ) );
 
     // The standard library is found at the system's place.
-    PyObject * json = (PyObject *)ScriptEnvironment::script()->importModule( ScriptEnvironment::cs( "json" ) );
-    EXPECT_NE( json, nullptr );
-    Py_XDECREF( json );
+    PyObject * colorsys = (PyObject *)ScriptEnvironment::script()->importModule( ScriptEnvironment::cs( "colorsys" ) );
+    EXPECT_NE( colorsys, nullptr );
+    Py_XDECREF( colorsys );
     EXPECT_EQ( PyErr_Occurred(), nullptr );
 }
 

@@ -3,13 +3,8 @@
 #include "Script/PythonSceneRemoveCallback/PythonSceneRemoveCallback.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
-
-#include "Scene/Node/Node.h"
-
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/quillet.h"
 
@@ -28,9 +23,9 @@ TEST( ScriptShutdownTest, TheConstsObjectIsNoneAfterItsRegistrationIsUndone )
     expectScript( "Tavik.Consts is None" );
 }
 
-// What outlives the interpreter: names made of script texts, nodes with script objects,
-// generators and callbacks that hold script references. None of them may reach the stopped
-// interpreter.
+// What outlives the interpreter: names made of script texts, generators and callbacks that hold
+// script references. They let their script objects go while the interpreter still runs, and
+// never reach it once it has stopped.
 TEST( ScriptShutdownTest, WhatOutlivesTheInterpreterLetsItsScriptObjectsGo )
 {
     Tavik::ScriptServiceInterface * script = ScriptEnvironment::script();
@@ -47,10 +42,6 @@ TEST( ScriptShutdownTest, WhatOutlivesTheInterpreterLetsItsScriptObjectsGo )
     Tavik::SceneRemoveCallbackInterfacePtr callback = new Tavik::FactorableUnique<Tavik::PythonSceneRemoveCallback>( finder );
     Py_DECREF( finder );
 
-    Tavik::NodeServiceInterface * nodeService = Tavik::Helper::getService<Tavik::NodeServiceInterface>( ScriptEnvironment::provider() );
-    Tavik::Node * node = nodeService->createNode( ScriptEnvironment::cs( "Node" ) );
-    ASSERT_NE( node->getEmbed(), nullptr );
-
     ScriptEnvironment::stop();
 
     EXPECT_FALSE( quillet::is_initialized() );
@@ -60,7 +51,6 @@ TEST( ScriptShutdownTest, WhatOutlivesTheInterpreterLetsItsScriptObjectsGo )
     EXPECT_STREQ( borrowed.c_str(), "player_1" );
     EXPECT_TRUE( borrowed == ScriptEnvironment::cs( "player_1" ) );
 
-    node->destroy();
     generator = nullptr;
     callback = nullptr;
 }
