@@ -223,6 +223,14 @@ TEST_F( ScriptEngineTest, CallablesGetTheirArgumentsAndTheirErrorsGoToTheLog )
     script->invokeCallable( Tavik::scriptobject( record ), "(i)", 5 );
     expectScript( "calls[-1] == (5,)" );
 
+    // A module's function by name; a missing one leaves no error for the next call.
+    PyObject * module = PyImport_AddModule( "__main__" );
+    PyObject * found = (PyObject *)script->getModuleFunction( Tavik::scriptobject( module ), "record" );
+    EXPECT_EQ( found, record );
+    Py_XDECREF( found );
+    EXPECT_EQ( script->getModuleFunction( Tavik::scriptobject( module ), "no_such_function" ), nullptr );
+    EXPECT_EQ( PyErr_Occurred(), nullptr );
+
     Py_DECREF( record );
     Py_DECREF( fail );
     Py_DECREF( made );
