@@ -152,6 +152,26 @@ namespace Tavik
         void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) override;
         ScriptObject * wrap( const tessel::const_string & _type, Scriptable * _scriptable ) override;
 
+        // The rest of the service does nothing here: the scene and resource tests only wrap.
+        bool initialize() override { return true; }
+        void finalize() override {}
+        void setWrapper( const tessel::const_string &, ScriptClassInterface * ) override {}
+        bool bootstrapModules() override { return true; }
+        bool initializeModules() override { return true; }
+        ScriptObject * importModule( const tessel::const_string & ) override { return nullptr; }
+        void setCurrentModule( ScriptObject * ) override {}
+        void addGlobalModule( const String &, ScriptObject * ) override {}
+        void removeGlobalModule( const String & ) override {}
+        ScriptObject * getModuleFunction( ScriptObject *, const char * ) override { return nullptr; }
+        void invokeCallableVa( ScriptObject *, const char *, va_list ) override {}
+        ScriptObject * invokeCallableResultVa( ScriptObject *, const char *, va_list ) override { return nullptr; }
+        void invokeCallable( ScriptObject *, const char *, ... ) override {}
+        ScriptObject * invokeCallableResult( ScriptObject *, const char *, ... ) override { return nullptr; }
+        PrototypeGeneratorInterfacePtr createEntityGenerator( const tessel::const_string &, const tessel::const_string &, ScriptObject * ) override { return nullptr; }
+        ScriptObject * importEntity( const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
+        Entity * createEntity( const tessel::const_string &, const tessel::const_string &, ScriptObject *, Eventable * ) override { return nullptr; }
+        bool stringize( ScriptObject *, tessel::const_string & ) override { return false; }
+
     private:
         std::vector<std::string> m_refused;
     };
