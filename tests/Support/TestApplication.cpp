@@ -257,6 +257,21 @@ namespace Tavik
         _viewport = gameViewport;
     }
 
+    const Resolution & TestApplication::getCurrentResolution() const
+    {
+        return currentResolution;
+    }
+
+    const Viewport & TestApplication::getRenderViewport() const
+    {
+        return renderViewport;
+    }
+
+    const Resolution & TestApplication::getContentResolution() const
+    {
+        return contentResolution;
+    }
+
     std::vector<std::string> TestApplication::take()
     {
         std::vector<std::string> calls;

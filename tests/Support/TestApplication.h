@@ -66,6 +66,9 @@ namespace Tavik
 
         std::uint32_t getDebugMask() const override;
         void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
+        const Resolution & getCurrentResolution() const override;
+        const Viewport & getRenderViewport() const override;
+        const Resolution & getContentResolution() const override;
 
     public:
         // The calls since the last take, and forgets them.
@@ -78,6 +81,9 @@ namespace Tavik
         bool fullscreen = false;
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+        Resolution currentResolution = Resolution( 1024, 768 );
+        Viewport renderViewport = Viewport( 0.f, 0.f, 1024.f, 768.f );
+        Resolution contentResolution = Resolution( 1024, 768 );
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
