@@ -74,12 +74,12 @@ namespace Tavik
         virtual std::uint32_t getDebugMask() const = 0;
         // The game's viewport in the window, and its aspect ratio.
         virtual void getGameViewport( float & _aspect, Viewport & _viewport ) const = 0;
-
-        // The window's size in pixels, the part of it the game is drawn in (window pixels), and
-        // the size the game is made for.
+        // The size the game is drawn for, in content pixels.
+        virtual const Resolution & getContentResolution() const = 0;
+        // The window's size in pixels, and the part of it the game is drawn in, in window
+        // pixels.
         virtual const Resolution & getCurrentResolution() const = 0;
         virtual const Viewport & getRenderViewport() const = 0;
-        virtual const Resolution & getContentResolution() const = 0;
     };
 }
 

@@ -81,9 +81,9 @@ namespace Tavik
         bool fullscreen = false;
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
-        Resolution currentResolution = Resolution( 1024, 768 );
-        Viewport renderViewport = Viewport( 0.f, 0.f, 1024.f, 768.f );
-        Resolution contentResolution = Resolution( 1024, 768 );
+        Resolution contentResolution = Resolution( 0, 0 );
+        Resolution currentResolution = Resolution( 0, 0 );
+        Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;

@@ -6,6 +6,7 @@
 #include "Nodes/HotSpotShape/HotSpotShape.h"
 #include "Nodes/Landscape2D/Landscape2D.h"
 #include "Nodes/SoundEmitter/SoundEmitter.h"
+#include "Nodes/Sprite/Sprite.h"
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 
@@ -23,6 +24,7 @@ namespace Tavik
         registrar.add<NodePrototypeGenerator<HotSpotImage, 128>>( "HotSpotImage" );
         registrar.add<NodePrototypeGenerator<HotSpotShape, 128>>( "HotSpotShape" );
         registrar.add<NodePrototypeGenerator<SoundEmitter, 128>>( "SoundEmitter" );
+        registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Landscape2D, 128>>( "Landscape2D" );
 
         return registrar.isSuccessful();
