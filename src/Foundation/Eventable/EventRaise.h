@@ -27,10 +27,10 @@ namespace Tavik
             return _value;
         }
 
-        // Calls the handler of _event, the object's script object first, for handlers that must
+        // Calls the handler of _event with the arguments of _format, for handlers that must
         // return None. False when no handler is registered or no script world runs.
         template<class ... Args>
-        bool raiseEvent( ServiceProviderInterface * _serviceProvider, Eventable * _eventable, Scriptable * _scriptable, std::int32_t _event, const char * _format, Args ... _args )
+        bool callEvent( ServiceProviderInterface * _serviceProvider, Eventable * _eventable, std::int32_t _event, const char * _format, Args ... _args )
         {
             ScriptObject * callable = _eventable->getEvent( _event );
 
@@ -39,13 +39,25 @@ namespace Tavik
                 return false;
             }
 
-            ScriptObject * embed = _scriptable->getEmbed();
-
             EventCall call;
             call.initialize( _serviceProvider, _event, callable );
-            call.call( _format, embed, eventArgument( _args )... );
+            call.call( _format, eventArgument( _args )... );
 
             return true;
+        }
+
+        // The same with the object's script object as the first argument.
+        template<class ... Args>
+        bool raiseEvent( ServiceProviderInterface * _serviceProvider, Eventable * _eventable, Scriptable * _scriptable, std::int32_t _event, const char * _format, Args ... _args )
+        {
+            if( _eventable->getEvent( _event ) == nullptr || ScriptBinding::get() == nullptr )
+            {
+                return false;
+            }
+
+            ScriptObject * embed = _scriptable->getEmbed();
+
+            return callEvent( _serviceProvider, _eventable, _event, _format, embed, _args... );
         }
 
         // The handler's answer as a bool. _value is left alone when no handler is registered

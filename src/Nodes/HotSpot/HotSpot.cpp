@@ -523,7 +523,8 @@ namespace Tavik
 
         picker->updateTraps();
 
-        this->raiseHandler_( EVENT_ACTIVATE, "()" );
+        // The picker's own events: told without the hot spot.
+        Helper::callEvent( m_serviceProvider, this, EVENT_ACTIVATE, "()" );
     }
 
     void HotSpot::deactivatePicker_()
@@ -557,7 +558,7 @@ namespace Tavik
 
         m_debugColor = 0;
 
-        this->raiseHandler_( EVENT_DEACTIVATE, "()" );
+        Helper::callEvent( m_serviceProvider, this, EVENT_DEACTIVATE, "()" );
     }
 
     void HotSpot::_afterActivate()
