@@ -1,5 +1,6 @@
 #include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
+#include "Nodes/Animation/Animation.h"
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
@@ -20,6 +21,7 @@ namespace Tavik
 
         // Start-up order; the other node types take their places as they come.
         registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
+        registrar.add<NodePrototypeGenerator<Animation, 128>>( "Animation" );
         registrar.add<NodePrototypeGenerator<HotSpot, 128>>( "HotSpot" );
         registrar.add<NodePrototypeGenerator<HotSpotImage, 128>>( "HotSpotImage" );
         registrar.add<NodePrototypeGenerator<HotSpotShape, 128>>( "HotSpotShape" );
