@@ -39,6 +39,9 @@ namespace Tavik
                 world->player()->setArrow( arrow );
                 arrow->setRenderCamera( world->camera() );
 
+                // The cursor starts in the window's corner, over nothing.
+                world->move( 0.f, 0.f );
+
                 script->journal().clear();
             }
 
