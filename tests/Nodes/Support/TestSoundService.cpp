@@ -51,6 +51,7 @@ namespace Tavik
     void TestSoundService::reset()
     {
         m_sources.clear();
+        m_enumerator = 0;
         m_calls.clear();
         refuseBuffer = false;
         refuseSource = false;

@@ -21,7 +21,7 @@ namespace Tavik
         // Registered with the test provider on first use.
         static TestSoundService * get();
 
-        // Drops every source, the calls and the refusals.
+        // Drops every source, the calls and the refusals; ids count from 1 again.
         void reset();
 
         // The calls since the last take.
