@@ -53,11 +53,12 @@ namespace
     {
         s_inputService();
 
-        TestArrow arrow;
+        Arrow * arrow = makeTestArrow();
         RenderCamera camera;
+        initTestWindowCamera( camera );
 
         MousePickerSystem picker( TestServices::get().provider() );
-        picker.setArrow( &arrow );
+        picker.setArrow( arrow );
         picker.setRenderCamera( &camera );
 
         TestHotSpot * scene = TestHotSpot::make( "scene" );
@@ -80,6 +81,7 @@ namespace
         }
 
         scene->destroy();
+        arrow->destroy();
     }
 
     // The least a pick can cost: the same rectangles tested in a flat array, top-most first.

@@ -1,5 +1,7 @@
 #include "Scene/Support/TestHotSpot.h"
 
+#include "Scene/RenderCamera/RenderCamera.h"
+
 #include "Interface/MousePickerSystemInterface.h"
 
 #include "Support/TestServices.h"
@@ -151,32 +153,27 @@ namespace Tavik
         return _result;
     }
 
-    std::int32_t TestArrow::getClickMode() const
+    void setupTestArrow( Arrow * _arrow )
     {
-        return clickMode;
+        TestServices & services = TestServices::get();
+        services.stringizeService();
+
+        _arrow->setName( Helper::stringizeString( services.provider(), "arrow", 5 ) );
+        _arrow->setServiceProvider( services.provider() );
     }
 
-    float TestArrow::getRadius() const
+    void initTestWindowCamera( RenderCamera & _camera )
     {
-        return radius;
-    }
+        mt::mat4f identity;
+        mt::ident_m4( identity );
 
-    const Polygon & TestArrow::getPolygon() const
-    {
-        return polygon;
-    }
+        // Row vectors: x' = x / 50 - 1, y' = 1 - y / 50.
+        mt::mat4f projection = identity;
+        projection.v0.x = 2.f / 100.f;
+        projection.v1.y = -2.f / 100.f;
+        projection.v3.x = -1.f;
+        projection.v3.y = 1.f;
 
-    void TestArrow::screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const
-    {
-        (void)_camera; (void)_viewport;
-
-        _worldPoint = mt::vec2f( _screenPoint.x * scale + clickOffset.x, _screenPoint.y * scale + clickOffset.y );
-    }
-
-    void TestArrow::screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const
-    {
-        (void)_camera; (void)_screenPoint;
-
-        _worldDelta = mt::vec2f( _screenDelta.x * scale, _screenDelta.y * scale );
+        _camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, 100.f, 100.f ), tessel::const_string::none(), true );
     }
 }

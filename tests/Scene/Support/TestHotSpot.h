@@ -2,9 +2,12 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/ArrowInterface.h"
+#include "Nodes/Arrow/Arrow.h"
+
 #include "Interface/MousePickerTrapInterface.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/Math/box2f.h"
 
 #include <functional>
@@ -14,6 +17,7 @@
 namespace Tavik
 {
     class MousePickerSystemInterface;
+    class RenderCamera;
 
     // A node that is its own picker trap over a rectangle of the window, and writes every call
     // it hears into a shared journal.
@@ -68,26 +72,24 @@ namespace Tavik
         PickerTrapState * m_pickerState = nullptr;
     };
 
-    // Maps a window point to the world by a scale, the click spot moved by an offset; the
-    // click mode and shapes are set by the test.
-    class TestArrow
-        : public ArrowInterface
+    // The mouse arrow itself (or a class of the test's over it), made through a test factory
+    // with the test provider; ended with destroy. Seen through a camera that
+    // initTestWindowCamera set up, a window point p is the world point p x 100.
+    template<class T = Arrow>
+    T * makeTestArrow()
     {
-    public:
-        std::int32_t getClickMode() const override;
-        float getRadius() const override;
-        const Polygon & getPolygon() const override;
+        static FactoryPtr s_factory = new FactorableUnique<FactoryDefault<T>>();
 
-        void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override;
-        void screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const override;
+        T * arrow = static_cast<T *>(s_factory->createObject());
+        setupTestArrow( arrow );
 
-    public:
-        std::int32_t clickMode = ECM_POINT;
-        float radius = 0.f;
-        Polygon polygon;
-        float scale = 100.f;
-        mt::vec2f clickOffset = mt::vec2f( 0.f, 0.f );
-    };
+        return arrow;
+    }
+
+    void setupTestArrow( Arrow * _arrow );
+
+    // An orthogonal camera over world units 0 to 100 on both axes, y down.
+    void initTestWindowCamera( RenderCamera & _camera );
 
     std::string testPointText( const mt::vec2f & _point );
 }
