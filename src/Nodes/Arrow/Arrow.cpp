@@ -12,6 +12,7 @@
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+
 namespace Tavik
 {
     namespace
@@ -164,48 +165,105 @@ namespace Tavik
         return m_clickMode;
     }
 
-    void Arrow::screenToView_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, bool _click, mt::vec2f & _viewPoint ) const
+    void Arrow::readInputs_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, const mt::vec2f & _offset, ConversionInputs & _inputs ) const
     {
         WindowSpace window( m_serviceProvider );
 
-        mt::vec2f q = window.adaptScreenPosition( _screenPoint );
+        _inputs.screen[0] = _screenPoint.x;
+        _inputs.screen[1] = _screenPoint.y;
+        _inputs.offset[0] = _offset.x;
+        _inputs.offset[1] = _offset.y;
+        _inputs.window[0] = window.windowWidth;
+        _inputs.window[1] = window.windowHeight;
+        _inputs.renderViewport[0] = window.renderViewport.begin.x;
+        _inputs.renderViewport[1] = window.renderViewport.begin.y;
+        _inputs.renderViewport[2] = window.renderViewport.end.x;
+        _inputs.renderViewport[3] = window.renderViewport.end.y;
+        _inputs.content[0] = window.contentWidth;
+        _inputs.content[1] = window.contentHeight;
 
-        float u = q.x;
-        float v = q.y;
+        _inputs.hasViewport = _viewport != nullptr ? 1 : 0;
 
-        if( _viewport != nullptr )
+        const Viewport viewport = _viewport != nullptr ? _viewport->getViewport() : Viewport( 0.f, 0.f, 0.f, 0.f );
+        _inputs.viewport[0] = viewport.begin.x;
+        _inputs.viewport[1] = viewport.begin.y;
+        _inputs.viewport[2] = viewport.end.x;
+        _inputs.viewport[3] = viewport.end.y;
+
+        _inputs.hasCamera = _camera != nullptr ? 1 : 0;
+
+        mt::mat4f identity;
+        mt::ident_m4( identity );
+
+        const mt::mat4f & projectionInv = _camera != nullptr ? _camera->getCameraProjectionMatrixInv() : identity;
+        const mt::mat4f & viewInv = _camera != nullptr ? _camera->getCameraViewMatrixInv() : identity;
+
+        const mt::mat4f * matrices[2] = {&projectionInv, &viewInv};
+        float * parts[2] = {_inputs.projectionInv, _inputs.viewInv};
+
+        for( int index = 0; index != 2; ++index )
         {
-            const Viewport & viewport = _viewport->getViewport();
+            const mt::mat4f & m = *matrices[index];
+            float * part = parts[index];
 
-            u = s_toPart( q.x, viewport.begin.x, viewport.getWidth(), window.contentWidth );
-            v = s_toPart( q.y, viewport.begin.y, viewport.getHeight(), window.contentHeight );
+            part[0] = m.v0.x;
+            part[1] = m.v0.y;
+            part[2] = m.v1.x;
+            part[3] = m.v1.y;
+            part[4] = m.v3.x;
+            part[5] = m.v3.y;
+        }
+    }
+
+    mt::vec2f Arrow::convert_( const ConversionInputs & _in )
+    {
+        // To the render viewport, a fraction of the window.
+        float qx = s_toPart( _in.screen[0], _in.renderViewport[0], _in.renderViewport[2] - _in.renderViewport[0], _in.window[0] );
+        float qy = s_toPart( _in.screen[1], _in.renderViewport[1], _in.renderViewport[3] - _in.renderViewport[1], _in.window[1] );
+
+        float u = qx;
+        float v = qy;
+
+        if( _in.hasViewport != 0 )
+        {
+            u = s_toPart( qx, _in.viewport[0], _in.viewport[2] - _in.viewport[0], _in.content[0] );
+            v = s_toPart( qy, _in.viewport[1], _in.viewport[3] - _in.viewport[1], _in.content[1] );
         }
 
         // Clip space: y turns upward.
-        mt::vec2f clip( 2.f * u - 1.f, 1.f - 2.f * v );
+        float x = 2.f * u - 1.f;
+        float y = 1.f - 2.f * v;
 
-        _viewPoint = s_transform( clip, _camera != nullptr ? &_camera->getCameraProjectionMatrixInv() : nullptr );
+        const float * p = _in.projectionInv;
+        float a = x * p[0] + y * p[2] + p[4];
+        float b = x * p[1] + y * p[3] + p[5];
 
-        if( _click == true && m_clickMode == ECM_POINT )
-        {
-            _viewPoint += m_offsetClick;
-        }
+        a += _in.offset[0];
+        b += _in.offset[1];
+
+        const float * w = _in.viewInv;
+
+        return mt::vec2f( a * w[0] + b * w[2] + w[4], a * w[1] + b * w[3] + w[5] );
+    }
+
+    mt::vec2f Arrow::screenToWorld_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, const mt::vec2f & _offset ) const
+    {
+        ConversionInputs inputs;
+        this->readInputs_( _camera, _viewport, _screenPoint, _offset, inputs );
+
+        return Arrow::convert_( inputs );
     }
 
     void Arrow::screenToWorldPoint( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const
     {
-        mt::vec2f view;
-        this->screenToView_( _camera, _viewport, _screenPoint, false, view );
-
-        _worldPoint = s_transform( view, _camera != nullptr ? &_camera->getCameraViewMatrixInv() : nullptr );
+        _worldPoint = this->screenToWorld_( _camera, _viewport, _screenPoint, mt::vec2f( 0.f, 0.f ) );
     }
 
     void Arrow::screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const
     {
-        mt::vec2f view;
-        this->screenToView_( _camera, _viewport, _screenPoint, true, view );
+        mt::vec2f offset = m_clickMode == ECM_POINT ? m_offsetClick : mt::vec2f( 0.f, 0.f );
 
-        _worldPoint = s_transform( view, _camera != nullptr ? &_camera->getCameraViewMatrixInv() : nullptr );
+        _worldPoint = this->screenToWorld_( _camera, _viewport, _screenPoint, offset );
     }
 
     void Arrow::screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const

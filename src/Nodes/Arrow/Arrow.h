@@ -69,9 +69,29 @@ namespace Tavik
         void _deactivate() override;
 
     protected:
-        // In view space: the window point through the render viewport, the node viewport and
-        // the inverse projection; _click adds the click offset in the point mode.
-        void screenToView_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, bool _click, mt::vec2f & _viewPoint ) const;
+        // Everything a screen-to-world conversion reads.
+        struct ConversionInputs
+        {
+            float screen[2];
+            // Added in view space; 0 but for a click in the point mode.
+            float offset[2];
+            float window[2];
+            // Begin x, begin y, end x, end y.
+            float renderViewport[4];
+            float content[2];
+            float viewport[4];
+            // The 2D parts of the matrices: m00, m01, m10, m11, m30, m31.
+            float projectionInv[6];
+            float viewInv[6];
+            std::int32_t hasViewport;
+            std::int32_t hasCamera;
+        };
+
+        void readInputs_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, const mt::vec2f & _offset, ConversionInputs & _inputs ) const;
+        // The window point through the render viewport, the node viewport, the inverse
+        // projection, the offset and the inverse view.
+        static mt::vec2f convert_( const ConversionInputs & _inputs );
+        mt::vec2f screenToWorld_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, const mt::vec2f & _offset ) const;
 
     protected:
         std::int32_t m_clickMode;

@@ -109,16 +109,18 @@ namespace Tavik
     }
 
     HotSpot::HotSpot()
-        : m_polygonWMBox( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) )
+        : m_pickerState( nullptr )
+        , m_pickLayer( nullptr )
+        , m_polygonWMBox( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) )
+        , m_pickLayerAccepts( false )
         , m_polygonWMBoxValid( false )
-        , m_debugColor( 0 )
         , m_outward( false )
         , m_invalidatePolygonWM( true )
-        , m_pickerState( nullptr )
         , m_defaultHandle( true )
         , m_onHandleMouseEnterEvent( false )
         , m_onHandleMouseLeaveEvent( false )
         , m_onHandleMouseMoveEvent( false )
+        , m_debugColor( 0 )
     {
     }
 
@@ -141,6 +143,13 @@ namespace Tavik
     MousePickerTrapInterface * HotSpot::getPickerTrap()
     {
         return this;
+    }
+
+    void HotSpot::setLayer( Layer * _layer )
+    {
+        Node::setLayer( _layer );
+
+        m_pickLayer = nullptr;
     }
 
     void HotSpot::setPolygon( const Polygon & _polygon )
@@ -355,9 +364,24 @@ namespace Tavik
 
         HotspotMousePickerVisitor<HotSpot> visitor( this, _viewport, _camera, _point, _arrow );
 
-        m_layer->visit( &visitor );
+        // Whether a layer picks is a matter of its type: it is asked once, by the visit, and
+        // the answer kept until the hot spot moves to another layer.
+        if( m_pickLayer != m_layer )
+        {
+            m_layer->visit( &visitor );
 
-        return visitor.getResult();
+            m_pickLayer = m_layer;
+            m_pickLayerAccepts = visitor.isAccepted();
+
+            return visitor.getResult();
+        }
+
+        if( m_pickLayerAccepts == false )
+        {
+            return false;
+        }
+
+        return visitor.testAccepted();
     }
 
     PickerTrapState * HotSpot::getPickerState()

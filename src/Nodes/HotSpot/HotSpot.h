@@ -31,6 +31,8 @@ namespace Tavik
 
         MousePickerTrapInterface * getPickerTrap() override;
 
+        void setLayer( Layer * _layer ) override;
+
     public:
         // Copies the polygon, closes each ring of three points or more, and turns the outer
         // ring clockwise and the inner rings counter-clockwise.
@@ -130,25 +132,31 @@ namespace Tavik
         void raiseHandler_( std::int32_t _event, const char * _format, Args ... _args );
 
     protected:
-        Polygon m_polygon;
-        Polygon m_polygonWM;
-        Polygon m_polygonScratch;
+        // What picking reads of every hot spot at every cursor move comes first, next to the
+        // picker's view of the node, so that a move over many hot spots reads few cache lines.
+        PickerTrapState * m_pickerState;
+
+        // The layer last asked whether it picks, and its answer.
+        Layer * m_pickLayer;
 
         // The box of the world polygon's outer ring, made with it; invalid for an empty ring.
         mt::box2f m_polygonWMBox;
+
+        bool m_pickLayerAccepts;
         bool m_polygonWMBoxValid;
-
-        std::uint32_t m_debugColor;
-
         bool m_outward;
         bool m_invalidatePolygonWM;
-
-        PickerTrapState * m_pickerState;
 
         bool m_defaultHandle;
 
         bool m_onHandleMouseEnterEvent;
         bool m_onHandleMouseLeaveEvent;
         bool m_onHandleMouseMoveEvent;
+
+        std::uint32_t m_debugColor;
+
+        Polygon m_polygon;
+        Polygon m_polygonWM;
+        Polygon m_polygonScratch;
     };
 }

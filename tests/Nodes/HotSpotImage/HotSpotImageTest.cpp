@@ -1,6 +1,6 @@
 #include "Support/NodesEnvironment.h"
 #include "Support/PickingWorld.h"
-#include "Support/TestResources.h"
+#include "Support/NodesResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"

@@ -1,6 +1,6 @@
 #include "Support/NodesEnvironment.h"
 #include "Support/TestResourceImage.h"
-#include "Support/TestResources.h"
+#include "Support/NodesResources.h"
 
 #include "Nodes/Landscape2D/Landscape2D.h"
 

@@ -1,5 +1,5 @@
 #include "Support/NodesEnvironment.h"
-#include "Support/TestResources.h"
+#include "Support/NodesResources.h"
 #include "Support/TestSoundService.h"
 
 #include "Nodes/SoundEmitter/SoundEmitter.h"

@@ -4,7 +4,6 @@
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"
 
-#include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 #include "Scene/Player/Player.h"
 #include "Scene/RenderCamera/RenderCamera.h"
@@ -21,19 +20,6 @@
 
 namespace Tavik
 {
-    void PickingLayer::visit( Visitor * _visitor )
-    {
-        // The picker's visitor ignores the layer it is handed, so none is handed.
-        ConcreteVisitor<Layer2D> * concrete = dynamic_cast<ConcreteVisitor<Layer2D> *>(_visitor);
-
-        if( concrete == nullptr )
-        {
-            return;
-        }
-
-        concrete->accept( nullptr );
-    }
-
     namespace
     {
         RenderCamera & s_camera()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Layer/Layer.h"
+#include "Support/PickingLayer.h"
 
 #include "Interface/InputServiceInterface.h"
 #include "Interface/MousePickerSystemInterface.h"
@@ -12,14 +12,6 @@ namespace Tavik
 {
     class Player;
     class Scene;
-
-    // A layer that the hot-spot picker tests against, as it does a 2D layer.
-    class PickingLayer
-        : public Layer
-    {
-    public:
-        void visit( Visitor * _visitor ) override;
-    };
 
     // The mouse's road to the hot spots, on top of NodesEnvironment: the real "InputService"
     // and "PlayerService" (the player over camera() and the whole window's viewport,

@@ -1,18 +1,25 @@
 #include "Support/TestResources.h"
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
 
-#include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
+#include "Support/TestServices.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace Tavik
 {
+    namespace
+    {
+        tessel::const_string s_name( const char * _text )
+        {
+            return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
+        }
+    }
+
     void TestResourceHIT::setMask( std::uint32_t _width, std::uint32_t _height, const std::vector<std::uint8_t> & _level0 )
     {
         m_maskWidth = _width;
@@ -70,7 +77,7 @@ namespace Tavik
 
     void TestResourceSound::setSound( const char * _path, float _defaultVolume, bool _streamable )
     {
-        m_filePath = NodesEnvironment::get().name( _path );
+        m_filePath = s_name( _path );
         m_defaultVolume = _defaultVolume;
         m_isStreamable = _streamable;
     }
@@ -80,66 +87,9 @@ namespace Tavik
         AnimationSequence sequence;
         sequence.resource = nullptr;
         sequence.delay = _delay;
-        sequence.resourceName = NodesEnvironment::get().name( _image );
+        sequence.resourceName = s_name( _image );
 
         m_sequence.push_back( sequence );
-    }
-
-    namespace
-    {
-        struct Resources
-        {
-            ResourceServiceInterface * service = nullptr;
-
-            Resources()
-            {
-                NodesEnvironment & env = NodesEnvironment::get();
-                ServiceProviderInterface * provider = env.provider();
-
-                service = TestServices::get().add<ResourceServiceInterface>( &serviceCreateResourceService );
-
-                PrototypeRegistrar registrar( provider, "Resource" );
-                registrar.add<ResourcePrototypeGenerator<TestResourceImage, 16>>( "TestResourceImage" );
-                registrar.add<ResourcePrototypeGenerator<TestResourceHIT, 16>>( "TestResourceHIT" );
-                registrar.add<ResourcePrototypeGenerator<TestResourceShape, 16>>( "TestResourceShape" );
-                registrar.add<ResourcePrototypeGenerator<TestResourceSound, 16>>( "TestResourceSound" );
-                registrar.add<ResourcePrototypeGenerator<TestResourceAnimation, 16>>( "TestResourceAnimation" );
-
-                if( service->initialize() == false || registrar.isSuccessful() == false )
-                {
-                    std::abort();
-                }
-            }
-
-            ~Resources()
-            {
-                service->finalize();
-            }
-        };
-
-        Resources & s_resources()
-        {
-            static Resources s_resources;
-
-            return s_resources;
-        }
-    }
-
-    ResourceServiceInterface * NodesResources::service()
-    {
-        return s_resources().service;
-    }
-
-    ResourceReference * NodesResources::makeResource_( const char * _type, const char * _name )
-    {
-        NodesEnvironment & env = NodesEnvironment::get();
-
-        return s_resources().service->createResource( env.name( "Tests" ), env.name( "Tests" ), env.name( _name ), env.name( _type ) );
-    }
-
-    void NodesResources::reset()
-    {
-        s_resources().service->finalize();
     }
 
     Polygon testPolygon( const std::string & _text )

@@ -5,8 +5,6 @@
 #include "Resources/ResourceShape/ResourceShape.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Interface/ResourceServiceInterface.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,28 +57,6 @@ namespace Tavik
     {
     public:
         void addFrame( const char * _image, float _delay );
-    };
-
-    // "ResourceService" of this program, with the types above and "TestResourceImage"
-    // registered as resource types: resources are made by name with make, and every one goes
-    // with reset.
-    class NodesResources
-    {
-    public:
-        static ResourceServiceInterface * service();
-
-        // A resource of the registered test type, in category "Tests".
-        template<class T>
-        static T * make( const char * _type, const char * _name )
-        {
-            return static_cast<T *>(makeResource_( _type, _name ));
-        }
-
-        // Releases and destroys every resource made.
-        static void reset();
-
-    private:
-        static ResourceReference * makeResource_( const char * _type, const char * _name );
     };
 
     // Polygons written as "x y, x y, ...", the rings of a polygon separated by "|".
