@@ -7,6 +7,7 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Scene/Scene.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestPlayerService.h"
 
 #include "Nodes/Arrow/Arrow.h"
@@ -103,21 +104,6 @@ namespace
         return object;
     }
 
-    // An orthogonal camera over the world, y down.
-    void s_camera( RenderCamera & _camera )
-    {
-        mt::mat4f identity;
-        mt::ident_m4( identity );
-
-        mt::mat4f projection = identity;
-        projection.v0.x = 2.f / s_worldWidth;
-        projection.v1.y = -2.f / s_worldHeight;
-        projection.v3.x = -1.f;
-        projection.v3.y = 1.f;
-
-        _camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, s_worldWidth, s_worldHeight ), tessel::const_string::none(), true );
-    }
-
     // The scene of 2,000 hot spots, image and polygon in turn, in one picking layer, and the
     // picker that the player stand-in hands them.
     struct World
@@ -145,7 +131,7 @@ namespace
             application.renderViewport = Viewport( 0.f, 0.f, s_worldWidth, s_worldHeight );
             application.contentResolution = Resolution( 1000, 800 );
 
-            s_camera( camera );
+            initOrthogonalTestCamera( camera, s_worldWidth, s_worldHeight );
 
             arrow = s_make<Arrow>( provider );
 

@@ -1,5 +1,6 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
 #include "Interface/InputServiceInterface.h"
@@ -55,7 +56,7 @@ namespace
 
         Arrow * arrow = makeTestArrow();
         RenderCamera camera;
-        initTestWindowCamera( camera );
+        initOrthogonalTestCamera( camera, 100.f, 100.f );
 
         MousePickerSystem picker( TestServices::get().provider() );
         picker.setArrow( arrow );

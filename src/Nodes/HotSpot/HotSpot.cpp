@@ -511,12 +511,16 @@ namespace Tavik
     {
         PlayerServiceInterface * playerService = Helper::getService<PlayerServiceInterface>( m_serviceProvider );
 
-        if( playerService == nullptr )
+        MousePickerSystemInterface * picker = playerService != nullptr ? playerService->getMousePickerSystem() : nullptr;
+
+        if( picker == nullptr )
         {
-            return nullptr;
+            LOGGER_ERROR( m_serviceProvider )("HotSpot::activatePicker_ '%s' invalid get mouse picker system"
+                , m_name.c_str()
+                );
         }
 
-        return playerService->getMousePickerSystem();
+        return picker;
     }
 
     void HotSpot::activatePicker_()
@@ -534,10 +538,6 @@ namespace Tavik
 
         if( picker == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("HotSpot::activatePicker_ '%s' invalid get mouse picker system"
-                , m_name.c_str()
-                );
-
             return;
         }
 
@@ -566,10 +566,6 @@ namespace Tavik
 
         if( picker == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("HotSpot::activatePicker_ '%s' invalid get mouse picker system"
-                , m_name.c_str()
-                );
-
             return;
         }
 

@@ -122,6 +122,7 @@ namespace Tavik
 
         void activatePicker_();
         void deactivatePicker_();
+        // The player's picker; null, after a log line, without one.
         MousePickerSystemInterface * getMousePickerSystem_() const;
 
         // The answer of a handler that returns a bool; _absent when none is registered.

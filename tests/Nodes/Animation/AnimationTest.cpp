@@ -1,10 +1,7 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/NodesFixture.h"
 #include "Support/TestResourceImage.h"
-#include "Support/NodesResources.h"
 
 #include "Nodes/Animation/Animation.h"
-
-#include "Support/TestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +19,9 @@ namespace Tavik
         const std::uint32_t s_colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFF00u};
 
         class AnimationTest
-            : public ::testing::Test
+            : public NodesFixture
         {
         protected:
-            void SetUp() override
-            {
-                env = &NodesEnvironment::get();
-                script = &TestScript::get();
-                TestScriptService::get();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                env->logger().clear();
-            }
-
-            void TearDown() override
-            {
-                root->destroy();
-
-                NodesResources::reset();
-                script->reset();
-            }
 
             // An animation resource over frames of the given delays, frame i of colour i.
             TestResourceAnimation * sequence( const char * _name, std::initializer_list<float> _delays )
@@ -92,22 +70,12 @@ namespace Tavik
                 return node;
             }
 
-            Lines journal()
-            {
-                Lines lines;
-                lines.swap( script->journal() );
-                return lines;
-            }
-
             // The frames the sprite shows: the one whose image it holds a reference on.
             std::uint32_t shown( Animation * _node ) const
             {
                 return _node->getResourceImage() == nullptr ? 99u : static_cast<std::uint32_t>(std::find( frames.begin(), frames.end(), _node->getResourceImage() ) - frames.begin());
             }
 
-            NodesEnvironment * env = nullptr;
-            TestScript * script = nullptr;
-            Node * root = nullptr;
             std::vector<TestResourceImage *> frames;
         };
 

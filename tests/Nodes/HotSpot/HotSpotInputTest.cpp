@@ -84,9 +84,7 @@ namespace Tavik
 
             Lines journal()
             {
-                Lines lines;
-                lines.swap( script->journal() );
-                return lines;
+                return script->takeJournal();
             }
 
             NodesEnvironment * env = nullptr;

@@ -96,9 +96,7 @@ namespace Tavik
 
             Lines journal()
             {
-                Lines lines;
-                lines.swap( script->journal() );
-                return lines;
+                return script->takeJournal();
             }
 
             NodesEnvironment * env = nullptr;

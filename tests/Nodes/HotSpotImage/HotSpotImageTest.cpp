@@ -1,6 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/PickingWorld.h"
-#include "Support/NodesResources.h"
+#include "Support/NodesFixture.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
@@ -15,25 +13,9 @@ namespace Tavik
     namespace
     {
         class HotSpotImageTest
-            : public ::testing::Test
+            : public NodesFixture
         {
         protected:
-            void SetUp() override
-            {
-                env = &NodesEnvironment::get();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                env->logger().clear();
-            }
-
-            void TearDown() override
-            {
-                root->destroy();
-
-                NodesResources::reset();
-            }
 
             // A mask of _width x _height, transparent but for the pixels listed, which take
             // their alpha.
@@ -60,9 +42,6 @@ namespace Tavik
 
                 return hotspot;
             }
-
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
         };
 
         TEST_F( HotSpotImageTest, ItsPolygonIsTheMaskRectangleTurnedClockwise )

@@ -1,6 +1,5 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/NodesFixture.h"
 #include "Support/TestResourceImage.h"
-#include "Support/NodesResources.h"
 
 #include "Nodes/Landscape2D/Landscape2D.h"
 
@@ -18,25 +17,9 @@ namespace Tavik
         const std::uint32_t s_colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFF00u};
 
         class Landscape2DTest
-            : public ::testing::Test
+            : public NodesFixture
         {
         protected:
-            void SetUp() override
-            {
-                env = &NodesEnvironment::get();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                env->logger().clear();
-            }
-
-            void TearDown() override
-            {
-                root->destroy();
-
-                NodesResources::reset();
-            }
 
             // _count images of 16 x 16, image i of colour i.
             Landscape2D::TVectorImages images( const char * _name, std::uint32_t _count )
@@ -76,9 +59,6 @@ namespace Tavik
             {
                 return _images[_index]->countReference();
             }
-
-            NodesEnvironment * env = nullptr;
-            Node * root = nullptr;
         };
 
         TEST_F( Landscape2DTest, TilesFillRowsOfCountXAndDrawWhereTheyLie )

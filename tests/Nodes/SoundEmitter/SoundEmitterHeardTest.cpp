@@ -34,9 +34,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace Tavik;
 using namespace DovalineTest;
@@ -170,41 +168,14 @@ namespace
             return emitter;
         }
 
-        // Ticks the sound service with the time that really passed, pumping the thread
-        // service, for _milliseconds or until _done.
         void run( int _milliseconds, const std::function<bool()> & _done = nullptr )
         {
-            auto start = std::chrono::steady_clock::now();
-            auto last = start;
-
-            while( std::chrono::steady_clock::now() - start < std::chrono::milliseconds( _milliseconds ) )
-            {
-                if( _done && _done() == true )
-                {
-                    return;
-                }
-
-                std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
-
-                auto now = std::chrono::steady_clock::now();
-                float elapsed = std::chrono::duration<float, std::milli>( now - last ).count();
-                last = now;
-
-                TestServices::get().threadService()->update();
-                soundService->tick( elapsed );
-            }
+            WaveCapture::play( soundService, _milliseconds, _done );
         }
 
-        // Closes the device to complete the capture, reads it, and opens the device again.
         std::vector<std::int16_t> capture()
         {
-            soundSystem->finalize();
-
-            std::vector<std::int16_t> samples = WaveCapture::readLeft();
-
-            soundSystem->initialize();
-
-            return samples;
+            return WaveCapture::capture( soundSystem );
         }
 
         CodecServiceInterface * codecService = nullptr;
@@ -237,6 +208,18 @@ namespace
         {
             stage().player->removeCurrentScene( nullptr );
             stage().player->update();
+        }
+
+        // Heard, for less than the 300 ms of the whole sound, once the rest has had its time.
+        static void expectCutShort()
+        {
+            stage().run( 500 );
+
+            std::vector<std::int16_t> samples = stage().capture();
+            std::vector<WaveCapture::Burst> bursts = WaveCapture::bursts( samples );
+
+            ASSERT_FALSE( bursts.empty() );
+            EXPECT_LT( WaveCapture::heardMilliseconds( bursts ), 250.0 );
         }
     };
 
@@ -273,13 +256,7 @@ namespace
 
         EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), TestScript::get().journal() );
 
-        stage().run( 500 );
-
-        std::vector<std::int16_t> samples = stage().capture();
-        std::vector<WaveCapture::Burst> bursts = WaveCapture::bursts( samples );
-
-        ASSERT_FALSE( bursts.empty() );
-        EXPECT_LT( WaveCapture::heardMilliseconds( bursts ), 250.0 );
+        expectCutShort();
     }
 
     TEST_F( SoundEmitterHeardTest, LeavingItsSceneStopsIt )
@@ -296,12 +273,6 @@ namespace
         EXPECT_FALSE( emitter->isPlay() );
         EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), TestScript::get().journal() );
 
-        stage().run( 500 );
-
-        std::vector<std::int16_t> samples = stage().capture();
-        std::vector<WaveCapture::Burst> bursts = WaveCapture::bursts( samples );
-
-        ASSERT_FALSE( bursts.empty() );
-        EXPECT_LT( WaveCapture::heardMilliseconds( bursts ), 250.0 );
+        expectCutShort();
     }
 }

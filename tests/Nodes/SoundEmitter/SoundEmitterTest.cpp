@@ -1,10 +1,7 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/NodesResources.h"
+#include "Support/NodesFixture.h"
 #include "Support/TestSoundService.h"
 
 #include "Nodes/SoundEmitter/SoundEmitter.h"
-
-#include "Support/TestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +15,15 @@ namespace Tavik
         typedef std::vector<std::string> Lines;
 
         class SoundEmitterTest
-            : public ::testing::Test
+            : public NodesFixture
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                script = &TestScript::get();
-                TestScriptService::get();
+                NodesFixture::SetUp();
+
                 sound = TestSoundService::get();
                 sound->reset();
-
-                root = env->create<Node>( "Node", "Root" );
-                ASSERT_TRUE( root->enable() );
-
-                env->logger().clear();
             }
 
             void TearDown() override
@@ -42,10 +33,7 @@ namespace Tavik
                     node->destroy();
                 }
 
-                root->destroy();
-
-                NodesResources::reset();
-                script->reset();
+                NodesFixture::TearDown();
             }
 
             TestResourceSound * resource( const char * _name, float _volume = 0.5f, bool _streamable = false )
@@ -81,17 +69,7 @@ namespace Tavik
                 return node;
             }
 
-            Lines journal()
-            {
-                Lines lines;
-                lines.swap( script->journal() );
-                return lines;
-            }
-
-            NodesEnvironment * env = nullptr;
-            TestScript * script = nullptr;
             TestSoundService * sound = nullptr;
-            Node * root = nullptr;
             std::vector<Node *> loose;
         };
 

@@ -6,7 +6,7 @@
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 #include "Scene/Player/Player.h"
-#include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Scene/Scene.h"
 
 #include "Interface/EPrimitiveType.h"
@@ -26,21 +26,8 @@ namespace Tavik
         {
             static RenderCamera s_camera = []()
             {
-                const float width = float( NodesEnvironment::WIDTH );
-                const float height = float( NodesEnvironment::HEIGHT );
-
-                mt::mat4f identity;
-                mt::ident_m4( identity );
-
-                // Row vectors: x' = 2x / width - 1, y' = 1 - 2y / height.
-                mt::mat4f projection = identity;
-                projection.v0.x = 2.f / width;
-                projection.v1.y = -2.f / height;
-                projection.v3.x = -1.f;
-                projection.v3.y = 1.f;
-
                 RenderCamera camera;
-                camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, width, height ), tessel::const_string::none(), true );
+                initOrthogonalTestCamera( camera, float( NodesEnvironment::WIDTH ), float( NodesEnvironment::HEIGHT ) );
                 return camera;
             }();
 

@@ -1,4 +1,5 @@
 #include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
@@ -53,7 +54,7 @@ namespace Tavik
         TEST( HotspotMousePickerVisitorTest, TheArrowClickModeChoosesTheAreaTestAtTheWorldClickSpot )
         {
             RenderCamera camera;
-            initTestWindowCamera( camera );
+            initOrthogonalTestCamera( camera, 100.f, 100.f );
 
             ArrowInMode * arrow = makeTestArrow<ArrowInMode>();
             Polygon polygon;

@@ -1,5 +1,6 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
 #include "Interface/InputServiceInterface.h"
@@ -52,7 +53,7 @@ namespace Tavik
                 , arrow( makeTestArrow() )
             {
                 testInputService();
-                initTestWindowCamera( camera );
+                initOrthogonalTestCamera( camera, 100.f, 100.f );
                 TestHotSpot::journal().clear();
 
                 scene = TestHotSpot::make( "scene" );

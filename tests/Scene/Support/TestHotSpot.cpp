@@ -1,7 +1,5 @@
 #include "Scene/Support/TestHotSpot.h"
 
-#include "Scene/RenderCamera/RenderCamera.h"
-
 #include "Interface/MousePickerSystemInterface.h"
 
 #include "Support/TestServices.h"
@@ -160,20 +158,5 @@ namespace Tavik
 
         _arrow->setName( Helper::stringizeString( services.provider(), "arrow", 5 ) );
         _arrow->setServiceProvider( services.provider() );
-    }
-
-    void initTestWindowCamera( RenderCamera & _camera )
-    {
-        mt::mat4f identity;
-        mt::ident_m4( identity );
-
-        // Row vectors: x' = x / 50 - 1, y' = 1 - y / 50.
-        mt::mat4f projection = identity;
-        projection.v0.x = 2.f / 100.f;
-        projection.v1.y = -2.f / 100.f;
-        projection.v3.x = -1.f;
-        projection.v3.y = 1.f;
-
-        _camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, 100.f, 100.f ), tessel::const_string::none(), true );
     }
 }

@@ -17,7 +17,6 @@
 namespace Tavik
 {
     class MousePickerSystemInterface;
-    class RenderCamera;
 
     // A node that is its own picker trap over a rectangle of the window, and writes every call
     // it hears into a shared journal.
@@ -73,8 +72,7 @@ namespace Tavik
     };
 
     // The mouse arrow itself (or a class of the test's over it), made through a test factory
-    // with the test provider; ended with destroy. Seen through a camera that
-    // initTestWindowCamera set up, a window point p is the world point p x 100.
+    // with the test provider; ended with destroy.
     template<class T = Arrow>
     T * makeTestArrow()
     {
@@ -87,9 +85,6 @@ namespace Tavik
     }
 
     void setupTestArrow( Arrow * _arrow );
-
-    // An orthogonal camera over world units 0 to 100 on both axes, y down.
-    void initTestWindowCamera( RenderCamera & _camera );
 
     std::string testPointText( const mt::vec2f & _point );
 }
