@@ -1,16 +1,13 @@
 // Hot spots under the arrow, reached by real input events: pushed into the input service,
 // delivered through the application to the player, its picker and the hot spots' scripts.
 
-#include "Support/NodesEnvironment.h"
-#include "Support/PickingWorld.h"
+#include "Support/NodesFixture.h"
 #include "Support/TestResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
 
 #include "Scene/Player/Player.h"
-
-#include "Support/TestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +21,12 @@ namespace Tavik
         typedef std::vector<std::string> Lines;
 
         class HotSpotInputTest
-            : public ::testing::Test
+            : public PickingFixture
         {
         protected:
             void SetUp() override
             {
-                env = &NodesEnvironment::get();
-                world = &PickingWorld::get();
-                script = &TestScript::get();
-
-                layer = world->startScene();
+                PickingFixture::SetUp();
 
                 arrow = env->create<Arrow>( "Arrow", "Arrow" );
                 world->player()->setArrow( arrow );
@@ -50,10 +43,7 @@ namespace Tavik
                 world->player()->setArrow( nullptr );
                 arrow->destroy();
 
-                world->endScene();
-                world->picker()->update();
-
-                script->reset();
+                PickingFixture::TearDown();
             }
 
             // A hot spot over the world rectangle whose handlers write "<name>.<event>".
@@ -82,15 +72,6 @@ namespace Tavik
                 return hotspot;
             }
 
-            Lines journal()
-            {
-                return script->takeJournal();
-            }
-
-            NodesEnvironment * env = nullptr;
-            PickingWorld * world = nullptr;
-            TestScript * script = nullptr;
-            Layer * layer = nullptr;
             Arrow * arrow = nullptr;
         };
 

@@ -1,5 +1,4 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/PickingWorld.h"
+#include "Support/NodesFixture.h"
 #include "Support/TestResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
@@ -7,8 +6,6 @@
 
 #include "Scene/Player/Player.h"
 #include "Scene/Scene/Scene.h"
-
-#include "Support/TestScript.h"
 
 #include "Interface/PickerTrapState.h"
 
@@ -24,33 +21,17 @@ namespace Tavik
         typedef std::vector<std::string> Lines;
 
         class HotSpotTest
-            : public ::testing::Test
+            : public PickingFixture
         {
         protected:
-            void SetUp() override
-            {
-                env = &NodesEnvironment::get();
-                world = &PickingWorld::get();
-                script = &TestScript::get();
-
-                layer = world->startScene();
-
-                env->logger().clear();
-                script->journal().clear();
-            }
-
             void TearDown() override
             {
-                world->endScene();
-
                 for( Node * node : loose )
                 {
                     node->destroy();
                 }
 
-                world->picker()->update();
-
-                script->reset();
+                PickingFixture::TearDown();
             }
 
             // A hot spot over the polygon, in the scene's layer and so in the picker.
@@ -94,15 +75,6 @@ namespace Tavik
                 script->decref( kwds );
             }
 
-            Lines journal()
-            {
-                return script->takeJournal();
-            }
-
-            NodesEnvironment * env = nullptr;
-            PickingWorld * world = nullptr;
-            TestScript * script = nullptr;
-            Layer * layer = nullptr;
             std::vector<Node *> loose;
         };
 

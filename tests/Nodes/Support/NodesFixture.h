@@ -2,6 +2,7 @@
 
 #include "Support/NodesEnvironment.h"
 #include "Support/NodesResources.h"
+#include "Support/PickingWorld.h"
 
 #include "Support/TestScript.h"
 
@@ -48,5 +49,44 @@ namespace Tavik
         NodesEnvironment * env = nullptr;
         TestScript * script = nullptr;
         Node * root = nullptr;
+    };
+
+    // The fixture of the picking suites: a fresh scene of the player with a picking layer, which
+    // goes with the test, with the dead picker states and the script objects.
+    class PickingFixture
+        : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            env = &NodesEnvironment::get();
+            world = &PickingWorld::get();
+            script = &TestScript::get();
+
+            layer = world->startScene();
+
+            env->logger().clear();
+            script->journal().clear();
+        }
+
+        void TearDown() override
+        {
+            world->endScene();
+            world->picker()->update();
+
+            script->reset();
+        }
+
+        // The script calls since the last take.
+        std::vector<std::string> journal()
+        {
+            return script->takeJournal();
+        }
+
+    protected:
+        NodesEnvironment * env = nullptr;
+        PickingWorld * world = nullptr;
+        TestScript * script = nullptr;
+        Layer * layer = nullptr;
     };
 }
