@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace Tavik
 {
@@ -317,7 +318,20 @@ namespace Tavik
             s_moveRing( inners[index], m_polygonWM.inners()[index], offset );
         }
 
-        bool intersects = boost::geometry::intersects( m_polygonScratch, _polygon );
+        bool intersects = false;
+
+        try
+        {
+            intersects = boost::geometry::intersects( m_polygonScratch, _polygon );
+        }
+        catch( const std::exception & _exception )
+        {
+            // Rings the geometry cannot make sense of (crossing themselves, say) touch nothing.
+            LOGGER_ERROR( m_serviceProvider )("HotSpot::testPolygon '%s' invalid polygons: %s"
+                , m_name.c_str()
+                , _exception.what()
+                );
+        }
 
         return intersects != m_outward;
     }

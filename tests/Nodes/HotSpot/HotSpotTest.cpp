@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,31 @@ namespace Tavik
                 hotspot->setOutward( true );
                 EXPECT_EQ( !c.result, hotspot->testPolygon( mt::vec2f( c.x, c.y ), arrow ) );
             }
+        }
+
+        TEST_F( HotSpotTest, PolygonsOfNoNumbersOrCrossingThemselvesAnswerWithoutFailing )
+        {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            const float inf = std::numeric_limits<float>::infinity();
+
+            Polygon odd;
+            odd.outer() = {mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, nan ), mt::vec2f( 10.f, inf ), mt::vec2f( 10.f, 0.f )};
+
+            HotSpot * hotspot = looseSpot( "" );
+            hotspot->setPolygon( odd );
+
+            Polygon bowTie = testPolygon( "0 0, 10 10, 10 0, 0 10, 0 0" );
+
+            // Whatever they answer, they answer.
+            hotspot->testPoint( mt::vec2f( 5.f, 5.f ) );
+            hotspot->testPoint( mt::vec2f( nan, 5.f ) );
+            hotspot->testPolygon( mt::vec2f( 5.f, 5.f ), bowTie );
+
+            HotSpot * crossed = looseSpot( "0 0, 10 10, 10 0, 0 10" );
+            crossed->testPoint( mt::vec2f( 5.f, 5.f ) );
+            crossed->testPolygon( mt::vec2f( 5.f, 5.f ), bowTie );
+
+            SUCCEED();
         }
 
         TEST_F( HotSpotTest, HandlersAnswerWithTheScriptOrTheirDefaults )
