@@ -76,6 +76,10 @@ namespace Tavik
         virtual void getGameViewport( float & _aspect, Viewport & _viewport ) const = 0;
         // The size the game is drawn for, in content pixels.
         virtual const Resolution & getContentResolution() const = 0;
+        // The window's size in pixels, and the part of it the game is drawn in, in window
+        // pixels.
+        virtual const Resolution & getCurrentResolution() const = 0;
+        virtual const Viewport & getRenderViewport() const = 0;
     };
 }
 
