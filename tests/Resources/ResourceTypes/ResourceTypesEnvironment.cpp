@@ -253,6 +253,10 @@ namespace DovalineTest
             : public ParticleEmitterContainerInterface
         {
         public:
+            void setServiceProvider( ServiceProviderInterface * ) override {}
+            ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
+            bool initialize() override { return true; }
+
             bool isValid() const override
             {
                 return valid;
@@ -262,6 +266,10 @@ namespace DovalineTest
             {
                 return atlases;
             }
+
+            void visitContainer( ParticleEmitterContainerVisitor * ) override {}
+            ParticleEmitterInterfacePtr createEmitter( const tessel::const_string & ) override { return nullptr; }
+            ParticleEmitterInterfacePtr createSingleEmitter() override { return nullptr; }
 
         public:
             TVectorParticleEmitterAtlas atlases;
@@ -313,6 +321,10 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface>
         {
         public:
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
@@ -325,6 +337,12 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface2>
         {
         public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers2.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
