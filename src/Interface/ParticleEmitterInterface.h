@@ -87,9 +87,9 @@ namespace Tavik
         virtual void setEmitterTranslateWithParticle( bool _with ) = 0;
 
         // Emission from an alpha mask, _bytes per pixel; 0 x 0 without data takes it away.
-        virtual bool changeEmitterImage( std::uint32_t _width, std::uint32_t _height, unsigned char * _data, std::uint32_t _bytes ) = 0;
+        virtual bool changeEmitterImage( std::uint32_t _width, std::uint32_t _height, const unsigned char * _data, std::uint32_t _bytes ) = 0;
         // Emission from _count triangles, 3 points of 2 floats each; 0 takes it away.
-        virtual bool changeEmitterModel( float * _points, std::uint32_t _count ) = 0;
+        virtual bool changeEmitterModel( const float * _points, std::uint32_t _count ) = 0;
 
         virtual void setPosition( const mt::vec3f & _position ) = 0;
         virtual void getPosition( mt::vec3f & _position ) const = 0;

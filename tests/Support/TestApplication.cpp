@@ -257,6 +257,16 @@ namespace Tavik
         _viewport = gameViewport;
     }
 
+    void TestApplication::setParticlesEnabled( bool _enabled )
+    {
+        particlesEnabled = _enabled;
+    }
+
+    bool TestApplication::getParticlesEnabled() const
+    {
+        return particlesEnabled;
+    }
+
     std::vector<std::string> TestApplication::take()
     {
         std::vector<std::string> calls;

@@ -67,6 +67,9 @@ namespace Tavik
         std::uint32_t getDebugMask() const override;
         void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
 
+        void setParticlesEnabled( bool _enabled ) override;
+        bool getParticlesEnabled() const override;
+
     public:
         // The calls since the last take, and forgets them.
         std::vector<std::string> take();
@@ -81,6 +84,7 @@ namespace Tavik
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
+        bool particlesEnabled = true;
 
     private:
         TestApplication();

@@ -425,12 +425,12 @@ namespace Tavik
         Magic_SetEmitterPositionMode( m_id, _with );
     }
 
-    bool AstralaxEmitter::changeEmitterImage( std::uint32_t _width, std::uint32_t _height, unsigned char * _data, std::uint32_t _bytes )
+    bool AstralaxEmitter::changeEmitterImage( std::uint32_t _width, std::uint32_t _height, const unsigned char * _data, std::uint32_t _bytes )
     {
         return Magic_ChangeImage( m_id, -1, static_cast<int>(_width), static_cast<int>(_height), _data, static_cast<int>(_bytes) ) != MAGIC_ERROR;
     }
 
-    bool AstralaxEmitter::changeEmitterModel( float * _points, std::uint32_t _count )
+    bool AstralaxEmitter::changeEmitterModel( const float * _points, std::uint32_t _count )
     {
         return Magic_ChangeModel( m_id, -1, static_cast<int>(_count), _points ) != MAGIC_ERROR;
     }

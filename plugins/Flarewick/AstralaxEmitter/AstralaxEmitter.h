@@ -72,8 +72,8 @@ namespace Tavik
 
         void setEmitterTranslateWithParticle( bool _with ) override;
 
-        bool changeEmitterImage( std::uint32_t _width, std::uint32_t _height, unsigned char * _data, std::uint32_t _bytes ) override;
-        bool changeEmitterModel( float * _points, std::uint32_t _count ) override;
+        bool changeEmitterImage( std::uint32_t _width, std::uint32_t _height, const unsigned char * _data, std::uint32_t _bytes ) override;
+        bool changeEmitterModel( const float * _points, std::uint32_t _count ) override;
 
         void setPosition( const mt::vec3f & _position ) override;
         void getPosition( mt::vec3f & _position ) const override;
