@@ -241,7 +241,7 @@ namespace magic
 
                 const float factor = type.factor > 0.f ? type.factor : 0.f;
 
-                type.pending += static_cast<double>(m_desc->types[index].rate) * factor * seconds;
+                type.pending += static_cast<double>(m_desc->types[index].rate) * factor * _step / 1000.0;
 
                 const double whole = std::floor( type.pending );
                 type.pending -= whole;
