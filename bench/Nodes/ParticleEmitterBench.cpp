@@ -7,6 +7,7 @@
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display, e.g.
 //     ParticleEmitterBench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
+#include "Support/FullViewport.h"
 #include "Support/RawGLQuads.h"
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"
@@ -88,19 +89,6 @@ namespace
         "    gravity 0 60\n"
         "  end\n"
         "end\n";
-
-    class FullViewport
-        : public RenderViewportInterface
-    {
-    public:
-        const Viewport & getViewport() const override
-        {
-            return m_viewport;
-        }
-
-    private:
-        Viewport m_viewport{0.f, 0.f, float( s_width ), float( s_height )};
-    };
 
     tessel::const_string s_cs( const char * _text )
     {
@@ -240,7 +228,7 @@ namespace
         HWND window = nullptr;
         RenderServiceInterface * render = nullptr;
         RenderCamera camera;
-        FullViewport viewport;
+        DovalineBench::FullViewport viewport{float( s_width ), float( s_height )};
         std::vector<ParticleEmitter *> nodes;
         float current = 0.f;
         bool ready = false;
@@ -251,6 +239,27 @@ namespace
         static ParticleWorld * world = new ParticleWorld();
 
         return *world;
+    }
+
+    // The playing world, or null after the benchmark was skipped.
+    ParticleWorld * s_ready( benchmark::State & _state )
+    {
+        ParticleWorld & world = s_world();
+
+        if( world.ready == false )
+        {
+            _state.SkipWithError( "no particle world" );
+
+            return nullptr;
+        }
+
+        return &world;
+    }
+
+    void s_count( benchmark::State & _state, std::uint32_t _particles )
+    {
+        _state.counters["particles"] = _particles;
+        _state.SetItemsProcessed( _state.iterations() * _particles );
     }
 
     // The particle library alone: 20 emitters of the same effect advanced by one frame.
@@ -288,79 +297,73 @@ namespace
             Magic_UnloadEmitter( emitter );
         }
 
-        _state.counters["particles"] = particles;
-        _state.SetItemsProcessed( _state.iterations() * particles );
+        s_count( _state, particles );
     }
 
     // The nodes' update: simulation, flush into the shared arrays, quads built and placed.
     void ParticleEmitterUpdate( benchmark::State & _state )
     {
-        ParticleWorld & world = s_world();
-        if( world.ready == false )
+        ParticleWorld * world = s_ready( _state );
+        if( world == nullptr )
         {
-            _state.SkipWithError( "no particle world" );
             return;
         }
 
         for( auto _ : _state )
         {
-            world.update();
+            world->update();
         }
 
-        _state.counters["particles"] = world.particles();
-        _state.SetItemsProcessed( _state.iterations() * world.particles() );
+        s_count( _state, world->particles() );
     }
 
     // The whole frame: update, then the nodes drawn through the render service.
     void ParticleEmitterFrame( benchmark::State & _state )
     {
-        ParticleWorld & world = s_world();
-        if( world.ready == false )
+        ParticleWorld * world = s_ready( _state );
+        if( world == nullptr )
         {
-            _state.SkipWithError( "no particle world" );
             return;
         }
 
         for( auto _ : _state )
         {
-            world.update();
+            world->update();
 
-            if( world.render->beginScene() == false )
+            if( world->render->beginScene() == false )
             {
                 _state.SkipWithError( "lost device" );
                 break;
             }
 
-            world.render->clear( 0xFF000000u );
+            world->render->clear( 0xFF000000u );
 
-            for( ParticleEmitter * node : world.nodes )
+            for( ParticleEmitter * node : world->nodes )
             {
-                node->render( &world.viewport, &world.camera, 0 );
+                node->render( &world->viewport, &world->camera, 0 );
             }
 
-            world.render->endScene();
-            world.render->swapBuffers();
+            world->render->endScene();
+            world->render->swapBuffers();
 
             glFinish();
         }
 
-        _state.counters["particles"] = world.particles();
-        _state.SetItemsProcessed( _state.iterations() * world.particles() );
+        s_count( _state, world->particles() );
     }
 
     // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, one
     // draw call.
     void OpenGLQuads( benchmark::State & _state )
     {
-        ParticleWorld & world = s_world();
-        if( world.ready == false )
+        ParticleWorld * world = s_ready( _state );
+        if( world == nullptr )
         {
-            _state.SkipWithError( "no particle world" );
             return;
         }
 
         std::vector<RenderVertex2D> vertices;
-        for( const ParticleEmitter * node : world.nodes )
+        for( const ParticleEmitter * node : world->nodes )
         {
             for( const ParticleEmitterBase::Batch & batch : node->getBatches() )
             {
@@ -388,8 +391,7 @@ namespace
             glFinish();
         }
 
-        _state.counters["particles"] = quads;
-        _state.SetItemsProcessed( _state.iterations() * quads );
+        s_count( _state, quads );
     }
 }
 

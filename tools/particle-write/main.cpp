@@ -8,10 +8,9 @@
 
 #include "Host/Magic/MagicEffectFile.h"
 
-#include <cstdio>
-#include <fstream>
+#include "ToolFile.h"
+
 #include <iostream>
-#include <iterator>
 #include <string>
 
 int main( int _argc, char ** _argv )
@@ -26,16 +25,14 @@ int main( int _argc, char ** _argv )
     const char * inputPath = _argv[1];
     const char * outputPath = _argv[2];
 
-    std::ifstream input( inputPath, std::ios::binary );
+    std::string text;
 
-    if( input.is_open() == false )
+    if( ToolSupport::readFile( inputPath, text ) == false )
     {
         std::cerr << "particle-write: cannot read " << inputPath << "\n";
 
         return 1;
     }
-
-    std::string text( (std::istreambuf_iterator<char>( input )), std::istreambuf_iterator<char>() );
 
     if( text.size() > magic::MAX_TEXT_SIZE )
     {
@@ -56,28 +53,8 @@ int main( int _argc, char ** _argv )
         return 1;
     }
 
-    // Written beside the target and moved over it, so a failed write leaves no half file.
-    std::string temporary = std::string( outputPath ) + ".tmp";
-
+    if( ToolSupport::writeFile( outputPath, file ) == false )
     {
-        std::ofstream output( temporary, std::ios::binary | std::ios::trunc );
-        output.write( file.data(), static_cast<std::streamsize>(file.size()) );
-        output.close();
-
-        if( output.good() == false )
-        {
-            std::remove( temporary.c_str() );
-
-            std::cerr << "particle-write: cannot write " << outputPath << "\n";
-
-            return 1;
-        }
-    }
-
-    if( std::rename( temporary.c_str(), outputPath ) != 0 )
-    {
-        std::remove( temporary.c_str() );
-
         std::cerr << "particle-write: cannot write " << outputPath << "\n";
 
         return 1;

@@ -5,6 +5,7 @@
 #include "Interface/ServiceProviderInterface.h"
 
 #include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {
@@ -65,10 +66,7 @@ namespace Tavik
         if( m_particleSystem != nullptr )
         {
             // Nobody may find the system once its code is about to go with the library.
-            if( m_serviceProvider->getService( ParticleSystemInterface::getStaticServiceName() ) == m_particleSystem )
-            {
-                m_serviceProvider->unregisterService( ParticleSystemInterface::getStaticServiceName() );
-            }
+            Helper::unregisterOwnService( m_serviceProvider, ParticleSystemInterface::getStaticServiceName(), m_particleSystem );
 
             serviceDestroyParticleSystem( m_particleSystem );
             m_particleSystem = nullptr;

@@ -1,6 +1,5 @@
 #include "Services/ParticleEngine/ParticleEngine.h"
 
-#include "Interface/FileServiceInterface.h"
 #include "Interface/ParticleSystemInterface.h"
 
 #include "Foundation/Log/Logger.h"
@@ -11,8 +10,6 @@ SERVICE_FACTORY( ParticleService, Tavik::ParticleServiceInterface, Tavik::Partic
 namespace Tavik
 {
     ParticleEngine::ParticleEngine()
-        : m_maxParticles( 2000 )
-        , m_availableParticles( 0 )
     {
     }
 
@@ -20,25 +17,12 @@ namespace Tavik
     {
     }
 
-    std::uint32_t ParticleEngine::renderParticlesCount( std::uint32_t _count )
-    {
-        // Past the budget nothing is left; the count never wraps round to a large budget.
-        return _count < m_availableParticles ? m_availableParticles - _count : 0;
-    }
-
     ParticleEmitterContainerInterfacePtr ParticleEngine::createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path )
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( _fileGroup, _path, false ) : nullptr;
+        InputStreamInterfacePtr stream = this->openFile_( _fileGroup, _path );
 
         if( stream == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("ParticleEngine %s can't open file %s"
-                , _fileGroup.c_str()
-                , _path.c_str()
-                );
-
             return nullptr;
         }
 
@@ -72,20 +56,5 @@ namespace Tavik
         }
 
         return container;
-    }
-
-    std::uint32_t ParticleEngine::getMaxParticlesCount() const
-    {
-        return m_maxParticles;
-    }
-
-    void ParticleEngine::update()
-    {
-        m_availableParticles = m_maxParticles;
-    }
-
-    void ParticleEngine::setMaxParticlesCount( std::uint32_t _count )
-    {
-        m_maxParticles = _count;
     }
 }

@@ -1,7 +1,6 @@
 #include "Services/ParticleEngine2/ParticleEngine2.h"
 
 #include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
 #include "Interface/ParticleSystemInterface2.h"
 
 #include "Foundation/Log/Logger.h"
@@ -13,8 +12,6 @@ SERVICE_FACTORY( ParticleService2, Tavik::ParticleServiceInterface2, Tavik::Part
 namespace Tavik
 {
     ParticleEngine2::ParticleEngine2()
-        : m_maxParticles( 2000 )
-        , m_availableParticles( 0 )
     {
     }
 
@@ -41,24 +38,12 @@ namespace Tavik
     {
     }
 
-    std::uint32_t ParticleEngine2::renderParticlesCount( std::uint32_t _count )
-    {
-        return _count < m_availableParticles ? m_availableParticles - _count : 0;
-    }
-
     ParticleEmitterContainerInterfacePtr ParticleEngine2::createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path )
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( _fileGroup, _path, false ) : nullptr;
+        InputStreamInterfacePtr stream = this->openFile_( _fileGroup, _path );
 
         if( stream == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("ParticleEngine %s can't open file %s"
-                , _fileGroup.c_str()
-                , _path.c_str()
-                );
-
             return nullptr;
         }
 
@@ -81,20 +66,5 @@ namespace Tavik
         }
 
         return container;
-    }
-
-    std::uint32_t ParticleEngine2::getMaxParticlesCount() const
-    {
-        return m_maxParticles;
-    }
-
-    void ParticleEngine2::update()
-    {
-        m_availableParticles = m_maxParticles;
-    }
-
-    void ParticleEngine2::setMaxParticlesCount( std::uint32_t _count )
-    {
-        m_maxParticles = _count;
     }
 }

@@ -3,6 +3,8 @@
 #include "Interface/AmplifierInterface.h"
 #include "Interface/ServiceProviderInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
 PLUGIN_FACTORY( Amplifier, Tavik::PluginAmplifier )
 
 namespace Tavik
@@ -20,10 +22,7 @@ namespace Tavik
         }
 
         // Nobody may find the player once it is gone.
-        if( m_serviceProvider->getService( AmplifierInterface::getStaticServiceName() ) == m_amplifier )
-        {
-            m_serviceProvider->unregisterService( AmplifierInterface::getStaticServiceName() );
-        }
+        Helper::unregisterOwnService( m_serviceProvider, AmplifierInterface::getStaticServiceName(), m_amplifier );
 
         serviceDestroyAmplifier( m_amplifier );
         m_amplifier = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Support/FlarewickFixture.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include "Codecs/Fixture/TestInputStream.h"
@@ -12,23 +13,6 @@ using namespace Tavik;
 namespace
 {
     typedef FlarewickFixture AstralaxParticleSystemTest;
-
-    // A container of the interface that the plug-in did not make.
-    class ForeignContainer
-        : public ParticleEmitterContainerInterface
-    {
-    public:
-        void setServiceProvider( ServiceProviderInterface * ) override {}
-        ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
-        bool initialize() override { return true; }
-        bool isValid() const override { return true; }
-        const TVectorParticleEmitterAtlas & getAtlas() const override { return atlases; }
-        void visitContainer( ParticleEmitterContainerVisitor * ) override {}
-        ParticleEmitterInterfacePtr createEmitter( const tessel::const_string & ) override { return nullptr; }
-        ParticleEmitterInterfacePtr createSingleEmitter() override { return nullptr; }
-
-        TVectorParticleEmitterAtlas atlases;
-    };
 
     TEST_F( AstralaxParticleSystemTest, CreatorsRefuseNullAndContainersTakeTheSystemsProvider )
     {
@@ -55,7 +39,8 @@ namespace
     {
         const std::string bytes = FlarewickFixture::file( "emitter A\nend\n" );
 
-        ParticleEmitterContainerInterfacePtr foreign = new FactorableUnique<ForeignContainer>();
+        // A container of the interface that the plug-in did not make.
+        ParticleEmitterContainerInterfacePtr foreign = new FactorableUnique<TestParticleContainer>();
         InputStreamInterfacePtr stream = new FactorableUnique<TestInputStream>( bytes );
 
         EXPECT_FALSE( m_system->loadParticleEmitterContainerFromMemory( foreign, stream ) );

@@ -1,6 +1,7 @@
 // The particle plug-in as the program meets it: libFlarewick.so from the program's folder, loaded
 // by the plug-in service, reached only through interfaces, and gone again.
 
+#include "Support/MappedLibraries.h"
 #include "Support/TestServices.h"
 
 #include "Codecs/Fixture/MemoryFileGroup.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,22 +31,6 @@ using namespace DovalineTest;
 
 namespace
 {
-    bool s_isMapped( const std::string & _library )
-    {
-        std::ifstream maps( "/proc/self/maps" );
-        std::string line;
-
-        while( std::getline( maps, line ) )
-        {
-            if( line.size() >= _library.size() && line.compare( line.size() - _library.size(), _library.size(), _library ) == 0 )
-            {
-                return true;
-            }
-        }
-
-        return false;
-    }
-
     tessel::const_string s_cs( const char * _text )
     {
         return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
@@ -129,7 +113,7 @@ namespace
             TestServices::get().logger().clear();
 
             ASSERT_NE( m_service.loadPlugin( u"Flarewick" ), nullptr );
-            EXPECT_TRUE( s_isMapped( "/libFlarewick.so" ) );
+            EXPECT_TRUE( isLibraryMapped( "/libFlarewick.so" ) );
             EXPECT_TRUE( logged( "Initializing Particle Service..." ) );
             ASSERT_NE( provider->getService( "ParticleSystem" ), nullptr );
 
@@ -168,7 +152,7 @@ namespace
 
             m_service.unloadPlugin( u"Flarewick" );
 
-            EXPECT_FALSE( s_isMapped( "/libFlarewick.so" ) );
+            EXPECT_FALSE( isLibraryMapped( "/libFlarewick.so" ) );
             EXPECT_EQ( provider->getService( "ParticleSystem" ), nullptr );
 
             // Nothing is called through the system that went: the file opens, no container.
@@ -218,6 +202,6 @@ namespace
         serviceDestroyServiceProvider( full );
 
         EXPECT_TRUE( FreeLibrary( library ) );
-        EXPECT_FALSE( s_isMapped( "/libFlarewick.so" ) );
+        EXPECT_FALSE( isLibraryMapped( "/libFlarewick.so" ) );
     }
 }

@@ -7,9 +7,12 @@ header and the text, a bad one an error naming the line and no file at all.
 
 import os
 import struct
-import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'Support'))
+from tool_check import check_command_line, run  # noqa: E402
 
 GOOD = '''atlas sparks.png
 emitter Spark[3]
@@ -27,10 +30,6 @@ emitter Spark
   end
 end
 '''
-
-
-def run(writer, *arguments):
-    return subprocess.run([writer] + list(arguments), capture_output=True, text=True)
 
 
 def main(argv):
@@ -63,13 +62,7 @@ def main(argv):
         if os.path.exists(refused) or os.path.exists(refused + '.tmp'):
             failures.append('a refused effect left a file')
 
-        result = run(writer, os.path.join(scratch, 'missing.txt'), refused)
-        if result.returncode != 1 or 'cannot read' not in result.stderr:
-            failures.append('missing input: %s' % result.stderr)
-
-        result = run(writer)
-        if result.returncode != 2 or 'usage' not in result.stderr:
-            failures.append('no arguments: %s' % result.stderr)
+        check_command_line(writer, scratch, refused, failures)
 
     for failure in failures:
         print('FAIL: ' + failure)

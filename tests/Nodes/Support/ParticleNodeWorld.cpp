@@ -7,6 +7,7 @@
 
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestApplication.h"
+#include "Support/TestParticleContainer.h"
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
@@ -46,16 +47,11 @@ namespace DovalineTest
         // A container of one effect: the first emitter of an effect file, loaded by the
         // plug-in's system.
         class SingleContainer
-            : public Tavik::ParticleEmitterContainerInterface
+            : public Tavik::TestParticleContainer
         {
         public:
-            void setServiceProvider( Tavik::ServiceProviderInterface * ) override {}
-            Tavik::ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
-            bool initialize() override { return true; }
             bool isValid() const override { return inner->isValid(); }
             const Tavik::TVectorParticleEmitterAtlas & getAtlas() const override { return inner->getAtlas(); }
-            void visitContainer( Tavik::ParticleEmitterContainerVisitor * _visitor ) override { inner->visitContainer( _visitor ); }
-            Tavik::ParticleEmitterInterfacePtr createEmitter( const tessel::const_string & ) override { return nullptr; }
 
             Tavik::ParticleEmitterInterfacePtr createSingleEmitter() override
             {

@@ -27,6 +27,7 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -250,29 +251,15 @@ namespace DovalineTest
         };
 
         class TestEmitterContainer
-            : public ParticleEmitterContainerInterface
+            : public TestParticleContainer
         {
         public:
-            void setServiceProvider( ServiceProviderInterface * ) override {}
-            ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
-            bool initialize() override { return true; }
-
             bool isValid() const override
             {
                 return valid;
             }
 
-            const TVectorParticleEmitterAtlas & getAtlas() const override
-            {
-                return atlases;
-            }
-
-            void visitContainer( ParticleEmitterContainerVisitor * ) override {}
-            ParticleEmitterInterfacePtr createEmitter( const tessel::const_string & ) override { return nullptr; }
-            ParticleEmitterInterfacePtr createSingleEmitter() override { return nullptr; }
-
         public:
-            TVectorParticleEmitterAtlas atlases;
             bool valid = true;
         };
 

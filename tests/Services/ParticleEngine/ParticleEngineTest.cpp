@@ -4,6 +4,7 @@
 #include "Services/ParticleEngine/ParticleEngine.h"
 #include "Services/ParticleEngine2/ParticleEngine2.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include "Codecs/Fixture/MemoryFileGroup.h"
@@ -45,19 +46,9 @@ namespace
     }
 
     class TestContainer
-        : public ParticleEmitterContainerInterface
+        : public TestParticleContainer
     {
     public:
-        void setServiceProvider( ServiceProviderInterface * ) override {}
-        ServiceProviderInterface * getServiceProvider() const override { return nullptr; }
-        bool initialize() override { return true; }
-        bool isValid() const override { return true; }
-        const TVectorParticleEmitterAtlas & getAtlas() const override { return atlases; }
-        void visitContainer( ParticleEmitterContainerVisitor * ) override {}
-        ParticleEmitterInterfacePtr createEmitter( const tessel::const_string & ) override { return nullptr; }
-        ParticleEmitterInterfacePtr createSingleEmitter() override { return nullptr; }
-
-        TVectorParticleEmitterAtlas atlases;
         std::string bytes;
     };
 
