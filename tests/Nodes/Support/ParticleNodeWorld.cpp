@@ -181,7 +181,6 @@ namespace DovalineTest
         Tavik::CodecServiceInterface * codecs = services.add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService );
         codecs->initialize();
 
-        Tavik::PluginInterface * images = nullptr;
         Tavik::initPluginImageCodec( &images );
         images->initialize( provider );
 
@@ -208,7 +207,6 @@ namespace DovalineTest
         services.add<Tavik::ParticleServiceInterface>( &Tavik::serviceCreateParticleService );
         Tavik::ParticleServiceInterface2 * particles2 = services.add<Tavik::ParticleServiceInterface2>( &Tavik::serviceCreateParticleService2 );
 
-        Tavik::ParticleSystemInterface * system = nullptr;
         Tavik::serviceCreateParticleSystem( &system );
         provider->registerService( "ParticleSystem", system );
 

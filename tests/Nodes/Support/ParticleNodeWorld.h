@@ -3,6 +3,8 @@
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/ParticleEmitter2/ParticleEmitter2.h"
 
+#include "Interface/ParticleSystemInterface.h"
+#include "Interface/PluginInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
 #include "Interface/RenderServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
@@ -69,5 +71,9 @@ namespace DovalineTest
 
     private:
         ParticleNodeWorld();
+
+    private:
+        Tavik::PluginInterface * images = nullptr;
+        Tavik::ParticleSystemInterface * system = nullptr;
     };
 }

@@ -53,7 +53,6 @@ namespace DovalineTest
         Tavik::CodecServiceInterface * codecs = services.add<Tavik::CodecServiceInterface>( &Tavik::serviceCreateCodecService );
         codecs->initialize();
 
-        Tavik::PluginInterface * wavPlugin = nullptr;
         Tavik::initPluginSoundCodec( &wavPlugin );
         wavPlugin->initialize( provider );
 
@@ -67,8 +66,6 @@ namespace DovalineTest
 
         soundSystem = services.add<Tavik::SoundSystemInterface>( &Tavik::serviceCreateSoundSystem );
         sound = services.add<Tavik::SoundServiceInterface>( &Tavik::serviceCreateSoundService );
-
-        Tavik::PluginInterface * amplifierPlugin = nullptr;
 
         ready = soundSystem->initialize()
             && sound->initialize( false, true )

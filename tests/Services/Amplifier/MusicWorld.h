@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interface/AmplifierInterface.h"
+#include "Interface/PluginInterface.h"
 #include "Interface/ResourceServiceInterface.h"
 #include "Interface/SoundServiceInterface.h"
 #include "Interface/SoundSystemInterface.h"
@@ -52,5 +53,9 @@ namespace DovalineTest
 
     private:
         MusicWorld();
+
+    private:
+        Tavik::PluginInterface * wavPlugin = nullptr;
+        Tavik::PluginInterface * amplifierPlugin = nullptr;
     };
 }

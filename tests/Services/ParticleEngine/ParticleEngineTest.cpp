@@ -122,7 +122,6 @@ namespace
 
             archives = services.add<ArchiveServiceInterface>( &serviceCreateArchiveService );
 
-            PluginInterface * lz4 = nullptr;
             initPluginLZ4( &lz4 );
             lz4->initialize( provider );
 
@@ -130,6 +129,7 @@ namespace
         }
 
         ArchiveServiceInterface * archives = nullptr;
+        PluginInterface * lz4 = nullptr;
     };
 
     ParticleWorld & s_world()
