@@ -80,6 +80,12 @@ namespace Tavik
         // pixels.
         virtual const Resolution & getCurrentResolution() const = 0;
         virtual const Viewport & getRenderViewport() const = 0;
+
+    public:
+        // Whether particle emitters advance and draw; on unless the command line says
+        // "-particles".
+        virtual void setParticlesEnabled( bool _enabled ) = 0;
+        virtual bool getParticlesEnabled() const = 0;
     };
 }
 

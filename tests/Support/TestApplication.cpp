@@ -296,6 +296,16 @@ namespace Tavik
         return contentResolution;
     }
 
+    void TestApplication::setParticlesEnabled( bool _enabled )
+    {
+        particlesEnabled = _enabled;
+    }
+
+    bool TestApplication::getParticlesEnabled() const
+    {
+        return particlesEnabled;
+    }
+
     std::vector<std::string> TestApplication::take()
     {
         std::vector<std::string> calls;

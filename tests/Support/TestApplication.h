@@ -71,6 +71,9 @@ namespace Tavik
         const Viewport & getRenderViewport() const override;
         const Resolution & getContentResolution() const override;
 
+        void setParticlesEnabled( bool _enabled ) override;
+        bool getParticlesEnabled() const override;
+
     public:
         // The calls since the last take, and forgets them.
         std::vector<std::string> take();
@@ -92,6 +95,7 @@ namespace Tavik
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
+        bool particlesEnabled = true;
 
     private:
         TestApplication();

@@ -15,6 +15,8 @@
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/ParticleEmitter/ParticleEmitter.h"
+#include "Nodes/ParticleEmitter2/ParticleEmitter2.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/SoundEmitter/SoundEmitter.h"
@@ -36,6 +38,8 @@ namespace Tavik
         registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
         registrar.add<NodePrototypeGenerator<Animation, 128>>( "Animation" );
         registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
+        registrar.add<NodePrototypeGenerator<ParticleEmitter, 128>>( "ParticleEmitter" );
+        registrar.add<NodePrototypeGenerator<ParticleEmitter2, 128>>( "ParticleEmitter2" );
         registrar.add<NodePrototypeGenerator<HotSpot, 128>>( "HotSpot" );
         registrar.add<NodePrototypeGenerator<HotSpotImage, 128>>( "HotSpotImage" );
         registrar.add<NodePrototypeGenerator<HotSpotShape, 128>>( "HotSpotShape" );
