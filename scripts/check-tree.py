@@ -21,8 +21,8 @@ The build shows each library only what it links, so most crossings fail to compi
 check also closes what compiles: relative paths and folders that a neighbour's link happens to
 show.
 
-From a class to its tests in one step. Every class folder src/<Layer>/<Class>/ has its twin
-tests/<Layer>/<Class>/, which holds the class's tests, or a README.md whose links name the tests
+From a class to its tests in one step. Every class folder src/<Layer>/<Class>/ (and
+plugins/<Plugin>/<Class>/) has its twin tests/<Layer>/<Class>/, which holds the class's tests, or a README.md whose links name the tests
 of the family that cover the class (the folder of the family's base or service). Listed, and a
 failure:
   - class folders without a twin, or whose twin holds neither a test nor a README.md;
@@ -54,14 +54,14 @@ LAYERS = {
     'quillet': ['quillet/', 'Foundation/'],
     'Nodes': ['Nodes/', 'Scene/', 'Resources/'] + BELOW,
     'Text': ['Text/', 'Scene/', 'Resources/'] + BELOW,
-    'Script': ['Script/', 'quillet/'] + BELOW,
+    'Script': ['Script/', 'quillet/', 'Scene/'] + BELOW,
     'Modules': ['Modules/', 'quillet/', 'Scene/', 'Resources/'] + BELOW,
     'Application': None,
     'Flarewick': ['Flarewick/', 'Host/Magic/', 'Interface/', 'Foundation/'],
 }
 
 # Where the "Support/..." includes of tests, benchmarks and fuzz programs lie.
-SUPPORT_ROOTS = ['tests', 'fuzz']
+SUPPORT_ROOTS = ['tests', 'fuzz', 'bench']
 
 SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cpp', '.inl')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -95,11 +95,18 @@ def exists_in_src(top, path):
     return re.fullmatch(r'Resources/Vellum/Meta_\w+\.h', path) is not None
 
 
+def plugin_names(top):
+    return set(folders(os.path.join(top, 'plugins')))
+
+
 def unknown_include(top, include, first, tools, layer_names, support):
     """Why an include of a test, benchmark, fuzz program or tool names no file it may use, or None."""
     if support and first == 'Support':
         if not any(os.path.isfile(os.path.join(top, root, include)) for root in SUPPORT_ROOTS):
-            return 'no such file in tests/Support or fuzz/Support'
+            return 'no such file in tests/Support, fuzz/Support or bench/Support'
+    elif support and first in plugin_names(top):
+        if not os.path.isfile(os.path.join(top, 'plugins', include)):
+            return 'no such file in plugins'
     elif first in tools:
         if not os.path.isfile(os.path.join(top, 'tools', include)):
             return 'no such file in tools'
@@ -229,20 +236,29 @@ def holds_files(path):
     return False
 
 
+def source_root(top, layer):
+    """The folder of a layer's sources: src/<Layer>/, or plugins/<Plugin>/ for a plug-in."""
+    for area in ('src', 'plugins'):
+        if os.path.isdir(os.path.join(top, area, layer)):
+            return area
+    return None
+
+
 def check_twins(top):
     src = os.path.join(top, 'src')
     problems = []
 
-    for layer in layers(src):
+    roots = [('src', layer) for layer in layers(src)] + [('plugins', name) for name in folders(os.path.join(top, 'plugins'))]
+    for area, layer in roots:
         if layer in FAMILY_LAYERS:
             continue
-        for name in folders(os.path.join(src, layer)):
+        for name in folders(os.path.join(top, area, layer)):
             rel = layer + '/' + name
-            if rel in NESTED_LAYERS or not holds_files(os.path.join(src, rel)):
+            if rel in NESTED_LAYERS or not holds_files(os.path.join(top, area, rel)):
                 continue
             twin = os.path.join(top, 'tests', rel)
             if not os.path.isdir(twin):
-                problems.append('src/%s/ has no twin tests/%s/' % (rel, rel))
+                problems.append('%s/%s/ has no twin tests/%s/' % (area, rel, rel))
                 continue
             files = os.listdir(twin)
             readme = os.path.join(twin, 'README.md')
@@ -262,19 +278,20 @@ def check_twins(top):
         for layer in folders(os.path.join(top, area)):
             if layer == 'Support':
                 continue
-            if not os.path.isdir(os.path.join(src, layer)):
-                problems.append('%s/%s/ mirrors no layer of src/' % (area, layer))
+            root = source_root(top, layer)
+            if root is None:
+                problems.append('%s/%s/ mirrors no layer of src/ or plug-in of plugins/' % (area, layer))
                 continue
             for name in folders(os.path.join(top, area, layer)):
                 rel = layer + '/' + name
                 if rel in NESTED_LAYERS:
                     continue
-                if not os.path.isdir(os.path.join(src, rel)):
-                    problems.append('%s/%s/ mirrors no folder of src/ (shared code goes to %s/Support/)' % (area, rel, area))
+                if not os.path.isdir(os.path.join(top, root, rel)):
+                    problems.append('%s/%s/ mirrors no folder of %s/ (shared code goes to %s/Support/)' % (area, rel, root, area))
         if area == 'tests':
             for layer in folders(os.path.join(top, 'tests', 'Support')):
-                if not os.path.isdir(os.path.join(src, layer)):
-                    problems.append('tests/Support/%s/ is named after no layer of src/' % layer)
+                if source_root(top, layer) is None:
+                    problems.append('tests/Support/%s/ is named after no layer of src/ or plug-in of plugins/' % layer)
 
     return problems
 

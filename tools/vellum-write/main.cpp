@@ -4,24 +4,42 @@
 //     vellum-write [--payload] description.xml out.bin
 //
 // --payload writes the payload alone (string table and records, before compression), for
-// looking at the bytes. Nothing is written when the description has an error.
+// looking at the bytes. Nothing is written when the description has an error. --help lists
+// every record the schema knows, with its attributes.
 
 #include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/VellumSchema.h"
 
-#include <cstdio>
-#include <fstream>
+#include "Support/ToolFile.h"
+
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+
+namespace
+{
+    const char * const s_usage = "usage: vellum-write [--payload] description.xml out.bin\n       vellum-write --help\n";
+}
 
 int main( int _argc, char ** _argv )
 {
+    if( _argc == 2 && (std::string( _argv[1] ) == "--help" || std::string( _argv[1] ) == "-h") )
+    {
+        std::cout << s_usage
+            << "\nCompiles a description into a binary metadata file. The document element is a root;\n"
+            << "attributes are written as name=\"value\", records as child elements. Every record the\n"
+            << "schema knows, with its attributes (name, type, and whether it may be left out):\n\n"
+            << VellumWriter::describeSchema()
+            << "\nImage sizes (Size, MaxSize) must match the image file. Sounds and videos that are streamed\n"
+            << "must be stored, not deflated, in a zip pak.\n";
+
+        return 0;
+    }
+
     bool payloadOnly = _argc == 4 && std::string( _argv[1] ) == "--payload";
 
     if( _argc != 3 && payloadOnly == false )
     {
-        std::cerr << "usage: vellum-write [--payload] description.xml out.bin\n";
+        std::cerr << s_usage;
 
         return 2;
     }
@@ -29,16 +47,14 @@ int main( int _argc, char ** _argv )
     const char * inputPath = _argv[_argc - 2];
     const char * outputPath = _argv[_argc - 1];
 
-    std::ifstream input( inputPath, std::ios::binary );
+    std::string xml;
 
-    if( input.is_open() == false )
+    if( ToolSupport::readFile( inputPath, xml ) == false )
     {
         std::cerr << "vellum-write: cannot read " << inputPath << "\n";
 
         return 1;
     }
-
-    std::string xml( (std::istreambuf_iterator<char>( input )), std::istreambuf_iterator<char>() );
 
     VellumWriter::DescriptionCompiler compiler;
 
@@ -52,28 +68,13 @@ int main( int _argc, char ** _argv )
         return 1;
     }
 
-    // Written beside the target and moved over it, so a failed write leaves no half file.
-    std::string temporary = std::string( outputPath ) + ".tmp";
-
+    for( const std::string & warning : compiler.getWarnings() )
     {
-        std::ofstream output( temporary, std::ios::binary | std::ios::trunc );
-        output.write( file.data(), static_cast<std::streamsize>(file.size()) );
-        output.close();
-
-        if( output.good() == false )
-        {
-            std::remove( temporary.c_str() );
-
-            std::cerr << "vellum-write: cannot write " << outputPath << "\n";
-
-            return 1;
-        }
+        std::cerr << "vellum-write: " << inputPath << ": warning: " << warning << "\n";
     }
 
-    if( std::rename( temporary.c_str(), outputPath ) != 0 )
+    if( ToolSupport::writeFile( outputPath, file ) == false )
     {
-        std::remove( temporary.c_str() );
-
         std::cerr << "vellum-write: cannot write " << outputPath << "\n";
 
         return 1;

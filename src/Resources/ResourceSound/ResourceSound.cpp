@@ -5,6 +5,7 @@
 #include "Interface/Kernel/ConfigServiceInterface.h"
 #include "Interface/Codec/SoundCodecInterface.h"
 #include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
@@ -166,10 +167,18 @@ namespace Tavik
                 );
         }
 
-        // The decoder holds the file: both are let go before the buffer opens it again.
-        decoder = nullptr;
+        // The buffer comes from the decoder just prepared, so that validation reads the file
+        // once; the sound service would open and read it all again.
+        SoundServiceInterface * soundService = Helper::getService<SoundServiceInterface>( m_serviceProvider );
+        SoundSystemInterface * soundSystem = Helper::getService<SoundSystemInterface>( m_serviceProvider );
 
-        SoundBufferInterfacePtr soundBuffer = this->createSoundBuffer();
+        SoundBufferInterfacePtr soundBuffer;
+
+        if( soundService != nullptr && soundSystem != nullptr && (m_isStreamable == false || soundService->supportStreamSound() == true) )
+        {
+            soundBuffer = soundSystem->createSoundBuffer( decoder, m_isStreamable );
+        }
+        decoder = nullptr;
 
         if( soundBuffer == nullptr )
         {

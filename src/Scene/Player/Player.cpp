@@ -38,6 +38,7 @@ namespace Tavik
         , m_serviceProvider( nullptr )
         , m_scene( nullptr )
         , m_arrow( nullptr )
+        , m_arrowInterface( nullptr )
         , m_camera( nullptr )
         , m_viewport( nullptr )
         , m_arrowCamera( nullptr )

@@ -39,6 +39,7 @@ namespace Tavik
         }
 
         m_arrow = _arrow;
+        m_arrowInterface = dynamic_cast<ArrowInterface *>(_arrow);
 
         if( m_arrow != nullptr )
         {
@@ -53,7 +54,7 @@ namespace Tavik
 
         if( m_mousePickerSystem != nullptr )
         {
-            m_mousePickerSystem->setArrow( dynamic_cast<ArrowInterface *>(m_arrow) );
+            m_mousePickerSystem->setArrow( m_arrowInterface );
         }
     }
 
@@ -159,6 +160,11 @@ namespace Tavik
 
     void Player::onAppMouseLeave()
     {
+        if( m_arrowInterface != nullptr )
+        {
+            m_arrowInterface->onAppMouseLeave();
+        }
+
         if( Scene * scene = this->activeScene_() )
         {
             scene->onAppMouseLeave();
@@ -173,6 +179,11 @@ namespace Tavik
     void Player::onAppMouseEnter( const mt::vec2f & _point )
     {
         (void)_point;
+
+        if( m_arrowInterface != nullptr )
+        {
+            m_arrowInterface->onAppMouseEnter();
+        }
 
         if( Scene * scene = this->activeScene_() )
         {

@@ -13,6 +13,7 @@
 #include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Text/TextServiceInterface.h"
 
+#include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
 #include "Foundation/Consts/Consts.h"
@@ -43,8 +44,9 @@ namespace
         return calls;
     }
 
-    class TestScriptService
-        : public ServiceBase<ScriptServiceInterface>
+    // Records what the paks hand the script service.
+    class RecordingScriptService
+        : public TestScriptService
     {
     public:
         void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) override
@@ -85,6 +87,17 @@ namespace
 
             return _path != "bad.txt";
         }
+
+        bool initialize() override { return true; }
+        void finalize() override {}
+        bool existText( const tessel::const_string &, const TextEntryInterface ** ) const override { return false; }
+        const TextEntryInterface * getTextEntry( const tessel::const_string & ) const override { return nullptr; }
+        bool existFont( const tessel::const_string &, TextFontInterfacePtr & ) const override { return false; }
+        TextFontInterfacePtr getFont( const tessel::const_string & ) override { return nullptr; }
+        void releaseFont( const TextFontInterfacePtr & ) override {}
+        void visitFonts( VisitorTextFontInterface * ) override {}
+        const tessel::const_string & getDefaultFontName() const override { return tessel::const_string::none(); }
+        bool validate() override { return true; }
     };
 
     class PakResource
@@ -116,7 +129,7 @@ namespace
 
             ResourcesEnvironment::prototypes()->addPrototype( Helper::getService<Consts>( provider )->c_Resource, cs( "PakResource" ), new ResourcePrototypeGenerator<PakResource, 8>( provider ) );
 
-            services.add<ScriptServiceInterface>( &s_create<TestScriptService, ScriptServiceInterface> );
+            services.add<ScriptServiceInterface>( &s_create<RecordingScriptService, ScriptServiceInterface> );
             services.add<TextServiceInterface>( &s_create<TestTextService, TextServiceInterface> );
             resources = services.add<ResourceServiceInterface>( &serviceCreateResourceService );
             resources->initialize();

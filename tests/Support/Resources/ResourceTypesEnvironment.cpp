@@ -21,12 +21,14 @@
 #include "Interface/Particle/ParticleServiceInterface2.h"
 #include "Interface/Render/RenderTextureServiceInterface.h"
 #include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,29 @@ namespace DovalineTest
             RenderTextureDebugInfo m_debugInfo = {0, 0};
         };
 
+        // Buffers made from a decoder someone prepared: its length, then ":stream" or ":static".
+        class TestSoundSystem
+            : public ServiceBase<SoundSystemInterface>
+        {
+        public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            void onTurnSound( bool ) override {}
+
+            SoundBufferInterfacePtr createSoundBuffer( const SoundDecoderInterfacePtr & _decoder, bool _isStream ) override
+            {
+                const SoundCodecDataInfo * info = static_cast<const SoundCodecDataInfo *>(_decoder->getCodecDataInfo());
+
+                std::ostringstream record;
+                record << info->length << (_isStream == true ? ":stream" : ":static");
+                ResourceTypesEnvironment::calls().systemBuffers.push_back( record.str() );
+
+                return SoundBufferInterfacePtr( new FactorableUnique<TestSoundBuffer>() );
+            }
+
+            SoundSourceInterfacePtr createSoundSource( bool, const SoundBufferInterfacePtr & ) override { return nullptr; }
+        };
+
         class TestSoundService
             : public ServiceBase<SoundServiceInterface>
         {
@@ -250,7 +275,7 @@ namespace DovalineTest
         };
 
         class TestEmitterContainer
-            : public ParticleEmitterContainerInterface
+            : public TestParticleContainer
         {
         public:
             bool isValid() const override
@@ -258,13 +283,7 @@ namespace DovalineTest
                 return valid;
             }
 
-            const TVectorParticleEmitterAtlas & getAtlas() const override
-            {
-                return atlases;
-            }
-
         public:
-            TVectorParticleEmitterAtlas atlases;
             bool valid = true;
         };
 
@@ -313,6 +332,10 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface>
         {
         public:
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
@@ -325,6 +348,12 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface2>
         {
         public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers2.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
@@ -402,6 +431,7 @@ namespace DovalineTest
 
                 services.add<ConfigServiceInterface>( &serviceCreateConfigService );
                 services.add<RenderTextureServiceInterface>( &s_create<RenderTextureServiceInterface, TestTextureService> );
+                services.add<SoundSystemInterface>( &s_create<SoundSystemInterface, TestSoundSystem> );
                 services.add<SoundServiceInterface>( &s_create<SoundServiceInterface, TestSoundService> );
                 services.add<ParticleServiceInterface>( &s_create<ParticleServiceInterface, TestParticleService> );
                 services.add<ParticleServiceInterface2>( &s_create<ParticleServiceInterface2, TestParticleService2> );
@@ -524,6 +554,7 @@ namespace DovalineTest
     {
         textures.clear();
         soundBuffers.clear();
+        systemBuffers.clear();
         containers.clear();
         containers2.clear();
     }

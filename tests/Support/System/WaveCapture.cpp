@@ -1,15 +1,64 @@
 #include "Support/System/WaveCapture.h"
 
+#include "Support/TestServices.h"
+
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace DovalineTest
 {
     std::string WaveCapture::s_file;
+
+    namespace
+    {
+        std::filesystem::path s_folder;
+
+        // The library writes the capture until its last device closes, at the latest when the
+        // program ends; the folder goes then.
+        void s_removeFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all( s_folder, ignored );
+        }
+    }
+
+    std::vector<std::int16_t> WaveCapture::capture( Tavik::SoundSystemInterface * _soundSystem )
+    {
+        _soundSystem->finalize();
+
+        std::vector<std::int16_t> samples = WaveCapture::readLeft();
+
+        _soundSystem->initialize();
+
+        return samples;
+    }
+
+    void WaveCapture::play( Tavik::SoundServiceInterface * _soundService, int _milliseconds, const std::function<bool()> & _done )
+    {
+        auto start = std::chrono::steady_clock::now();
+        auto last = start;
+
+        while( (_done == nullptr || _done() == false) && std::chrono::steady_clock::now() - start < std::chrono::milliseconds( _milliseconds ) )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+
+            auto now = std::chrono::steady_clock::now();
+            float elapsed = std::chrono::duration<float, std::milli>( now - last ).count();
+            last = now;
+
+            Tavik::TestServices::get().threadService()->update();
+            _soundService->tick( elapsed );
+        }
+    }
 
     void WaveCapture::install()
     {
@@ -22,6 +71,9 @@ namespace DovalineTest
             / ("dovaline-oal-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() ));
 
         std::filesystem::create_directories( folder );
+
+        s_folder = folder;
+        std::atexit( &s_removeFolder );
 
         s_file = (folder / "capture.wav").string();
 
