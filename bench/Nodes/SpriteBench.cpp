@@ -7,7 +7,7 @@
 
 #include "Support/Nodes/NodesEnvironment.h"
 
-#include "Support/MinimalGLSprites.h"
+#include "Support/GLQuads.h"
 #include "Support/SpriteMotion.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
@@ -202,7 +202,7 @@ namespace
         std::uint32_t count = static_cast<std::uint32_t>(_state.range( 0 ));
         std::vector<std::uint32_t> texels = s_texels();
 
-        MinimalGLSprites minimal;
+        GLQuads minimal;
         const char * missing = minimal.open( int( s_width ), int( s_height ), texels.data(), int( s_atlas ), int( s_atlas ), count );
         if( missing != nullptr )
         {

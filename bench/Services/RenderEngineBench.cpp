@@ -19,7 +19,7 @@
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"
 
-#include "Support/MinimalGLSprites.h"
+#include "Support/GLQuads.h"
 #include "Support/FullViewport.h"
 #include "Support/SpriteMotion.h"
 
@@ -184,7 +184,7 @@ namespace
         std::vector<std::uint32_t> texels( 32 * 32 );
         s_texels( texels.data() );
 
-        MinimalGLSprites minimal;
+        GLQuads minimal;
         const char * missing = minimal.open( s_width, s_height, texels.data(), 32, 32, count );
         if( missing != nullptr )
         {
