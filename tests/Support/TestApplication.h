@@ -105,10 +105,10 @@ namespace Tavik
         bool fullscreen = false;
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+        Resolution contentResolution = Resolution( 0, 0 );
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
-        Resolution contentResolution = Resolution( 0, 0 );
         Resolution currentResolution = Resolution( 0, 0 );
         Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         bool particlesEnabled = true;

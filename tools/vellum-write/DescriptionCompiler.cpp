@@ -26,6 +26,8 @@ namespace VellumWriter
             std::vector<std::pair<std::string, std::string>> attributes;
             std::vector<std::unique_ptr<Element>> children;
             unsigned long line = 0;
+            // Text between the tags, which no record holds.
+            std::string text;
         };
 
         struct Document
@@ -62,6 +64,18 @@ namespace VellumWriter
             document->open.push_back( raw );
         }
 
+        void XMLCALL s_characterData( void * _user, const XML_Char * _text, int _length )
+        {
+            Document * document = static_cast<Document *>(_user);
+
+            if( document->open.empty() == true )
+            {
+                return;
+            }
+
+            document->open.back()->text.append( _text, static_cast<std::size_t>(_length) );
+        }
+
         void XMLCALL s_endElement( void * _user, const XML_Char * )
         {
             Document * document = static_cast<Document *>(_user);
@@ -77,6 +91,48 @@ namespace VellumWriter
         bool s_isSeparator( char _c )
         {
             return _c == ' ' || _c == ',' || _c == '\t' || _c == '\n' || _c == '\r';
+        }
+
+        bool s_isBlank( const std::string & _text )
+        {
+            return std::all_of( _text.begin(), _text.end(), []( char _c ) { return _c == ' ' || _c == '\t' || _c == '\n' || _c == '\r'; } );
+        }
+
+        // A ".." step anywhere in a path, with either separator.
+        bool s_climbsUp( const std::string & _path )
+        {
+            std::size_t begin = 0;
+
+            for( ;; )
+            {
+                std::size_t end = _path.find_first_of( "/\\", begin );
+                std::size_t length = (end == std::string::npos ? _path.size() : end) - begin;
+
+                if( length == 2 && _path.compare( begin, 2, ".." ) == 0 )
+                {
+                    return true;
+                }
+
+                if( end == std::string::npos )
+                {
+                    return false;
+                }
+
+                begin = end + 1;
+            }
+        }
+
+        const std::string * s_attributeValue( const Element & _element, const char * _name )
+        {
+            for( const std::pair<std::string, std::string> & attribute : _element.attributes )
+            {
+                if( attribute.first == _name )
+                {
+                    return &attribute.second;
+                }
+            }
+
+            return nullptr;
         }
 
         // Numbers split by blanks or commas; false for anything that is not a whole float.
@@ -276,9 +332,10 @@ namespace VellumWriter
         class RecordEncoder
         {
         public:
-            explicit RecordEncoder( PayloadWriter & _writer, std::string & _error )
+            RecordEncoder( PayloadWriter & _writer, std::string & _error, std::vector<std::string> & _warnings )
                 : m_writer( _writer )
                 , m_error( _error )
+                , m_warnings( _warnings )
             {
             }
 
@@ -290,9 +347,15 @@ namespace VellumWriter
                     return false;
                 }
 
+                if( s_isBlank( _element.text ) == false )
+                {
+                    m_warnings.push_back( s_at( _element ) + " holds text, which is not written: values go in attributes" );
+                }
+
                 // Children of one include make one group, whatever their place among the others.
                 std::vector<std::vector<const Element *>> groups( _record->includeCount );
                 std::vector<std::pair<const SchemaRecord *, const Element *>> kinds;
+                std::vector<std::string> names;
 
                 for( const std::unique_ptr<Element> & child : _element.children )
                 {
@@ -309,6 +372,11 @@ namespace VellumWriter
 
                     if( kind != nullptr )
                     {
+                        if( this->checkKind_( _record, *child, names ) == false )
+                        {
+                            return false;
+                        }
+
                         kinds.emplace_back( kind, child.get() );
 
                         continue;
@@ -375,6 +443,41 @@ namespace VellumWriter
             }
 
         protected:
+            // The engine creates the resource class that Type names and reads the record as that
+            // class's kind: a Type naming another kind would be read through the wrong layout.
+            bool checkKind_( const SchemaRecord * _record, const Element & _kind, std::vector<std::string> & _names )
+            {
+                const std::string * name = s_attributeValue( _kind, "Name" );
+                const std::string * type = s_attributeValue( _kind, "Type" );
+
+                if( type != nullptr && *type != _kind.name && findKind( _record, type->c_str() ) != nullptr )
+                {
+                    m_error = s_at( _kind ) + " has Type '" + *type + "', another kind: give a " + _kind.name + " the Type " + _kind.name;
+
+                    return false;
+                }
+
+                if( name == nullptr )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " has no Name: the engine finds resources by name" );
+                }
+                else if( std::find( _names.begin(), _names.end(), *name ) != _names.end() )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " Name '" + *name + "' is used before in this block: the engine finds the first only" );
+                }
+                else
+                {
+                    _names.push_back( *name );
+                }
+
+                if( type == nullptr )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " has no Type: the engine cannot create it" );
+                }
+
+                return true;
+            }
+
             std::size_t includeIndex_( const SchemaRecord * _record, const SchemaRecord * _include ) const
             {
                 for( std::size_t index = 0; index != _record->includeCount; ++index )
@@ -401,6 +504,11 @@ namespace VellumWriter
                         m_error = s_at( _element ) + " has no attribute '" + attribute.first + "'";
 
                         return false;
+                    }
+
+                    if( std::strstr( schema->name, "Path" ) != nullptr && s_climbsUp( attribute.second ) == true )
+                    {
+                        m_warnings.push_back( s_at( _element ) + " attribute '" + attribute.first + "': '" + attribute.second + "' has a '..' step: paths are looked up inside the pak" );
                     }
 
                     attributes.emplace_back( schema, &attribute.second );
@@ -431,12 +539,14 @@ namespace VellumWriter
         protected:
             PayloadWriter & m_writer;
             std::string & m_error;
+            std::vector<std::string> & m_warnings;
         };
     }
 
     bool DescriptionCompiler::compilePayload( const std::string & _xml, std::string & _payload )
     {
         m_error.clear();
+        m_warnings.clear();
 
         Document document;
 
@@ -453,6 +563,7 @@ namespace VellumWriter
 
         XML_SetUserData( parser, &document );
         XML_SetElementHandler( parser, &s_startElement, &s_endElement );
+        XML_SetCharacterDataHandler( parser, &s_characterData );
 
         if( _xml.size() > static_cast<std::size_t>(INT_MAX) || XML_Parse( parser, _xml.data(), static_cast<int>(_xml.size()), 1 ) == XML_STATUS_ERROR )
         {
@@ -479,7 +590,7 @@ namespace VellumWriter
         PayloadWriter writer;
         std::string record;
 
-        RecordEncoder encoder( writer, m_error );
+        RecordEncoder encoder( writer, m_error, m_warnings );
 
         if( encoder.encode( root, rootElement, record ) == false )
         {
