@@ -1,0 +1,223 @@
+// The program as a process on game folders made here: its start-up, the personality's
+// callbacks, its failures with their texts, and its shut-down by the game, by a script's
+// SystemExit and by the system's request to close.
+
+#include "Support/Application/TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+
+namespace
+{
+    using DovalineTest::TestGame;
+    using DovalineTest::findInOrder;
+
+    // A personality that writes each callback it hears, one per line, into calls.txt of the
+    // game folder, and "ready" into ready.txt once the window is there. QUIT names the callback
+    // that raises SystemExit; DEFINE lists the callbacks it has.
+    std::string personality( const std::string & _quitIn = "", const std::vector<std::string> & _leaveOut = {} )
+    {
+        const char * callbacks[] = {
+            "onPreparation", "onInitialize", "onRun", "onInitializeRenderResources", "onRenderViewport", "onGameViewport",
+            "onCursorMode", "onFocus", "onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy", "onAppMouseEnter", "onAppMouseLeave"
+        };
+
+        std::string source =
+            "import Tavik\n"
+            "\n"
+            "def _note(name):\n"
+            "    with open('calls.txt', 'a') as calls:\n"
+            "        calls.write(name + '\\n')\n"
+            "\n"
+            "class DefaultArrow(Tavik.Arrow):\n"
+            "    pass\n"
+            "\n"
+            "Tavik.addArrowPrototypeFinder('Default', lambda: DefaultArrow)\n"
+            "\n";
+
+        for( const char * name : callbacks )
+        {
+            bool leftOut = false;
+            for( const std::string & out : _leaveOut )
+            {
+                leftOut = leftOut || out == name;
+            }
+
+            if( leftOut == true )
+            {
+                continue;
+            }
+
+            source += std::string( "def " ) + name + "(*args):\n";
+            source += std::string( "    _note('" ) + name + "')\n";
+
+            if( _quitIn == name )
+            {
+                source += "    raise SystemExit(0)\n";
+            }
+
+            if( std::string( name ) == "onGameViewport" )
+            {
+                source += "    open('ready.txt', 'w').close()\n";
+            }
+
+            bool answers = std::string( name ) == "onPreparation" || std::string( name ) == "onInitialize" || std::string( name ) == "onCloseWindow";
+            source += answers == true ? "    return True\n\n" : "    return None\n\n";
+        }
+
+        return source;
+    }
+
+    std::vector<std::string> s_lines( const std::string & _text )
+    {
+        std::vector<std::string> lines;
+        std::string::size_type start = 0;
+
+        while( start < _text.size() )
+        {
+            std::string::size_type end = _text.find( '\n', start );
+            lines.push_back( _text.substr( start, end == std::string::npos ? std::string::npos : end - start ) );
+            start = end == std::string::npos ? _text.size() : end + 1;
+        }
+
+        return lines;
+    }
+}
+
+TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    TestGame::Result result = game.runUntilReady( {"-console", "-verbose"}, "ready.txt" );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> steps = {
+        "Inititalizing Notification Service...",
+        "Initializing Unicode Service...",
+        "Inititalizing File Service...",
+        "Inititalizing Config Manager...",
+        "Inititalizing Archive Service...",
+        "WinApplication: Starting log to Game.log",
+        "Inititalizing Thread Service...",
+        "Initializing Particle Service...",
+        "Initializing Particle Service 2...",
+        "Initializing Render Service...",
+        "Initializing Sound Service...",
+        "Initializing Script Service...",
+        "Initializing Module Service...",
+        "Initializing Codec Service...",
+        "Inititalizing Data Manager...",
+        "Inititalizing Http Service...",
+        "Inititalizing Prefetcher Service...",
+        "Inititalizing Cache Manager...",
+        "Initializing Input Service...",
+        "Inititalizing PrototypeManager...",
+        "Creating Object Factory...",
+        "Initializing Loader Engine...",
+        "Initializing Resource Manager...",
+        "initialize Scene Manager...",
+        "initialize Text Manager...",
+        "Inititalizing Watchdog...",
+        "Inititalizing Graveyard...",
+        "Initializing Plugin Service...",
+        "initialize Application...",
+        "initialize Plugin Image Codec...",
+        "Locale eng",
+        "Application:createGame load game resource",
+        "Preparation debug(0)",
+        "Application Initialize... WIN",
+        "Initializing Game data... accounts.ini",
+        "Initialize params '' platform = 'WIN' master = '1'",
+        "Run game",
+        "Creating Render Window...",
+        "Application::createRenderWindow current resolution 640 480 Window",
+        "AccountManager::finalize save accounts"
+    };
+
+    std::vector<std::string> found = findInOrder( result.output, steps );
+    for( std::size_t index = 0; index != steps.size(); ++index )
+    {
+        EXPECT_FALSE( found[index].empty() ) << "not found in order: " << steps[index];
+    }
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> order = {
+        "onPreparation", "onInitialize", "onCursorMode", "onRun", "onInitializeRenderResources", "onRenderViewport", "onGameViewport",
+        "onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"};
+
+    std::vector<std::string> seen;
+    for( const std::string & call : calls )
+    {
+        if( std::find( order.begin(), order.end(), call ) != order.end() )
+        {
+            seen.push_back( call );
+        }
+    }
+
+    EXPECT_EQ( seen, order );
+
+    // The accounts were saved on the way out: an empty list with the enumerator.
+    EXPECT_EQ( game.read( "../data/Dovaline/TestGame/accounts.ini" ), "[SETTINGS]\nAccountEnumerator = 0\n[ACCOUNTS]\n" );
+}
+
+TEST( ProgramTest, ASystemExitFromAScriptShutsDownInFullWithTheSaves )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality( "onRun" )}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    EXPECT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
+
+    EXPECT_TRUE( game.exists( "../data/Dovaline/TestGame/accounts.ini" ) );
+}
+
+TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
+{
+    struct Case
+    {
+        const char * name;
+        std::vector<std::string> leaveOut;
+        std::string configuration;
+        std::string resources;
+        std::vector<std::string> messages;
+    };
+
+    const std::string configuration = "[Project]\nCompany = Dovaline\nName = TestGame\n[Window]\nSize = 640 480\nFullscreen = 0\n[Locale]\nDefault = eng\n";
+
+    const Case cases[] = {
+        {"no onInitialize", {"onInitialize"}, "", "", {"Application::initGame invalid initialize", "Application invalid initialize game"}},
+        {"missing pack section", {}, "", "[GAME_RESOURCES]\nResourcePack = Base\nResourcePack = Missing\nLanguagePack = Base\n[Base]\nPath = Base/\nDescription = pak.bin\n",
+            {"Application::loadResourcePacks_ resources.ini invalid load resource pack no found section for 'Missing'", "Application::setup Invalid load resourcesPack setting :resources.ini", "Application create game failed"}},
+        {"missing plug-in", {}, configuration + "[Plugins]\nName = NoSuchPlugin\n", "", {"Application Failed to load plugin NoSuchPlugin"}},
+        {"missing module", {}, configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}}
+    };
+
+    for( const Case & c : cases )
+    {
+        TestGame game;
+        ASSERT_TRUE( game.make( c.configuration, {{"Personality", personality( "", c.leaveOut )}} ) ) << game.error();
+
+        if( c.resources.empty() == false )
+        {
+            game.write( "resources.ini", c.resources );
+        }
+
+        TestGame::Result result = game.run( {"-console"} );
+
+        EXPECT_EQ( result.status, 1 ) << c.name << "\n" << result.output;
+
+        for( const std::string & message : c.messages )
+        {
+            EXPECT_NE( result.output.find( message ), std::string::npos ) << c.name << ": " << message << "\n" << result.output;
+        }
+    }
+}
