@@ -10,7 +10,6 @@
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
-#include "Interface/ScriptServiceInterface.h"
 #include "Interface/TextServiceInterface.h"
 #include "Interface/WatchdogInterface.h"
 
@@ -20,11 +19,6 @@
 
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourceReference/ResourceReference.h"
-
-#include "Script/ConstsScriptApi/ConstsScriptApi.h"
-#include "Script/EntityScriptApi/EntityScriptApi.h"
-#include "Script/MathScriptApi/MathScriptApi.h"
-#include "Script/NodeScriptApi/NodeScriptApi.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Log/Logger.h"
@@ -295,20 +289,6 @@ namespace Tavik
         return true;
     }
 
-    void Application::registerScriptApi_()
-    {
-        // The script API lives in the interpreter: without a script service there is none.
-        if( m_serviceProvider->hasService( "ScriptService" ) == false )
-        {
-            return;
-        }
-
-        registerConstsScriptApi( m_serviceProvider );
-        registerMathScriptApi( m_serviceProvider );
-        registerNodeScriptApi( m_serviceProvider );
-        registerEntityScriptApi( m_serviceProvider );
-    }
-
     void Application::registerDecoders_()
     {
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
@@ -396,10 +376,7 @@ namespace Tavik
             m_nodeService->finalize();
         }
 
-        if( m_serviceProvider->hasService( "ScriptService" ) == true )
-        {
-            unregisterConstsScriptApi();
-        }
+        this->unregisterScriptApi_();
 
         if( m_cursorResource != nullptr )
         {

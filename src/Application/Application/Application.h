@@ -151,7 +151,9 @@ namespace Tavik
         bool initializeWatchdog_();
         bool initializeGraveyard_();
 
+        // The engine's classes and functions for scripts, while a script service runs.
         void registerScriptApi_();
+        void unregisterScriptApi_();
         void registerDecoders_();
         void readOptions_( const String & _commandLine );
         void readConfiguration_();
