@@ -160,6 +160,10 @@ namespace Tavik
 
         bool loadResourcePacks_( const tessel::const_string & _fileGroup, const tessel::const_string & _path );
 
+        // False, the cursor counted out, for a point outside the window; else the cursor counts
+        // as in, the game told so first when it was not.
+        bool enterCursor_( const mt::vec2f & _point );
+
         // Development keys; the event goes on to the game either way.
         void handleDevelopmentKey_( std::uint32_t _key );
 
