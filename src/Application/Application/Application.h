@@ -19,8 +19,6 @@ namespace Tavik
     class TextServiceInterface;
     class WatchdogInterface;
     class ThreadServiceInterface;
-    class ParticleServiceInterface;
-    class ParticleServiceInterface2;
     class SoundServiceInterface;
 
     // "ApplicationService": below the platform, above everything else. Its start-up builds the
@@ -247,8 +245,6 @@ namespace Tavik
         {
             bool probed = false;
             ThreadServiceInterface * threadService = nullptr;
-            ParticleServiceInterface * particleService = nullptr;
-            ParticleServiceInterface2 * particleService2 = nullptr;
             SoundServiceInterface * soundService = nullptr;
             GraveyardInterface * graveyard = nullptr;
         };
