@@ -1,6 +1,7 @@
 // The program's entry: one WinApplication on the stack, started, looped and ended. The command
 // line is the program's arguments joined by blanks, an argument holding a blank in quotes, as
-// the system hands a program its command line elsewhere.
+// the system hands a program its command line elsewhere. A start-up that failed ends the
+// process with status 1, after the same orderly shut-down.
 
 #include "Platform/WinApplication/WinApplication.h"
 
@@ -57,6 +58,8 @@ namespace
 
 int WinMain( HINSTANCE _hInstance, HINSTANCE, char * _commandLine, int )
 {
+    int status = 0;
+
     try
     {
         Tavik::WinApplication application;
@@ -67,14 +70,19 @@ int WinMain( HINSTANCE _hInstance, HINSTANCE, char * _commandLine, int )
         {
             application.loop();
         }
+        else
+        {
+            status = 1;
+        }
 
         application.finalize();
     }
     catch( const Tavik::ServiceException & )
     {
+        status = 1;
     }
 
-    return 0;
+    return status;
 }
 
 int main( int _argc, char ** _argv )
