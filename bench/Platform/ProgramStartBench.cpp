@@ -42,7 +42,7 @@ namespace
         "class DefaultArrow(Tavik.Arrow):\n"
         "    pass\n"
         "\n"
-        "Tavik.addArrowPrototypeFinder('Default', lambda: DefaultArrow)\n"
+        "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n"
         "\n"
         "def onPreparation(debug):\n"
         "    return True\n"

@@ -101,6 +101,13 @@ namespace Tavik
 
     Application::~Application()
     {
+        // Ended in finalize; the object stays until the render services that bury textures in
+        // it are gone, since callers keep the service they found once.
+        if( m_graveyard != nullptr )
+        {
+            serviceDestroyGraveyard( m_graveyard );
+            m_graveyard = nullptr;
+        }
     }
 
     bool Application::initialize( const String & _commandLine )
@@ -420,16 +427,14 @@ namespace Tavik
             m_textService = nullptr;
         }
 
-        // Released resources and fonts bury their textures here: it goes after them, and
-        // before the render services it keeps textures of.
+        // Released resources and fonts bury their textures here: it ends after them, and
+        // before the render services it keeps textures of. The object itself goes with the
+        // application.
         if( m_graveyard != nullptr )
         {
             m_graveyard->finalize();
 
             s_unregister( m_serviceProvider, m_graveyard );
-
-            serviceDestroyGraveyard( m_graveyard );
-            m_graveyard = nullptr;
         }
 
         s_unregister( m_serviceProvider, m_nodeService );

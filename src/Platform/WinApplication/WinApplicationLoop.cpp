@@ -138,7 +138,18 @@ namespace Tavik
 
     void WinApplication::finalize()
     {
-        this->finalizeWindow_();
+        // The frame limiter and the mouse-leave tracker stop first; the window itself stays
+        // until the render services are gone, since its drawing context holds their textures
+        // and buffers.
+        m_mouseLeaveTracker.stop();
+
+        if( m_frameLimiter != nullptr )
+        {
+            m_frameLimiter->stop();
+
+            delete m_frameLimiter;
+            m_frameLimiter = nullptr;
+        }
 
         if( m_applicationService != nullptr )
         {
@@ -168,7 +179,6 @@ namespace Tavik
         s_release<true>( provider, m_codecService, &serviceDestroyCodecService );
         s_release<true>( provider, m_soundService, &serviceDestroySoundService );
         s_release<true>( provider, m_soundSystem, &serviceDestroySoundSystem );
-        s_release<false>( provider, m_applicationService, &serviceDestroyApplicationService );
 
         this->finalizeScriptEngine_();
 
@@ -185,11 +195,18 @@ namespace Tavik
         s_release<false>( provider, m_renderTextureManager, &serviceDestroyRenderTextureManager );
         s_release<false>( provider, m_renderSystem, &serviceDestroyRenderSystem );
 
+        this->finalizeWindow_();
+
         s_release<true>( provider, m_httpSystem, &serviceDestroyHttpSystem );
         s_release<true>( provider, m_threadService, &serviceDestroyThreadService );
         s_release<true>( provider, m_threadSystem, &serviceDestroyThreadSystem );
         s_release<false>( provider, m_notificationService, &serviceDestroyNotificationService );
         this->destroyScriptEngine_();
+
+        // The application goes once nothing can release a texture any more: what it made is
+        // ended in its finalize, and the graveyard it keeps is asked until the render services
+        // and the interpreter are gone.
+        s_release<false>( provider, m_applicationService, &serviceDestroyApplicationService );
         s_release<false>( provider, m_configService, &serviceDestroyConfigService );
 
         if( m_fileLogger != nullptr )

@@ -10,6 +10,7 @@
 #include "Foundation/String.h"
 
 #include "Host/HandleTypes.h"
+#include "Host/Window/HostCloseRequest.h"
 
 #include <cstring>
 
@@ -88,6 +89,9 @@ int WinMain( HINSTANCE _hInstance, HINSTANCE, char * _commandLine, int )
 int main( int _argc, char ** _argv )
 {
     Tavik::String commandLine = s_commandLine( _argc, _argv );
+
+    // The system's request to end closes the window, so the game saves and shuts down in order.
+    HostEnableCloseRequests();
 
     return WinMain( nullptr, nullptr, &commandLine[0], 0 );
 }

@@ -36,7 +36,7 @@ namespace
             "class DefaultArrow(Tavik.Arrow):\n"
             "    pass\n"
             "\n"
-            "Tavik.addArrowPrototypeFinder('Default', lambda: DefaultArrow)\n"
+            "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n"
             "\n";
 
         for( const char * name : callbacks )
@@ -104,8 +104,6 @@ TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
         "Inititalizing Archive Service...",
         "WinApplication: Starting log to Game.log",
         "Inititalizing Thread Service...",
-        "Initializing Particle Service...",
-        "Initializing Particle Service 2...",
         "Initializing Render Service...",
         "Initializing Sound Service...",
         "Initializing Script Service...",

@@ -212,7 +212,7 @@ namespace DovalineTest
             const char * equal = std::strchr( *variable, '=' );
             if( equal != nullptr )
             {
-                environment[std::string( *variable, equal )] = equal + 1;
+                environment[std::string( static_cast<const char *>(*variable), equal )] = equal + 1;
             }
         }
 

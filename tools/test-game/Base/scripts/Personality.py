@@ -6,7 +6,7 @@ class DefaultArrow(Tavik.Arrow):
     pass
 
 
-Tavik.addArrowPrototypeFinder("Default", lambda: DefaultArrow)
+Tavik.addArrowPrototypeFinder("Default", lambda prototype: DefaultArrow)
 
 
 def onPreparation(debug):
