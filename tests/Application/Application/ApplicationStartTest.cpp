@@ -102,9 +102,10 @@ namespace Tavik
             EXPECT_EQ( viewport.end.x, 1024.f );
             EXPECT_EQ( viewport.end.y, 768.f );
 
-            // A scene by name through the category "Scene".
+            // A plain scene through the category "Scene" and the empty prototype; named scenes
+            // come from the game's scripts.
             PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
-            Factorable * scene = prototypes->generatePrototype( DovalineTest::CodecsEnvironment::cs( "Scene" ), DovalineTest::CodecsEnvironment::cs( "Intro" ) );
+            Factorable * scene = prototypes->generatePrototype( DovalineTest::CodecsEnvironment::cs( "Scene" ), tessel::const_string::none() );
             ASSERT_NE( scene, nullptr );
             scene->destroy();
 

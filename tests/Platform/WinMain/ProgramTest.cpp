@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 
 namespace
@@ -218,4 +223,150 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
             EXPECT_NE( result.output.find( message ), std::string::npos ) << c.name << ": " << message << "\n" << result.output;
         }
     }
+}
+
+TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksName )
+{
+    struct Case
+    {
+        const char * locale;
+        std::vector<std::string> packs;
+        const char * expected;
+    };
+
+    const Case cases[] = {
+        {"ru", {"eng", "ru"}, "ru"},
+        {"fr", {"eng", "ru"}, "eng"},
+        // The last fallback is the first listed pack's name, matched against the locales.
+        {"fr", {"de", "ru"}, "de"}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality();
+        source += "def onPreparation(debug):\n"
+            "    import Language\n"
+            "    with open('language.txt', 'w') as out:\n"
+            "        out.write(Language.NAME)\n"
+            "    return True\n";
+
+        TestGame game;
+        ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+        std::string resources = "[GAME_RESOURCES]\nResourcePack = Base\n";
+        for( const std::string & pack : c.packs )
+        {
+            resources += "LanguagePack = Lang_" + pack + "\n";
+        }
+
+        resources += "[Base]\nName = Base\nType = dir\nPath = Base/\nDescription = pak.bin\n";
+
+        for( const std::string & pack : c.packs )
+        {
+            resources += "[Lang_" + pack + "]\nName = " + pack + "\nType = dir\nPath = Lang_" + pack + "/\nLocale = " + pack + "\nDescription = pak.bin\n";
+
+            game.write( "langsource/" + pack + "/Language.py", "NAME = '" + pack + "'\n" );
+            ASSERT_TRUE( game.writeDescription( "Lang_" + pack + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
+            ASSERT_TRUE( game.compileScripts( "langsource/" + pack, "Lang_" + pack + "/scripts" ) ) << game.error();
+        }
+
+        game.write( "resources.ini", resources );
+
+        TestGame::Result result = game.runUntilReady( {"-console", std::string( "-lang:" ) + c.locale}, "ready.txt" );
+        EXPECT_EQ( result.status, 0 ) << c.locale << "\n" << result.output;
+        EXPECT_EQ( game.read( "language.txt" ), c.expected ) << c.locale;
+    }
+}
+
+TEST( ProgramTest, ASecondStartStopsBeforeItsLogFileAndLeavesTheFirstsLogWhole )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    std::string logBefore;
+    TestGame::Result second;
+    bool started = false;
+
+    TestGame::Result first = game.run( {"-console"}, 60.0, {}, [&]( int _pid ) {
+        if( started == true || game.exists( "ready.txt" ) == false )
+        {
+            return;
+        }
+
+        started = true;
+
+        logBefore = game.log();
+        second = game.run( {"-console"}, 30.0 );
+
+        ::kill( _pid, SIGTERM );
+    } );
+
+    ASSERT_TRUE( started );
+    EXPECT_EQ( first.status, 0 ) << first.output;
+
+    EXPECT_EQ( second.status, 1 ) << second.output;
+    EXPECT_NE( second.output.find( "Application invalid running monitor" ), std::string::npos ) << second.output;
+
+    // The first instance's log still begins with what it wrote before the second one started.
+    ASSERT_FALSE( logBefore.empty() );
+    EXPECT_EQ( game.log().compare( 0, logBefore.size(), logBefore ), 0 );
+}
+
+TEST( ProgramTest, ASoakOfFramesKeepsItsMemory )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    // Resident memory once the game runs, and again after several seconds of frames as fast as
+    // the machine draws them.
+    long settled = 0;
+    long last = 0;
+    bool asked = false;
+    auto readyAt = std::chrono::steady_clock::time_point();
+
+    TestGame::Result result = game.run( {"-maxfps"}, 60.0, {}, [&]( int _pid ) {
+        if( game.exists( "ready.txt" ) == false )
+        {
+            return;
+        }
+
+        auto now = std::chrono::steady_clock::now();
+        if( readyAt == std::chrono::steady_clock::time_point() )
+        {
+            readyAt = now;
+        }
+
+        double seconds = std::chrono::duration<double>( now - readyAt ).count();
+
+        std::ifstream status( "/proc/" + std::to_string( _pid ) + "/status" );
+        std::string line;
+        long resident = 0;
+        while( std::getline( status, line ) )
+        {
+            if( line.compare( 0, 6, "VmRSS:" ) == 0 )
+            {
+                resident = std::atol( line.c_str() + 6 );
+            }
+        }
+
+        if( settled == 0 && seconds > 2.0 )
+        {
+            settled = resident;
+        }
+
+        last = resident;
+
+        if( seconds > 12.0 && asked == false )
+        {
+            asked = true;
+
+            ::kill( _pid, SIGTERM );
+        }
+    } );
+
+    EXPECT_EQ( result.status, 0 ) << result.output;
+    ASSERT_GT( settled, 0 );
+
+    // A leak of even a few hundred bytes a frame shows as megabytes over the run.
+    EXPECT_LT( last - settled, 2048 ) << "settled " << settled << " kB, last " << last << " kB";
 }
