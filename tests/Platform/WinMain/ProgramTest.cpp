@@ -201,13 +201,23 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
         {"missing pack section", {}, "", "[GAME_RESOURCES]\nResourcePack = Base\nResourcePack = Missing\nLanguagePack = Base\n[Base]\nPath = Base/\nDescription = pak.bin\n",
             {"Application::loadResourcePacks_ resources.ini invalid load resource pack no found section for 'Missing'", "Application::setup Invalid load resourcesPack setting :resources.ini", "Application create game failed"}},
         {"missing plug-in", {}, configuration + "[Plugins]\nName = NoSuchPlugin\n", "", {"Application Failed to load plugin NoSuchPlugin"}},
-        {"missing module", {}, configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}}
+        {"missing module", {}, configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}},
+        {"no default arrow", {"arrow"}, "", "", {"Game::initialize failed create defaultArrow 'Default'", "Application invalid initialize game"}}
     };
 
     for( const Case & c : cases )
     {
+        std::string source = personality( "", c.leaveOut );
+
+        // "arrow" leaves out the default arrow's registration.
+        if( std::find( c.leaveOut.begin(), c.leaveOut.end(), "arrow" ) != c.leaveOut.end() )
+        {
+            const std::string registration = "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n";
+            source.erase( source.find( registration ), registration.size() );
+        }
+
         TestGame game;
-        ASSERT_TRUE( game.make( c.configuration, {{"Personality", personality( "", c.leaveOut )}} ) ) << game.error();
+        ASSERT_TRUE( game.make( c.configuration, {{"Personality", source}} ) ) << game.error();
 
         if( c.resources.empty() == false )
         {
