@@ -1,4 +1,9 @@
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
+
+#include "Scene/Entity/Entity.h"
+#include "Scene/Node/Node.h"
+#include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
+#include "Scene/Scene/Scene.h"
 
 #include "Nodes/Animation/Animation.h"
 #include "Nodes/Arrow/Arrow.h"
@@ -24,18 +29,23 @@
 #include "Nodes/Video/Video.h"
 #include "Nodes/Window/Window.h"
 
-#include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
+#include "Text/TextField/TextField.h"
 
 #include "Foundation/Prototype/PrototypeRegistrar.h"
 
 namespace Tavik
 {
-    bool registerNodeTypePrototypes( ServiceProviderInterface * _serviceProvider )
+    bool registerApplicationNodePrototypes( ServiceProviderInterface * _serviceProvider )
     {
         PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
-        // Start-up order; the other node types take their places as they come.
+        // The one list of node types, in start-up order. The types whose classes are not in
+        // the tree yet keep their places: "Gyroscope" after "Animation"; "Movie", "MovieSlot",
+        // "MovieSceneEffect", "MovieInternalObject" and "MovieEvent" after "TextField".
+        registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );
+        registrar.add<NodePrototypeGenerator<Entity, 128>>( "Entity" );
         registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
+        registrar.add<NodePrototypeGenerator<Scene, 128>>( "Scene" );
         registrar.add<NodePrototypeGenerator<Animation, 128>>( "Animation" );
         registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
         registrar.add<NodePrototypeGenerator<ParticleEmitter, 128>>( "ParticleEmitter" );
@@ -47,6 +57,7 @@ namespace Tavik
         registrar.add<NodePrototypeGenerator<SoundEmitter, 128>>( "SoundEmitter" );
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
+        registrar.add<NodePrototypeGenerator<TextField, 128>>( "TextField" );
         registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
         registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
