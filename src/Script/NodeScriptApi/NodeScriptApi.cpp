@@ -38,6 +38,10 @@ namespace Tavik
         declareNodeScriptClasses();
 
         defineKernelScriptMethods( s_nodeScriptMethod );
+        defineResourceScriptMethods();
+        defineNodeScriptMethods( s_nodeScriptMethod );
+        defineNodeTypeScriptMethods( s_nodeScriptMethod );
+        defineTextFieldScriptMethods( s_nodeScriptMethod );
 
         registerNodeScriptFunctions( s_nodeScriptMethod );
     }

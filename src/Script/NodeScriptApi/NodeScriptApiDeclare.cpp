@@ -1,4 +1,5 @@
 #include "Script/NodeScriptApi/NodeScriptApiClasses.h"
+#include "Script/NodeScriptApi/NodeScriptApiPending.h"
 
 #include "Script/ScriptClassExtract/ScriptClassExtract.h"
 #include "Script/ScriptInterfaceExtract/ScriptInterfaceExtract.h"
@@ -98,6 +99,7 @@ namespace Tavik
         quillet::interface_scope<ResourceImageDefault, ResourceImage>( "ResourceImageDefault", false );
         quillet::interface_scope<ResourceImageMultiplyRGBAndAlpha, ResourceImage>( "ResourceImageMultiplyRGBAndAlpha", false );
         quillet::interface_scope<ResourceImageSubstract, ResourceImage>( "ResourceImageSubstract", false );
+        quillet::interface_scope<ScriptPending::ResourceMovie, ResourceReference>( "ResourceMovie", true );
         quillet::interface_scope<ResourceAnimation, ResourceReference>( "ResourceAnimation", false );
         quillet::interface_scope<ResourceModel3D, ResourceReference>( "ResourceModel3D", false );
         quillet::interface_scope<ResourceVideo, ResourceReference>( "ResourceVideo", false );
@@ -124,6 +126,8 @@ namespace Tavik
         registerInterfaceCast<Camera>();
         quillet::interface_scope<Camera2D, Node, Camera>( "Camera2D", false );
         quillet::interface_scope<CameraTarget2D, Node>( "CameraTarget2D", false );
+        quillet::interface_scope<ScriptPending::ParticleEmitter, Node, Animatable>( "ParticleEmitter", true );
+        quillet::interface_scope<ScriptPending::SoundEmitter, Node, Animatable>( "SoundEmitter", true );
         quillet::interface_scope<TextField, Node>( "TextField", false );
         quillet::interface_scope<Point, Node>( "Point", false );
         quillet::interface_scope<Layer, Node>( "Layer", false );
@@ -132,11 +136,20 @@ namespace Tavik
         quillet::interface_scope<Layer2DIsometric, Layer>( "Layer2DIsometric", false );
         quillet::interface_scope<MousePickerTrapInterface>( "MousePickerTrap", false );
         registerInterfaceCast<MousePickerTrapInterface>();
+        quillet::interface_scope<ScriptPending::HotSpot, Node>( "HotSpot", true );
+        quillet::interface_scope<ScriptPending::HotSpotImage, ScriptPending::HotSpot>( "HotSpotImage", true );
+        quillet::interface_scope<ScriptPending::HotSpotShape, ScriptPending::HotSpot>( "HotSpotShape", true );
         quillet::interface_scope<Shape, Node>( "Shape", false );
         registerEmbedCast<Shape>();
+        quillet::interface_scope<ScriptPending::Landscape2D, Node>( "Landscape2D", true );
         quillet::interface_scope<Sprite, Shape>( "Sprite", false );
+        quillet::interface_scope<ScriptPending::Gyroscope, Node>( "Gyroscope", true );
         quillet::interface_scope<Isometric, Node>( "Isometric", false );
+        quillet::interface_scope<ScriptPending::Animation, Sprite, Animatable>( "Animation", true );
         quillet::interface_scope<Model3D, Node, Animatable>( "Model3D", false );
+        quillet::interface_scope<ScriptPending::Movie, Node, Animatable>( "Movie", true );
+        quillet::interface_scope<ScriptPending::MovieSlot, Node>( "MovieSlot", true );
+        quillet::interface_scope<ScriptPending::MovieInternalObject, Node>( "MovieInternalObject", true );
         quillet::interface_scope<Video, Node, Animatable>( "Video", false );
         quillet::interface_scope<Window, Node>( "Window", false );
     }
