@@ -37,10 +37,9 @@ namespace
             expectAll( { "ApiTest.destroyNode(n)\ndel n" } );
         }
 
-        void expectAll( const std::vector<std::string> & _statements )
+        static void expectAll( const std::vector<std::string> & _statements )
         {
-            std::string failure;
-            EXPECT_TRUE( NodeScriptApiEnvironment::runAll( _statements, failure ) ) << failure;
+            NodeScriptApiEnvironment::expectAll( _statements );
         }
     };
 }

@@ -208,3 +208,12 @@ namespace DovalineTest
         return true;
     }
 }
+
+namespace DovalineTest
+{
+    void NodeScriptApiEnvironment::expectAll( const std::vector<std::string> & _statements )
+    {
+        std::string failure;
+        EXPECT_TRUE( runAll( _statements, failure ) ) << failure;
+    }
+}

@@ -26,5 +26,8 @@ namespace DovalineTest
         // Runs each statement in order (each ends in its own asserts); false at the first that
         // raised, with the statement and the error in _failure.
         static bool runAll( const std::vector<std::string> & _statements, std::string & _failure );
+
+        // Expects runAll to pass, the failing statement and its error shown otherwise.
+        static void expectAll( const std::vector<std::string> & _statements );
     };
 }

@@ -147,8 +147,7 @@ TEST_F( NodeScriptClassesTest, EveryClassIsDeclaredWithItsScriptBasesAndItsOwnMe
 
 TEST_F( NodeScriptClassesTest, EngineObjectsCrossAsTheClassOfTheirTypeAndPassWhereABaseIsExpected )
 {
-    std::string failure;
-    EXPECT_TRUE( NodeScriptApiEnvironment::runAll( {
+    NodeScriptApiEnvironment::expectAll( {
         "types = ['Node', 'Layer2D', 'Layer2DParallax', 'Layer2DIsometric', 'Sprite', 'TextField', 'Point', 'Isometric', 'Model3D', 'Video', 'Window', 'RenderViewport', 'Camera2D', 'CameraTarget2D']\n"
         "made = [ApiTest.makeNode(t, 'of ' + t) for t in types]\n"
         "check([type(n).__name__ for n in made] == types, made)",
@@ -169,5 +168,5 @@ TEST_F( NodeScriptClassesTest, EngineObjectsCrossAsTheClassOfTheirTypeAndPassWhe
         "except RuntimeError as e:\n"
         "    check('unbind object' in str(e), e)",
         "del made, root, s, cam",
-        }, failure ) ) << failure;
+        } );
 }

@@ -24,10 +24,9 @@ namespace
             NodeScriptApiEnvironment::setUp();
         }
 
-        void expectAll( const std::vector<std::string> & _statements )
+        static void expectAll( const std::vector<std::string> & _statements )
         {
-            std::string failure;
-            EXPECT_TRUE( NodeScriptApiEnvironment::runAll( _statements, failure ) ) << failure;
+            NodeScriptApiEnvironment::expectAll( _statements );
         }
     };
 }
