@@ -16,6 +16,7 @@
 #include "Interface/NodeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/class_definition.h"
@@ -132,6 +133,22 @@ namespace DovalineTest
             _resource->destroy();
         }
 
+        typedef std::vector<Tavik::ResourceImage *, tessel::stl_allocator<Tavik::ResourceImage *>> TVectorImages;
+
+        // The images a script list gives, as the engine sees them: their names, comma separated.
+        Tavik::String imageNames( const TVectorImages & _images )
+        {
+            Tavik::String names;
+
+            for( Tavik::ResourceImage * image : _images )
+            {
+                names += names.empty() == true ? "" : ",";
+                names += image != nullptr ? image->getName().c_str() : "None";
+            }
+
+            return names;
+        }
+
         Tavik::ScheduleManager * s_schedules = nullptr;
 
         Tavik::ScheduleManagerInterface * schedules()
@@ -167,6 +184,7 @@ namespace DovalineTest
             quillet::def_function( "updateNode", &updateNode, module );
             quillet::def_function( "linearSpeed", &linearSpeed, module );
             quillet::def_function( "angularSpeed", &angularSpeed, module );
+            quillet::def_function( "imageNames", &imageNames, module );
             quillet::def_function( "makeResource", &makeResource, module );
             quillet::def_function( "destroyResource", &destroyResource, module );
             quillet::def_function( "schedules", &schedules, module );

@@ -221,6 +221,11 @@ TEST_F( NodeScriptMethodsTest, ResourcesAndTextFields )
         "ci.uncache()\ncheck(ci.countReference() == 0 and not ci.isCompile())",
         "check(ci.compile() and ci.isCompile())\nci.release()\ncheck(not ci.isCompile())",
         "check(ci.incrementReference() and ci.isCompile() and ci.decrementReference() and not ci.isCompile())\nApiTest.destroyResource(ci)\ndel ci",
+        // Lists of images cross as the engine's lists, from lists or tuples.
+        "i1 = ApiTest.makeResource('ResourceImage', 'one')\ni2 = ApiTest.makeResource('ResourceImageDefault', 'two')\n"
+        "check(ApiTest.imageNames([i1, i2]) == 'one,two' and ApiTest.imageNames((i2,)) == 'two' and ApiTest.imageNames([]) == '')",
+        "try:\n    ApiTest.imageNames([i1, 5])\n    check(False)\nexcept RuntimeError as e:\n    check('extract' in str(e), str(e))",
+        "ApiTest.destroyResource(i1)\nApiTest.destroyResource(i2)\ndel i1, i2",
         "sh = ApiTest.makeResource('ResourceShape', 'sh')\ncheck(isinstance(sh.getPolygon(), Polygon))",
         "ApiTest.destroyResource(img)\nApiTest.destroyResource(sh)\ndel img, sh",
         // TextField
