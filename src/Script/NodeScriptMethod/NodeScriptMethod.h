@@ -9,6 +9,7 @@
 #include "Scene/Shape/Shape.h"
 
 #include "Foundation/ColourValue.h"
+#include "Foundation/Math/Polygon.h"
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"
@@ -28,6 +29,7 @@ namespace Tavik
     class ScheduleManagerInterface;
     class Animatable;
     class RenderCameraInterface;
+    class HotSpot;
     class Sprite;
     class TextField;
 
@@ -113,6 +115,13 @@ namespace Tavik
 
         std::uint32_t s_setPercentVisibilityTo( Shape * _shape, float _time, const mt::vec4f & _percent, PyObject * _callback );
         void s_setPercentVisibilityStop( Shape * _shape );
+
+    public:
+        // HotSpot: the centre of the outer ring of its local polygon, and the polygon and its
+        // centre through the world matrix.
+        mt::vec2f s_getLocalPolygonCenter( HotSpot * _hotspot );
+        mt::vec2f s_getWorldPolygonCenter( HotSpot * _hotspot );
+        Polygon s_getWorldPolygon( HotSpot * _hotspot );
 
     public:
         // Sprite
