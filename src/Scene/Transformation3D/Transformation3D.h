@@ -146,6 +146,17 @@ namespace Tavik
     protected:
         void changeLocal_();
 
+        // Leaves the parent's relation without invalidating anything: for an object on its way
+        // out, whose matrices nobody reads again.
+        void leaveRelation_()
+        {
+            if( m_relation != nullptr )
+            {
+                m_relation->m_relationChildren.erase( this );
+                m_relation = nullptr;
+            }
+        }
+
     protected:
         Transformation3D * m_relation;
         tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
