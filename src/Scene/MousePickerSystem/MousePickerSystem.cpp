@@ -15,9 +15,10 @@ namespace Tavik
     namespace
     {
         // Walks the live entries from the top-most down until _f answers true, and tells whether
-        // it did. Read by index: a trap callback may set off a walk that rebuilds the list.
-        template<class TVector, class F>
-        bool walkFromTop( const TVector & _entries, F _f )
+        // it did; only the entries whose state _wanted accepts. Read by index: a trap callback
+        // may set off a walk that rebuilds the list.
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
         {
             for( typename TVector::size_type index = _entries.size(); index != 0; --index )
             {
@@ -26,12 +27,14 @@ namespace Tavik
                     continue;
                 }
 
-                const PickerEntry entry = _entries[index - 1];
+                const PickerTrapState * state = _entries[index - 1].state;
 
-                if( entry.state->dead == true )
+                if( state->dead == true || _wanted( state ) == false )
                 {
                     continue;
                 }
+
+                const PickerEntry entry = _entries[index - 1];
 
                 if( _f( entry ) == true )
                 {
@@ -40,6 +43,20 @@ namespace Tavik
             }
 
             return false;
+        }
+
+        template<class TVector, class F>
+        bool walkFromTop( const TVector & _entries, F _f )
+        {
+            return walkFromTop( _entries, []( const PickerTrapState * )
+            {
+                return true;
+            }, _f );
+        }
+
+        bool s_picked( const PickerTrapState * _state )
+        {
+            return _state->picked;
         }
 
         // The arrow as one hover walk sees it. Every trap of the walk is tested at one cursor
@@ -362,13 +379,8 @@ namespace Tavik
             return false;
         }
 
-        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
+        bool taken = walkFromTop( m_entries, &s_picked, [&]( const PickerEntry & _entry )
         {
-            if( _entry.state->picked == false )
-            {
-                return false;
-            }
-
             mt::vec2f worldPoint;
             m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
 
