@@ -22,28 +22,41 @@ namespace
         return factory;
     }
 
-    // 10,000 nodes breadth first, five children each: six levels below the root.
-    Node * s_makeTree( Tavik::Factory * _factory )
+    // 10,000 records breadth first, five children each: six levels below the root. _make
+    // makes one record, _add puts the child under the parent.
+    template<class T, class Make, class Add>
+    T * s_buildTree( Make _make, Add _add )
     {
-        Node * root = static_cast<Node *>(_factory->createObject());
+        T * root = _make();
 
-        std::deque<Node *> open{root};
+        std::deque<T *> open{root};
         int count = 1;
 
         while( count < s_nodeCount )
         {
-            Node * parent = open.front();
+            T * parent = open.front();
             open.pop_front();
 
             for( int index = 0; index != s_branching && count < s_nodeCount; ++index, ++count )
             {
-                Node * child = static_cast<Node *>(_factory->createObject());
-                parent->addChildren( child );
+                T * child = _make();
+                _add( parent, child );
                 open.push_back( child );
             }
         }
 
         return root;
+    }
+
+    Node * s_makeTree( Tavik::Factory * _factory )
+    {
+        return s_buildTree<Node>( [_factory]()
+        {
+            return static_cast<Node *>(_factory->createObject());
+        }, []( Node * _parent, Node * _child )
+        {
+            _parent->addChildren( _child );
+        } );
     }
 
     // What the flat baseline walks: the same count of records the size of a node, one float
@@ -211,28 +224,16 @@ namespace
         s_floorPool().give( _slot );
     }
 
-    // The same tree shape as s_makeTree, breadth first.
+    // The same tree shape as s_makeTree.
     FloorRecord * s_makeFloorTree()
     {
-        FloorRecord * root = new FloorRecord();
-
-        std::deque<FloorRecord *> open{root};
-        int count = 1;
-
-        while( count < s_nodeCount )
+        return s_buildTree<FloorRecord>( []()
         {
-            FloorRecord * parent = open.front();
-            open.pop_front();
-
-            for( int index = 0; index != s_branching && count < s_nodeCount; ++index, ++count )
-            {
-                FloorRecord * child = new FloorRecord();
-                parent->add( child );
-                open.push_back( child );
-            }
-        }
-
-        return root;
+            return new FloorRecord();
+        }, []( FloorRecord * _parent, FloorRecord * _child )
+        {
+            _parent->add( _child );
+        } );
     }
 
     void FloorTreeUpdateRender( benchmark::State & _state )
