@@ -2,10 +2,18 @@
 
 # dovaline_test(NAME SOURCES... LIBS ... [LABELS ...] [SERIAL]): one GoogleTest program registered
 # with CTest. SERIAL: its tests run alone, for programs that check what happens in real time.
+# Each label L also names a build target, tests-L, that builds every program carrying it, so a
+# pass that runs one label (ctest -L L) builds just those programs.
 function(dovaline_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  foreach(label IN LISTS ARG_LABELS)
+    if(NOT TARGET tests-${label})
+      add_custom_target(tests-${label})
+    endif()
+    add_dependencies(tests-${label} ${name})
+  endforeach()
   set(serial FALSE)
   if(ARG_SERIAL)
     set(serial TRUE)
@@ -37,7 +45,7 @@ function(dovaline_plugin name)
   endif()
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
   # clang leaves the sanitizer runtimes to the program, so a sanitized plug-in has open symbols.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ AND NOT DOVALINE_TSAN)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
