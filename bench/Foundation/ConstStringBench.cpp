@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -122,6 +123,25 @@ namespace
         s_compareAll( _state, left, right, pairs );
     }
 
+    // Runs _body on a thread of its own, as a worker compares names: there comparisons never
+    // merge, so equal names of two holders compare their texts every time.
+    template<class F>
+    void s_onWorker( F _body )
+    {
+        std::thread worker( _body );
+        worker.join();
+    }
+
+    void equalityConstStringWorker( benchmark::State & _state )
+    {
+        std::vector<std::string> names = s_names();
+        std::vector<tessel::const_string> left = s_constStrings( names );
+        std::vector<tessel::const_string> right = s_constStrings( names );
+        std::vector<std::pair<std::size_t, std::size_t>> pairs = s_pairs( names.size() );
+
+        s_onWorker( [&] { s_compareAll( _state, left, right, pairs ); } );
+    }
+
     void equalityStdString( benchmark::State & _state )
     {
         std::vector<std::string> left = s_names();
@@ -151,6 +171,31 @@ namespace
             benchmark::DoNotOptimize( sum );
         }
         _state.SetItemsProcessed( _state.iterations() * order.size() );
+    }
+
+    // Keys and probes of their own, looked up on a worker: every hit compares the texts.
+    void lookupKeyedVectorWorker( benchmark::State & _state )
+    {
+        std::vector<std::string> names = s_names();
+        std::vector<tessel::const_string> keys = s_constStrings( names );
+        std::vector<tessel::const_string> probes = s_constStrings( names );
+        std::vector<std::size_t> order = s_order( names.size() );
+
+        tessel::keyed_vector<tessel::const_string, int> registry;
+        s_register( registry, keys );
+
+        s_onWorker( [&] {
+            for( auto _ : _state )
+            {
+                int sum = 0;
+                for( std::size_t i : order )
+                {
+                    sum += *registry.find( probes[i] );
+                }
+                benchmark::DoNotOptimize( sum );
+            }
+            _state.SetItemsProcessed( _state.iterations() * order.size() );
+        } );
     }
 
     // A lookup key on the stack: no copy and no merge, so every hit compares the texts.
@@ -205,7 +250,9 @@ namespace
 }
 
 BENCHMARK( equalityConstString )->Name( "Equality/const_string" );
+BENCHMARK( equalityConstStringWorker )->Name( "Equality/const_string/worker thread" )->UseRealTime();
 BENCHMARK( equalityStdString )->Name( "Equality/std::string" );
 BENCHMARK( lookupKeyedVector )->Name( "Lookup/keyed_vector<const_string>" );
+BENCHMARK( lookupKeyedVectorWorker )->Name( "Lookup/keyed_vector<const_string>/worker thread" )->UseRealTime();
 BENCHMARK( lookupKeyedVectorLocalKey )->Name( "Lookup/keyed_vector<const_string>/local key" );
 BENCHMARK( lookupStdMap )->Name( "Lookup/std::map<std::string>" );
