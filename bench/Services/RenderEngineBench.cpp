@@ -19,7 +19,8 @@
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"
 
-#include <SDL2/SDL.h>
+#include "MinimalGLSprites.h"
+#include "SpriteMotion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,61 +32,20 @@ namespace
 {
     using namespace Tavik;
 
-    const int s_width = 1024;
-    const int s_height = 768;
+    const std::uint32_t s_width = 1024;
+    const std::uint32_t s_height = 768;
     const float s_size = 32.f;
 
-    struct Sprite
+    // Moves every sprite and writes its four vertices.
+    void s_move( std::vector<SpriteMotion> & _sprites, RenderVertex2D * _vertices )
     {
-        float x, y;
-        float dx, dy;
-        std::uint32_t color;
-    };
+        const float uv[4] = {0.f, 0.f, 1.f, 1.f};
 
-    std::vector<Sprite> s_sprites( std::uint32_t _count )
-    {
-        std::vector<Sprite> sprites;
-        std::uint32_t seed = 12345;
-        for( std::uint32_t index = 0; index != _count; ++index )
+        for( SpriteMotion & s : _sprites )
         {
-            seed = seed * 1103515245u + 12345u;
-            float x = static_cast<float>((seed >> 8) % (s_width - 32));
-            seed = seed * 1103515245u + 12345u;
-            float y = static_cast<float>((seed >> 8) % (s_height - 32));
-            float dx = static_cast<float>(int( seed >> 28 ) - 8) * 0.25f;
-            float dy = static_cast<float>(int( (seed >> 24) & 15 ) - 8) * 0.25f;
-            sprites.push_back( Sprite{x, y, dx, dy, 0x80000000u | (seed & 0x00FFFFFFu)} );
-        }
-
-        return sprites;
-    }
-
-    // Moves every sprite, bouncing at the window's edges, and writes its four vertices.
-    void s_move( std::vector<Sprite> & _sprites, RenderVertex2D * _vertices )
-    {
-        for( Sprite & s : _sprites )
-        {
-            s.x += s.dx;
-            s.y += s.dy;
-            if( s.x < 0.f || s.x > s_width - s_size )
-            {
-                s.dx = -s.dx;
-            }
-            if( s.y < 0.f || s.y > s_height - s_size )
-            {
-                s.dy = -s.dy;
-            }
-
-            const float corners[4][2] = {{s.x, s.y}, {s.x + s_size, s.y}, {s.x + s_size, s.y + s_size}, {s.x, s.y + s_size}};
-            const float uvs[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-            for( int corner = 0; corner != 4; ++corner )
-            {
-                RenderVertex2D & v = *_vertices++;
-                v.position = mt::vec3f( corners[corner][0], corners[corner][1], 0.f );
-                v.color = s.color;
-                v.uv = mt::vec2f( uvs[corner][0], uvs[corner][1] );
-                v.uv2 = v.uv;
-            }
+            stepSpriteMotion( s, s_width, s_height, s_size );
+            writeSpriteQuad( _vertices, s, s_size, s.color, uv );
+            _vertices += 4;
         }
     }
 
@@ -199,7 +159,7 @@ namespace
         camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), s_name( engine.provider, "Window" ), true );
         FullViewport viewport;
 
-        std::vector<Sprite> sprites = s_sprites( count );
+        std::vector<SpriteMotion> sprites = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );
 
         for( auto _ : _state )
@@ -228,126 +188,32 @@ namespace
         _state.SetItemsProcessed( _state.iterations() * count );
     }
 
-    GLuint s_compile( GLenum _type, const char * _source )
-    {
-        GLuint shader = HostGL::glCreateShader( _type );
-        HostGL::glShaderSource( shader, 1, &_source, nullptr );
-        HostGL::glCompileShader( shader );
-
-        return shader;
-    }
-
-    // The least OpenGL that draws the same frame: one program, one texture, two buffers, one
-    // draw call, straight into the window.
+    // The least OpenGL that draws the same frame with one draw call.
     void OpenGLSprites( benchmark::State & _state )
     {
-        if( HostWindow::initializeVideo() == false )
-        {
-            _state.SkipWithError( "no video" );
-            return;
-        }
-
-        SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY );
-        SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, 3 );
-        SDL_GL_SetAttribute( SDL_GL_CONTEXT_MINOR_VERSION, 3 );
-
-        SDL_Window * window = SDL_CreateWindow( "OpenGLSprites", 0, 0, s_width, s_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );
-        SDL_GLContext previous = SDL_GL_GetCurrentContext();
-        SDL_Window * previousWindow = SDL_GL_GetCurrentWindow();
-        SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext( window ) : nullptr;
-        const char * missing = nullptr;
-        if( context == nullptr || HostGL::load( &missing ) == false )
-        {
-            _state.SkipWithError( "no OpenGL context" );
-            return;
-        }
-
-        SDL_GL_SetSwapInterval( 0 );
-
-        const char * vertexSource =
-            "#version 120\n"
-            "attribute vec3 a_position; attribute vec4 a_color; attribute vec2 a_uv;\n"
-            "varying vec4 v_color; varying vec2 v_uv;\n"
-            "void main() { gl_Position = vec4(a_position.x / 512.0 - 1.0, 1.0 - a_position.y / 384.0, 0.0, 1.0); v_color = a_color; v_uv = a_uv; }\n";
-        const char * fragmentSource =
-            "#version 120\n"
-            "uniform sampler2D u_texture; varying vec4 v_color; varying vec2 v_uv;\n"
-            "void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }\n";
-
-        GLuint program = HostGL::glCreateProgram();
-        HostGL::glAttachShader( program, s_compile( GL_VERTEX_SHADER, vertexSource ) );
-        HostGL::glAttachShader( program, s_compile( GL_FRAGMENT_SHADER, fragmentSource ) );
-        HostGL::glBindAttribLocation( program, 0, "a_position" );
-        HostGL::glBindAttribLocation( program, 1, "a_color" );
-        HostGL::glBindAttribLocation( program, 2, "a_uv" );
-        HostGL::glLinkProgram( program );
-        HostGL::glUseProgram( program );
-        HostGL::glUniform1i( HostGL::glGetUniformLocation( program, "u_texture" ), 0 );
-
-        GLuint texture = 0;
-        glGenTextures( 1, &texture );
-        glBindTexture( GL_TEXTURE_2D, texture );
-        std::vector<std::uint32_t> texels( 32 * 32 );
-        s_texels( texels.data() );
-        glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data() );
-        glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR );
-        glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
-
         std::uint32_t count = static_cast<std::uint32_t>(_state.range( 0 ));
 
-        GLuint buffers[2];
-        HostGL::glGenBuffers( 2, buffers );
-        HostGL::glBindBuffer( GL_ARRAY_BUFFER, buffers[0] );
-        HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, buffers[1] );
-        HostGL::glEnableVertexAttribArray( 0 );
-        HostGL::glEnableVertexAttribArray( 1 );
-        HostGL::glEnableVertexAttribArray( 2 );
-        HostGL::glVertexAttribPointer( 0, 3, GL_FLOAT, GL_FALSE, sizeof( RenderVertex2D ), reinterpret_cast<const void *>(0) );
-        HostGL::glVertexAttribPointer( 1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof( RenderVertex2D ), reinterpret_cast<const void *>(12) );
-        HostGL::glVertexAttribPointer( 2, 2, GL_FLOAT, GL_FALSE, sizeof( RenderVertex2D ), reinterpret_cast<const void *>(16) );
+        std::vector<std::uint32_t> texels( 32 * 32 );
+        s_texels( texels.data() );
 
-        std::vector<std::uint16_t> indices( count * 6 );
-        for( std::uint32_t quad = 0; quad != count; ++quad )
+        MinimalGLSprites minimal;
+        const char * missing = minimal.open( s_width, s_height, texels.data(), 32, 32, count );
+        if( missing != nullptr )
         {
-            std::uint16_t b = static_cast<std::uint16_t>(quad * 4);
-            const std::uint16_t pattern[6] = {b, static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 2)};
-            std::copy( pattern, pattern + 6, indices.begin() + quad * 6 );
+            _state.SkipWithError( missing );
+            return;
         }
-        HostGL::glBufferData( GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW );
 
-        glEnable( GL_BLEND );
-        glBlendFunc( GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA );
-        glViewport( 0, 0, s_width, s_height );
-
-        std::vector<Sprite> sprites = s_sprites( count );
+        std::vector<SpriteMotion> sprites = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );
 
         for( auto _ : _state )
         {
-            glClearColor( 0.f, 0.f, 0.f, 1.f );
-            glClear( GL_COLOR_BUFFER_BIT );
-
             s_move( sprites, vertices.data() );
-            HostGL::glBufferData( GL_ARRAY_BUFFER, vertices.size() * sizeof( RenderVertex2D ), vertices.data(), GL_STREAM_DRAW );
-
-            glDrawElements( GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr );
-            SDL_GL_SwapWindow( window );
-
-            glFinish();
+            minimal.frame( vertices.data(), count );
         }
 
         _state.SetItemsProcessed( _state.iterations() * count );
-
-        HostGL::glDeleteBuffers( 2, buffers );
-        glDeleteTextures( 1, &texture );
-        HostGL::glDeleteProgram( program );
-        SDL_GL_DeleteContext( context );
-        SDL_DestroyWindow( window );
-
-        if( previous != nullptr )
-        {
-            SDL_GL_MakeCurrent( previousWindow, previous );
-        }
     }
 }
 

@@ -74,6 +74,8 @@ namespace Tavik
         virtual std::uint32_t getDebugMask() const = 0;
         // The game's viewport in the window, and its aspect ratio.
         virtual void getGameViewport( float & _aspect, Viewport & _viewport ) const = 0;
+        // The size the game is drawn for, in content pixels.
+        virtual const Resolution & getContentResolution() const = 0;
     };
 }
 

@@ -257,6 +257,11 @@ namespace Tavik
         _viewport = gameViewport;
     }
 
+    const Resolution & TestApplication::getContentResolution() const
+    {
+        return contentResolution;
+    }
+
     std::vector<std::string> TestApplication::take()
     {
         std::vector<std::string> calls;

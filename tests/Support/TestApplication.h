@@ -66,6 +66,7 @@ namespace Tavik
 
         std::uint32_t getDebugMask() const override;
         void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
+        const Resolution & getContentResolution() const override;
 
     public:
         // The calls since the last take, and forgets them.
@@ -78,6 +79,7 @@ namespace Tavik
         bool fullscreen = false;
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+        Resolution contentResolution = Resolution( 0, 0 );
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;

@@ -1,0 +1,46 @@
+#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+
+#include "Nodes/Camera2D/Camera2D.h"
+#include "Nodes/Camera3D/Camera3D.h"
+#include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Isometric/Isometric.h"
+#include "Nodes/Layer2D/Layer2D.h"
+#include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
+#include "Nodes/Layer2DParallax/Layer2DParallax.h"
+#include "Nodes/Mesh2D/Mesh2D.h"
+#include "Nodes/Model3D/Model3D.h"
+#include "Nodes/Point/Point.h"
+#include "Nodes/RenderViewport/RenderViewport.h"
+#include "Nodes/Sprite/Sprite.h"
+#include "Nodes/Video/Video.h"
+#include "Nodes/Window/Window.h"
+
+#include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
+
+#include "Foundation/Prototype/PrototypeRegistrar.h"
+
+namespace Tavik
+{
+    bool registerNodeTypePrototypes( ServiceProviderInterface * _serviceProvider )
+    {
+        PrototypeRegistrar registrar( _serviceProvider, "Node" );
+
+        // Start-up order; the other node types take their places as they come.
+        registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
+        registrar.add<NodePrototypeGenerator<Point, 128>>( "Point" );
+        registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
+        registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
+        registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
+        registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
+        registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
+        registrar.add<NodePrototypeGenerator<Layer2DParallax, 128>>( "Layer2DParallax" );
+        registrar.add<NodePrototypeGenerator<Layer2DIsometric, 128>>( "Layer2DIsometric" );
+        registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );
+        registrar.add<NodePrototypeGenerator<Camera2D, 128>>( "Camera2D" );
+        registrar.add<NodePrototypeGenerator<CameraTarget2D, 128>>( "CameraTarget2D" );
+        registrar.add<NodePrototypeGenerator<Camera3D, 128>>( "Camera3D" );
+        registrar.add<NodePrototypeGenerator<Window, 128>>( "Window" );
+
+        return registrar.isSuccessful();
+    }
+}

@@ -1,0 +1,220 @@
+#include "Support/NodeDrawTest.h"
+#include "Support/TestVideo.h"
+
+#include "Nodes/Video/Video.h"
+
+#include <gtest/gtest.h>
+
+namespace Tavik
+{
+    namespace
+    {
+        const std::uint32_t s_colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+
+        class VideoTest
+            : public NodeDrawTest
+        {
+        protected:
+            void SetUp() override
+            {
+                NodeDrawTest::SetUp();
+
+                VideoScript::get().reset();
+                VideoScript::get().colours.assign( std::begin( s_colours ), std::end( s_colours ) );
+
+                resource = TestResourceVideo::make( "Clip", true, 0.f );
+            }
+
+            void TearDown() override
+            {
+                NodeDrawTest::TearDown();
+
+                resource->destroy();
+            }
+
+            Video * video( const char * _name = "Video" )
+            {
+                Video * video = this->child<Video>( "Video", _name, [this]( Video * _video )
+                {
+                    _video->setResourceVideo( resource );
+                    _video->setLocalPosition( mt::vec3f( 4.f, 4.f, 0.f ) );
+                } );
+
+                return video;
+            }
+
+            // The colour of the frame on screen.
+            std::uint32_t shown() const
+            {
+                return env->pixel( 8, 8 );
+            }
+
+            static std::uint32_t colour( std::uint32_t _frame )
+            {
+                return s_colours[_frame] & 0x00FFFFFFu;
+            }
+
+            TestResourceVideo * resource = nullptr;
+        };
+    }
+
+    TEST_F( VideoTest, AVideoThatIsNotPlayingShowsItsFirstFrame )
+    {
+        Video * video = this->video();
+        ASSERT_TRUE( video->isActivate() );
+
+        this->draw();
+
+        EXPECT_TRUE( nearColour( this->colour( 0 ), this->shown() ) );
+        EXPECT_TRUE( nearColour( 0x000000, env->pixel( 2, 2 ) ) );
+        EXPECT_TRUE( nearColour( 0x000000, env->pixel( 13, 8 ) ) );
+
+        // The quad covers the frame and its box the quad.
+        EXPECT_EQ( 12.f, video->getBoundingBox().maximum.x );
+    }
+
+    TEST_F( VideoTest, AfterASeekTheFrameAtThatTimeIsOnScreen )
+    {
+        Video * video = this->video();
+
+        // 200 ms at 40 ms a frame: the read after the seek lands on frame 4.
+        video->setTiming( 200.f );
+        ASSERT_EQ( 1u, VideoScript::get().seeks.size() );
+        EXPECT_FLOAT_EQ( 160.f, VideoScript::get().seeks[0] );
+
+        this->draw();
+        EXPECT_TRUE( nearColour( this->colour( 4 ), this->shown() ) );
+
+        // Below one frame time the seek goes to the time itself.
+        video->setTiming( 30.f );
+        EXPECT_FLOAT_EQ( 30.f, VideoScript::get().seeks[1] );
+        this->draw();
+        EXPECT_TRUE( nearColour( this->colour( 0 ), this->shown() ) );
+    }
+
+    TEST_F( VideoTest, UpdatesReadTheFramesDueAndOnlyTheNewestIsDecoded )
+    {
+        Video * video = this->video();
+        this->draw();
+
+        ASSERT_NE( 0u, video->play( 0.f ) );
+
+        // Less than a frame: nothing read, the time is kept.
+        std::uint32_t reads = VideoScript::get().reads;
+        video->update( 0.f, 30.f );
+        video->update( 0.f, 0.f );
+        EXPECT_EQ( reads, VideoScript::get().reads );
+
+        // Three frame times: three frames, the last one shown.
+        video->update( 0.f, 120.f );
+        this->draw();
+        EXPECT_TRUE( nearColour( this->colour( 3 ), this->shown() ) );
+
+        // A pause keeps the frame; playing again goes on from it.
+        video->pause();
+        video->update( 0.f, 80.f );
+        this->draw();
+        EXPECT_TRUE( nearColour( this->colour( 3 ), this->shown() ) );
+
+        video->play( 0.f );
+        video->update( 0.f, 40.f );
+        this->draw();
+        EXPECT_TRUE( nearColour( this->colour( 4 ), this->shown() ) );
+    }
+
+    TEST_F( VideoTest, TwoPassesWithoutLoopThenStopAndALoopNeverStops )
+    {
+        Video * video = this->video();
+        this->draw();
+
+        video->setPlayCount( 2 );
+        ASSERT_NE( 0u, video->play( 0.f ) );
+
+        // The whole video and a little: the end of the first pass seeks back to the start.
+        video->update( 0.f, 260.f );
+        EXPECT_TRUE( video->isPlay() );
+        ASSERT_FALSE( VideoScript::get().seeks.empty() );
+        EXPECT_FLOAT_EQ( 0.f, VideoScript::get().seeks.back() );
+
+        video->update( 0.f, 300.f );
+        EXPECT_FALSE( video->isPlay() );
+
+        video->setLoop( true );
+        ASSERT_NE( 0u, video->play( 0.f ) );
+
+        for( int frame = 0; frame != 10; ++frame )
+        {
+            video->update( 0.f, 250.f );
+        }
+
+        EXPECT_TRUE( video->isPlay() );
+        EXPECT_EQ( 2u, video->getPlayIterator() );
+    }
+
+    TEST_F( VideoTest, ADecoderThatKeepsSkippingCannotHoldTheFrame )
+    {
+        Video * video = this->video( "Stuck" );
+        this->draw();
+
+        ASSERT_NE( 0u, video->play( 0.f ) );
+
+        VideoScript::get().forceState = true;
+        VideoScript::get().forcedState = VDRS_SKIP;
+
+        std::uint32_t reads = VideoScript::get().reads;
+        video->update( 0.f, 100.f );
+        EXPECT_EQ( reads + Video::MAX_SKIPPED_READS, VideoScript::get().reads );
+
+        // From the start, a first frame that never comes is not waited for either.
+        video->setTiming( 0.f );
+        this->draw();
+        video->update( 0.f, 100.f );
+
+        EXPECT_EQ( 1u, env->logger().count( "Video::sync_ 'Stuck' decoder gave no frame" ) );
+
+        // A decoder that ends at once on a failed seek does not spin either.
+        VideoScript::get().forcedState = VDRS_END_STREAM;
+        VideoScript::get().seekFails = true;
+        video->setLoop( true );
+        video->update( 0.f, 100.f );
+        EXPECT_TRUE( env->logger().contains( LM_ERROR, "Video::sync_ Stuck:Clip invalid seek to" ) );
+    }
+
+    TEST_F( VideoTest, AFailedCompileAndAReleaseGiveTheDecoderBack )
+    {
+        VideoScript::get().fps = 0;
+
+        Video * video = this->video( "Still" );
+        EXPECT_FALSE( video->isCompile() );
+        EXPECT_EQ( 0u, resource->countReference() );
+        EXPECT_TRUE( env->logger().contains( LM_ERROR, "Video::_compile 'Still' resource 'Clip' frame timing" ) );
+        EXPECT_EQ( 1u, VideoScript::get().made );
+
+        // The decoder went back to the resource: the next compile takes the same one.
+        VideoScript::get().fps = 25;
+        resource->release();
+        ASSERT_TRUE( video->enable() );
+        EXPECT_EQ( 1u, resource->countReference() );
+
+        video->release();
+        EXPECT_EQ( 0u, resource->countReference() );
+        EXPECT_TRUE( video->getDecoder() == nullptr );
+        EXPECT_TRUE( video->getTexture() == nullptr );
+    }
+
+    TEST_F( VideoTest, PlayNeedsAnActiveNodeAndInterruptIsRefused )
+    {
+        NodeHolder<Video> video( "Video", "Idle" );
+        video->setResourceVideo( resource );
+
+        EXPECT_EQ( 0u, video->play( 0.f ) );
+        EXPECT_TRUE( env->logger().contains( LM_ERROR, "Video::_play: 'Idle' play not activate" ) );
+
+        video->setTiming( 10.f );
+        EXPECT_TRUE( env->logger().contains( LM_ERROR, "Video::_setTiming Idle not compile" ) );
+
+        ASSERT_TRUE( video->enable() );
+        ASSERT_NE( 0u, video->play( 0.f ) );
+        EXPECT_FALSE( video->interrupt() );
+    }
+}
