@@ -113,6 +113,21 @@ namespace
         }
     }
 
+    // Looks every probe up in the registry, in the given order, and sums the values found.
+    void s_lookUpAll( benchmark::State & _state, tessel::keyed_vector<tessel::const_string, int> & _registry, const std::vector<tessel::const_string> & _probes, const std::vector<std::size_t> & _order )
+    {
+        for( auto _ : _state )
+        {
+            int sum = 0;
+            for( std::size_t i : _order )
+            {
+                sum += *_registry.find( _probes[i] );
+            }
+            benchmark::DoNotOptimize( sum );
+        }
+        _state.SetItemsProcessed( _state.iterations() * _order.size() );
+    }
+
     void equalityConstString( benchmark::State & _state )
     {
         std::vector<std::string> names = s_names();
@@ -161,16 +176,7 @@ namespace
         tessel::keyed_vector<tessel::const_string, int> registry;
         s_register( registry, keys );
 
-        for( auto _ : _state )
-        {
-            int sum = 0;
-            for( std::size_t i : order )
-            {
-                sum += *registry.find( probes[i] );
-            }
-            benchmark::DoNotOptimize( sum );
-        }
-        _state.SetItemsProcessed( _state.iterations() * order.size() );
+        s_lookUpAll( _state, registry, probes, order );
     }
 
     // Keys and probes of their own, looked up on a worker: every hit compares the texts.
@@ -184,18 +190,7 @@ namespace
         tessel::keyed_vector<tessel::const_string, int> registry;
         s_register( registry, keys );
 
-        s_onWorker( [&] {
-            for( auto _ : _state )
-            {
-                int sum = 0;
-                for( std::size_t i : order )
-                {
-                    sum += *registry.find( probes[i] );
-                }
-                benchmark::DoNotOptimize( sum );
-            }
-            _state.SetItemsProcessed( _state.iterations() * order.size() );
-        } );
+        s_onWorker( [&] { s_lookUpAll( _state, registry, probes, order ); } );
     }
 
     // A lookup key on the stack: no copy and no merge, so every hit compares the texts.
