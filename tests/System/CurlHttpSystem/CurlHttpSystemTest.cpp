@@ -383,7 +383,7 @@ TEST_F( CurlHttpSystemTest, DownloadsFinishWhileTheMainThreadCancelsAndFinalizes
     pump( [] { return false; }, 10 );
     EXPECT_EQ( heard, receiver.completions.size() );
 
-    // Each download is heard of at most once, in order; a successful one left the whole file,
+    // Each download is heard of at most once; a successful one left the whole file,
     // any other none, and so did every download that finalize ended.
     std::vector<int> heardOf( count, 0 );
     for( const Completion & completion : receiver.completions )
