@@ -1,10 +1,11 @@
 // vellum-write: compiles a hand-written XML description into a binary metadata file that the
-// engine's loader reads (data blocks, pak descriptions, fonts, texts, key-frame packs).
+// engine's loader reads (data blocks, pak descriptions, fonts, texts, key-frame packs), or a
+// movie's key frames into its frame pack file.
 //
 //     vellum-write [--payload] description.xml out.bin
 //
-// --payload writes the payload alone (string table and records, before compression), for
-// looking at the bytes. Nothing is written when the description has an error.
+// --payload writes the payload alone (string table and records, or the frame pack's lists, before
+// compression), for looking at the bytes. Nothing is written when the description has an error.
 
 #include "DescriptionCompiler.h"
 

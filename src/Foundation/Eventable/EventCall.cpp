@@ -69,4 +69,28 @@ namespace Tavik
 
         return none;
     }
+
+    bool EventCall::callIgnoreResult( const char * _format, ... )
+    {
+        ScriptBindingInterface * binding = ScriptBinding::get();
+
+        if( binding == nullptr || m_callable == nullptr )
+        {
+            return false;
+        }
+
+        va_list args;
+        va_start( args, _format );
+        ScriptObject * result = this->ask_( binding, _format, args );
+        va_end( args );
+
+        if( result == nullptr )
+        {
+            return false;
+        }
+
+        binding->decref( result );
+
+        return true;
+    }
 }

@@ -3,12 +3,18 @@
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Gyroscope/Gyroscope.h"
 #include "Nodes/Isometric/Isometric.h"
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/Movie/Movie.h"
+#include "Nodes/MovieEvent/MovieEvent.h"
+#include "Nodes/MovieInternalObject/MovieInternalObject.h"
+#include "Nodes/MovieSceneEffect/MovieSceneEffect.h"
+#include "Nodes/MovieSlot/MovieSlot.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 #include "Nodes/Sprite/Sprite.h"
@@ -26,10 +32,16 @@ namespace Tavik
         PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
         // Start-up order; the other node types take their places as they come.
+        registrar.add<NodePrototypeGenerator<Gyroscope, 128>>( "Gyroscope" );
         registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
         registrar.add<NodePrototypeGenerator<Point, 128>>( "Point" );
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
+        registrar.add<NodePrototypeGenerator<Movie, 128>>( "Movie" );
+        registrar.add<NodePrototypeGenerator<MovieSlot, 128>>( "MovieSlot" );
+        registrar.add<NodePrototypeGenerator<MovieSceneEffect, 128>>( "MovieSceneEffect" );
+        registrar.add<NodePrototypeGenerator<MovieInternalObject, 128>>( "MovieInternalObject" );
+        registrar.add<NodePrototypeGenerator<MovieEvent, 128>>( "MovieEvent" );
         registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
         registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );

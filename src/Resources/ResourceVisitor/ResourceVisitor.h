@@ -10,6 +10,7 @@ namespace Tavik
     class ResourceSound;
     class ResourceWindow;
     class ResourceVideo;
+    class ResourceMovie;
 
     // Sees resources one by one. Each resource type's accept calls its own typed visit where it
     // has one, else the generic one; every typed visit defaults to the generic visit, so a
@@ -24,6 +25,7 @@ namespace Tavik
         virtual void visitSound( ResourceSound * _resource );
         virtual void visitWindow( ResourceWindow * _resource );
         virtual void visitVideo( ResourceVideo * _resource );
+        virtual void visitMovie( ResourceMovie * _resource );
         virtual void visitImageDefault( ResourceImageDefault * _resource );
         virtual void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource );
 
