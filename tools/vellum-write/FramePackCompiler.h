@@ -21,10 +21,11 @@ namespace VellumWriter
     //   </FramePack>
     //
     // A layer's values are AnchorPoint, Position, Scale (3 numbers each), Rotation (x, y and z,
-    // radians), Opacity and Volume; unset ones are 0, scale 1, opacity and volume 1. The layer's
-    // own attributes hold on every frame until a key sets the value: between two keys a value
-    // goes in a straight line, before the first key and after the last it stays. A value equal
-    // on every frame is stored once. An immutable layer stores one frame and takes no keys.
+    // radians), Opacity and Volume; unset ones are 0, scale 1, opacity and volume 1. A value no
+    // key sets is the layer's own on every frame. A value keys set follows them: between two
+    // keys it goes in a straight line, before the first key it is the first key's, after the
+    // last the last key's. A value equal on every frame is stored once. An immutable layer
+    // stores one frame and takes no keys.
     // Indices the description skips become layers without frames.
     bool compileFramePackPayload( const XmlElement & _root, std::string & _payload, std::string & _error );
 
