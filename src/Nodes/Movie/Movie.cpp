@@ -2,6 +2,7 @@
 
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/HeldResource/HeldResource.h"
+#include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/MovieSceneEffect/MovieSceneEffect.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 
@@ -170,6 +171,12 @@ namespace Tavik
                 if( layer.hasState( MOVIE_LAYER_SCENE_EFFECT ) == true )
                 {
                     static_cast<MovieSceneEffect *>(node)->setPropagateNode( nullptr );
+                }
+
+                // The shapes live in the frame pack, which may go with the reference given back.
+                if( layer.hasState( MOVIE_LAYER_MESH ) == true )
+                {
+                    static_cast<Mesh2D *>(node)->setFrameShape( nullptr );
                 }
             }
         }
