@@ -111,6 +111,11 @@ namespace Tavik
         return counter.count;
     }
 
+    void MovieEnvironment::clearHomeless()
+    {
+        m_nodeService->clearHomeless();
+    }
+
     void MovieTest::SetUp()
     {
         env = &MovieEnvironment::get();

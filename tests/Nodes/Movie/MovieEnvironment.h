@@ -41,6 +41,9 @@ namespace Tavik
         // Nodes made by the node service and not destroyed yet.
         std::uint32_t liveNodes() const;
 
+        // Destroys the nodes parked while they were busy.
+        void clearHomeless();
+
     private:
         MovieEnvironment();
 
