@@ -5,6 +5,7 @@
 namespace Tavik
 {
     MovieSlot::MovieSlot()
+        : m_leftParent( false )
     {
     }
 
@@ -41,7 +42,19 @@ namespace Tavik
 
     void MovieSlot::_changeParent( Node * _oldParent, Node * _newParent )
     {
-        if( _oldParent == nullptr || _newParent == nullptr )
+        // A move comes as two changes, away from the old parent and then to the new one.
+        if( _newParent == nullptr )
+        {
+            m_leftParent = _oldParent != nullptr;
+
+            return;
+        }
+
+        const bool moved = _oldParent != nullptr || m_leftParent == true;
+
+        m_leftParent = false;
+
+        if( moved == false )
         {
             return;
         }

@@ -32,5 +32,8 @@ namespace Tavik
 
     protected:
         tessel::const_string m_movieName;
+
+        // The slot left a parent and has not been placed since.
+        bool m_leftParent;
     };
 }
