@@ -35,6 +35,9 @@ namespace Tavik
         std::uint32_t ordinal = 0;
         // The node is a child of the movie (every layer but the scene effects).
         bool child = false;
+        // The layer's first frame and the frame it is gone on, worked out once.
+        std::uint32_t inFrame = 0;
+        std::uint32_t outFrame = 0;
     };
 
     // Plays a movie resource. Setting the resource builds one node per layer, by the layer's

@@ -150,6 +150,8 @@ namespace Tavik
             entry.animatable = dynamic_cast<Animatable *>(node);
             entry.ordinal = layer.ordinal;
             entry.child = layer.parent != MOVIE_LAYER_NO_PARENT;
+            entry.inFrame = Helper::movieTimeToFrame( layer.in, m_resourceMovie->getFrameDuration() );
+            entry.outFrame = Helper::movieTimeToFrame( layer.out, m_resourceMovie->getFrameDuration() );
         }
 
         // The highest index first: layer 1 is drawn last, over the others.

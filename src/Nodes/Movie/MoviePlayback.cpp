@@ -21,17 +21,6 @@ namespace Tavik
 {
     namespace
     {
-        struct LayerFrames
-        {
-            std::uint32_t in;
-            std::uint32_t out;
-        };
-
-        LayerFrames s_layerFrames( const MovieLayer & _layer, float _frameDuration )
-        {
-            return {Helper::movieTimeToFrame( _layer.in, _frameDuration ), Helper::movieTimeToFrame( _layer.out, _frameDuration )};
-        }
-
         // The last frame of a play that ends at _time (milliseconds), from frame 0.
         std::uint32_t s_lastFrameOf( float _time, float _frameDuration )
         {
@@ -403,9 +392,9 @@ namespace Tavik
     void Movie::updateLayerForward_( float _time, std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry )
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
-        const LayerFrames frames = s_layerFrames( _layer, frameDuration );
+        const MovieNodeEntry & frames = _entry;
 
-        if( frames.out < _begin || frames.in > _end )
+        if( frames.outFrame < _begin || frames.inFrame > _end )
         {
             return;
         }
@@ -413,11 +402,11 @@ namespace Tavik
         Node * node = _entry.node;
         Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
 
-        if( frames.in > _begin && frames.out > _end )
+        if( frames.inFrame > _begin && frames.outFrame > _end )
         {
-            const std::uint32_t frame = _end - frames.in;
+            const std::uint32_t frame = _end - frames.inFrame;
 
-            this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.out, true );
+            this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.outFrame, true );
 
             node->localHide( false );
 
@@ -444,10 +433,10 @@ namespace Tavik
             return;
         }
 
-        if( frames.out <= _end )
+        if( frames.outFrame <= _end )
         {
             // A layer that both starts and ends inside the range is never seen.
-            if( frames.in > _begin || frames.out <= _begin )
+            if( frames.inFrame > _begin || frames.outFrame <= _begin )
             {
                 return;
             }
@@ -461,7 +450,7 @@ namespace Tavik
 
             if( _layer.timeRemap == true )
             {
-                this->updateTimeRemap_( _layer, animatable, frames.out - frames.in );
+                this->updateTimeRemap_( _layer, animatable, frames.outFrame - frames.inFrame );
 
                 return;
             }
@@ -469,15 +458,15 @@ namespace Tavik
             if( animatable->isPlay() == true && _layer.hasState( MOVIE_LAYER_SOUND_ID ) == false )
             {
                 animatable->stop();
-                animatable->setTiming( static_cast<float>(frames.out - frames.in) * frameDuration );
+                animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
             }
 
             return;
         }
 
-        const std::uint32_t frame = _end - frames.in;
+        const std::uint32_t frame = _end - frames.inFrame;
 
-        this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.out, false );
+        this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.outFrame, false );
 
         if( animatable != nullptr && _layer.timeRemap == true )
         {
@@ -509,9 +498,9 @@ namespace Tavik
                 continue;
             }
 
-            const LayerFrames frames = s_layerFrames( layer, frameDuration );
+            const MovieNodeEntry & frames = entry;
 
-            if( frames.out < _end || frames.in > _begin )
+            if( frames.outFrame < _end || frames.inFrame > _begin )
             {
                 continue;
             }
@@ -519,9 +508,9 @@ namespace Tavik
             Node * node = entry.node;
             Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
 
-            if( frames.out <= _begin && frames.in < _end )
+            if( frames.outFrame <= _begin && frames.inFrame < _end )
             {
-                this->updateFrameNode_( layer, node, _end - frames.in, false, true );
+                this->updateFrameNode_( layer, node, _end - frames.inFrame, false, true );
 
                 node->localHide( false );
 
@@ -532,29 +521,29 @@ namespace Tavik
                         animatable->stop();
                     }
 
-                    animatable->setTiming( static_cast<float>(_end - frames.in) * frameDuration );
+                    animatable->setTiming( static_cast<float>(_end - frames.inFrame) * frameDuration );
                     animatable->play( _time );
                 }
 
                 continue;
             }
 
-            if( frames.in >= _end && frames.out >= _begin && frames.in < _begin )
+            if( frames.inFrame >= _end && frames.outFrame >= _begin && frames.inFrame < _begin )
             {
                 node->localHide( true );
 
                 if( animatable != nullptr && animatable->isPlay() == true )
                 {
                     animatable->stop();
-                    animatable->setTiming( static_cast<float>(frames.out - frames.in) * frameDuration );
+                    animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
                 }
 
                 continue;
             }
 
-            if( frames.out > _begin && frames.in < _end )
+            if( frames.outFrame > _begin && frames.inFrame < _end )
             {
-                this->updateFrameNode_( layer, node, _end - frames.in, false, false );
+                this->updateFrameNode_( layer, node, _end - frames.inFrame, false, false );
             }
         }
     }
@@ -584,9 +573,9 @@ namespace Tavik
                 continue;
             }
 
-            const LayerFrames frames = s_layerFrames( layer, frameDuration );
+            const MovieNodeEntry & frames = entry;
 
-            if( frames.in > current || frames.out < current )
+            if( frames.inFrame > current || frames.outFrame < current )
             {
                 continue;
             }
@@ -594,7 +583,7 @@ namespace Tavik
             Node * node = entry.node;
             Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
 
-            if( frames.out == current )
+            if( frames.outFrame == current )
             {
                 node->localHide( true );
 
@@ -605,20 +594,20 @@ namespace Tavik
 
                 if( layer.timeRemap == true )
                 {
-                    this->updateTimeRemap_( layer, animatable, frames.out - frames.in );
+                    this->updateTimeRemap_( layer, animatable, frames.outFrame - frames.inFrame );
                 }
                 else if( animatable->isPlay() == true )
                 {
                     animatable->stop();
-                    animatable->setTiming( static_cast<float>(frames.out - frames.in) * frameDuration );
+                    animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
                 }
 
                 continue;
             }
 
-            const std::uint32_t frame = current - frames.in;
+            const std::uint32_t frame = current - frames.inFrame;
 
-            this->updateFrameNode_( layer, node, frame, current + 1 < frames.out, true );
+            this->updateFrameNode_( layer, node, frame, current + 1 < frames.outFrame, true );
 
             node->localHide( false );
 
@@ -670,20 +659,20 @@ namespace Tavik
 
             Node * node = entry.node;
 
-            const LayerFrames frames = s_layerFrames( layer, frameDuration );
+            const MovieNodeEntry & frames = entry;
 
-            if( frames.in > current || frames.out <= current )
+            if( frames.inFrame > current || frames.outFrame <= current )
             {
                 node->localHide( true );
 
                 continue;
             }
 
-            const std::uint32_t frame = current - frames.in;
+            const std::uint32_t frame = current - frames.inFrame;
 
-            this->updateFrameNode_( layer, node, frame, current + 1 < frames.out, true );
+            this->updateFrameNode_( layer, node, frame, current + 1 < frames.outFrame, true );
 
-            node->localHide( layer.hideOnEnd == true && frames.out == current + 1 );
+            node->localHide( layer.hideOnEnd == true && frames.outFrame == current + 1 );
 
             Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
 
