@@ -31,6 +31,10 @@ namespace Tavik
         // A new reference to the handler's result, or null after a script error.
         ScriptObject * ask_( ScriptBindingInterface * _binding, const char * _format, va_list _args );
 
+        // The same with the binding looked up (written to _binding); null also without a binding
+        // or a callable.
+        ScriptObject * askArgs_( ScriptBindingInterface ** _binding, const char * _format, va_list _args );
+
     protected:
         ServiceProviderInterface * m_serviceProvider;
         std::int32_t m_event;

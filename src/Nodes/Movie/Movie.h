@@ -148,6 +148,11 @@ namespace Tavik
 
         Node * makeNode_( const MovieLayer & _layer, const tessel::const_string & _type );
 
+        // A node of _type given its resource of type R named _resourceName through the setter
+        // S offers; null, with nothing left behind, when any of them is missing.
+        template<class S, class R>
+        Node * makeSetNode_( const MovieLayer & _layer, const tessel::const_string & _type, const tessel::const_string & _resourceName, void (S:: * _set)( R * ) );
+
         Node * createMovieSlot_( const MovieLayer & _layer );
         Node * createMovieSceneEffect_( const MovieLayer & _layer );
         Node * createMovieText_( const MovieLayer & _layer );
@@ -195,10 +200,18 @@ namespace Tavik
         // A callback changed the movie's resource, or released it: the walk in progress stops.
         bool isGone_( const ResourceMovie * _resourceMovie ) const;
 
+        // _f( layer, entry ) for every layer with a node, in record order, the sub-movies only
+        // when _subMovies; the walk stops when a callback takes the resource away.
+        template<class F>
+        void foreachLayerNode_( bool _subMovies, F _f );
+
     protected:
         // Lookups (MovieLookups.cpp): the nested "Movie" layers, not the "SubMovie" ones.
         template<class F>
         bool anyNestedMovie_( F _f ) const;
+
+        // The first layer of the name and type in this movie's own records.
+        bool findOwnMovieNode_( const tessel::const_string & _name, const tessel::const_string & _type, Node ** _node, Movie ** _movie );
 
     protected:
         ResourceMovie * m_resourceMovie;

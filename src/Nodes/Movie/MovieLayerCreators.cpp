@@ -272,6 +272,37 @@ namespace Tavik
         return node;
     }
 
+    template<class S, class R>
+    Node * Movie::makeSetNode_( const MovieLayer & _layer, const tessel::const_string & _type, const tessel::const_string & _resourceName, void (S:: * _set)( R * ) )
+    {
+        R * resource = s_findResource<R>( m_serviceProvider, this, _layer, _resourceName );
+
+        if( resource == nullptr )
+        {
+            return nullptr;
+        }
+
+        Node * node = this->makeNode_( _layer, _type );
+
+        if( node == nullptr )
+        {
+            return nullptr;
+        }
+
+        S * setter = s_setterOf<S>( m_serviceProvider, this, _layer, node );
+
+        if( setter == nullptr )
+        {
+            node->destroy();
+
+            return nullptr;
+        }
+
+        (setter->*_set)( resource );
+
+        return node;
+    }
+
     bool Movie::createCamera3D_()
     {
         if( m_resourceMovie->hasCamera3D() == false )
@@ -535,97 +566,42 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        ResourceHIT * hit = s_findResource<ResourceHIT>( m_serviceProvider, this, _layer, _layer.source );
-
-        if( hit == nullptr )
-        {
-            return nullptr;
-        }
-
-        Node * node = this->makeNode_( _layer, consts->c_HotSpotImage );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerHitMaskSetter * setter = s_setterOf<MovieLayerHitMaskSetter>( m_serviceProvider, this, _layer, node );
-
-        if( setter == nullptr )
-        {
-            node->destroy();
-
-            return nullptr;
-        }
-
-        setter->setResourceHIT( hit );
-
-        return node;
+        return this->makeSetNode_( _layer, consts->c_HotSpotImage, _layer.source, &MovieLayerHitMaskSetter::setResourceHIT );
     }
 
     Node * Movie::createMovieSocketShape_( const MovieLayer & _layer )
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        ResourceShape * shape = s_findResource<ResourceShape>( m_serviceProvider, this, _layer, _layer.source );
-
-        if( shape == nullptr )
-        {
-            return nullptr;
-        }
-
-        Node * node = this->makeNode_( _layer, consts->c_HotSpotShape );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerShapeSetter * setter = s_setterOf<MovieLayerShapeSetter>( m_serviceProvider, this, _layer, node );
-
-        if( setter == nullptr )
-        {
-            node->destroy();
-
-            return nullptr;
-        }
-
-        setter->setResourceShape( shape );
-
-        return node;
+        return this->makeSetNode_( _layer, consts->c_HotSpotShape, _layer.source, &MovieLayerShapeSetter::setResourceShape );
     }
 
     Node * Movie::createAnimation_( const MovieLayer & _layer )
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        ResourceAnimation * animation = s_findResource<ResourceAnimation>( m_serviceProvider, this, _layer, _layer.source );
-
         bool blendAdd = false;
 
-        if( animation == nullptr || s_blendAdd( m_serviceProvider, this, _layer, blendAdd ) == false )
+        if( s_blendAdd( m_serviceProvider, this, _layer, blendAdd ) == false )
         {
             return nullptr;
         }
 
-        Node * node = this->makeNode_( _layer, consts->c_Animation );
+        Node * node = this->makeSetNode_( _layer, consts->c_Animation, _layer.source, &MovieLayerAnimationSetter::setAnimationResource );
 
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerAnimationSetter * setter = s_setterOf<MovieLayerAnimationSetter>( m_serviceProvider, this, _layer, node );
+        // An animation is a sprite whose image changes.
         Shape * shape = dynamic_cast<Shape *>(node);
 
-        if( setter == nullptr || shape == nullptr )
+        if( shape == nullptr )
         {
-            node->destroy();
+            if( node != nullptr )
+            {
+                node->destroy();
+            }
 
             return nullptr;
         }
 
-        setter->setAnimationResource( animation );
         s_setupAnimatable( node, _layer, true, _layer.playCount );
         shape->setBlendAdd( blendAdd );
 
@@ -748,31 +724,12 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        ResourceSound * sound = s_findResource<ResourceSound>( m_serviceProvider, this, _layer, _layer.source );
+        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.source, &MovieLayerSoundSetter::setResourceSound );
 
-        if( sound == nullptr )
+        if( node != nullptr )
         {
-            return nullptr;
+            s_setupAnimatable( node, _layer, true, _layer.playCount );
         }
-
-        Node * node = this->makeNode_( _layer, consts->c_SoundEmitter );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerSoundSetter * setter = s_setterOf<MovieLayerSoundSetter>( m_serviceProvider, this, _layer, node );
-
-        if( setter == nullptr )
-        {
-            node->destroy();
-
-            return nullptr;
-        }
-
-        setter->setResourceSound( sound );
-        s_setupAnimatable( node, _layer, true, _layer.playCount );
 
         return node;
     }
@@ -781,32 +738,13 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        // The sound is the layer's name, whatever its source says.
-        ResourceSound * sound = s_findResource<ResourceSound>( m_serviceProvider, this, _layer, _layer.name );
+        // The sound is the layer's name, whatever its source says, and it plays once.
+        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.name, &MovieLayerSoundSetter::setResourceSound );
 
-        if( sound == nullptr )
+        if( node != nullptr )
         {
-            return nullptr;
+            s_setupAnimatable( node, _layer, false, 1 );
         }
-
-        Node * node = this->makeNode_( _layer, consts->c_SoundEmitter );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerSoundSetter * setter = s_setterOf<MovieLayerSoundSetter>( m_serviceProvider, this, _layer, node );
-
-        if( setter == nullptr )
-        {
-            node->destroy();
-
-            return nullptr;
-        }
-
-        setter->setResourceSound( sound );
-        s_setupAnimatable( node, _layer, false, 1 );
 
         return node;
     }
@@ -822,31 +760,21 @@ namespace Tavik
             return nullptr;
         }
 
-        ResourceEmitterContainer * container = s_findResource<ResourceEmitterContainer>( m_serviceProvider, this, _layer, emitter->getContainerName() );
-
-        if( container == nullptr )
-        {
-            return nullptr;
-        }
-
-        Node * node = this->makeNode_( _layer, consts->c_ParticleEmitter );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerEmitterSetter * setter = s_setterOf<MovieLayerEmitterSetter>( m_serviceProvider, this, _layer, node );
+        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter, emitter->getContainerName(), &MovieLayerEmitterSetter::setResourceEmitterContainer );
         Animatable * animatable = dynamic_cast<Animatable *>(node);
 
-        if( setter == nullptr || animatable == nullptr )
+        if( animatable == nullptr )
         {
-            node->destroy();
+            if( node != nullptr )
+            {
+                node->destroy();
+            }
 
             return nullptr;
         }
 
-        setter->setResourceEmitterContainer( container );
+        MovieLayerEmitterSetter * setter = dynamic_cast<MovieLayerEmitterSetter *>(node);
+
         s_setupAnimatable( node, _layer, false, _layer.playCount );
         animatable->setLoop( true );
 
@@ -867,34 +795,22 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        ResourceParticle * particle = s_findResource<ResourceParticle>( m_serviceProvider, this, _layer, _layer.source );
-
-        if( particle == nullptr )
-        {
-            return nullptr;
-        }
-
-        Node * node = this->makeNode_( _layer, consts->c_ParticleEmitter2 );
-
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        MovieLayerParticleSetter * setter = s_setterOf<MovieLayerParticleSetter>( m_serviceProvider, this, _layer, node );
+        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter2, _layer.source, &MovieLayerParticleSetter::setResourceParticle );
         Animatable * animatable = dynamic_cast<Animatable *>(node);
 
-        if( setter == nullptr || animatable == nullptr )
+        if( animatable == nullptr )
         {
-            node->destroy();
+            if( node != nullptr )
+            {
+                node->destroy();
+            }
 
             return nullptr;
         }
 
-        setter->setResourceParticle( particle );
         s_setupAnimatable( node, _layer, false, _layer.playCount );
         animatable->setLoop( true );
-        setter->setEmitterTranslateWithParticle( true );
+        dynamic_cast<MovieLayerParticleSetter *>(node)->setEmitterTranslateWithParticle( true );
 
         return node;
     }

@@ -32,6 +32,24 @@ namespace Tavik
         return false;
     }
 
+    bool Movie::findOwnMovieNode_( const tessel::const_string & _name, const tessel::const_string & _type, Node ** _node, Movie ** _movie )
+    {
+        for( const MovieLayer & layer : m_resourceMovie->getLayers() )
+        {
+            if( layer.name != _name || layer.type != _type )
+            {
+                continue;
+            }
+
+            *_node = this->getLayerNode( layer.index );
+            *_movie = this;
+
+            return true;
+        }
+
+        return false;
+    }
+
     bool Movie::filterLayer( const tessel::const_string & _type, VisitorMovieNode * _visitor )
     {
         if( m_resourceMovie == nullptr )
@@ -77,16 +95,8 @@ namespace Tavik
             return false;
         }
 
-        for( const MovieLayer & layer : m_resourceMovie->getLayers() )
+        if( this->findOwnMovieNode_( _name, _type, _node, _movie ) == true )
         {
-            if( layer.name != _name || layer.type != _type )
-            {
-                continue;
-            }
-
-            *_node = this->getLayerNode( layer.index );
-            *_movie = this;
-
             return true;
         }
 
@@ -122,16 +132,8 @@ namespace Tavik
             return false;
         }
 
-        for( const MovieLayer & layer : m_resourceMovie->getLayers() )
+        if( this->findOwnMovieNode_( _name, _type, _node, _movie ) == true )
         {
-            if( layer.name != _name || layer.type != _type )
-            {
-                continue;
-            }
-
-            *_node = this->getLayerNode( layer.index );
-            *_movie = this;
-
             return true;
         }
 

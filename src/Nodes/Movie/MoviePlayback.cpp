@@ -35,6 +35,35 @@ namespace Tavik
         return m_resourceMovie != _resourceMovie || m_compiled == false;
     }
 
+    template<class F>
+    void Movie::foreachLayerNode_( bool _subMovies, F _f )
+    {
+        const ResourceMovie * resource = m_resourceMovie;
+
+        for( const MovieLayer & layer : resource->getLayers() )
+        {
+            if( this->isGone_( resource ) == true )
+            {
+                return;
+            }
+
+            if( _subMovies == false && layer.hasState( MOVIE_LAYER_SUB_MOVIE ) == true )
+            {
+                continue;
+            }
+
+            // A copy: a callback may rebuild the table.
+            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
+
+            if( entry.node == nullptr )
+            {
+                continue;
+            }
+
+            _f( layer, entry );
+        }
+    }
+
     std::uint32_t Movie::getLastFrame_() const
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
@@ -342,8 +371,6 @@ namespace Tavik
 
     void Movie::updateForward_( float _time, std::uint32_t _begin, std::uint32_t _end )
     {
-        const ResourceMovie * resource = m_resourceMovie;
-
         // Each frame goes to the event layers once per pass, however often a range holds it.
         std::uint32_t eventBegin = _begin;
 
@@ -354,47 +381,29 @@ namespace Tavik
             m_eventFrame = _end + 1 > m_eventFrame ? _end + 1 : m_eventFrame;
         }
 
-        for( const MovieLayer & layer : resource->getLayers() )
+        this->foreachLayerNode_( false, [this, _time, _begin, _end, eventBegin]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
-            if( this->isGone_( resource ) == true )
+            if( _layer.hasState( MOVIE_LAYER_NODE ) == true )
+            {
+                this->updateLayerForward_( _time, _begin, _end, _layer, _entry );
+
+                return;
+            }
+
+            if( _layer.hasState( MOVIE_LAYER_EVENT ) == false || (_begin <= _end && eventBegin > _end) )
             {
                 return;
             }
 
-            if( layer.hasState( MOVIE_LAYER_SUB_MOVIE ) == true )
-            {
-                continue;
-            }
-
-            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
-
-            if( entry.node == nullptr )
-            {
-                continue;
-            }
-
-            if( layer.hasState( MOVIE_LAYER_NODE ) == true )
-            {
-                this->updateLayerForward_( _time, _begin, _end, layer, entry );
-            }
-            else if( layer.hasState( MOVIE_LAYER_EVENT ) == true )
-            {
-                if( _begin <= _end && eventBegin > _end )
-                {
-                    continue;
-                }
-
-                static_cast<MovieNodeExtra *>(entry.node)->movieForwardUpdate( _time, eventBegin, _end, layer );
-            }
-        }
+            static_cast<MovieNodeExtra *>(_entry.node)->movieForwardUpdate( _time, eventBegin, _end, _layer );
+        } );
     }
 
     void Movie::updateLayerForward_( float _time, std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry )
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
-        const MovieNodeEntry & frames = _entry;
 
-        if( frames.outFrame < _begin || frames.inFrame > _end )
+        if( _entry.outFrame < _begin || _entry.inFrame > _end )
         {
             return;
         }
@@ -402,11 +411,11 @@ namespace Tavik
         Node * node = _entry.node;
         Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
 
-        if( frames.inFrame > _begin && frames.outFrame > _end )
+        if( _entry.inFrame > _begin && _entry.outFrame > _end )
         {
-            const std::uint32_t frame = _end - frames.inFrame;
+            const std::uint32_t frame = _end - _entry.inFrame;
 
-            this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.outFrame, true );
+            this->updateFrameNode_( _layer, node, frame, _end + 1 < _entry.outFrame, true );
 
             node->localHide( false );
 
@@ -433,10 +442,10 @@ namespace Tavik
             return;
         }
 
-        if( frames.outFrame <= _end )
+        if( _entry.outFrame <= _end )
         {
             // A layer that both starts and ends inside the range is never seen.
-            if( frames.inFrame > _begin || frames.outFrame <= _begin )
+            if( _entry.inFrame > _begin || _entry.outFrame <= _begin )
             {
                 return;
             }
@@ -450,7 +459,7 @@ namespace Tavik
 
             if( _layer.timeRemap == true )
             {
-                this->updateTimeRemap_( _layer, animatable, frames.outFrame - frames.inFrame );
+                this->updateTimeRemap_( _layer, animatable, _entry.outFrame - _entry.inFrame );
 
                 return;
             }
@@ -458,15 +467,15 @@ namespace Tavik
             if( animatable->isPlay() == true && _layer.hasState( MOVIE_LAYER_SOUND_ID ) == false )
             {
                 animatable->stop();
-                animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
+                animatable->setTiming( static_cast<float>(_entry.outFrame - _entry.inFrame) * frameDuration );
             }
 
             return;
         }
 
-        const std::uint32_t frame = _end - frames.inFrame;
+        const std::uint32_t frame = _end - _entry.inFrame;
 
-        this->updateFrameNode_( _layer, node, frame, _end + 1 < frames.outFrame, false );
+        this->updateFrameNode_( _layer, node, frame, _end + 1 < _entry.outFrame, false );
 
         if( animatable != nullptr && _layer.timeRemap == true )
         {
@@ -476,41 +485,22 @@ namespace Tavik
 
     void Movie::updateBackward_( float _time, std::uint32_t _begin, std::uint32_t _end )
     {
-        const ResourceMovie * resource = m_resourceMovie;
-        const float frameDuration = resource->getFrameDuration();
+        const float frameDuration = m_resourceMovie->getFrameDuration();
 
-        for( const MovieLayer & layer : resource->getLayers() )
+        this->foreachLayerNode_( false, [this, _time, _begin, _end, frameDuration]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
-            if( this->isGone_( resource ) == true )
+            if( _entry.outFrame < _end || _entry.inFrame > _begin )
             {
                 return;
             }
 
-            if( layer.hasState( MOVIE_LAYER_SUB_MOVIE ) == true )
+            Node * node = _entry.node;
+            Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
+
+            // Entering the layer from behind.
+            if( _entry.outFrame <= _begin && _entry.inFrame < _end )
             {
-                continue;
-            }
-
-            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
-
-            if( entry.node == nullptr )
-            {
-                continue;
-            }
-
-            const MovieNodeEntry & frames = entry;
-
-            if( frames.outFrame < _end || frames.inFrame > _begin )
-            {
-                continue;
-            }
-
-            Node * node = entry.node;
-            Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
-
-            if( frames.outFrame <= _begin && frames.inFrame < _end )
-            {
-                this->updateFrameNode_( layer, node, _end - frames.inFrame, false, true );
+                this->updateFrameNode_( _layer, node, _end - _entry.inFrame, false, true );
 
                 node->localHide( false );
 
@@ -521,108 +511,90 @@ namespace Tavik
                         animatable->stop();
                     }
 
-                    animatable->setTiming( static_cast<float>(_end - frames.inFrame) * frameDuration );
+                    animatable->setTiming( static_cast<float>(_end - _entry.inFrame) * frameDuration );
                     animatable->play( _time );
                 }
 
-                continue;
+                return;
             }
 
-            if( frames.inFrame >= _end && frames.outFrame >= _begin && frames.inFrame < _begin )
+            // Leaving it before its start.
+            if( _entry.inFrame >= _end && _entry.outFrame >= _begin && _entry.inFrame < _begin )
             {
                 node->localHide( true );
 
                 if( animatable != nullptr && animatable->isPlay() == true )
                 {
                     animatable->stop();
-                    animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
+                    animatable->setTiming( static_cast<float>(_entry.outFrame - _entry.inFrame) * frameDuration );
                 }
 
-                continue;
+                return;
             }
 
-            if( frames.outFrame > _begin && frames.inFrame < _end )
+            if( _entry.outFrame > _begin && _entry.inFrame < _end )
             {
-                this->updateFrameNode_( layer, node, _end - frames.inFrame, false, false );
+                this->updateFrameNode_( _layer, node, _end - _entry.inFrame, false, false );
             }
-        }
+        } );
     }
 
     void Movie::updateStartFrame_( float _time )
     {
-        const ResourceMovie * resource = m_resourceMovie;
-        const float frameDuration = resource->getFrameDuration();
+        const float frameDuration = m_resourceMovie->getFrameDuration();
         const std::uint32_t current = m_currentFrame;
 
-        for( const MovieLayer & layer : resource->getLayers() )
+        this->foreachLayerNode_( false, [this, _time, frameDuration, current]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
-            if( this->isGone_( resource ) == true )
+            if( _entry.inFrame > current || _entry.outFrame < current )
             {
                 return;
             }
 
-            if( layer.hasState( MOVIE_LAYER_SUB_MOVIE ) == true )
-            {
-                continue;
-            }
+            Node * node = _entry.node;
+            Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
 
-            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
-
-            if( entry.node == nullptr )
-            {
-                continue;
-            }
-
-            const MovieNodeEntry & frames = entry;
-
-            if( frames.inFrame > current || frames.outFrame < current )
-            {
-                continue;
-            }
-
-            Node * node = entry.node;
-            Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
-
-            if( frames.outFrame == current )
+            if( _entry.outFrame == current )
             {
                 node->localHide( true );
 
                 if( animatable == nullptr )
                 {
-                    continue;
+                    return;
                 }
 
-                if( layer.timeRemap == true )
+                if( _layer.timeRemap == true )
                 {
-                    this->updateTimeRemap_( layer, animatable, frames.outFrame - frames.inFrame );
+                    this->updateTimeRemap_( _layer, animatable, _entry.outFrame - _entry.inFrame );
                 }
                 else if( animatable->isPlay() == true )
                 {
                     animatable->stop();
-                    animatable->setTiming( static_cast<float>(frames.outFrame - frames.inFrame) * frameDuration );
+                    animatable->setTiming( static_cast<float>(_entry.outFrame - _entry.inFrame) * frameDuration );
                 }
 
-                continue;
+                return;
             }
 
-            const std::uint32_t frame = current - frames.inFrame;
+            const std::uint32_t frame = current - _entry.inFrame;
 
-            this->updateFrameNode_( layer, node, frame, current + 1 < frames.outFrame, true );
+            this->updateFrameNode_( _layer, node, frame, current + 1 < _entry.outFrame, true );
 
             node->localHide( false );
 
             if( animatable == nullptr )
             {
-                continue;
+                return;
             }
 
-            if( layer.timeRemap == true )
+            if( _layer.timeRemap == true )
             {
-                this->updateTimeRemap_( layer, animatable, frame );
+                this->updateTimeRemap_( _layer, animatable, frame );
 
-                continue;
+                return;
             }
 
+            // A looping animation goes on; any other starts again at the layer's frame.
             if( animatable->isPlay() == true && animatable->getLoop() == false )
             {
                 animatable->stop();
@@ -634,62 +606,47 @@ namespace Tavik
             {
                 animatable->play( _time );
             }
-        }
+        } );
     }
 
     void Movie::updateTiming_()
     {
-        const ResourceMovie * resource = m_resourceMovie;
-        const float frameDuration = resource->getFrameDuration();
+        const float frameDuration = m_resourceMovie->getFrameDuration();
         const std::uint32_t current = m_currentFrame;
 
-        for( const MovieLayer & layer : resource->getLayers() )
+        this->foreachLayerNode_( true, [this, frameDuration, current]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
-            if( this->isGone_( resource ) == true )
+            Node * node = _entry.node;
+
+            if( _entry.inFrame > current || _entry.outFrame <= current )
+            {
+                node->localHide( true );
+
+                return;
+            }
+
+            const std::uint32_t frame = current - _entry.inFrame;
+
+            this->updateFrameNode_( _layer, node, frame, current + 1 < _entry.outFrame, true );
+
+            node->localHide( _layer.hideOnEnd == true && _entry.outFrame == current + 1 );
+
+            Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
+
+            if( animatable == nullptr )
             {
                 return;
             }
 
-            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
-
-            if( entry.node == nullptr )
+            if( _layer.timeRemap == true )
             {
-                continue;
-            }
-
-            Node * node = entry.node;
-
-            const MovieNodeEntry & frames = entry;
-
-            if( frames.inFrame > current || frames.outFrame <= current )
-            {
-                node->localHide( true );
-
-                continue;
-            }
-
-            const std::uint32_t frame = current - frames.inFrame;
-
-            this->updateFrameNode_( layer, node, frame, current + 1 < frames.outFrame, true );
-
-            node->localHide( layer.hideOnEnd == true && frames.outFrame == current + 1 );
-
-            Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
-
-            if( animatable == nullptr )
-            {
-                continue;
-            }
-
-            if( layer.timeRemap == true )
-            {
-                this->updateTimeRemap_( layer, animatable, frame );
+                this->updateTimeRemap_( _layer, animatable, frame );
             }
             else
             {
                 animatable->setTiming( static_cast<float>(frame) * frameDuration + m_frameTime );
             }
-        }
+        } );
     }
 
     void Movie::stopAnimation_()
@@ -703,34 +660,20 @@ namespace Tavik
             return;
         }
 
-        const ResourceMovie * resource = m_resourceMovie;
-
-        for( const MovieLayer & layer : resource->getLayers() )
+        this->foreachLayerNode_( true, []( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
-            if( this->isGone_( resource ) == true )
+            if( _layer.hideOnEnd == true )
             {
-                return;
+                _entry.node->localHide( true );
             }
 
-            const MovieNodeEntry entry = this->getLayerEntry_( layer.index );
+            Animatable * animatable = _layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? _entry.animatable : nullptr;
 
-            if( entry.node == nullptr )
-            {
-                continue;
-            }
-
-            if( layer.hideOnEnd == true )
-            {
-                entry.node->localHide( true );
-            }
-
-            Animatable * animatable = layer.hasState( MOVIE_LAYER_ANIMATABLE ) == true ? entry.animatable : nullptr;
-
-            if( animatable != nullptr && layer.timeRemap == false && animatable->isPlay() == true )
+            if( animatable != nullptr && _layer.timeRemap == false && animatable->isPlay() == true )
             {
                 animatable->stop();
             }
-        }
+        } );
     }
 
     void Movie::raiseMovieEnd_( std::uint32_t _playId, bool _isEnd )
