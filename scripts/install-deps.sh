@@ -10,6 +10,7 @@ packages=(
   libopenal-dev libsdl2-dev libgl-dev libgl1-mesa-dri libpython3.11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev pybind11-dev
   zip python3
+  libfreetype-dev fonts-dejavu-core
   clang libclang-rt-14-dev llvm
 )
 

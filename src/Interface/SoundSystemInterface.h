@@ -7,7 +7,8 @@
 
 namespace Tavik
 {
-    // Turns decoded sounds into audible sources. The sound service is its only user.
+    // Turns decoded sounds into audible sources, for the sound service, and for sound resources
+    // that make a buffer from the decoder their validation prepared.
     class SoundSystemInterface
         : public ServiceInterface
     {

@@ -23,6 +23,35 @@ namespace VellumWriter
             return describeElement( _element );
         }
 
+        bool s_isBlank( const std::string & _text )
+        {
+            return std::all_of( _text.begin(), _text.end(), []( char _c ) { return _c == ' ' || _c == '\t' || _c == '\n' || _c == '\r'; } );
+        }
+
+        // A ".." step anywhere in a path, with either separator.
+        bool s_climbsUp( const std::string & _path )
+        {
+            std::size_t begin = 0;
+
+            for( ;; )
+            {
+                std::size_t end = _path.find_first_of( "/\\", begin );
+                std::size_t length = (end == std::string::npos ? _path.size() : end) - begin;
+
+                if( length == 2 && _path.compare( begin, 2, ".." ) == 0 )
+                {
+                    return true;
+                }
+
+                if( end == std::string::npos )
+                {
+                    return false;
+                }
+
+                begin = end + 1;
+            }
+        }
+
         bool s_encodeFloats( const std::string & _text, std::size_t _count, std::string & _out )
         {
             std::vector<float> values;
@@ -157,9 +186,10 @@ namespace VellumWriter
         class RecordEncoder
         {
         public:
-            explicit RecordEncoder( PayloadWriter & _writer, std::string & _error )
+            RecordEncoder( PayloadWriter & _writer, std::string & _error, std::vector<std::string> & _warnings )
                 : m_writer( _writer )
                 , m_error( _error )
+                , m_warnings( _warnings )
             {
             }
 
@@ -171,9 +201,15 @@ namespace VellumWriter
                     return false;
                 }
 
+                if( s_isBlank( _element.text ) == false )
+                {
+                    m_warnings.push_back( s_at( _element ) + " holds text, which is not written: values go in attributes" );
+                }
+
                 // Children of one include make one group, whatever their place among the others.
                 std::vector<std::vector<const XmlElement *>> groups( _record->includeCount );
                 std::vector<std::pair<const SchemaRecord *, const XmlElement *>> kinds;
+                std::vector<std::string> names;
 
                 for( const std::unique_ptr<XmlElement> & child : _element.children )
                 {
@@ -190,6 +226,11 @@ namespace VellumWriter
 
                     if( kind != nullptr )
                     {
+                        if( this->checkKind_( _record, *child, names ) == false )
+                        {
+                            return false;
+                        }
+
                         kinds.emplace_back( kind, child.get() );
 
                         continue;
@@ -256,6 +297,41 @@ namespace VellumWriter
             }
 
         protected:
+            // The engine creates the resource class that Type names and reads the record as that
+            // class's kind: a Type naming another kind would be read through the wrong layout.
+            bool checkKind_( const SchemaRecord * _record, const XmlElement & _kind, std::vector<std::string> & _names )
+            {
+                const std::string * name = _kind.attribute( "Name" );
+                const std::string * type = _kind.attribute( "Type" );
+
+                if( type != nullptr && *type != _kind.name && findKind( _record, type->c_str() ) != nullptr )
+                {
+                    m_error = s_at( _kind ) + " has Type '" + *type + "', another kind: give a " + _kind.name + " the Type " + _kind.name;
+
+                    return false;
+                }
+
+                if( name == nullptr )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " has no Name: the engine finds resources by name" );
+                }
+                else if( std::find( _names.begin(), _names.end(), *name ) != _names.end() )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " Name '" + *name + "' is used before in this block: the engine finds the first only" );
+                }
+                else
+                {
+                    _names.push_back( *name );
+                }
+
+                if( type == nullptr )
+                {
+                    m_warnings.push_back( s_at( _kind ) + " has no Type: the engine cannot create it" );
+                }
+
+                return true;
+            }
+
             std::size_t includeIndex_( const SchemaRecord * _record, const SchemaRecord * _include ) const
             {
                 for( std::size_t index = 0; index != _record->includeCount; ++index )
@@ -282,6 +358,11 @@ namespace VellumWriter
                         m_error = s_at( _element ) + " has no attribute '" + attribute.first + "'";
 
                         return false;
+                    }
+
+                    if( std::strstr( schema->name, "Path" ) != nullptr && s_climbsUp( attribute.second ) == true )
+                    {
+                        m_warnings.push_back( s_at( _element ) + " attribute '" + attribute.first + "': '" + attribute.second + "' has a '..' step: paths are looked up inside the pak" );
                     }
 
                     attributes.emplace_back( schema, &attribute.second );
@@ -312,6 +393,7 @@ namespace VellumWriter
         protected:
             PayloadWriter & m_writer;
             std::string & m_error;
+            std::vector<std::string> & m_warnings;
         };
     }
 
@@ -325,6 +407,7 @@ namespace VellumWriter
     bool DescriptionCompiler::compile_( const std::string & _xml, std::string & _payload, bool & _framePack )
     {
         m_error.clear();
+        m_warnings.clear();
 
         std::unique_ptr<XmlElement> rootElement;
 
@@ -352,7 +435,7 @@ namespace VellumWriter
         PayloadWriter writer;
         std::string record;
 
-        RecordEncoder encoder( writer, m_error );
+        RecordEncoder encoder( writer, m_error, m_warnings );
 
         if( encoder.encode( root, *rootElement, record ) == false )
         {

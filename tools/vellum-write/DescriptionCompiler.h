@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace VellumWriter
 {
@@ -35,10 +36,19 @@ namespace VellumWriter
             return m_error;
         }
 
+        // What a description that compiled may still have wrong, each naming its line: a resource
+        // without Name or Type, a name used twice in one block, a path with a '..' step, text
+        // inside an element.
+        const std::vector<std::string> & getWarnings() const
+        {
+            return m_warnings;
+        }
+
     protected:
         bool compile_( const std::string & _xml, std::string & _payload, bool & _framePack );
 
     protected:
         std::string m_error;
+        std::vector<std::string> m_warnings;
     };
 }

@@ -92,4 +92,59 @@ namespace VellumWriter
 
         return "?";
     }
+
+    namespace
+    {
+        void s_describeRecord( const SchemaRecord * _record, const std::string & _pad, std::string & _out )
+        {
+            for( std::size_t index = 0; index != _record->attributeCount; ++index )
+            {
+                const SchemaAttribute & attribute = _record->attributes[index];
+
+                _out += _pad + attribute.name + "  " + valueTypeName( attribute.type ) + (attribute.optional == true ? ", optional" : "") + "\n";
+            }
+
+            for( std::size_t index = 0; index != _record->includeCount; ++index )
+            {
+                _out += _pad + "<" + _record->includes[index]->name + ">\n";
+                s_describeRecord( _record->includes[index], _pad + "  ", _out );
+            }
+
+            const SchemaRecord * family = _record->generator;
+
+            if( family == nullptr )
+            {
+                return;
+            }
+
+            _out += _pad + "resources, each of these kinds with";
+            for( std::size_t index = 0; index != family->attributeCount; ++index )
+            {
+                _out += std::string( index == 0 ? " " : " and " ) + family->attributes[index].name;
+            }
+            _out += ":\n";
+
+            for( std::size_t index = 0; index != family->kindCount; ++index )
+            {
+                _out += _pad + "<" + family->kinds[index]->name + ">\n";
+                s_describeRecord( family->kinds[index], _pad + "  ", _out );
+            }
+        }
+    }
+
+    std::string describeSchema()
+    {
+        std::string out;
+
+        std::size_t count = 0;
+        const SchemaRecord * const * roots = schemaRoots( count );
+
+        for( std::size_t index = 0; index != count; ++index )
+        {
+            out += std::string( "<" ) + roots[index]->name + ">\n";
+            s_describeRecord( roots[index], "  ", out );
+        }
+
+        return out;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace VellumWriter
 {
@@ -66,4 +67,8 @@ namespace VellumWriter
     const SchemaRecord * findKind( const SchemaRecord * _record, const char * _name );
 
     const char * valueTypeName( EValueType _type );
+
+    // Every root with its records and their attributes, one per line, indented by nesting: what
+    // a description may hold.
+    std::string describeSchema();
 }

@@ -46,6 +46,18 @@ namespace VellumWriter
             document->open.push_back( raw );
         }
 
+        void XMLCALL s_characterData( void * _user, const XML_Char * _text, int _length )
+        {
+            Document * document = static_cast<Document *>(_user);
+
+            if( document->open.empty() == true )
+            {
+                return;
+            }
+
+            document->open.back()->text.append( _text, static_cast<std::size_t>(_length) );
+        }
+
         void XMLCALL s_endElement( void * _user, const XML_Char * )
         {
             Document * document = static_cast<Document *>(_user);
@@ -89,6 +101,7 @@ namespace VellumWriter
 
         XML_SetUserData( parser, &document );
         XML_SetElementHandler( parser, &s_startElement, &s_endElement );
+        XML_SetCharacterDataHandler( parser, &s_characterData );
 
         if( _xml.size() > static_cast<std::size_t>(INT_MAX) || XML_Parse( parser, _xml.data(), static_cast<int>(_xml.size()), 1 ) == XML_STATUS_ERROR )
         {

@@ -16,6 +16,8 @@ namespace VellumWriter
         std::vector<std::pair<std::string, std::string>> attributes;
         std::vector<std::unique_ptr<XmlElement>> children;
         unsigned long line = 0;
+        // Text between the tags, which no record holds.
+        std::string text;
 
         // The attribute's text, or null when the element does not carry it.
         const std::string * attribute( const char * _name ) const;

@@ -6,8 +6,10 @@
 //
 // --payload writes the payload alone (string table and records, or the frame pack's lists, before
 // compression), for looking at the bytes. Nothing is written when the description has an error.
+// --help lists every record the schema knows, with its attributes.
 
 #include "DescriptionCompiler.h"
+#include "VellumSchema.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,13 +18,33 @@
 #include <sstream>
 #include <string>
 
+namespace
+{
+    const char * const s_usage = "usage: vellum-write [--payload] description.xml out.bin\n       vellum-write --help\n";
+}
+
 int main( int _argc, char ** _argv )
 {
+    if( _argc == 2 && (std::string( _argv[1] ) == "--help" || std::string( _argv[1] ) == "-h") )
+    {
+        std::cout << s_usage
+            << "\nCompiles a description into a binary metadata file. The document element is a root;\n"
+            << "attributes are written as name=\"value\", records as child elements. Every record the\n"
+            << "schema knows, with its attributes (name, type, and whether it may be left out):\n\n"
+            << VellumWriter::describeSchema()
+            << "\nImage sizes (Size, MaxSize) must match the image file. Sounds and videos that are streamed\n"
+            << "must be stored, not deflated, in a zip pak.\n"
+            << "\nA movie's key frames, in a document whose element is FramePack (Layer, Key, TimeRemap,\n"
+            << "Shape, Polygon), compile into the movie's frame pack file: see the guide, section Movies.\n";
+
+        return 0;
+    }
+
     bool payloadOnly = _argc == 4 && std::string( _argv[1] ) == "--payload";
 
     if( _argc != 3 && payloadOnly == false )
     {
-        std::cerr << "usage: vellum-write [--payload] description.xml out.bin\n";
+        std::cerr << s_usage;
 
         return 2;
     }
@@ -51,6 +73,11 @@ int main( int _argc, char ** _argv )
         std::cerr << "vellum-write: " << inputPath << ": " << compiler.getError() << "\n";
 
         return 1;
+    }
+
+    for( const std::string & warning : compiler.getWarnings() )
+    {
+        std::cerr << "vellum-write: " << inputPath << ": warning: " << warning << "\n";
     }
 
     // Written beside the target and moved over it, so a failed write leaves no half file.

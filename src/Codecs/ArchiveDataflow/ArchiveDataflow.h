@@ -23,6 +23,12 @@ namespace Tavik
         : public DataflowInterface
     {
     public:
+        // The most memory one pack may ask for, far above any real pack: records of a fixed size
+        // are made from counts in the file, so a small file could ask for hundreds of times its
+        // own size.
+        static const std::uint64_t maxPackMemory = 64ull * 1024 * 1024;
+
+    public:
         ArchiveDataflow()
             : m_serviceProvider( nullptr )
             , m_pool( new FactorableUnique<FactoryPool<T, 32>>() )
@@ -56,6 +62,25 @@ namespace Tavik
         DataInterfacePtr create() override
         {
             return DataInterfacePtr( static_cast<T *>(m_pool->createObject()) );
+        }
+
+    protected:
+        // False, after a log line naming _method, when a pack would take _bytes of memory, more
+        // than a pack may.
+        bool checkPackMemory_( const char * _method, std::uint64_t _bytes ) const
+        {
+            if( _bytes <= maxPackMemory )
+            {
+                return true;
+            }
+
+            LOGGER_ERROR( m_serviceProvider )("%s: pack asks for %llu bytes of memory, more than the %llu a pack may use"
+                , _method
+                , static_cast<unsigned long long>(_bytes)
+                , static_cast<unsigned long long>(maxPackMemory)
+                );
+
+            return false;
         }
 
     protected:

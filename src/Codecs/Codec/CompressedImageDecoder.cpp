@@ -43,6 +43,27 @@ namespace Tavik
         return _bufferSize;
     }
 
+    bool CompressedImageDecoder::holdsLevels_( std::uint32_t _mipmaps, std::uint64_t _dataStart ) const
+    {
+        std::uint32_t side = m_dataInfo.width > m_dataInfo.height ? m_dataInfo.width : m_dataInfo.height;
+
+        std::uint32_t chain = 0;
+        for( ; side != 0; side >>= 1 )
+        {
+            ++chain;
+        }
+
+        if( _mipmaps == 0 || _mipmaps > chain )
+        {
+            return false;
+        }
+
+        const std::uint64_t need = Helper::getCompressedMipmapsSize( m_dataInfo.format, m_dataInfo.width, m_dataInfo.height, _mipmaps );
+        const std::uint64_t size = m_stream->size();
+
+        return need != 0 && size >= _dataStart && size - _dataStart >= need;
+    }
+
     bool CompressedImageDecoder::checkData_( const char * _method, std::uint64_t _dataStart )
     {
         const std::uint32_t width = m_dataInfo.width;

@@ -24,6 +24,10 @@ namespace Tavik
         // _method when it does not.
         bool checkData_( const char * _method, std::uint64_t _dataStart );
 
+        // Whether an image of the data info's size and format has _mipmaps levels (no more than
+        // halving down to 1 x 1 gives) and the file holds them all from _dataStart on.
+        bool holdsLevels_( std::uint32_t _mipmaps, std::uint64_t _dataStart ) const;
+
     protected:
         virtual const char * getDecoderName_() const = 0;
     };

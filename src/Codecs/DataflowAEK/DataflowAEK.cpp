@@ -37,7 +37,7 @@ namespace Tavik
 
         // One component: a single value into the frame field (marker 1), or one per frame.
         template<class T>
-        void s_readComponent( tessel::memory_reader & _reader, MovieLayerFrames & _layer, std::uint32_t _bit, T & _single, T *& _values )
+        void s_readComponent( tessel::memory_reader & _reader, MovieLayerFrames & _layer, std::uint32_t _bit, T & _single, T *& _values, std::uint64_t & _memory )
         {
             if( s_read<std::uint8_t>( _reader ) == 1 )
             {
@@ -49,6 +49,7 @@ namespace Tavik
 
             s_checkCount( _reader, _layer.count, sizeof( T ) );
 
+            _memory += static_cast<std::uint64_t>(_layer.count) * sizeof( T );
             _values = new T[_layer.count];
             _reader.readPODs( _values, _layer.count );
         }
@@ -82,8 +83,18 @@ namespace Tavik
     {
         tessel::memory_reader reader( _payload, _size );
 
+        // What the pack's lists take so far. Shapes, polygons and layers are records of a fixed
+        // size made from counts in the file, up to a hundred times the bytes they take there.
+        std::uint64_t memory = 0;
+
         const std::uint32_t layerCount = s_read<std::uint32_t>( reader );
         s_checkCount( reader, layerCount, s_layerRecordMin );
+
+        memory += static_cast<std::uint64_t>(layerCount) * sizeof( MovieLayerFrames );
+        if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+        {
+            return false;
+        }
 
         MovieFramePack::TVectorLayers & layers = _pack->mutableLayers();
         layers.resize( layerCount );
@@ -123,18 +134,30 @@ namespace Tavik
 
             MovieLayerFrame & single = layer.frame;
 
-            s_readComponent( reader, layer, MOVIE_SINGLE_ANCHOR_POINT, single.anchorPoint, layer.anchorPoints );
-            s_readComponent( reader, layer, MOVIE_SINGLE_POSITION, single.position, layer.positions );
-            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_X, single.rotation.x, layer.rotationsX );
-            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_Y, single.rotation.y, layer.rotationsY );
-            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_Z, single.rotation.z, layer.rotationsZ );
-            s_readComponent( reader, layer, MOVIE_SINGLE_SCALE, single.scale, layer.scales );
-            s_readComponent( reader, layer, MOVIE_SINGLE_OPACITY, single.opacity, layer.opacities );
-            s_readComponent( reader, layer, MOVIE_SINGLE_VOLUME, single.volume, layer.volumes );
+            // Each list is no longer than its bytes in the payload: checked once a layer is read.
+            s_readComponent( reader, layer, MOVIE_SINGLE_ANCHOR_POINT, single.anchorPoint, layer.anchorPoints, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_POSITION, single.position, layer.positions, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_X, single.rotation.x, layer.rotationsX, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_Y, single.rotation.y, layer.rotationsY, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_ROTATION_Z, single.rotation.z, layer.rotationsZ, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_SCALE, single.scale, layer.scales, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_OPACITY, single.opacity, layer.opacities, memory );
+            s_readComponent( reader, layer, MOVIE_SINGLE_VOLUME, single.volume, layer.volumes, memory );
+
+            if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+            {
+                return false;
+            }
         }
 
         const std::uint32_t timeRemapCount = s_read<std::uint32_t>( reader );
         s_checkCount( reader, timeRemapCount, s_timeRemapRecordMin );
+
+        memory += static_cast<std::uint64_t>(timeRemapCount) * sizeof( MovieLayerTimeRemap );
+        if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+        {
+            return false;
+        }
 
         MovieFramePack::TVectorTimeRemaps & timeRemaps = _pack->mutableTimeRemaps();
         timeRemaps.resize( timeRemapCount );
@@ -146,12 +169,24 @@ namespace Tavik
             const std::uint32_t valueCount = s_read<std::uint32_t>( reader );
             s_checkCount( reader, valueCount, sizeof( float ) );
 
+            memory += static_cast<std::uint64_t>(valueCount) * sizeof( float );
+            if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+            {
+                return false;
+            }
+
             timeRemap.values.resize( valueCount );
             reader.readPODs( timeRemap.values.data(), valueCount );
         }
 
         const std::uint32_t shapeCount = s_read<std::uint32_t>( reader );
         s_checkCount( reader, shapeCount, s_shapeRecordMin );
+
+        memory += static_cast<std::uint64_t>(shapeCount) * sizeof( MovieLayerShapes );
+        if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+        {
+            return false;
+        }
 
         MovieFramePack::TVectorShapes & shapes = _pack->mutableShapes();
         shapes.resize( shapeCount );
@@ -162,6 +197,12 @@ namespace Tavik
 
             const std::uint32_t frameCount = s_read<std::uint32_t>( reader );
             s_checkCount( reader, frameCount, s_frameShapeMin );
+
+            memory += static_cast<std::uint64_t>(frameCount) * sizeof( MovieFrameShape );
+            if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+            {
+                return false;
+            }
 
             layerShapes.shapes.resize( frameCount );
 
@@ -229,6 +270,12 @@ namespace Tavik
 
         const std::uint32_t polygonCount = s_read<std::uint32_t>( reader );
         s_checkCount( reader, polygonCount, s_polygonRecordMin );
+
+        memory += static_cast<std::uint64_t>(polygonCount) * sizeof( MovieLayerPolygon );
+        if( this->checkPackMemory_( "DataflowAEK::load", memory ) == false )
+        {
+            return false;
+        }
 
         MovieFramePack::TVectorPolygons & polygons = _pack->mutablePolygons();
         polygons.resize( polygonCount );

@@ -94,6 +94,12 @@ namespace Tavik
             return false;
         }
 
+        // Every frame takes a record of the largest size in memory, whatever its counts.
+        if( this->checkPackMemory_( "DataflowMDL::load", static_cast<std::uint64_t>(frameCount) * sizeof( Model3DFrame ) ) == false )
+        {
+            return false;
+        }
+
         _pack->setCounts( frameCount, vertexCount, indexCount );
         _pack->setFrameDelay( frameDelay );
         _pack->setCamera( cameraFOV, cameraWidth / cameraHeight, cameraRightSign );

@@ -55,6 +55,17 @@ namespace Tavik
             return false;
         }
 
+        // An image without pixels has no level to decode.
+        if( width == 0 || height == 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("ImageDecoderACF::_prepareData invalid size %u x %u"
+                , width
+                , height
+                );
+
+            return false;
+        }
+
         m_dataInfo.width = width;
         m_dataInfo.height = height;
         m_dataInfo.mipmaps = mipCount;
@@ -170,7 +181,10 @@ namespace Tavik
         const std::uint8_t * source = static_cast<const std::uint8_t *>(memory);
         std::uint8_t * destination = static_cast<std::uint8_t *>(_buffer);
 
-        for( std::uint32_t r = 0; r != height; ++r )
+        // A level past the end of the chain may have no columns, and an empty block no memory.
+        const std::uint32_t rows = width != 0 ? height : 0;
+
+        for( std::uint32_t r = 0; r != rows; ++r )
         {
             std::memcpy( destination + r * pitch, source + r * rowSize, width );
         }

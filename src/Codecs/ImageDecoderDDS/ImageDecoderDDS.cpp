@@ -79,9 +79,6 @@ namespace Tavik
             return false;
         }
 
-        const std::uint32_t flags = s_u32( header, DDS_OFFSET_FLAGS );
-        m_dataInfo.mipmaps = (flags & DDSD_MIPMAPCOUNT) != 0 ? s_u32( header, DDS_OFFSET_MIPMAPCOUNT ) + 1 : 1;
-
         if( (s_u32( header, DDS_OFFSET_PF_FLAGS ) & DDPF_FOURCC) == 0 )
         {
             LOGGER_ERROR( m_serviceProvider )("ImageDecoderDDS::initialize dds file no compress"
@@ -106,6 +103,24 @@ namespace Tavik
             return false;
         }
 
-        return this->checkData_( "initialize", m_stream->tell() );
+        // Writers count the top level among the mip levels. Files that count only the levels
+        // below it are read so where they really hold that one level more.
+        const std::uint64_t dataStart = m_stream->tell();
+
+        m_dataInfo.mipmaps = 1;
+
+        if( (s_u32( header, DDS_OFFSET_FLAGS ) & DDSD_MIPMAPCOUNT) != 0 )
+        {
+            const std::uint32_t count = s_u32( header, DDS_OFFSET_MIPMAPCOUNT );
+
+            m_dataInfo.mipmaps = count != 0 ? count : 1;
+
+            if( count != 0xFFFFFFFFu && this->holdsLevels_( count + 1, dataStart ) == true )
+            {
+                m_dataInfo.mipmaps = count + 1;
+            }
+        }
+
+        return this->checkData_( "initialize", dataStart );
     }
 }

@@ -68,7 +68,6 @@ bool ImageDecoderPVRTC::_prepareData()
     m_dataInfo.depth = 1;
     m_dataInfo.width = m_header.width;
     m_dataInfo.height = m_header.height;
-    m_dataInfo.mipmaps = (m_header.flags & PVR_FLAG_MIPMAPS) != 0 ? m_header.mipMapCount + 1 : 1;
 
     if( m_header.numFaces != 1 || m_header.numSurfaces != 1 )
     {
@@ -76,6 +75,18 @@ bool ImageDecoderPVRTC::_prepareData()
     }
 
     const std::uint64_t dataStart = static_cast<std::uint64_t>(PVR_HEADER_SIZE) + m_header.metaDataSize;
+
+    // The count is every level, the top one too, flag or not, as writers make it. Files with the
+    // mipmap flag that count only the levels below the top are read so where they really hold
+    // that one level more.
+    const std::uint32_t count = m_header.mipMapCount;
+
+    m_dataInfo.mipmaps = count != 0 ? count : 1;
+
+    if( (m_header.flags & PVR_FLAG_MIPMAPS) != 0 && count != 0xFFFFFFFFu && this->holdsLevels_( count + 1, dataStart ) == true )
+    {
+        m_dataInfo.mipmaps = count + 1;
+    }
 
     if( this->checkData_( "initialize", dataStart ) == false )
     {

@@ -4,6 +4,7 @@
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Stringize/StringizeHelper.h"
 
 namespace Tavik
 {
@@ -19,9 +20,13 @@ namespace Tavik
     void ThreadTaskPrefetch::initialize( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _fileGroup, const tessel::const_string & _filePath, const tessel::const_string & _type )
     {
         m_serviceProvider = _serviceProvider;
-        m_fileGroup = _fileGroup;
-        m_filePath = _filePath;
-        m_type = _type;
+
+        // The worker reads these names while the main thread compares the prefetcher's keys, and
+        // a comparison that finds two holders of one text merges them, re-pointing and freeing
+        // the text of one. So the task's names are holders of their own, shared with no key.
+        m_fileGroup = Helper::stringizeString( _serviceProvider, _fileGroup.c_str(), _fileGroup.size() );
+        m_filePath = Helper::stringizeString( _serviceProvider, _filePath.c_str(), _filePath.size() );
+        m_type = Helper::stringizeString( _serviceProvider, _type.c_str(), _type.size() );
     }
 
     bool ThreadTaskPrefetch::makeStream_( const char * _groupMessage, const char * _streamMessage )

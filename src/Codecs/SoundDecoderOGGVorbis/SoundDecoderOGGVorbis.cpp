@@ -197,18 +197,21 @@ namespace Tavik
 
             if( result == OV_HOLE )
             {
+                // A gap in the data (a lost or damaged page): the sound goes on behind it.
                 // Logged as an error, not as critical: critical messages may open a message
                 // box, and this runs on the streaming thread.
                 LOGGER_ERROR( m_serviceProvider )("SoundDecoderOGGVorbis::decode ov_read return OV_HOLE");
 
-                return 0;
+                continue;
             }
 
             if( result < 0 )
             {
                 LOGGER_ERROR( m_serviceProvider )("SoundDecoderOGGVorbis::decode ov_read return [%ld]", result);
 
-                return 0;
+                // What this call decoded before the fault is in the buffer: it is handed out,
+                // and the next call meets the fault again.
+                return done;
             }
 
             done += static_cast<std::size_t>(result);

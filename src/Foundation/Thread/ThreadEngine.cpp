@@ -284,12 +284,39 @@ namespace Tavik
     {
         _task->cancel();
 
+        bool found = false;
+        bool dropped = this->joinListed_( _task, found );
+
+        if( found == true )
+        {
+            return dropped;
+        }
+
+        // A task of a queue travels inside a packet: the packet is what a thread runs, so it is
+        // the packet that is waited for. Cancelled, the task itself does no more work in it.
+        for( const ThreadQueuePtr & queue : m_queues )
+        {
+            ThreadTaskInterfacePtr packet = queue->findPacket( _task );
+
+            if( packet != nullptr )
+            {
+                return this->joinListed_( packet, found );
+            }
+        }
+
+        return true;
+    }
+
+    bool ThreadEngine::joinListed_( const ThreadTaskInterfacePtr & _task, bool & _found )
+    {
         for( const ThreadTaskDesc & desc : m_tasks )
         {
             if( desc.task != _task )
             {
                 continue;
             }
+
+            _found = true;
 
             if( desc.process == false )
             {

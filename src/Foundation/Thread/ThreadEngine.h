@@ -67,6 +67,7 @@ namespace Tavik
     private:
         ThreadDesc * findThread_( const tessel::const_string & _name );
         void finishUnrun_( const ThreadIdentityPtr & _identity );
+        bool joinListed_( const ThreadTaskInterfacePtr & _task, bool & _found );
 
     protected:
         ThreadMutexInterfacePtr m_mutex;

@@ -56,6 +56,27 @@ namespace Tavik
         return false;
     }
 
+    ThreadTaskInterfacePtr ThreadQueue::findPacket( const ThreadTaskInterfacePtr & _task ) const
+    {
+        for( const ThreadTaskPacketPtr & slot : m_packets )
+        {
+            if( slot == nullptr )
+            {
+                continue;
+            }
+
+            for( std::uint32_t index = 0, count = slot->countTask(); index != count; ++index )
+            {
+                if( slot->getTask( index ) == _task )
+                {
+                    return slot;
+                }
+            }
+        }
+
+        return nullptr;
+    }
+
     void ThreadQueue::updatePacket_( ThreadTaskPacketPtr & _slot )
     {
         if( _slot != nullptr )

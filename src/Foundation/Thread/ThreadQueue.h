@@ -32,6 +32,9 @@ namespace Tavik
         // True once the queue is cancelled and may be dropped.
         bool update();
 
+        // The packet in flight that carries _task, or null: one still waiting has not started.
+        ThreadTaskInterfacePtr findPacket( const ThreadTaskInterfacePtr & _task ) const;
+
     public:
         void addTask( const ThreadTaskInterfacePtr & _task ) override;
         void cancel() override;

@@ -50,6 +50,18 @@ namespace tessel
             return &m_values[it->index];
         }
 
+        const V * find( const K & _key ) const
+        {
+            typename entries_type::const_iterator it = this->lower_bound_( _key );
+
+            if( it == m_entries.end() || _key < it->key )
+            {
+                return nullptr;
+            }
+
+            return &m_values[it->index];
+        }
+
         // The first registration of a key stays: inserting a present key takes nothing.
         bool insert( const K & _key, const V & _value )
         {
@@ -106,6 +118,16 @@ namespace tessel
             return m_entries.size();
         }
 
+        // Every entry goes; the values are released last, in index order.
+        void clear()
+        {
+            m_entries.clear();
+            m_free.clear();
+
+            values_type values;
+            values.swap( m_values );
+        }
+
         // Visits (key, value) in key order.
         template<class F>
         void foreach( F _f )
@@ -118,6 +140,14 @@ namespace tessel
 
     private:
         typename entries_type::iterator lower_bound_( const K & _key )
+        {
+            return std::lower_bound( m_entries.begin(), m_entries.end(), _key, []( const entry & _entry, const K & _k )
+            {
+                return _entry.key < _k;
+            } );
+        }
+
+        typename entries_type::const_iterator lower_bound_( const K & _key ) const
         {
             return std::lower_bound( m_entries.begin(), m_entries.end(), _key, []( const entry & _entry, const K & _k )
             {

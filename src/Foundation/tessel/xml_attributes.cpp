@@ -171,11 +171,25 @@ namespace tessel
         {
             return _c == '/' || _c == '>' || _c == '\0';
         }
+
+        bool s_is_blank( char _c )
+        {
+            return _c == ' ' || _c == '\t' || _c == '\r' || _c == '\n';
+        }
     }
 
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag )
     {
+        uint32_t passed_over;
+
+        return xml_parse_attributes( _attributes, _text, _tag, passed_over );
+    }
+
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, uint32_t & _passed_over )
+    {
         (void)_tag;
+
+        _passed_over = 0;
 
         char * cursor = _text;
 
@@ -187,7 +201,7 @@ namespace tessel
             }
 
             char * name = cursor;
-            while( *cursor != ' ' && *cursor != '=' )
+            while( s_is_blank( *cursor ) == false && *cursor != '=' )
             {
                 // A name that runs into the end of the tag has no value: the tag ends here.
                 if( s_is_tag_end( *cursor ) == true )
@@ -232,8 +246,12 @@ namespace tessel
                 _attributes.values[_attributes.count] = value;
                 ++_attributes.count;
             }
+            else
+            {
+                ++_passed_over;
+            }
 
-            while( *cursor == ' ' )
+            while( s_is_blank( *cursor ) == true )
             {
                 ++cursor;
             }

@@ -18,8 +18,13 @@ namespace tessel
 
     // Scans the attributes of a tag from _text, the first character of the first attribute, in a
     // writable NUL-terminated buffer. Names and values are ended with NUL bytes written into the
-    // buffer and entities in values are decoded in place. Returns the address of the "/" or ">"
-    // that ends the tag, or of the terminating NUL when the text ends first. Attributes beyond
-    // the record's room are passed over, so the end of the tag is still found.
+    // buffer and entities in values are decoded in place; blanks (space, tab, line breaks) may
+    // stand around the "=" and between attributes. Returns the address of the "/" or ">" that
+    // ends the tag, or of the terminating NUL when the text ends first. Attributes beyond the
+    // record's room are passed over, so the end of the tag is still found.
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag );
+
+    // The same; _passed_over is set to the number of attributes that found no room, so that a
+    // caller can refuse a tag it could not read whole.
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, uint32_t & _passed_over );
 }

@@ -578,7 +578,8 @@ HRESULT HostDirect3DDevice9::applyParameters_( const D3DPRESENT_PARAMETERS & _pa
     delete m_backBuffer;
     m_backBuffer = backBuffer;
     m_parameters = _parameters;
-    m_windowChannelsMatch = this->windowChannelsMatch_();
+    // Straight into the window only where the clip control can turn its rows round.
+    m_windowChannelsMatch = HostGL::glClipControl != nullptr && this->windowChannelsMatch_();
     m_windowBackBuffer = false;
 
     this->bindRenderTarget_( m_backBuffer );
@@ -709,9 +710,14 @@ void HostDirect3DDevice9::bindTargetFramebuffer_()
 
     HostGL::glBindFramebuffer( GL_FRAMEBUFFER, window == true ? 0 : m_renderTarget->getFramebuffer() );
 
-    // The transform flips Y for the window (see updateTransform_), and a flip turns every
-    // triangle's winding round.
-    glFrontFace( window == true ? GL_CW : GL_CCW );
+    // The window's rows run upwards, an offscreen target's downwards as Direct3D's do. The clip
+    // control turns the window round, so that one transform, one winding and one fill rule
+    // serve both: flipping the transform instead would give pixels whose centres lie on an edge
+    // to the shape below it, not above it as Direct3D does.
+    if( HostGL::glClipControl != nullptr )
+    {
+        HostGL::glClipControl( window == true ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE );
+    }
 
     this->applyViewport_();
 }
@@ -1516,19 +1522,18 @@ void HostDirect3DDevice9::updateTransform_()
     D3DMATRIX combined;
     s_multiply( worldView, m_projection, combined );
 
-    // From Direct3D's clip space to OpenGL's: y runs the other way in offscreen targets (their
-    // rows go downwards), depth 0..1 becomes -1..1, and everything moves half a pixel right and down
-    // so that pixel centres fall on whole coordinates.
+    // From Direct3D's clip space to OpenGL's: y runs the other way in targets whose rows go
+    // downwards (offscreen ones, and the window turned round by the clip control), depth 0..1
+    // becomes -1..1, and everything moves half a pixel right and down so that pixel centres fall
+    // on whole coordinates.
     float width = static_cast<float>(m_viewport.Width);
     float height = static_cast<float>(m_viewport.Height);
-    // The window's rows already run upwards as Direct3D's clip space does.
-    float flip = this->drawsToWindow_() == true ? 1.f : -1.f;
 
     for( int row = 0; row != 4; ++row )
     {
         const float * m = combined.m[row];
         m_transform[row * 4 + 0] = m[0] + m[3] / width;
-        m_transform[row * 4 + 1] = flip * m[1] - flip * m[3] / height;
+        m_transform[row * 4 + 1] = m[3] / height - m[1];
         m_transform[row * 4 + 2] = 2.f * m[2] - m[3];
         m_transform[row * 4 + 3] = m[3];
     }

@@ -6,6 +6,8 @@
 HOST_GL_FUNCTIONS( HOST_GL_DEFINE )
 #undef HOST_GL_DEFINE
 
+PFNGLCLIPCONTROLPROC HostGL::glClipControl = nullptr;
+
 bool HostGL::load( const char ** _missing )
 {
 #define HOST_GL_LOAD( type, name ) \
@@ -17,6 +19,13 @@ bool HostGL::load( const char ** _missing )
     }
     HOST_GL_FUNCTIONS( HOST_GL_LOAD )
 #undef HOST_GL_LOAD
+
+    // A name alone proves nothing: the loader answers for names the driver does not implement.
+    HostGL::glClipControl = nullptr;
+    if( SDL_GL_ExtensionSupported( "GL_ARB_clip_control" ) == SDL_TRUE )
+    {
+        HostGL::glClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress( "glClipControl" ));
+    }
 
     return true;
 }

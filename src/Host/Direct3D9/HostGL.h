@@ -58,7 +58,11 @@ class HostGL
 {
 public:
     // Fetches every entry point from the current context; false names the first one missing.
+    // The optional ones below stay null where the driver lacks them.
     static bool load( const char ** _missing );
+
+    // GL_ARB_clip_control (core in 4.5): turns the window's rows to run downwards.
+    static PFNGLCLIPCONTROLPROC glClipControl;
 
 #define HOST_GL_DECLARE( type, name ) static type name;
     HOST_GL_FUNCTIONS( HOST_GL_DECLARE )

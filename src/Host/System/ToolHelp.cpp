@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,15 @@ namespace
         std::string name;
     };
 
+    // The calling process comes first and is read when the snapshot is taken; the others are
+    // listed and read only when a walk goes past it, so that a caller looking for itself (the
+    // overlay's thread count, every frame) reads one status file, not the whole process table.
     class HostSnapshot
         : public HostHandle
     {
     public:
         std::vector<ProcessInfo> processes;
+        bool listed = false;
         size_t next = 0;
     };
 
@@ -73,6 +78,38 @@ namespace
         return true;
     }
 
+    void s_listOthers( HostSnapshot * _snapshot )
+    {
+        _snapshot->listed = true;
+
+        DIR * folder = ::opendir( "/proc" );
+        if( folder == nullptr )
+        {
+            return;
+        }
+
+        const DWORD self = static_cast<DWORD>(::getpid());
+
+        while( struct dirent * entry = ::readdir( folder ) )
+        {
+            char * end = nullptr;
+            unsigned long id = std::strtoul( entry->d_name, &end, 10 );
+            if( end == entry->d_name || *end != 0 || static_cast<DWORD>(id) == self )
+            {
+                continue;
+            }
+
+            ProcessInfo info;
+            // A process that ended meanwhile is simply not in the snapshot.
+            if( s_readStatus( static_cast<DWORD>(id), info ) == true )
+            {
+                _snapshot->processes.push_back( info );
+            }
+        }
+
+        ::closedir( folder );
+    }
+
     BOOL s_fill( HANDLE _snapshot, PROCESSENTRY32W * _entry, bool _first )
     {
         HostSnapshot * snapshot = HostHandle::cast<HostSnapshot>( _snapshot );
@@ -86,6 +123,11 @@ namespace
         if( _first == true )
         {
             snapshot->next = 0;
+        }
+
+        if( snapshot->next >= snapshot->processes.size() && snapshot->listed == false )
+        {
+            s_listOthers( snapshot );
         }
 
         if( snapshot->next >= snapshot->processes.size() )
@@ -126,8 +168,8 @@ HANDLE CreateToolhelp32Snapshot( DWORD _flags, DWORD _processId )
         return INVALID_HANDLE_VALUE;
     }
 
-    DIR * folder = ::opendir( "/proc" );
-    if( folder == nullptr )
+    ProcessInfo self;
+    if( s_readStatus( static_cast<DWORD>(::getpid()), self ) == false )
     {
         SetLastError( ERROR_ACCESS_DENIED );
 
@@ -135,25 +177,7 @@ HANDLE CreateToolhelp32Snapshot( DWORD _flags, DWORD _processId )
     }
 
     HostSnapshot * snapshot = new HostSnapshot();
-
-    while( struct dirent * entry = ::readdir( folder ) )
-    {
-        char * end = nullptr;
-        unsigned long id = std::strtoul( entry->d_name, &end, 10 );
-        if( end == entry->d_name || *end != 0 )
-        {
-            continue;
-        }
-
-        ProcessInfo info;
-        // A process that ended meanwhile is simply not in the snapshot.
-        if( s_readStatus( static_cast<DWORD>(id), info ) == true )
-        {
-            snapshot->processes.push_back( info );
-        }
-    }
-
-    ::closedir( folder );
+    snapshot->processes.push_back( self );
 
     return static_cast<HostHandle *>(snapshot);
 }

@@ -49,6 +49,9 @@ namespace Ledgrin
         virtual bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
         virtual std::uint32_t getId() const = 0;
 
+        // The record's name in the schema ("ResourceImageDefault" for a resource kind).
+        virtual const char * getName() const = 0;
+
         // Back to the state of a record just constructed, so that a failed load leaves nothing
         // of the file behind.
         virtual void _reset() = 0;

@@ -18,6 +18,7 @@ namespace Tavik
 {
     ResourceImageData::ResourceImageData()
         : m_buffer( nullptr )
+        , m_bufferSize( 0 )
         , m_validNoExist( false )
     {
     }
@@ -152,6 +153,7 @@ namespace Tavik
         this->freeBuffer_();
 
         m_buffer = static_cast<unsigned char *>(::tessel_malloc( bufferSize ));
+        m_bufferSize = bufferSize;
 
         ImageCodecOptions options;
         options.pitch = static_cast<std::uint32_t>(pitch);
@@ -201,5 +203,6 @@ namespace Tavik
 
         ::tessel_free( m_buffer );
         m_buffer = nullptr;
+        m_bufferSize = 0;
     }
 }

@@ -41,6 +41,12 @@ namespace Tavik
             return m_buffer;
         }
 
+        // Bytes of the decoded image; 0 unless compiled.
+        std::size_t getImageBufferSize() const noexcept
+        {
+            return m_bufferSize;
+        }
+
     public:
         void accept( ResourceVisitor * _visitor ) override;
 
@@ -60,6 +66,7 @@ namespace Tavik
         mt::vec2f m_maxSize;
 
         unsigned char * m_buffer;
+        std::size_t m_bufferSize;
 
         bool m_validNoExist;
     };

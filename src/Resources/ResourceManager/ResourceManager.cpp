@@ -14,6 +14,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
+#include <cstring>
 
 SERVICE_FACTORY( ResourceService, Tavik::ResourceServiceInterface, Tavik::ResourceManager )
 
@@ -149,6 +150,22 @@ namespace Tavik
         {
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
+
+            // Each resource class of a kind reads the record as that kind: a record of another
+            // kind would be read through the wrong layout. Types that are no kind's own (a
+            // game's or a plug-in's) choose the record they read themselves.
+            if( std::strcmp( type.c_str(), meta->getName() ) != 0 && Vellum::Meta_DataBlock::Meta_Resource::hasKind( type.c_str() ) == true )
+            {
+                LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource: %s:%s resource %s of kind %s has type %s"
+                    , _pak.c_str()
+                    , groupName.c_str()
+                    , name.c_str()
+                    , meta->getName()
+                    , type.c_str()
+                    );
+
+                return false;
+            }
 
             ResourceReference * resource = this->createResource( _pak, groupName, name, type );
 

@@ -7,6 +7,7 @@
 #include "Interface/FileServiceInterface.h"
 #include "Interface/SoundCodecInterface.h"
 #include "Interface/SoundServiceInterface.h"
+#include "Interface/SoundSystemInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -194,10 +195,20 @@ namespace Tavik
                 );
         }
 
+        // The buffer comes from the decoder just prepared, so that validation reads the file
+        // once; the sound service would open and read it all again.
+        SoundServiceInterface * soundService = Helper::getService<SoundServiceInterface>( m_serviceProvider );
+        SoundSystemInterface * soundSystem = Helper::getService<SoundSystemInterface>( m_serviceProvider );
+
+        SoundBufferInterfacePtr soundBuffer;
+
+        if( soundService != nullptr && soundSystem != nullptr && (m_isStreamable == false || soundService->supportStreamSound() == true) )
+        {
+            soundBuffer = soundSystem->createSoundBuffer( SoundDecoderInterfacePtr( static_cast<SoundDecoderInterface *>(decoder.get()) ), m_isStreamable );
+        }
+
         decoder = nullptr;
         stream = nullptr;
-
-        SoundBufferInterfacePtr soundBuffer = this->createSoundBuffer();
 
         if( soundBuffer == nullptr )
         {

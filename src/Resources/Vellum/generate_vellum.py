@@ -200,6 +200,11 @@ def declare_class(record, out, indent):
     out.append('%s    bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
     out.append('%s    bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
     out.append('%s    std::uint32_t getId() const override;' % pad)
+    out.append('%s    const char * getName() const override;' % pad)
+    if record.role == 'generator':
+        out.append('')
+        out.append('%s    // Whether one of the family\'s kinds has this name.' % pad)
+        out.append('%s    static bool hasKind( const char * _name );' % pad)
     out.append('%s    void _reset() override;' % pad)
     if record.attributes or record.includes or record.generators:
         out.append('')
@@ -394,6 +399,29 @@ def define_class(record, out):
     out.append('    }')
     out.append('')
 
+    out.append('    const char * %s::getName() const' % q)
+    out.append('    {')
+    out.append('        return "%s";' % record.name)
+    out.append('    }')
+    out.append('')
+
+    if record.role == 'generator':
+        out.append('    bool %s::hasKind( const char * _name )' % q)
+        out.append('    {')
+        out.append('        const char * const kinds[] = {%s};' % ', '.join('"%s"' % k.name for k in record.kinds))
+        out.append('')
+        out.append('        for( const char * kind : kinds )')
+        out.append('        {')
+        out.append('            if( std::strcmp( kind, _name ) == 0 )')
+        out.append('            {')
+        out.append('                return true;')
+        out.append('            }')
+        out.append('        }')
+        out.append('')
+        out.append('        return false;')
+        out.append('    }')
+        out.append('')
+
     out.append('    void %s::_reset()' % q)
     out.append('    {')
     if base is not None:
@@ -463,6 +491,8 @@ def generate_readers(roots, outdir):
             '#include "Resources/Vellum/%s.h"' % root.cls(),
             '',
             '#include "Foundation/tessel/memory_reader_exception.h"',
+            '',
+            '#include <cstring>',
             '',
             'namespace Vellum',
             '{',

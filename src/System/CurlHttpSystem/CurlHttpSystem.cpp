@@ -34,15 +34,10 @@ namespace Tavik
 
     CurlHttpSystem::~CurlHttpSystem()
     {
-        // Without finalize: the tasks must no longer call back into this object. A cancelled
-        // task still completes unsuccessfully and so deletes its file.
-        for( const DownloadRecord & record : m_downloads )
-        {
-            record.task->detach();
-            record.task->cancel();
-        }
-
-        m_downloads.clear();
+        // Without finalize, as with it: the tasks must no longer call back into this object, and
+        // no completion may be left to a later update that might never come, so each transfer
+        // is waited for and its file removed now.
+        this->endDownloads_();
     }
 
     bool CurlHttpSystem::initialize()
@@ -73,15 +68,22 @@ namespace Tavik
 
     void CurlHttpSystem::finalize()
     {
-        ThreadServiceInterface * threadService = Helper::getService<ThreadServiceInterface>( m_serviceProvider );
+        this->endDownloads_();
+    }
 
+    void CurlHttpSystem::endDownloads_()
+    {
         // The transfer must end before curl is cleaned up; downloads that will never complete
         // leave no partial file.
         TVectorDownloads downloads;
         downloads.swap( m_downloads );
 
+        ThreadServiceInterface * threadService = downloads.empty() == true ? nullptr : Helper::getService<ThreadServiceInterface>( m_serviceProvider );
+
         for( const DownloadRecord & record : downloads )
         {
+            record.task->detach();
+
             if( threadService != nullptr )
             {
                 threadService->joinTask( record.task );

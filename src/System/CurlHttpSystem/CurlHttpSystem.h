@@ -43,6 +43,11 @@ namespace Tavik
         static bool isGroupPath( const char * _path );
 
     protected:
+        // Ends every download that has not completed: no receiver hears of it, the transfer is
+        // waited for, and its file is removed. Then curl is cleaned up.
+        void endDownloads_();
+
+    protected:
         struct DownloadRecord
         {
             std::uint32_t id;

@@ -93,6 +93,7 @@ namespace Tavik
         , m_indexBufferCounter( 0 )
         , m_currentIndexBuffer( 0 )
         , m_vsync( false )
+        , m_restorePending( false )
     {
         typedef MethodFactoryListenerInterface<DX9RenderSystem, void (DX9RenderSystem::*)(DX9RenderTexture *), DX9RenderTexture> RenderTextureListener;
 
@@ -568,6 +569,9 @@ namespace Tavik
             return false;
         }
 
+        // Until the rebuild and the listener succeed, every frame tries the whole restore again.
+        m_restorePending = true;
+
         if( this->initLost_() == false )
         {
             LOGGER_ERROR( m_serviceProvider )("DX9RenderSystem::restore_ invalid init lost");
@@ -581,6 +585,8 @@ namespace Tavik
 
             return false;
         }
+
+        m_restorePending = false;
 
         return true;
     }
@@ -633,7 +639,7 @@ namespace Tavik
 
             return false;
         }
-        else if( cooperative == D3DERR_DEVICENOTRESET )
+        else if( cooperative == D3DERR_DEVICENOTRESET || (SUCCEEDED( cooperative ) == true && m_restorePending == true) )
         {
             LOGGER_MESSAGE( m_serviceProvider )("DX9RenderSystem::beginScene: D3DERR_DEVICENOTRESET");
 

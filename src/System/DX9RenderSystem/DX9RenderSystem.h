@@ -195,6 +195,10 @@ namespace Tavik
 
         bool m_vsync;
 
+        // A reset went through but what lives in the default pool could not be made again: the
+        // device answers as working, yet the next frame must reset and rebuild once more.
+        bool m_restorePending;
+
         // The live render-target images: their textures go before every reset and come back
         // after it.
         std::vector<DX9RenderTexture *, tessel::stl_allocator<DX9RenderTexture *>> m_renderTextures;

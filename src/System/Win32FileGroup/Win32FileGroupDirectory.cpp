@@ -109,6 +109,18 @@ namespace Tavik
 
     bool Win32FileGroupDirectory::removeDirectory( const tessel::const_string & _path )
     {
+        // Scripts pass names through: an empty or "." name would remove the mounted folder, or
+        // everything in it.
+        if( Helper::isFileGroupFolderItself( _path ) == true )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::deleteFolder path '%s':'%s' names no folder inside the group"
+                , m_folder.c_str()
+                , _path.c_str()
+                );
+
+            return false;
+        }
+
         WCHAR filePath[MAX_PATH + 1];
         if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::deleteFolder", m_folder, _path, false, filePath ) == false )
         {

@@ -87,6 +87,28 @@ namespace Tavik
             return true;
         }
 
+        bool isFileGroupFolderItself( const tessel::const_string & _path )
+        {
+            const char * text = _path.c_str();
+            size_t size = _path.size();
+
+            for( size_t index = 0; index != size; ++index )
+            {
+                if( text[index] != '.' && text[index] != '/' && text[index] != '\\' )
+                {
+                    return false;
+                }
+
+                // ".." is no "." name; it never gets this far in a group anyway.
+                if( text[index] == '.' && index + 1 != size && text[index + 1] == '.' )
+                {
+                    return false;
+                }
+            }
+
+            return true;
+        }
+
         bool concatenateFileGroupPath( ServiceProviderInterface * _serviceProvider, const char * _method, const tessel::const_string & _folder, const tessel::const_string & _path, WCHAR * _out )
         {
             if( s_joinFileGroupPath( _serviceProvider, _method, _folder, _path, _out ) == false )

@@ -15,6 +15,10 @@ namespace Tavik
         // separator, no drive), no NUL byte and no ".." name. A group opens, writes and deletes nothing else.
         bool isFileGroupPathInside( const tessel::const_string & _path );
 
+        // True when the relative path names the group's folder itself: empty, or nothing but "."
+        // names and separators.
+        bool isFileGroupFolderItself( const tessel::const_string & _path );
+
         // The group's folder and the relative path joined into a MAX_PATH buffer through the
         // Windows layer. False after a log line naming _method when the join fails; a path that
         // would leave the folder gets a line of its own before it.

@@ -437,6 +437,36 @@ TEST_F( DataflowAEKTest, DamagedFilesFailCleanly )
         EXPECT_EQ( TestServices::get().logger().text(), c.message );
     }
 
+    // Shapes, polygons and layers of no content take a few bytes in the file but whole records
+    // in memory: a small file must not ask for more than a pack may use.
+    {
+        const std::size_t shapeFrames = DataflowAEK::maxPackMemory / sizeof( MovieFrameShape ) + 1;
+        const std::size_t polygonCount = DataflowAEK::maxPackMemory / sizeof( MovieLayerPolygon ) + 1;
+
+        std::string polygon;
+        putU32( polygon, 1 );
+        polygon.push_back( '\0' );
+
+        const AekPayload payloads[] = {
+            withShapes( {aekShapes( 1, std::vector<AekFrameShape>( shapeFrames ) )} ),
+            withPolygons( std::vector<std::string>( polygonCount, polygon ) ),
+        };
+
+        for( const AekPayload & payload : payloads )
+        {
+            TestServices::get().logger().clear();
+
+            const std::string bytes = payload.bytes();
+            EXPECT_LT( bytes.size(), 2000000u );
+
+            bool refused = true;
+            this->loadFile( movieFramePackFile( bytes ), refused );
+            EXPECT_FALSE( refused );
+            EXPECT_TRUE( TestServices::get().logger().contains( "DataflowAEK::load: pack asks for " ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( " bytes of memory, more than the 67108864 a pack may use\n" ) );
+        }
+    }
+
     // The stream header and the block are checked first.
     TestServices::get().logger().clear();
 

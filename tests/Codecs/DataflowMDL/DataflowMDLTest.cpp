@@ -131,6 +131,25 @@ TEST_F( DataflowMDLTest, CountsAreCheckedAgainstTheRecordsAndThePayload )
         EXPECT_EQ( TestServices::get().logger().text(), c.message );
     }
 
+    // Frames without vertices take 36 bytes in the file but a whole frame record in memory: a
+    // small file must not ask for more than a pack may use.
+    {
+        TestServices::get().logger().clear();
+
+        ModelPackFile empty;
+        empty.frameCount = static_cast<std::uint32_t>(DataflowMDL::maxPackMemory / sizeof( Model3DFrame ) + 1);
+        empty.vertexCount = 0;
+        empty.indexCount = 0;
+
+        const std::string file = modelPackFile( empty, modelPackPayload( empty, empty.frameCount ) );
+        EXPECT_LT( file.size(), 100000u );
+
+        bool refused = true;
+        this->load( file, refused );
+        EXPECT_FALSE( refused );
+        EXPECT_TRUE( TestServices::get().logger().contains( "DataflowMDL::load: pack asks for " + std::to_string( empty.frameCount * sizeof( Model3DFrame ) ) + " bytes of memory, more than the 67108864 a pack may use\n" ) );
+    }
+
     // A payload shorter than its header, a wrong version and every cut of a good file.
     TestServices::get().logger().clear();
 

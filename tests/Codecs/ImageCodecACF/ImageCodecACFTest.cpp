@@ -197,6 +197,21 @@ TEST_F( ImageCodecACFTest, DamagedFilesAndSmallBuffersFailCleanly )
         EXPECT_TRUE( TestServices::get().logger().contains( c.message ) );
     }
 
+    // No pixels: refused before any level is read.
+    for( const std::string & empty : {s_file( 1, 0, 4, {""} ), s_file( 1, 4, 0, {""} )} )
+    {
+        TestServices::get().logger().clear();
+        EXPECT_EQ( s_prepared( empty ), nullptr );
+        EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderACF::_prepareData invalid size " ) );
+    }
+
+    // A level past the end of the chain has no columns: nothing to copy, nothing read.
+    decoder = s_prepared( s_file( 1, 1, 4, {patternBytes( 4, 1 ), ""} ) );
+    ASSERT_NE( decoder, nullptr );
+    EXPECT_TRUE( s_decodeLevel( decoder, 4, 16, buffer ) );
+    EXPECT_TRUE( s_decodeLevel( decoder, 4, 8, buffer ) );
+    EXPECT_EQ( buffer, std::string( 8, '\xEE' ) );
+
     TestServices::get().logger().clear();
     EXPECT_EQ( s_prepared( s_file( 2, 4, 4, {} ) ), nullptr );
     EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderACF::_prepareData invalid load magic header\n" ) );

@@ -133,6 +133,54 @@ TEST_F( ImageDecoderDDSTest, DataInfoFromTheHeader )
     }
 }
 
+TEST_F( ImageDecoderDDSTest, TheCountIncludesTheTopLevelAsWritersWriteIt )
+{
+    // Files holding exactly the levels of an 8 x 8 DXT1 image (32, 8, 8, 8 bytes) that writers
+    // make: the count is every level. A count of the levels below the top is read so only where
+    // the file holds that one level more.
+    struct Case
+    {
+        std::uint32_t flags;
+        std::uint32_t count;
+        std::size_t levels;
+        std::uint32_t mipmaps;
+    };
+
+    const Case cases[] = {
+        {0x20000, 4, 4, 4},
+        {0x20000, 2, 2, 2},
+        {0x20000, 1, 1, 1},
+        {0x20000, 0, 1, 1},
+        {0x20000, 3, 4, 4},
+        {0x20000, 1, 2, 2},
+        {0, 4, 4, 1},
+    };
+
+    const std::size_t sizes[] = {32, 8, 8, 8};
+
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.count );
+        TestServices::get().logger().clear();
+
+        std::size_t bytes = 0;
+        for( std::size_t level = 0; level != c.levels; ++level )
+        {
+            bytes += sizes[level];
+        }
+
+        DdsFile file;
+        file.width = 8;
+        file.height = 8;
+        file.flags = c.flags;
+        file.mipmapCount = c.count;
+
+        DecoderInterfacePtr decoder = makeDecoder<ImageDecoderDDS>( "ddsImage" );
+        ASSERT_TRUE( decoder->prepareData( testStream( writeDdsFile( file, s_dxt1Levels.substr( 0, bytes ) ) ) ) ) << TestServices::get().logger().text();
+        EXPECT_EQ( imageInfo( decoder )->mipmaps, c.mipmaps );
+    }
+}
+
 TEST_F( ImageDecoderDDSTest, EachLevelComesFromItsOwnOffset )
 {
     DdsFile file;
@@ -180,7 +228,8 @@ TEST_F( ImageDecoderDDSTest, AFileShorterThanItsLevelsIsRefused )
     };
 
     const Case cases[] = {
-        {8, 8, 0x20000, 3, "DXT1", 56},
+        {8, 8, 0x20000, 3, "DXT1", 48},
+        {8, 8, 0x20000, 4, "DXT1", 56},
         {8, 8, 0, 0, "DXT5", 64},
         {5, 3, 0, 0, "DXT1", 16},
         {8, 8, 0x20000, 0xFFFFFFFE, "DXT1", 0},
@@ -210,7 +259,7 @@ TEST_F( ImageDecoderDDSTest, AFileShorterThanItsLevelsIsRefused )
         else
         {
             EXPECT_FALSE( decoder->prepareData( testStream( writeDdsFile( file, s_dxt1Levels ) ) ) );
-            EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::initialize invalid image 8x8 mipmaps 4294967295 format 17\n" ) );
+            EXPECT_TRUE( TestServices::get().logger().contains( "ImageDecoderDDS::initialize invalid image 8x8 mipmaps 4294967294 format 17\n" ) );
         }
     }
 

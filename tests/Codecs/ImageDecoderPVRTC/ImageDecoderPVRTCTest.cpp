@@ -108,11 +108,38 @@ TEST_F( ImageDecoderPVRTCTest, LevelsFollowTheMetadataOneAfterAnother )
     EXPECT_EQ( decoder->decode( &first[0], 32 ), 32u );
     EXPECT_EQ( first, s_pvrtcLevels.substr( 0, 32 ) );
 
-    // Without the flag one level, whatever the count says.
-    file.flags = 0;
-    DecoderInterfacePtr single = makeDecoder<ImageDecoderPVRTC>( "pvrImage" );
-    ASSERT_TRUE( single->prepareData( testStream( writePvrFile( file, s_pvrtcLevels ) ) ) );
-    EXPECT_EQ( imageInfo( single )->mipmaps, 1u );
+    // Writers set no flag and count every level, the top one too; with the flag, a count of
+    // the levels below the top is read so only where the file holds that one level more.
+    struct Case
+    {
+        std::uint32_t flags;
+        std::uint32_t count;
+        std::size_t bytes;
+        std::uint32_t mipmaps;
+    };
+
+    const Case cases[] = {
+        {0, 3, 96, 3},
+        {0, 2, 96, 2},
+        {0, 1, 32, 1},
+        {0, 0, 32, 1},
+        {0x100, 3, 96, 3},
+        {0x100, 1, 32, 1},
+        {0x100, 1, 64, 2},
+    };
+
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.count );
+
+        PvrFile real;
+        real.flags = c.flags;
+        real.mipmapCount = c.count;
+
+        DecoderInterfacePtr levels = makeDecoder<ImageDecoderPVRTC>( "pvrImage" );
+        ASSERT_TRUE( levels->prepareData( testStream( writePvrFile( real, s_pvrtcLevels.substr( 0, c.bytes ) ) ) ) );
+        EXPECT_EQ( imageInfo( levels )->mipmaps, c.mipmaps );
+    }
 }
 
 TEST_F( ImageDecoderPVRTCTest, SizesAreCheckedAgainstTheFile )
@@ -122,8 +149,8 @@ TEST_F( ImageDecoderPVRTCTest, SizesAreCheckedAgainstTheFile )
     file.mipmapCount = 2;
 
     DecoderInterfacePtr decoder = makeDecoder<ImageDecoderPVRTC>( "pvrImage" );
-    EXPECT_FALSE( decoder->prepareData( testStream( writePvrFile( file, s_pvrtcLevels.substr( 0, 95 ) ) ) ) );
-    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPVRTC::initialize file holds 95 bytes of data, the image needs 96\n" );
+    EXPECT_FALSE( decoder->prepareData( testStream( writePvrFile( file, s_pvrtcLevels.substr( 0, 63 ) ) ) ) );
+    EXPECT_EQ( TestServices::get().logger().text(), "ImageDecoderPVRTC::initialize file holds 63 bytes of data, the image needs 64\n" );
 
     // Metadata said to run past the end of the file.
     TestServices::get().logger().clear();

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +97,41 @@ namespace
         ServiceProviderInterface * m_serviceProvider = nullptr;
     };
 
+    // The worker's progress through a gated load. Relaxed on purpose: the test itself adds no
+    // ordering between the threads that the engine does not make.
+    std::atomic<bool> s_gateOpen( true );
+    std::atomic<bool> s_gatedStarted( false );
+    std::atomic<bool> s_gatedFinished( false );
+
+    void s_closeGate()
+    {
+        s_gateOpen.store( false, std::memory_order_relaxed );
+        s_gatedStarted.store( false, std::memory_order_relaxed );
+        s_gatedFinished.store( false, std::memory_order_relaxed );
+    }
+
+    // Loads like TextDataflow, but only once the gate is open.
+    class GatedDataflow
+        : public TextDataflow
+    {
+    public:
+        bool load( const DataInterfacePtr & _data, const InputStreamInterfacePtr & _stream ) override
+        {
+            s_gatedStarted.store( true, std::memory_order_relaxed );
+
+            while( s_gateOpen.load( std::memory_order_relaxed ) == false )
+            {
+                std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+            }
+
+            bool successful = TextDataflow::load( _data, _stream );
+
+            s_gatedFinished.store( true, std::memory_order_relaxed );
+
+            return successful;
+        }
+    };
+
     // Two folders mounted as "pak" and "other", the codec service with "pngImage" and
     // "wavSound", the data service with "text", and the prefetcher, once per program.
     class PrefetchWorld
@@ -146,6 +184,8 @@ namespace
 
             m_dataflow = new FactorableUnique<TextDataflow>();
             m_dataService->registerDataflow( env.name( "text" ), m_dataflow );
+            m_gated = new FactorableUnique<GatedDataflow>();
+            m_dataService->registerDataflow( env.name( "gated" ), m_gated );
         }
 
         ~PrefetchWorld()
@@ -159,6 +199,8 @@ namespace
 
             m_dataService->unregisterDataflow( RenderTestEnvironment::get().name( "text" ) );
             m_dataflow = nullptr;
+            m_dataService->unregisterDataflow( RenderTestEnvironment::get().name( "gated" ) );
+            m_gated = nullptr;
             m_dataService->finalize();
             provider->unregisterService( "DataService" );
             serviceDestroyDataService( m_dataService );
@@ -169,6 +211,7 @@ namespace
         FolderServices m_folders{"dovaline-prefetch"};
         DataServiceInterface * m_dataService = nullptr;
         DataflowInterfacePtr m_dataflow;
+        DataflowInterfacePtr m_gated;
     };
 
     class PrefetcherManagerTest
@@ -406,6 +449,64 @@ TEST_F( PrefetcherManagerTest, UnfetchBeforeTheWorkerRanCancelsTheTask )
     EXPECT_EQ( 0u, prefetcher->getPrefetcherDebugInfo().decoderCount );
     EXPECT_EQ( 0, s_pngAlive.load() );
     EXPECT_TRUE( env->logger().take().empty() );
+}
+
+TEST_F( PrefetcherManagerTest, FinalizeWaitsForTheTaskTheWorkerRuns )
+{
+    world->write( "pak", "slow.txt", "slow data" );
+    tessel::const_string gated = env->name( "gated" );
+
+    // A second prefetcher: its queue feeds the same worker thread.
+    PrefetcherServiceInterface * second = nullptr;
+    ASSERT_TRUE( serviceCreatePrefetcherService( &second ) );
+    second->setServiceProvider( env->provider() );
+    ASSERT_TRUE( second->initialize() );
+
+    s_closeGate();
+    ASSERT_TRUE( second->prefetchData( pak, env->name( "slow.txt" ), gated ) );
+    ASSERT_TRUE( PrefetchWorld::pump( [] { return s_gatedStarted.load( std::memory_order_relaxed ); } ) );
+
+    std::thread opener( [] {
+        std::this_thread::sleep_for( std::chrono::milliseconds( 100 ) );
+        s_gateOpen.store( true, std::memory_order_relaxed );
+    } );
+
+    // The task is inside a packet on the worker: finalize returns only once it is done.
+    second->finalize();
+    EXPECT_TRUE( s_gatedFinished.load( std::memory_order_relaxed ) );
+
+    opener.join();
+    PrefetchWorld::pump( [] { return false; }, 5 );
+    serviceDestroyPrefetcherService( second );
+    EXPECT_EQ( "", env->logger().text() );
+}
+
+TEST_F( PrefetcherManagerTest, KeysComparedWhileTheWorkerReadsItsPath )
+{
+    world->write( "pak", "shared.txt", "shared data" );
+    tessel::const_string gated = env->name( "gated" );
+
+    // The game's name for the file, held in many places; the prefetch goes in under a name of
+    // its own with the same text.
+    tessel::const_string path = env->name( "shared.txt" );
+    std::vector<tessel::const_string> holders( 16, path );
+
+    s_closeGate();
+    ASSERT_TRUE( prefetcher->prefetchData( pak, env->name( "shared.txt" ), gated ) );
+    ASSERT_TRUE( PrefetchWorld::pump( [] { return s_gatedStarted.load( std::memory_order_relaxed ); } ) );
+
+    // Looked up by the widely held name while the worker has the file open: the two names are
+    // found equal, and the main thread must not change what the worker reads.
+    DataInterfacePtr data;
+    EXPECT_FALSE( prefetcher->getData( pak, path, gated, data ) );
+    EXPECT_STREQ( "shared.txt", path.c_str() );
+
+    s_gateOpen.store( true, std::memory_order_relaxed );
+    ASSERT_TRUE( PrefetchWorld::pump( [&] { return prefetcher->getData( pak, path, gated, data ); } ) );
+    EXPECT_EQ( "shared data", static_cast<TextData *>(data.get())->text );
+
+    prefetcher->unfetchData( pak, path, gated );
+    EXPECT_EQ( 0u, prefetcher->getPrefetcherDebugInfo().dataCount );
 }
 
 TEST( PrefetcherManagerWithoutThreads, PrefetchAndGetAnswerFalse )

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace Tavik;
 using namespace DovalineTest;
 
@@ -137,4 +140,52 @@ TEST_F( SoundDecoderOGGVorbisTest, TruncatedFileDecodesWhatIsThere )
         EXPECT_LE( decoded.size(), soundInfo( decoder ).size );
         EXPECT_LT( soundInfo( decoder ).size, 176400u );
     }
+}
+
+TEST_F( SoundDecoderOGGVorbisTest, AHoleInTheStreamIsLoggedAndSkipped )
+{
+    // Ten seconds: pages enough to lose one in the middle.
+    const std::string whole = SoundFileWriter::oggVorbis( 441.f, 10 * 44100, 2, 44100 );
+
+    // The file's pages: "OggS", 22 bytes of header, the segment count, its table, the body.
+    std::vector<std::pair<std::size_t, std::size_t>> pages;
+    for( std::size_t at = 0; at + 27 <= whole.size() && whole.compare( at, 4, "OggS" ) == 0; )
+    {
+        std::size_t segments = static_cast<std::uint8_t>(whole[at + 26]);
+        std::size_t body = 0;
+        for( std::size_t index = 0; index != segments; ++index )
+        {
+            body += static_cast<std::uint8_t>(whole[at + 27 + index]);
+        }
+
+        std::size_t size = 27 + segments + body;
+        pages.emplace_back( at, size );
+        at += size;
+    }
+
+    ASSERT_GE( pages.size(), 6u );
+
+    // One page of sound in the middle lost, as a damaged download or copy loses it.
+    const std::pair<std::size_t, std::size_t> & lost = pages[pages.size() / 2];
+    std::string holed = whole;
+    holed.erase( lost.first, lost.second );
+
+    SoundDecoderInterfacePtr clean = prepare( whole );
+    ASSERT_NE( clean, nullptr );
+    std::string expected = decodeAll( clean );
+
+    SoundDecoderInterfacePtr decoder = prepare( holed );
+    ASSERT_NE( decoder, nullptr );
+
+    // One call for all of it: the bytes before the hole stay, and reading goes on behind it.
+    std::string buffer( soundInfo( decoder ).size + 4096, '\0' );
+    std::size_t first = decoder->decode( &buffer[0], buffer.size() );
+    buffer.resize( first );
+    buffer += decodeAll( decoder );
+
+    EXPECT_TRUE( logged( "SoundDecoderOGGVorbis::decode ov_read return OV_HOLE" ) );
+    EXPECT_GT( first, expected.size() / 4 );
+    EXPECT_GT( buffer.size(), expected.size() * 3 / 4 );
+    EXPECT_LT( buffer.size(), expected.size() );
+    EXPECT_EQ( 0, buffer.compare( 0, 4096, expected, 0, 4096 ) );
 }

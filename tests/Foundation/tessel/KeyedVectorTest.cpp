@@ -311,3 +311,26 @@ TEST_F( KeyedVectorTest, AnErasedPointerIsReleasedAfterItsSlotReadsNone )
     EXPECT_TRUE( Codec::slotEmptyAtEnd );
     EXPECT_EQ( codecs.find( 3 ), nullptr );
 }
+
+TEST_F( KeyedVectorTest, ClearReleasesEveryValueAfterTheKeysAreGone )
+{
+    Codec::TMapCodecs codecs;
+    codecs.insert( 3, tessel::intrusive_ptr<Codec>( new Codec( codecs, 3 ) ) );
+    codecs.insert( 1, tessel::intrusive_ptr<Codec>( new Codec( codecs, 1 ) ) );
+    codecs.erase( 1 );
+    codecs.insert( 2, tessel::intrusive_ptr<Codec>( new Codec( codecs, 2 ) ) );
+
+    // A value that looks itself up while it ends finds nothing, and reads no freed slot.
+    Codec::slotEmptyAtEnd = true;
+    codecs.clear();
+    EXPECT_FALSE( Codec::slotEmptyAtEnd );
+    EXPECT_EQ( codecs.size(), 0u );
+
+    const Codec::TMapCodecs & constCodecs = codecs;
+    EXPECT_EQ( constCodecs.find( 3 ), nullptr );
+
+    // Indices start over.
+    codecs.insert( 7, tessel::intrusive_ptr<Codec>( new Codec( codecs, 7 ) ) );
+    ASSERT_NE( constCodecs.find( 7 ), nullptr );
+    EXPECT_EQ( (*constCodecs.find( 7 ))->getReference(), 1u );
+}

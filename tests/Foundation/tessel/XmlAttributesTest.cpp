@@ -70,11 +70,13 @@ TEST( XmlAttributes, NamesValuesAndTheEndOfTheTag )
     EXPECT_EQ( *open.end, '>' );
 }
 
-TEST( XmlAttributes, OnlyTheSpaceSeparates )
+TEST( XmlAttributes, AnyBlankSeparates )
 {
-    Scan scan( "a=\"1\"\tb=\"2\"  c=\"/>\" >" );
+    // Hand-written files break long tags into lines.
+    Scan scan( "a=\"1\"\tb=\"2\"\r\n  c =\"/>\"\n>" );
     ASSERT_EQ( scan.attributes.count, 3u );
-    EXPECT_EQ( scan.name( 1 ), "\tb" );
+    EXPECT_EQ( scan.name( 1 ), "b" );
+    EXPECT_EQ( scan.name( 2 ), "c" );
     EXPECT_EQ( scan.value( 2 ), "/>" );
     EXPECT_EQ( *scan.end, '>' );
 }
@@ -163,6 +165,21 @@ TEST( XmlAttributes, AttributesBeyondTheSlotsArePassedOver )
     EXPECT_EQ( scan.value( 63 ), "63" );
     EXPECT_EQ( *scan.end, '/' );
     EXPECT_EQ( scan.offset(), text.size() - 2 );
+
+    // The caller that must refuse a tag it could not read whole learns how many found no room.
+    std::vector<char> buffer( text.begin(), text.end() );
+    buffer.push_back( '\0' );
+    tessel::xml_attributes attributes;
+    attributes.count = 0;
+    uint32_t passedOver = 99;
+    tessel::xml_parse_attributes( attributes, buffer.data(), "Tag", passedOver );
+    EXPECT_EQ( 6u, passedOver );
+
+    attributes.count = 0;
+    uint32_t none = 99;
+    std::vector<char> small = {'a', '=', '"', '1', '"', '>', '\0'};
+    tessel::xml_parse_attributes( attributes, small.data(), "Tag", none );
+    EXPECT_EQ( 0u, none );
 }
 
 TEST( XmlAttributes, AppendsToWhatTheRecordHolds )

@@ -1,12 +1,18 @@
 #include "Host/System/ErrorText.h"
 #include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
+#include "Host/System/ToolHelp.h"
+#include "Host/Kernel/HandleApi.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -26,6 +32,42 @@ namespace
         LocalFree( text );
 
         return message;
+    }
+
+    // Every frame the overlay looks for its own process: it comes first, read alone, and the
+    // others follow only when the walk goes on.
+    TEST( ToolHelpTest, TheCallingProcessComesFirstAndTheOthersFollow )
+    {
+        std::thread second( [] { std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) ); } );
+
+        HANDLE snapshot = CreateToolhelp32Snapshot( TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD, 0 );
+        ASSERT_NE( snapshot, INVALID_HANDLE_VALUE );
+
+        PROCESSENTRY32W entry;
+        entry.dwSize = sizeof( entry );
+
+        for( int walk = 0; walk != 2; ++walk )
+        {
+            ASSERT_EQ( Process32FirstW( snapshot, &entry ), TRUE );
+            EXPECT_EQ( entry.th32ProcessID, static_cast<DWORD>(::getpid()) );
+            EXPECT_EQ( entry.th32ParentProcessID, static_cast<DWORD>(::getppid()) );
+            EXPECT_GE( entry.cntThreads, 2u );
+
+            bool parent = false;
+            int self = 0;
+            while( Process32NextW( snapshot, &entry ) == TRUE )
+            {
+                parent = parent || entry.th32ProcessID == static_cast<DWORD>(::getppid());
+                self += entry.th32ProcessID == static_cast<DWORD>(::getpid()) ? 1 : 0;
+            }
+
+            EXPECT_TRUE( parent );
+            EXPECT_EQ( self, 0 );
+            EXPECT_EQ( GetLastError(), 18u );
+        }
+
+        CloseHandle( snapshot );
+        second.join();
     }
 
     TEST( ErrorTextTest, SystemTextsEndWithALineBreak )

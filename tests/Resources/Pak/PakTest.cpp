@@ -85,6 +85,17 @@ namespace
 
             return _path != "bad.txt";
         }
+
+        bool initialize() override { return true; }
+        void finalize() override {}
+        bool existText( const tessel::const_string &, const TextEntryInterface ** ) const override { return false; }
+        const TextEntryInterface * getTextEntry( const tessel::const_string & ) const override { return nullptr; }
+        bool existFont( const tessel::const_string &, TextFontInterfacePtr & ) const override { return false; }
+        TextFontInterfacePtr getFont( const tessel::const_string & ) override { return nullptr; }
+        void releaseFont( const TextFontInterfacePtr & ) override {}
+        void visitFonts( VisitorTextFontInterface * ) override {}
+        const tessel::const_string & getDefaultFontName() const override { return tessel::const_string::none(); }
+        bool validate() override { return true; }
     };
 
     class PakResource

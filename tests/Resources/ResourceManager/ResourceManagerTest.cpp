@@ -1,6 +1,7 @@
 #include "Fixture/ResourcesEnvironment.h"
 
 #include "DescriptionCompiler.h"
+#include "MetadataFile.h"
 
 #include "../../Codecs/Fixture/ZipPakWriter.h"
 
@@ -139,6 +140,27 @@ namespace
 
         std::string file;
         EXPECT_TRUE( compiler.compileFile( _xml, file ) ) << compiler.getError();
+
+        return file;
+    }
+
+    // A block whose record is typed as another kind: the writer refuses to write one, so the
+    // type is put into the payload by hand. _type keeps its length with the last letter as '#'.
+    std::string mistypedBlockFile( const std::string & _xml, const std::string & _type )
+    {
+        std::string placeholder = _type.substr( 0, _type.size() - 1 ) + "#";
+
+        std::string xml = _xml;
+        xml.replace( xml.find( _type ), _type.size(), placeholder );
+
+        VellumWriter::DescriptionCompiler compiler;
+
+        std::string payload;
+        EXPECT_TRUE( compiler.compilePayload( xml, payload ) ) << compiler.getError();
+        payload.replace( payload.find( placeholder ), placeholder.size(), _type );
+
+        std::string file;
+        EXPECT_TRUE( VellumWriter::makeMetadataFile( payload, file ) );
 
         return file;
     }
@@ -562,6 +584,10 @@ TEST_F( ResourceManagerTest, LoadFailuresKeepWhatWasMadeBefore )
             {{"top.bin", "<DataBlock Name=\"T\">" + record( "Refuses", "bad-load" ) + record( "Next", "n" ) + "</DataBlock>"}},
             true, {"Refuses", "Next"}, {},
             {"ResourceManager::loadResource Refuses type [TestResource] invalid load"}},
+        {"record of another kind",
+            {{"top.bin", "#" + std::string( "<DataBlock Name=\"T\">" ) + record( "Before", "b" ) + record( "Mistyped", "m", "ResourceWindow" ) + record( "After", "a" ) + "</DataBlock>"}},
+            false, {"Before"}, {"Mistyped", "After"},
+            {"ResourceManager::loadResource: Pak:T resource Mistyped of kind ResourceFile has type ResourceWindow"}},
         {"include cycle",
             {{"loop.bin", "<DataBlock Name=\"L\"><Include Path=\"top.bin\"/>" + record( "InLoop", "l" ) + "</DataBlock>"},
              {"top.bin", "<DataBlock Name=\"T\"><Include Path=\"loop.bin\"/>" + record( "Top", "t" ) + "</DataBlock>"}},
@@ -574,7 +600,17 @@ TEST_F( ResourceManagerTest, LoadFailuresKeepWhatWasMadeBefore )
         ResourcesEnvironment::putFile( "top.bin", std::string() );
         for( const auto & file : item.files )
         {
-            ResourcesEnvironment::putFile( file.first, file.second.compare( 0, 10, "<DataBlock" ) == 0 ? blockFile( file.second ) : file.second );
+            std::string content = file.second;
+            if( content.compare( 0, 10, "<DataBlock" ) == 0 )
+            {
+                content = blockFile( content );
+            }
+            else if( content.compare( 0, 1, "#" ) == 0 )
+            {
+                content = mistypedBlockFile( content.substr( 1 ), "ResourceWindow" );
+            }
+
+            ResourcesEnvironment::putFile( file.first, content );
         }
         if( item.files.empty() == true )
         {

@@ -192,7 +192,10 @@ TEST_F( ResourceSoundTest, Validation )
         }
     }
 
-    // Validation made one buffer and let it go; streaming stays as the record says.
+    // Validation made one buffer from the decoder it prepared and let it go: each file was read
+    // once, never again through the sound service. Streaming stays as the record says.
+    EXPECT_EQ( (std::vector<std::string>{"500:static", "3000:static", "3000:stream"}), ResourceTypesEnvironment::calls().systemBuffers );
+    EXPECT_TRUE( ResourceTypesEnvironment::calls().soundBuffers.empty() );
     EXPECT_EQ( 0u, TestSoundBuffer::s_alive );
     EXPECT_FALSE( ResourceTypesEnvironment::find<ResourceSound>( "Long" )->isStreamable() );
 

@@ -186,10 +186,11 @@ TEST_F( GeneralResourceTypesTest, EveryTypeCompilesFromAZipPakAndReleases )
     EXPECT_EQ( 3u, part->releases );
 
     // Every file was read from the pak's own group: the particle's container by its compile and
-    // its validation, the sound's buffer by its validation.
+    // its validation; the sound by its validation, once, its buffer made from that decoder.
     EXPECT_EQ( (std::vector<std::string>{"Zipped:fx/a.tim:testImage"}), ResourceTypesEnvironment::calls().textures );
     EXPECT_EQ( (std::vector<std::string>{"Zipped:fx/fire.ptc", "Zipped:fx/fire.ptc"}), ResourceTypesEnvironment::calls().containers2 );
-    EXPECT_EQ( (std::vector<std::string>{"Zipped:sounds/click.snd:testSound:static"}), ResourceTypesEnvironment::calls().soundBuffers );
+    EXPECT_TRUE( ResourceTypesEnvironment::calls().soundBuffers.empty() );
+    EXPECT_EQ( (std::vector<std::string>{"100:static"}), ResourceTypesEnvironment::calls().systemBuffers );
 
     ResourceHIT * mask = static_cast<ResourceHIT *>(service->getResource( cs( "Mask" ) ));
     EXPECT_FALSE( mask->testPoint( mt::vec2f( 0.5f, 0.5f ), 0.f ) );

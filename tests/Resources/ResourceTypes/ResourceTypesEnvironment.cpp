@@ -23,6 +23,7 @@
 #include "Interface/ParticleServiceInterface2.h"
 #include "Interface/RenderTextureServiceInterface.h"
 #include "Interface/SoundServiceInterface.h"
+#include "Interface/SoundSystemInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"
@@ -197,6 +198,29 @@ namespace DovalineTest
 
         protected:
             RenderTextureDebugInfo m_debugInfo = {0, 0};
+        };
+
+        // Buffers made from a decoder someone prepared: its length, then ":stream" or ":static".
+        class TestSoundSystem
+            : public ServiceBase<SoundSystemInterface>
+        {
+        public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            void onTurnSound( bool ) override {}
+
+            SoundBufferInterfacePtr createSoundBuffer( const SoundDecoderInterfacePtr & _decoder, bool _isStream ) override
+            {
+                const SoundCodecDataInfo * info = static_cast<const SoundCodecDataInfo *>(_decoder->getCodecDataInfo());
+
+                std::ostringstream record;
+                record << info->length << (_isStream == true ? ":stream" : ":static");
+                ResourceTypesEnvironment::calls().systemBuffers.push_back( record.str() );
+
+                return SoundBufferInterfacePtr( new FactorableUnique<TestSoundBuffer>() );
+            }
+
+            SoundSourceInterfacePtr createSoundSource( bool, const SoundBufferInterfacePtr & ) override { return nullptr; }
         };
 
         class TestSoundService
@@ -406,6 +430,7 @@ namespace DovalineTest
 
                 services.add<ConfigServiceInterface>( &serviceCreateConfigService );
                 services.add<RenderTextureServiceInterface>( &s_create<RenderTextureServiceInterface, TestTextureService> );
+                services.add<SoundSystemInterface>( &s_create<SoundSystemInterface, TestSoundSystem> );
                 services.add<SoundServiceInterface>( &s_create<SoundServiceInterface, TestSoundService> );
                 services.add<ParticleServiceInterface>( &s_create<ParticleServiceInterface, TestParticleService> );
                 services.add<ParticleServiceInterface2>( &s_create<ParticleServiceInterface2, TestParticleService2> );
@@ -528,6 +553,7 @@ namespace DovalineTest
     {
         textures.clear();
         soundBuffers.clear();
+        systemBuffers.clear();
         containers.clear();
         containers2.clear();
     }

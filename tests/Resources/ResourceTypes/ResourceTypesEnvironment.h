@@ -92,6 +92,10 @@ namespace DovalineTest
         std::vector<std::string> textures;
         std::vector<std::string> soundBuffers;
 
+        // "<length in ms>" of each buffer the sound system made from a prepared decoder, then
+        // ":stream" or ":static".
+        std::vector<std::string> systemBuffers;
+
         // "group:path" of each container asked of each particle system.
         std::vector<std::string> containers;
         std::vector<std::string> containers2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST( DescriptionCompiler, RefusesWhatDoesNotFitTheSchema )
 {
@@ -33,6 +34,8 @@ TEST( DescriptionCompiler, RefusesWhatDoesNotFitTheSchema )
         {"<DataBlock><ResourceShape Polygon=\"1 2 3\"/></DataBlock>", "is not a Polygon"},
         {"<DataBlock><ResourceImageSolid Color=\"255 255 255\"/></DataBlock>", "is not a ColourValue"},
         {"<KeyFramesPack><TimeRemap Time=\"1 x\"/></KeyFramesPack>", "is not a Floats"},
+        {"<DataBlock>\n<ResourceShape Name=\"s\" Type=\"ResourceWindow\"/></DataBlock>", "line 2: <ResourceShape> has Type 'ResourceWindow', another kind"},
+        {"<DataBlock><ResourceSound Name=\"s\" Type=\"ResourceImageDefault\" Path=\"a.ogg\"/></DataBlock>", "has Type 'ResourceImageDefault', another kind"},
     };
 
     for( const Case & item : cases )
@@ -43,6 +46,44 @@ TEST( DescriptionCompiler, RefusesWhatDoesNotFitTheSchema )
         EXPECT_FALSE( compiler.compileFile( item.xml, file ) ) << item.xml;
         EXPECT_NE( std::string::npos, compiler.getError().find( item.error ) ) << item.xml << " -> " << compiler.getError();
         EXPECT_TRUE( file.empty() ) << item.xml;
+    }
+}
+
+TEST( DescriptionCompiler, WarnsOfWhatTheEngineWouldMisread )
+{
+    struct Case
+    {
+        const char * xml;
+        std::vector<std::string> warnings;
+    };
+
+    const Case cases[] = {
+        {"<DataBlock Name=\"b\"><ResourceFile Name=\"f\" Type=\"ResourceFile\" Path=\"a/b.txt\"/></DataBlock>", {}},
+        // A type of the game's own, no kind's name, reads whatever record it is given.
+        {"<DataBlock><ResourceFile Name=\"f\" Type=\"GameNotes\" Path=\"n.txt\"/></DataBlock>", {}},
+        {"<DataBlock>\n<ResourceFile Type=\"ResourceFile\" Path=\"p\"/></DataBlock>", {"line 2: <ResourceFile> has no Name"}},
+        {"<DataBlock><ResourceFile Name=\"f\" Path=\"p\"/></DataBlock>", {"<ResourceFile> has no Type"}},
+        {"<DataBlock><ResourceFile Name=\"f\" Type=\"ResourceFile\" Path=\"p\"/>\n<ResourceSound Name=\"f\" Type=\"ResourceSound\" Path=\"q\"/></DataBlock>",
+            {"line 2: <ResourceSound> Name 'f' is used before in this block"}},
+        {"<DataBlock><ResourceFile Name=\"f\" Type=\"ResourceFile\" Path=\"../secret.txt\"/></DataBlock>", {"attribute 'Path': '../secret.txt' has a '..' step"}},
+        {"<DataBlock><ResourceFile Name=\"f\" Type=\"ResourceFile\" Path=\"a\\..\\b\"/></DataBlock>", {"has a '..' step"}},
+        {"<DataBlock><ResourceFile Name=\"f\" Type=\"ResourceFile\" Path=\"a..b/c..\"/></DataBlock>", {}},
+        {"<Pak><Scripts Path=\"scripts\">game</Scripts></Pak>", {"<Scripts> holds text, which is not written"}},
+        {"<DataBlock>\n  \n</DataBlock>", {}},
+    };
+
+    for( const Case & item : cases )
+    {
+        VellumWriter::DescriptionCompiler compiler;
+
+        std::string file;
+        EXPECT_TRUE( compiler.compileFile( item.xml, file ) ) << item.xml << " -> " << compiler.getError();
+        ASSERT_EQ( item.warnings.size(), compiler.getWarnings().size() ) << item.xml;
+
+        for( std::size_t index = 0; index != item.warnings.size(); ++index )
+        {
+            EXPECT_NE( std::string::npos, compiler.getWarnings()[index].find( item.warnings[index] ) ) << item.xml << " -> " << compiler.getWarnings()[index];
+        }
     }
 }
 
@@ -85,4 +126,13 @@ TEST( DescriptionCompiler, TheTableCoversEveryRoot )
     EXPECT_EQ( 15u, movie->id );
     EXPECT_NE( nullptr, VellumWriter::findAttribute( movie, "Name" ) ) << "the family's attributes";
     EXPECT_EQ( nullptr, VellumWriter::findAttribute( movie, "Path" ) );
+
+    // The listing of --help names every kind with its attributes.
+    std::string listing = VellumWriter::describeSchema();
+    for( std::size_t index = 0; index != block->generator->kindCount; ++index )
+    {
+        EXPECT_NE( std::string::npos, listing.find( std::string( "<" ) + block->generator->kinds[index]->name + ">\n" ) ) << block->generator->kinds[index]->name;
+    }
+    EXPECT_NE( std::string::npos, listing.find( "    KeyFramesPackPath  ConstString, optional\n" ) );
+    EXPECT_NE( std::string::npos, listing.find( "resources, each of these kinds with Name and Type:" ) );
 }

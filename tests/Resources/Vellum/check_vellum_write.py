@@ -38,6 +38,17 @@ BAD_FRAMES = '''<FramePack>
 </FramePack>
 '''
 
+DOUBTFUL = '''<DataBlock Name="Default">
+  <ResourceImageDefault Name="Logo" Type="ResourceImageDefault" Path="../logo.png"/>
+  <ResourceFile Name="Logo" Type="ResourceFile" Path="notes.txt"/>
+</DataBlock>
+'''
+
+MISTYPED = '''<DataBlock Name="Default">
+  <ResourceShape Name="Zone" Type="ResourceWindow" Polygon="0 0 1 0 1 1"/>
+</DataBlock>
+'''
+
 
 def run(writer, *arguments):
     return subprocess.run([writer] + list(arguments), capture_output=True, text=True)
@@ -108,6 +119,39 @@ def main(argv):
         result = run(writer)
         if result.returncode != 2 or 'usage' not in result.stderr:
             failures.append('no arguments: %s' % result.stderr)
+
+        result = run(writer, '--help')
+        for text in ('usage', '<ResourceImageDefault>', '<ResourceShape>', 'Polygon  Polygon', 'must match the image file', 'stored, not deflated'):
+            if result.returncode != 0 or text not in result.stdout:
+                failures.append('--help without %r: %s' % (text, result.stdout[:200]))
+
+        # The guide shows the same listing, so that it never falls behind the schema.
+        guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'vellum-write', 'README.md')
+        with open(guide) as handle:
+            text = handle.read()
+        listing = result.stdout[result.stdout.find('<DataBlock>'):]
+        listing = listing[:listing.find('\n\n') + 1]
+        if '```\n' + listing + '```\n' not in text:
+            failures.append('the guide\'s listing differs from --help: run vellum-write --help and copy it')
+
+        doubtful = os.path.join(scratch, 'doubtful.xml')
+        with open(doubtful, 'w') as handle:
+            handle.write(DOUBTFUL)
+        out = os.path.join(scratch, 'doubtful.bin')
+        result = run(writer, doubtful, out)
+        if result.returncode != 0 or not os.path.exists(out):
+            failures.append('warnings stopped the file: %s' % result.stderr)
+        for text in ('line 3: <ResourceFile> Name \'Logo\' is used before', "'../logo.png' has a '..' step", 'warning'):
+            if text not in result.stderr:
+                failures.append('no warning %r: %s' % (text, result.stderr))
+
+        mistyped = os.path.join(scratch, 'mistyped.xml')
+        with open(mistyped, 'w') as handle:
+            handle.write(MISTYPED)
+        refused = os.path.join(scratch, 'mistyped.bin')
+        result = run(writer, mistyped, refused)
+        if result.returncode != 1 or "has Type 'ResourceWindow', another kind" not in result.stderr or os.path.exists(refused):
+            failures.append('mistyped resource: %d %s' % (result.returncode, result.stderr))
 
     for failure in failures:
         print('FAIL: ' + failure)

@@ -1,5 +1,7 @@
 #include "Support/TestServices.h"
 
+#include "Services/Support/DeviceRenderServices.h"
+
 #include "Services/RenderEngine/RenderEngine.h"
 
 #include "Interface/GraveyardInterface.h"
@@ -12,7 +14,6 @@
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include "Support/Direct3D9Testing.h"
-#include "Host/Window/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ namespace Tavik
         // The render services over the real render system on a 64 x 48 window, in the shared
         // provider, for the whole program.
         class DeviceServices
+            : public DeviceRenderServices
         {
         public:
             static DeviceServices & get()
@@ -38,88 +40,11 @@ namespace Tavik
                 return services;
             }
 
-            tessel::const_string name( const char * _text ) const
-            {
-                return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
-            }
-
-            HWND window = nullptr;
-            RenderSystemInterface * renderSystem = nullptr;
-            RenderTextureServiceInterface * textureManager = nullptr;
-            RenderMaterialServiceInterface * materialManager = nullptr;
-            GraveyardInterface * graveyard = nullptr;
-            RenderServiceInterface * renderService = nullptr;
-
         private:
             DeviceServices()
+                : DeviceRenderServices( "RenderEngineDeviceTest", WIDTH, HEIGHT )
             {
-                ServiceProviderInterface * provider = TestServices::get().provider();
-                TestServices::get().stringizeService();
-
-                window = HostWindow::create( "RenderEngineDeviceTest", WIDTH, HEIGHT );
-
-                Resolution resolution( WIDTH, HEIGHT );
-
-                bool successful = window != nullptr
-                    && serviceCreateRenderSystem( &renderSystem )
-                    && provider->registerService( "RenderSystem", renderSystem )
-                    && renderSystem->initialize()
-                    && serviceCreateRenderService( &renderService )
-                    && provider->registerService( "RenderService", renderService )
-                    && renderService->initialize( 32000, 48000 )
-                    && serviceCreateRenderTextureManager( &textureManager )
-                    && provider->registerService( "RenderTextureManager", textureManager )
-                    && textureManager->initialize()
-                    && serviceCreateRenderMaterialManager( &materialManager )
-                    && provider->registerService( "RenderMaterialManager", materialManager )
-                    && materialManager->initialize()
-                    && serviceCreateGraveyard( &graveyard )
-                    && provider->registerService( "Graveyard", graveyard )
-                    && graveyard->initialize()
-                    && renderService->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), 32, false, window, 0, 0 );
-
-                if( successful == false )
-                {
-                    std::abort();
-                }
             }
-
-            ~DeviceServices()
-            {
-                ServiceProviderInterface * provider = TestServices::get().provider();
-
-                renderService->finalize();
-                graveyard->finalize();
-                materialManager->finalize();
-                textureManager->finalize();
-                renderSystem->finalize();
-
-                for( const char * service : {"RenderService", "Graveyard", "RenderMaterialManager", "RenderTextureManager", "RenderSystem"} )
-                {
-                    provider->unregisterService( service );
-                }
-
-                serviceDestroyRenderService( renderService );
-                serviceDestroyGraveyard( graveyard );
-                serviceDestroyRenderMaterialManager( materialManager );
-                serviceDestroyRenderTextureManager( textureManager );
-                serviceDestroyRenderSystem( renderSystem );
-
-                HostWindow::destroy( window );
-            }
-        };
-
-        class FullViewport
-            : public RenderViewportInterface
-        {
-        public:
-            const Viewport & getViewport() const override
-            {
-                return m_viewport;
-            }
-
-        private:
-            Viewport m_viewport{0.f, 0.f, float( WIDTH ), float( HEIGHT )};
         };
 
         class RenderEngineDeviceTest
@@ -130,12 +55,6 @@ namespace Tavik
             {
                 services = &DeviceServices::get();
                 render = services->renderService;
-
-                mt::mat4f identity;
-                mt::ident_m4( identity );
-                mt::mat4f projection;
-                render->makeProjectionOrthogonal( projection, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), -1.f, 1.f );
-                camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( WIDTH ), float( HEIGHT ) ), services->name( "Window" ), true );
 
                 RenderTextureInterfacePtr white = services->textureManager->getTexture( tessel::const_string::none(), services->name( "WhitePixel" ) );
                 ASSERT_TRUE( white != nullptr );
@@ -161,7 +80,7 @@ namespace Tavik
                     v[index].uv2 = v[index].uv;
                 }
 
-                _render->addRenderQuad( &viewport, &camera, _material, v, 4, nullptr );
+                _render->addRenderQuad( &services->viewport, &services->camera, _material, v, 4, nullptr );
             }
 
             // The clear covers the render system's viewport, which no pass has set before the
@@ -199,8 +118,6 @@ namespace Tavik
         protected:
             DeviceServices * services = nullptr;
             RenderServiceInterface * render = nullptr;
-            FullViewport viewport;
-            RenderCamera camera;
             RenderMaterialInterfacePtr blend;
             RenderMaterialInterfacePtr solid;
             std::vector<std::unique_ptr<RenderVertex2D[]>> quads;

@@ -320,3 +320,32 @@ TEST_F( CurlHttpSystemTest, FinalizeEndsAStalledTransferAndRemovesItsFile )
     EXPECT_FALSE( this->exists( "cut.bin" ) );
     EXPECT_TRUE( receiver.completions.empty() );
 }
+
+TEST_F( CurlHttpSystemTest, DestroyedWithoutFinalizeCallsNoReceiverAndLeavesNoFile )
+{
+    HttpTimeouts patient;
+    patient.lowSpeedSeconds = 60;
+
+    {
+        CurlHttpSystem lone;
+        lone.setServiceProvider( TestServices::get().provider() );
+        ASSERT_TRUE( lone.initialize() );
+        lone.setTimeouts( patient );
+
+        // One transfer stalls on the download thread; the second waits behind it, its file made.
+        ASSERT_NE( 0u, lone.downloadAsset( String( server.url( "/stall" ).c_str() ), cs( "dl" ), cs( "first.bin" ), &receiver ) );
+        ASSERT_NE( 0u, lone.downloadAsset( String( server.url( "/stall" ).c_str() ), cs( "dl" ), cs( "second.bin" ), &receiver ) );
+        ASSERT_TRUE( pump( [&] { return server.requests() == 1; } ) );
+        EXPECT_TRUE( this->exists( "first.bin" ) );
+        EXPECT_TRUE( this->exists( "second.bin" ) );
+    }
+
+    // Gone at once, without waiting for a frame that may never come.
+    EXPECT_FALSE( this->exists( "first.bin" ) );
+    EXPECT_FALSE( this->exists( "second.bin" ) );
+
+    pump( [] { return false; }, 20 );
+    EXPECT_TRUE( receiver.completions.empty() );
+    EXPECT_FALSE( this->exists( "first.bin" ) );
+    EXPECT_FALSE( this->exists( "second.bin" ) );
+}

@@ -95,11 +95,17 @@ TEST_F( DX9RenderSystemLifetimeTest, ListenerThatCannotRebuildFailsTheReset )
     EXPECT_TRUE( this->logged( "DX9RenderSystem::restore_ invalid onRenderSystemDeviceRestored" ) );
     EXPECT_TRUE( this->logged( "DX9RenderSystem::resetDevice_: restore failed" ) );
 
-    // The next frame tries again.
+    // The device itself was reset and answers as working; the next frame tries again all the same.
     m_listener.answer = true;
-    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::NotReset ) );
+    EXPECT_EQ( D3D_OK, this->device()->TestCooperativeLevel() );
     EXPECT_TRUE( m_renderSystem->beginScene() );
     m_renderSystem->endScene();
+    EXPECT_EQ( 2, m_listener.restored );
+
+    // Restored: later frames reset nothing more.
+    EXPECT_TRUE( m_renderSystem->beginScene() );
+    m_renderSystem->endScene();
+    EXPECT_EQ( 2, m_listener.restored );
 }
 
 TEST_F( DX9RenderSystemLifetimeTest, VerticalSyncAndWindowModeResetTheDevice )
@@ -240,9 +246,12 @@ TEST_F( DX9RenderSystemLifetimeTest, RenderTargetThatCannotBeRebuiltFailsTheRese
     EXPECT_TRUE( this->logged( "DX9RenderSystem::restore_ invalid init lost" ) );
     EXPECT_EQ( 0, m_listener.restored );
 
-    // A later reset with room brings both back.
+    EXPECT_EQ( nullptr, static_cast<DX9RenderTexture *>(second.get())->getDXTexture() );
+
+    // The device took the reset and answers as working, but the next frame, with room on the
+    // card, tries the restore again and brings both back.
     TestServices::get().logger().clear();
-    ASSERT_TRUE( HostDirect3D9SetDeviceState( this->device(), HostDirect3D9DeviceState::NotReset ) );
+    EXPECT_EQ( D3D_OK, this->device()->TestCooperativeLevel() );
     ASSERT_TRUE( m_renderSystem->beginScene() );
     m_renderSystem->endScene();
     EXPECT_EQ( 1, m_listener.restored );

@@ -11,6 +11,19 @@ namespace DovalineTest
 {
     std::string WaveCapture::s_file;
 
+    namespace
+    {
+        std::filesystem::path s_folder;
+
+        // The library writes the capture until its last device closes, at the latest when the
+        // program ends; the folder goes then.
+        void s_removeFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all( s_folder, ignored );
+        }
+    }
+
     void WaveCapture::install()
     {
         if( s_file.empty() == false )
@@ -22,6 +35,9 @@ namespace DovalineTest
             / ("dovaline-oal-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() ));
 
         std::filesystem::create_directories( folder );
+
+        s_folder = folder;
+        std::atexit( &s_removeFolder );
 
         s_file = (folder / "capture.wav").string();
 

@@ -268,6 +268,23 @@ namespace
 
         EXPECT_FALSE( m_group->removeFile( s_string( "none" ) ) );
         EXPECT_TRUE( logged( "Win32FileSystem::deleteFile " + m_folder + "/:none error 2" ) );
+
+        // Names of the group's own folder remove nothing: neither the folder nor what it holds.
+        writeText( path( "kept.txt" ), "k" );
+        for( const char * itself : {"", ".", "./", "./.", ".//", "\\."} )
+        {
+            SCOPED_TRACE( itself );
+            TestServices::get().logger().clear();
+
+            EXPECT_FALSE( m_group->removeDirectory( s_string( itself ) ) );
+            EXPECT_TRUE( logged( "names no folder inside the group" ) );
+            EXPECT_EQ( readText( path( "kept.txt" ) ), "k" );
+        }
+
+        // Names that only start like one are folders of their own.
+        EXPECT_TRUE( m_group->createDirectory( s_string( ".hidden" ) ) );
+        EXPECT_TRUE( m_group->removeDirectory( s_string( "./.hidden" ) ) );
+        EXPECT_FALSE( exists( path( ".hidden" ) ) );
     }
 
     TEST_F( Win32FileGroupDirectoryTest, InputRangesAreChecked )

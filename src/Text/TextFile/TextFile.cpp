@@ -1,0 +1,107 @@
+#include "Text/TextFile/TextFile.h"
+
+#include "Text/TextXmlScanner/TextXmlScanner.h"
+
+#include "Interface/FileServiceInterface.h"
+#include "Interface/InputStreamInterface.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+#include <cstring>
+
+namespace Tavik
+{
+    namespace Helper
+    {
+        bool readTextFile( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, TextFileMemory * _memory, std::uint32_t * _size )
+        {
+            FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( _serviceProvider );
+
+            InputStreamInterfacePtr stream;
+            if( fileService != nullptr )
+            {
+                stream = fileService->openInputFile( _pak, _path, false );
+            }
+
+            if( stream == nullptr )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s invalid open file %s:%s"
+                    , _owner
+                    , _pak.c_str()
+                    , _path.c_str()
+                    );
+
+                return false;
+            }
+
+            std::uint32_t size = stream->size();
+
+            // The NUL behind the text needs one byte more than any file can have.
+            char * text = size != 0xFFFFFFFF ? _memory->allocate( size + 1 ) : nullptr;
+
+            if( text == nullptr )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s %s:%s invalid get memory for %u bytes"
+                    , _owner
+                    , _pak.c_str()
+                    , _path.c_str()
+                    , size
+                    );
+
+                return false;
+            }
+
+            std::uint32_t read = stream->read( text, size );
+
+            // Whatever points into the text must not find its tail missing.
+            if( read != size )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s invalid read file %s:%s (%u of %u bytes)"
+                    , _owner
+                    , _pak.c_str()
+                    , _path.c_str()
+                    , read
+                    , size
+                    );
+
+                return false;
+            }
+
+            text[size] = '\0';
+            *_size = size;
+
+            return true;
+        }
+
+        bool scanTextFile( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, char * _text, std::uint32_t _size, TextXmlListener * _listener )
+        {
+            char * begin = _text;
+            std::size_t length = _size;
+
+            if( length >= 3 && std::memcmp( begin, "\xEF\xBB\xBF", 3 ) == 0 )
+            {
+                begin += 3;
+                length -= 3;
+            }
+
+            const char * stop = nullptr;
+            ETextXmlScan scan = scanTextXml( begin, length, _listener, &stop );
+
+            if( scan != TXS_DONE )
+            {
+                LOGGER_ERROR( _serviceProvider )("%s %s:%s invalid %s at byte %u"
+                    , _owner
+                    , _pak.c_str()
+                    , _path.c_str()
+                    , textXmlScanName( scan )
+                    , static_cast<std::uint32_t>(stop - _text)
+                    );
+
+                return false;
+            }
+
+            return true;
+        }
+    }
+}
