@@ -7,6 +7,8 @@
 
 #include "Scene/NodePrototypes/NodePrototypes.h"
 
+#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/NotificationServiceInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
@@ -45,7 +47,8 @@ namespace Tavik
         TestScriptService::get();
         TestScript::get();
 
-        if( m_nodeService->initialize() == false || registerNodePrototypes( provider ) == false || registerNodeTypePrototypes( provider ) == false )
+        if( m_nodeService->initialize() == false || registerNodePrototypes( provider ) == false || registerNodeTypePrototypes( provider ) == false
+            || registerTextNodePrototypes( provider ) == false )
         {
             std::abort();
         }

@@ -18,6 +18,8 @@
 #include "Resources/ResourceImageSolid/ResourceImageSolid.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 
+#include "Text/TextField/TextField.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -452,6 +454,13 @@ namespace Tavik
         ASSERT_NE( nullptr, node );
         EXPECT_STREQ( nodeType, node->getType().c_str() );
         EXPECT_EQ( movie, node->getParent() );
+
+        // A text layer shows the text its name keys, centred for the centred type.
+        if( TextField * textField = dynamic_cast<TextField *>(node) )
+        {
+            EXPECT_TRUE( logged( "TextField::setTextID 'Thing' can't find text ID 'Thing'" ) ) << env->logger().text();
+            EXPECT_EQ( std::strcmp( layerType, "MovieTextCenter" ) == 0, textField->isCenterAlign() );
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P( NodeTypes, MovieForeignLayersTest, ::testing::Values(
