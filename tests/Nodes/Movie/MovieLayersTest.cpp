@@ -463,6 +463,33 @@ namespace Tavik
         }
     }
 
+    // A text layer with a polygon breaks its lines at the length of the polygon's two points; one
+    // whose pack holds no such line fails the compile and holds nothing.
+    TEST_F( MovieLayersTest, ATextLayerBreaksItsLinesWhereItsPolygonEnds )
+    {
+        if( env->hasNodeType( "TextField" ) == false )
+        {
+            GTEST_SKIP() << "node type \"TextField\" is not registered";
+        }
+
+        MovieResources::putFramePack( "movies/t.aek", "<Layer Index=\"1\" Frames=\"100\"/><Layer Index=\"2\" Frames=\"100\"/>"
+            "<Polygon Layer=\"1\" Points=\"10 10, 40 50\"/>" );
+
+        ASSERT_TRUE( MovieResources::loadBlock(
+            MovieResources::movie( "Lined", "movies/t.aek", 4000.f, MovieResources::layer( "Line", "MovieTextCenter", 1, 0.f, 4000.f, "Polygon=\"1\"" ) )
+            + MovieResources::movie( "Unlined", "movies/t.aek", 4000.f, MovieResources::layer( "Line", "MovieText", 2, 0.f, 4000.f, "Polygon=\"1\"" ) ) ) );
+
+        Movie * lined = this->movie( "Lined" );
+        ASSERT_TRUE( lined->compile() ) << env->logger().text();
+        EXPECT_FLOAT_EQ( 50.f, this->layerNode<TextField>( lined, 1 )->getMaxLen() );
+
+        ResourceMovie * unlinedResource = MovieResources::find<ResourceMovie>( "Unlined" );
+        Movie * unlined = this->movie( "Unlined", "Other" );
+        EXPECT_FALSE( unlined->compile() );
+        EXPECT_TRUE( logged( "Movie::_compile: 'Other''Unlined' can't compile layers" ) ) << env->logger().text();
+        EXPECT_EQ( 0u, unlinedResource->countReference() );
+    }
+
     INSTANTIATE_TEST_SUITE_P( NodeTypes, MovieForeignLayersTest, ::testing::Values(
         std::make_pair( "MovieText", "TextField" ),
         std::make_pair( "MovieTextCenter", "TextField" ),
