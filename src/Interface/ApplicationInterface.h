@@ -76,6 +76,16 @@ namespace Tavik
         virtual void getGameViewport( float & _aspect, Viewport & _viewport ) const = 0;
         // The size the game is drawn for, in content pixels.
         virtual const Resolution & getContentResolution() const = 0;
+        // The window's size in pixels, and the part of it the game is drawn in, in window
+        // pixels.
+        virtual const Resolution & getCurrentResolution() const = 0;
+        virtual const Viewport & getRenderViewport() const = 0;
+
+    public:
+        // Whether particle emitters advance and draw; on unless the command line says
+        // "-particles".
+        virtual void setParticlesEnabled( bool _enabled ) = 0;
+        virtual bool getParticlesEnabled() const = 0;
     };
 }
 

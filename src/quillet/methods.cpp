@@ -5,6 +5,7 @@
 
 #include <structmember.h>
 
+#include <cxxabi.h>
 #include <cstdio>
 #include <exception>
 
@@ -173,6 +174,10 @@ namespace quillet
             catch( const quillet_exception & _ex )
             {
                 error_message( "descr_call2: obj %s method %s invalid call exception '%s'", str_of( _self ), _adapter->getName(), _ex.what() );
+            }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
             }
             catch( ... )
             {
@@ -357,6 +362,10 @@ namespace quillet
             {
                 error_message( "%s", _ex.what() );
             }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
+            }
             catch( ... )
             {
                 raise_native_exception();
@@ -398,6 +407,10 @@ namespace quillet
             {
                 error_message( "%s", _ex.what() );
             }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
+            }
             catch( ... )
             {
                 raise_native_exception();
@@ -426,6 +439,10 @@ namespace quillet
                 {
                     error_message( _format, _name, _ex.what() );
                 }
+            }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
             }
             catch( ... )
             {

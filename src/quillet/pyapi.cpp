@@ -4,6 +4,7 @@
 #include <marshal.h>
 
 #include <cmath>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -47,12 +48,26 @@ namespace quillet
             return text;
         }
 
+        system_exit_handler s_systemExitHandler = nullptr;
+        void * s_systemExitUser = nullptr;
+
         void print_if_error()
         {
-            if( PyErr_Occurred() != nullptr )
+            if( PyErr_Occurred() == nullptr )
             {
-                PyErr_Print();
+                return;
             }
+
+            if( s_systemExitHandler != nullptr && PyErr_ExceptionMatches( PyExc_SystemExit ) != 0 )
+            {
+                PyErr_Clear();
+
+                s_systemExitHandler( s_systemExitUser );
+
+                return;
+            }
+
+            PyErr_Print();
         }
 
         void raise_va( PyObject * _type, const char * _format, va_list _args )
@@ -89,6 +104,12 @@ namespace quillet
 
             return result;
         }
+    }
+
+    void set_system_exit_handler( system_exit_handler _handler, void * _user )
+    {
+        s_systemExitHandler = _handler;
+        s_systemExitUser = _user;
     }
 
     void check_error()
@@ -176,6 +197,10 @@ namespace quillet
         {
             // Keep the library's own text: it says what went wrong.
             PyErr_SetString( PyExc_RuntimeError, _ex.what() );
+        }
+        catch( const abi::__forced_unwind & )
+        {
+            throw;
         }
         catch( ... )
         {

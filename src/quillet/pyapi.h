@@ -13,6 +13,12 @@
 namespace quillet
 {
     // Errors.
+    // A SystemExit that reaches the library's error printing ends the process, as the
+    // interpreter's own printing does, unless a handler is set: then the error is cleared and the
+    // handler decides (an engine asks its application to quit in order). Null restores the default.
+    typedef void (*system_exit_handler)( void * _user );
+    void set_system_exit_handler( system_exit_handler _handler, void * _user );
+
     void check_error();
     void error_print();
     // Prints a pending error, then raises RuntimeError with the text (at most 1,023 characters).

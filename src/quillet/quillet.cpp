@@ -94,10 +94,18 @@ namespace quillet
 
             std::wstring stdlib( s_stdlibPath.begin(), s_stdlibPath.end() );
 
+            // The whole standard library: its Python modules and its compiled ones.
+            std::wstring dynload = stdlib + L"/lib-dynload";
+
             if( PyStatus_Exception( status ) == 0 )
             {
                 config.module_search_paths_set = 1;
                 status = PyWideStringList_Append( &config.module_search_paths, stdlib.c_str() );
+            }
+
+            if( PyStatus_Exception( status ) == 0 )
+            {
+                status = PyWideStringList_Append( &config.module_search_paths, dynload.c_str() );
             }
 
             if( PyStatus_Exception( status ) == 0 )

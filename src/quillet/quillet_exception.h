@@ -5,7 +5,10 @@
 namespace quillet
 {
     // The library's one exception: it owns its text, so the text outlives whatever formatted it.
-    // It never crosses interpreter code; every entry the interpreter calls catches it.
+    // It never crosses interpreter code; every entry the interpreter calls catches it. Those
+    // entries catch everything else too, except the forced unwind (abi::__forced_unwind) that
+    // ends a thread: the interpreter ends its daemon threads that way at shut-down, and a thread
+    // that swallowed it would run on without the interpreter.
     class quillet_exception
     {
     public:

@@ -2,6 +2,7 @@
 #include "quillet/pyapi.h"
 #include "quillet/quillet_exception.h"
 
+#include <cxxabi.h>
 #include <cstdio>
 #include <exception>
 
@@ -115,6 +116,10 @@ namespace quillet
             catch( const std::exception & _ex )
             {
                 error_message( "%s", _ex.what() );
+            }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
             }
             catch( ... )
             {
@@ -425,6 +430,10 @@ namespace quillet
             {
                 error_message( "obj %s py_new_class scope '%s' error '%s'\n", str_of_type( _type ), scope != nullptr ? (*scope)->get_name() : "unknown", _ex.what() );
             }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
+            }
             catch( ... )
             {
                 raise_native_exception();
@@ -557,10 +566,22 @@ namespace quillet
                     void * impl = detail::get_class_impl( _obj );
 
                     (*scope)->get_destructor()(*scope, impl);
+
+                    // A __del__ (its own or another object's in the same cycle) may have kept
+                    // the object: unbound, each later use raises instead of reaching the
+                    // destroyed native object.
+                    if( impl != nullptr && PyObject_SetAttr( _obj, get_str_object_impl(), Py_None ) != 0 )
+                    {
+                        PyErr_Clear();
+                    }
                 }
                 catch( const quillet_exception & _ex )
                 {
                     error_message( _format, str_of( _obj ), (*scope)->get_name(), _ex.what() );
+                }
+                catch( const abi::__forced_unwind & )
+                {
+                    throw;
                 }
                 catch( ... )
                 {
@@ -612,6 +633,10 @@ namespace quillet
             catch( const quillet_exception & _ex )
             {
                 error_message( "%s", _ex.what() );
+            }
+            catch( const abi::__forced_unwind & )
+            {
+                throw;
             }
             catch( ... )
             {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interface/ApplicationInterface.h"
+#include "Interface/InputSystemHandler.h"
 
 #include <string>
 #include <vector>
@@ -66,7 +67,12 @@ namespace Tavik
 
         std::uint32_t getDebugMask() const override;
         void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
+        const Resolution & getCurrentResolution() const override;
+        const Viewport & getRenderViewport() const override;
         const Resolution & getContentResolution() const override;
+
+        void setParticlesEnabled( bool _enabled ) override;
+        bool getParticlesEnabled() const override;
 
     public:
         // The calls since the last take, and forgets them.
@@ -80,9 +86,16 @@ namespace Tavik
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         Resolution contentResolution = Resolution( 0, 0 );
+        Resolution currentResolution = Resolution( 0, 0 );
+        Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+
+        // When set, key, button, move and wheel events go on to it and its answer is returned,
+        // a button as the application hands it to the game: begin, the event, end.
+        InputSystemHandler * forward = nullptr;
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
+        bool particlesEnabled = true;
 
     private:
         TestApplication();

@@ -96,6 +96,8 @@ namespace Tavik
 
         // The calls made so far as "name(arg, ...)", and the script errors printed.
         std::vector<std::string> & journal() { return m_journal; }
+        // The calls since the last take, and forgets them.
+        std::vector<std::string> takeJournal();
         std::vector<std::string> & errors() { return m_errors; }
 
         // Whether every reference dropped was one that was taken.
@@ -151,6 +153,26 @@ namespace Tavik
     public:
         void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) override;
         ScriptObject * wrap( const tessel::const_string & _type, Scriptable * _scriptable ) override;
+
+        // The rest of the service does nothing here: the scene and resource tests only wrap.
+        bool initialize() override { return true; }
+        void finalize() override {}
+        void setWrapper( const tessel::const_string &, ScriptClassInterface * ) override {}
+        bool bootstrapModules() override { return true; }
+        bool initializeModules() override { return true; }
+        ScriptObject * importModule( const tessel::const_string & ) override { return nullptr; }
+        void setCurrentModule( ScriptObject * ) override {}
+        void addGlobalModule( const String &, ScriptObject * ) override {}
+        void removeGlobalModule( const String & ) override {}
+        ScriptObject * getModuleFunction( ScriptObject *, const char * ) override { return nullptr; }
+        void invokeCallableVa( ScriptObject *, const char *, va_list ) override {}
+        ScriptObject * invokeCallableResultVa( ScriptObject *, const char *, va_list ) override { return nullptr; }
+        void invokeCallable( ScriptObject *, const char *, ... ) override {}
+        ScriptObject * invokeCallableResult( ScriptObject *, const char *, ... ) override { return nullptr; }
+        PrototypeGeneratorInterfacePtr createEntityGenerator( const tessel::const_string &, const tessel::const_string &, ScriptObject * ) override { return nullptr; }
+        ScriptObject * importEntity( const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
+        Entity * createEntity( const tessel::const_string &, const tessel::const_string &, ScriptObject *, Eventable * ) override { return nullptr; }
+        bool stringize( ScriptObject *, tessel::const_string & ) override { return false; }
 
     private:
         std::vector<std::string> m_refused;

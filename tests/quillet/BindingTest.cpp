@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace QuilletTest;
 
@@ -189,6 +193,73 @@ TEST( QuilletBindingTest, ScriptObjectsOwnWhatScriptsMake )
     PyGC_Collect();
     EXPECT_EQ( Widget::s_alive, before );
     EXPECT_EQ( scope->get_object_count(), objects );
+}
+
+TEST( QuilletBindingTest, AnObjectThatADelResurrectsNoLongerReachesItsDestroyedNativeObject )
+{
+    int widgets = Widget::s_alive;
+    int tallies = Tally::s_alive;
+
+    // __del__ keeps self: the native object is gone all the same, so every later use must raise
+    // instead of reading freed memory.
+    EXPECT_TRUE( run( "kept = []\nclass Phoenix(Tavik.Widget):\n    def __del__(self):\n        kept.append(self)\np = Phoenix()\np.size = 9\ndel p" ) ) << lastError();
+    EXPECT_EQ( Widget::s_alive, widgets );
+    EXPECT_NE( errorOf( "kept[0].getSize()" ).find( "unbind object" ), std::string::npos );
+    EXPECT_NE( errorOf( "kept[0].size" ).find( "unbind object" ), std::string::npos );
+    EXPECT_NE( errorOf( "kept[0].size = 4" ).find( "unbind object" ), std::string::npos );
+
+    // A value object the same way, and an object that another object's __del__ keeps.
+    EXPECT_TRUE( run( "class Keeper:\n    def __del__(self):\n        kept.append(self.tally)\nk = Keeper()\nk.tally = Tavik.Tally()\nk.me = k\nclass Ember(Tavik.Tally):\n    def __del__(self):\n        kept.append(self)\ne = Ember()\ndel k, e" ) ) << lastError();
+    PyGC_Collect();
+    EXPECT_EQ( Tally::s_alive, tallies );
+    EXPECT_NE( errorOf( "kept[1].count()" ).find( "unbind object" ), std::string::npos );
+    EXPECT_NE( errorOf( "kept[2].count()" ).find( "unbind object" ), std::string::npos );
+
+    EXPECT_TRUE( run( "del kept[:]" ) );
+    takeStderr();
+}
+
+TEST( QuilletBindingTest, TheWholeStandardLibraryImports )
+{
+    // In a child process: some compiled modules keep memory of their own past the interpreter's
+    // end, which is theirs, not the binding's, and the leak check of this program must not count.
+    PyOS_BeforeFork();
+    pid_t child = fork();
+
+    if( child == 0 )
+    {
+        PyOS_AfterFork_Child();
+
+        // The compiled modules of the standard library (lib-dynload) are on the path.
+        bool imported = run( "import decimal, statistics, fractions, asyncio, ctypes, sqlite3\n"
+            "def check(value):\n"
+            "    if not value:\n"
+            "        raise AssertionError()\n"
+            "check(str(decimal.Decimal('1.10') + decimal.Decimal('2.20')) == '3.30')\n"
+            "check(statistics.mean([1, 2, 3, 4]) == 2.5)\n"
+            "check(fractions.Fraction(1, 3) * 3 == 1)\n"
+            "check(ctypes.sizeof(ctypes.c_int32) == 4)\n"
+            "db = sqlite3.connect(':memory:')\n"
+            "check(db.execute('select 1 + 1').fetchone() == (2,))\n"
+            "db.close()\n"
+            "check(asyncio.run(asyncio.sleep(0, result=7)) == 7)\n" );
+
+        if( imported == false )
+        {
+            std::fprintf( stderr, "%s\n", lastError().c_str() );
+        }
+
+        std::fflush( stderr );
+        _exit( imported == true ? 0 : 1 );
+    }
+
+    PyOS_AfterFork_Parent();
+
+    ASSERT_NE( child, -1 );
+
+    int status = 0;
+    ASSERT_EQ( waitpid( child, &status, 0 ), child );
+    EXPECT_TRUE( WIFEXITED( status ) && WEXITSTATUS( status ) == 0 );
 }
 
 TEST( QuilletBindingTest, ValueTypesAreCopiesWithTheirAdapters )

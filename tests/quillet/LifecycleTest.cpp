@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace QuilletTest;
 
 namespace
@@ -32,6 +35,31 @@ namespace
 
     Holder s_holder;
 
+    // Calls a script callable again and again from inside a bound call.
+    struct Caller
+    {
+        std::int32_t callMany( PyObject * _callable, std::int32_t _count )
+        {
+            std::int32_t done = 0;
+
+            for( ; done != _count; ++done )
+            {
+                PyObject * result = quillet::ask( _callable, "()" );
+
+                if( result == nullptr )
+                {
+                    break;
+                }
+
+                Py_DECREF( result );
+            }
+
+            return done;
+        }
+    };
+
+    Caller s_caller;
+
     void bind()
     {
         quillet::set_currentmodule( quillet::import_module( "Tavik" ) );
@@ -39,6 +67,12 @@ namespace
         quillet::class_scope<Owned>( "Owned", true )
             .define_constructor( quillet::init<>() )
             .define_method( "value", &Owned::value );
+
+        quillet::interface_scope<Caller>( "Caller", true )
+            .define_method( "callMany", &Caller::callMany );
+
+        PyObject * caller = quillet::ptr( &s_caller );
+        PyModule_AddObject( quillet::get_currentmodule(), "caller", caller );
     }
 }
 
@@ -109,4 +143,46 @@ TEST( QuilletLifecycleTest, TheFunctorTableHoldsFiveHundredElevenFunctions )
     EXPECT_THROW( quillet::def_functor_proxy( "ping", &s_holder, &Holder::ping, nullptr ), quillet::quillet_exception );
 
     quillet::finalize();
+}
+
+TEST( QuilletLifecycleTest, DaemonThreadsEndedInsideBoundCallsAtShutDownLeaveCleanly )
+{
+    // At shut-down the interpreter ends each daemon thread that wants the GIL back with a forced
+    // unwind, here through a bound call. Swallowing it aborts the process or runs on in a thread
+    // that no longer holds the interpreter; each round runs in a child process of its own.
+    for( int round = 0; round != 10; ++round )
+    {
+        pid_t child = fork();
+        ASSERT_NE( child, -1 );
+
+        if( child == 0 )
+        {
+            bool started = quillet::initialize( false, false );
+
+            if( started == true )
+            {
+                bind();
+
+                started = run( "import threading, time, Tavik\n"
+                    "def work():\n"
+                    "    return sum(range(64))\n"
+                    "def loop():\n"
+                    "    caller = Tavik.caller\n"
+                    "    while True:\n"
+                    "        caller.callMany(work, 100000)\n"
+                    "for i in range(4):\n"
+                    "    threading.Thread(target=loop, daemon=True).start()\n"
+                    "time.sleep(0.02)\n" );
+            }
+
+            quillet::finalize();
+
+            _exit( started == true ? 0 : 2 );
+        }
+
+        int status = 0;
+        ASSERT_EQ( waitpid( child, &status, 0 ), child );
+        EXPECT_TRUE( WIFEXITED( status ) ) << "round " << round << " ended by signal " << (WIFSIGNALED( status ) ? WTERMSIG( status ) : 0);
+        EXPECT_EQ( WIFEXITED( status ) ? WEXITSTATUS( status ) : -1, 0 ) << "round " << round;
+    }
 }

@@ -18,6 +18,8 @@ namespace Tavik
     // repeats the first. Both the points and the rings allocate from the pooled allocator.
     typedef boost::geometry::model::polygon<mt::vec2f, true, true, std::vector, std::vector, tessel::stl_allocator, tessel::stl_allocator> Polygon;
 
+    typedef std::vector<Polygon, tessel::stl_allocator<Polygon>> TVectorPolygon;
+
     typedef std::vector<mt::vec2f, tessel::stl_allocator<mt::vec2f>> TVectorPoints;
     typedef std::vector<uint16_t, tessel::stl_allocator<uint16_t>> TVectorIndices;
 }

@@ -11,6 +11,7 @@ namespace Tavik
     class ResourceWindow;
     class ResourceVideo;
     class ResourceMovie;
+    class ResourcePlaylist;
 
     // Sees resources one by one. Each resource type's accept calls its own typed visit where it
     // has one, else the generic one; every typed visit defaults to the generic visit, so a
@@ -28,6 +29,7 @@ namespace Tavik
         virtual void visitMovie( ResourceMovie * _resource );
         virtual void visitImageDefault( ResourceImageDefault * _resource );
         virtual void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource );
+        virtual void visitPlaylist( ResourcePlaylist * _resource );
 
     protected:
         ~ResourceVisitor() = default;

@@ -13,6 +13,7 @@
 #include "Interface/ScriptServiceInterface.h"
 #include "Interface/TextServiceInterface.h"
 
+#include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
 #include "Foundation/Consts/Consts.h"
@@ -43,8 +44,9 @@ namespace
         return calls;
     }
 
-    class TestScriptService
-        : public ServiceBase<ScriptServiceInterface>
+    // Records what the paks hand the script service.
+    class RecordingScriptService
+        : public TestScriptService
     {
     public:
         void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) override
@@ -127,7 +129,7 @@ namespace
 
             ResourcesEnvironment::prototypes()->addPrototype( Helper::getService<Consts>( provider )->c_Resource, cs( "PakResource" ), new ResourcePrototypeGenerator<PakResource, 8>( provider ) );
 
-            services.add<ScriptServiceInterface>( &s_create<TestScriptService, ScriptServiceInterface> );
+            services.add<ScriptServiceInterface>( &s_create<RecordingScriptService, ScriptServiceInterface> );
             services.add<TextServiceInterface>( &s_create<TestTextService, TextServiceInterface> );
             resources = services.add<ResourceServiceInterface>( &serviceCreateResourceService );
             resources->initialize();

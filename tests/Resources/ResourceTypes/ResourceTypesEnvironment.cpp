@@ -30,6 +30,7 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,7 @@ namespace DovalineTest
         };
 
         class TestEmitterContainer
-            : public ParticleEmitterContainerInterface
+            : public TestParticleContainer
         {
         public:
             bool isValid() const override
@@ -284,13 +285,7 @@ namespace DovalineTest
                 return valid;
             }
 
-            const TVectorParticleEmitterAtlas & getAtlas() const override
-            {
-                return atlases;
-            }
-
         public:
-            TVectorParticleEmitterAtlas atlases;
             bool valid = true;
         };
 
@@ -339,6 +334,10 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface>
         {
         public:
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
@@ -351,6 +350,12 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface2>
         {
         public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers2.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
