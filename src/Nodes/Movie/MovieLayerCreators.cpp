@@ -1,12 +1,17 @@
 #include "Nodes/Movie/Movie.h"
 
+#include "Nodes/Animation/Animation.h"
 #include "Nodes/Camera3D/Camera3D.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+#include "Nodes/HotSpotShape/HotSpotShape.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/MovieEvent/MovieEvent.h"
 #include "Nodes/MovieInternalObject/MovieInternalObject.h"
-#include "Nodes/MovieLayerSetup/MovieLayerSetup.h"
 #include "Nodes/MovieSlot/MovieSlot.h"
+#include "Nodes/ParticleEmitter/ParticleEmitter.h"
+#include "Nodes/ParticleEmitter2/ParticleEmitter2.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
+#include "Nodes/SoundEmitter/SoundEmitter.h"
 #include "Nodes/Sprite/Sprite.h"
 #include "Nodes/Video/Video.h"
 
@@ -566,14 +571,14 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        return this->makeSetNode_( _layer, consts->c_HotSpotImage, _layer.source, &MovieLayerHitMaskSetter::setResourceHIT );
+        return this->makeSetNode_( _layer, consts->c_HotSpotImage, _layer.source, &HotSpotImage::setResourceHIT );
     }
 
     Node * Movie::createMovieSocketShape_( const MovieLayer & _layer )
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        return this->makeSetNode_( _layer, consts->c_HotSpotShape, _layer.source, &MovieLayerShapeSetter::setResourceShape );
+        return this->makeSetNode_( _layer, consts->c_HotSpotShape, _layer.source, &HotSpotShape::setResourceShape );
     }
 
     Node * Movie::createAnimation_( const MovieLayer & _layer )
@@ -587,7 +592,7 @@ namespace Tavik
             return nullptr;
         }
 
-        Node * node = this->makeSetNode_( _layer, consts->c_Animation, _layer.source, &MovieLayerAnimationSetter::setAnimationResource );
+        Node * node = this->makeSetNode_( _layer, consts->c_Animation, _layer.source, &Animation::setAnimationResource );
 
         // An animation is a sprite whose image changes.
         Shape * shape = dynamic_cast<Shape *>(node);
@@ -724,7 +729,7 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.source, &MovieLayerSoundSetter::setResourceSound );
+        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.source, &SoundEmitter::setResourceSound );
 
         if( node != nullptr )
         {
@@ -739,7 +744,7 @@ namespace Tavik
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
         // The sound is the layer's name, whatever its source says, and it plays once.
-        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.name, &MovieLayerSoundSetter::setResourceSound );
+        Node * node = this->makeSetNode_( _layer, consts->c_SoundEmitter, _layer.name, &SoundEmitter::setResourceSound );
 
         if( node != nullptr )
         {
@@ -760,7 +765,7 @@ namespace Tavik
             return nullptr;
         }
 
-        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter, emitter->getContainerName(), &MovieLayerEmitterSetter::setResourceEmitterContainer );
+        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter, emitter->getContainerName(), &ParticleEmitter::setResourceEmitterContainer );
         Animatable * animatable = dynamic_cast<Animatable *>(node);
 
         if( animatable == nullptr )
@@ -773,7 +778,7 @@ namespace Tavik
             return nullptr;
         }
 
-        MovieLayerEmitterSetter * setter = dynamic_cast<MovieLayerEmitterSetter *>(node);
+        ParticleEmitter * setter = dynamic_cast<ParticleEmitter *>(node);
 
         s_setupAnimatable( node, _layer, false, _layer.playCount );
         animatable->setLoop( true );
@@ -795,7 +800,7 @@ namespace Tavik
     {
         const Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
-        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter2, _layer.source, &MovieLayerParticleSetter::setResourceParticle );
+        Node * node = this->makeSetNode_( _layer, consts->c_ParticleEmitter2, _layer.source, &ParticleEmitter2::setResourceParticle );
         Animatable * animatable = dynamic_cast<Animatable *>(node);
 
         if( animatable == nullptr )
@@ -810,7 +815,7 @@ namespace Tavik
 
         s_setupAnimatable( node, _layer, false, _layer.playCount );
         animatable->setLoop( true );
-        dynamic_cast<MovieLayerParticleSetter *>(node)->setEmitterTranslateWithParticle( true );
+        dynamic_cast<ParticleEmitter2 *>(node)->setEmitterTranslateWithParticle( true );
 
         return node;
     }
