@@ -10,6 +10,7 @@
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Gyroscope/Gyroscope.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
 #include "Nodes/HotSpotShape/HotSpotShape.h"
@@ -20,6 +21,11 @@
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/Movie/Movie.h"
+#include "Nodes/MovieEvent/MovieEvent.h"
+#include "Nodes/MovieInternalObject/MovieInternalObject.h"
+#include "Nodes/MovieSceneEffect/MovieSceneEffect.h"
+#include "Nodes/MovieSlot/MovieSlot.h"
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/ParticleEmitter2/ParticleEmitter2.h"
 #include "Nodes/Point/Point.h"
@@ -39,14 +45,13 @@ namespace Tavik
     {
         PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
-        // The one list of node types, in start-up order. The types whose classes are not in
-        // the tree yet keep their places: "Gyroscope" after "Animation"; "Movie", "MovieSlot",
-        // "MovieSceneEffect", "MovieInternalObject" and "MovieEvent" after "TextField".
+        // The one list of node types, in start-up order.
         registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );
         registrar.add<NodePrototypeGenerator<Entity, 128>>( "Entity" );
         registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
         registrar.add<NodePrototypeGenerator<Scene, 128>>( "Scene" );
         registrar.add<NodePrototypeGenerator<Animation, 128>>( "Animation" );
+        registrar.add<NodePrototypeGenerator<Gyroscope, 128>>( "Gyroscope" );
         registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
         registrar.add<NodePrototypeGenerator<ParticleEmitter, 128>>( "ParticleEmitter" );
         registrar.add<NodePrototypeGenerator<ParticleEmitter2, 128>>( "ParticleEmitter2" );
@@ -58,6 +63,11 @@ namespace Tavik
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
         registrar.add<NodePrototypeGenerator<TextField, 128>>( "TextField" );
+        registrar.add<NodePrototypeGenerator<Movie, 128>>( "Movie" );
+        registrar.add<NodePrototypeGenerator<MovieSlot, 128>>( "MovieSlot" );
+        registrar.add<NodePrototypeGenerator<MovieSceneEffect, 128>>( "MovieSceneEffect" );
+        registrar.add<NodePrototypeGenerator<MovieInternalObject, 128>>( "MovieInternalObject" );
+        registrar.add<NodePrototypeGenerator<MovieEvent, 128>>( "MovieEvent" );
         registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
         registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );

@@ -120,8 +120,9 @@ namespace Tavik
             }
 
             EXPECT_EQ( added, (std::vector<std::string>{
-                "Node", "Entity", "Arrow", "Scene", "Animation", "Isometric", "ParticleEmitter", "ParticleEmitter2", "HotSpot",
-                "HotSpotImage", "HotSpotShape", "Point", "SoundEmitter", "Sprite", "Mesh2D", "TextField", "Model3D", "Video",
+                "Node", "Entity", "Arrow", "Scene", "Animation", "Gyroscope", "Isometric", "ParticleEmitter", "ParticleEmitter2",
+                "HotSpot", "HotSpotImage", "HotSpotShape", "Point", "SoundEmitter", "Sprite", "Mesh2D", "TextField", "Movie",
+                "MovieSlot", "MovieSceneEffect", "MovieInternalObject", "MovieEvent", "Model3D", "Video",
                 "Layer2D", "Landscape2D", "Layer2DParallax", "Layer2DIsometric", "RenderViewport", "Camera2D", "CameraTarget2D",
                 "Camera3D", "Window"}) );
 

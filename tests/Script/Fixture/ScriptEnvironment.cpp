@@ -14,11 +14,7 @@
 
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
-#include "Scene/Entity/Entity.h"
-#include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
-#include "Scene/Scene/Scene.h"
-
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
@@ -84,13 +80,7 @@ namespace DovalineTest
                 nodes = services.add<Tavik::NodeServiceInterface>( &Tavik::serviceCreateNodeService );
                 nodes->initialize();
 
-                // The scene layer's own node types; the other libraries' come with the application.
-                Tavik::PrototypeRegistrar registrar( provider, "Node" );
-                registrar.add<Tavik::NodePrototypeGenerator<Tavik::Node, 128>>( "Node" );
-                registrar.add<Tavik::NodePrototypeGenerator<Tavik::Entity, 128>>( "Entity" );
-                registrar.add<Tavik::NodePrototypeGenerator<Tavik::Scene, 128>>( "Scene" );
-
-                if( registrar.isSuccessful() == false )
+                if( Tavik::registerApplicationNodePrototypes( provider ) == false )
                 {
                     std::abort();
                 }

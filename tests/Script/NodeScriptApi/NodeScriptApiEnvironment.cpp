@@ -1,9 +1,5 @@
 #include "NodeScriptApiEnvironment.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
-
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
-
 #include "Resources/ResourceImageData/ResourceImageData.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageSolid/ResourceImageSolid.h"
@@ -189,9 +185,6 @@ namespace DovalineTest
         if( bound == false )
         {
             bound = true;
-
-            ASSERT_TRUE( Tavik::registerNodeTypePrototypes( ScriptEnvironment::provider() ) );
-            ASSERT_TRUE( Tavik::registerTextNodePrototypes( ScriptEnvironment::provider() ) );
 
             s_schedules = new Tavik::FactorableUnique<Tavik::ScheduleManager>();
             s_schedules->setServiceProvider( ScriptEnvironment::provider() );
