@@ -93,6 +93,8 @@ namespace Tavik
         , m_archiveService( nullptr )
         , m_threadSystem( nullptr )
         , m_threadService( nullptr )
+        , m_particleService( nullptr )
+        , m_particleService2( nullptr )
         , m_renderSystem( nullptr )
         , m_renderService( nullptr )
         , m_renderTextureManager( nullptr )

@@ -87,6 +87,17 @@ namespace DovalineTest
         return DOVALINE_PYZ_COMPILE_PATH;
     }
 
+    std::map<std::string, std::string> TestGame::frameCounter( const std::vector<unsigned long> & _marks, const std::string & _report )
+    {
+        std::string marks;
+        for( unsigned long mark : _marks )
+        {
+            marks += std::to_string( mark ) + " ";
+        }
+
+        return {{"LD_PRELOAD", DOVALINE_FRAME_COUNTER_PATH}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
+    }
+
     TestGame::TestGame()
     {
         char pattern[] = "/tmp/dovaline-game-XXXXXX";
