@@ -319,7 +319,8 @@ namespace DovalineTest
                 return result;
             }
 
-            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+            // Without a watcher the end is all that is waited for, and timed closely.
+            std::this_thread::sleep_for( std::chrono::milliseconds( _watch ? 5 : 1 ) );
         }
 
         result.seconds = std::chrono::duration<double>( std::chrono::steady_clock::now() - start ).count();
