@@ -1,8 +1,7 @@
 // Start to first frame to quit of the program on the minimal game, against LÖVE 11 running an
 // empty game, both as processes on this machine in the same run, interleaved.
-// - Dovaline: the minimal game's personality writes ready.txt in its last start-up callback;
-//   the system's request to close (SIGTERM) then ends it after its first frame, with the full
-//   shut-down.
+// - Dovaline: the frame counter preloaded into the program asks it to close as the system does
+//   (SIGTERM) once its first frame is shown; it then shuts down in full.
 // - LÖVE: a main.lua whose first love.draw quits.
 // Each reports the minimum and the median wall time of its runs and its peak resident memory,
 // and the ratio Dovaline / LÖVE (the goal is below 1). Without the program "love" on the path the
@@ -48,10 +47,7 @@ namespace
         "    return True\n"
         "\n"
         "def onInitialize(params, platform, master):\n"
-        "    return True\n"
-        "\n"
-        "def onGameViewport(viewport, aspect):\n"
-        "    open('ready.txt', 'w').close()\n";
+        "    return True\n";
 
     const char s_loveMain[] =
         "function love.draw()\n"
@@ -166,9 +162,7 @@ namespace
 
             for( int run = 0; run != RUNS; ++run )
             {
-                ::unlink( (game.folder() + "/ready.txt").c_str() );
-
-                TestGame::Result result = game.runUntilReady( {}, "ready.txt" );
+                TestGame::Result result = game.run( {}, 60.0, TestGame::frameCounter( {1}, game.folder() + "/frames.txt" ) );
                 if( result.status != 0 )
                 {
                     _state.SkipWithError( "the program did not end cleanly" );

@@ -13,6 +13,8 @@ namespace Tavik
     class GraveyardInterface;
     class LoaderServiceInterface;
     class NodeServiceInterface;
+    class ParticleServiceInterface;
+    class ParticleServiceInterface2;
     class PrototypeServiceInterface;
     class ResourceReference;
     class ResourceServiceInterface;
@@ -245,6 +247,8 @@ namespace Tavik
         {
             bool probed = false;
             ThreadServiceInterface * threadService = nullptr;
+            ParticleServiceInterface * particleService = nullptr;
+            ParticleServiceInterface2 * particleService2 = nullptr;
             SoundServiceInterface * soundService = nullptr;
             GraveyardInterface * graveyard = nullptr;
         };

@@ -2,6 +2,8 @@
 
 #include "Interface/GraveyardInterface.h"
 #include "Interface/InputServiceInterface.h"
+#include "Interface/ParticleServiceInterface.h"
+#include "Interface/ParticleServiceInterface2.h"
 #include "Interface/PlatformInterface.h"
 #include "Interface/PlayerServiceInterface.h"
 #include "Interface/RenderServiceInterface.h"
@@ -41,6 +43,8 @@ namespace Tavik
         {
             m_optionalServices.probed = true;
             m_optionalServices.threadService = Helper::getService<ThreadServiceInterface>( m_serviceProvider );
+            m_optionalServices.particleService = Helper::getService<ParticleServiceInterface>( m_serviceProvider );
+            m_optionalServices.particleService2 = Helper::getService<ParticleServiceInterface2>( m_serviceProvider );
             m_optionalServices.soundService = Helper::getService<SoundServiceInterface>( m_serviceProvider );
             m_optionalServices.graveyard = Helper::getService<GraveyardInterface>( m_serviceProvider );
         }
@@ -64,6 +68,16 @@ namespace Tavik
         }
 
         Helper::getService<InputServiceInterface>( m_serviceProvider )->update();
+
+        if( services.particleService != nullptr )
+        {
+            services.particleService->update();
+        }
+
+        if( services.particleService2 != nullptr )
+        {
+            services.particleService2->update();
+        }
 
         if( m_game->beginUpdate() == false )
         {

@@ -93,6 +93,8 @@ namespace Tavik
         , m_archiveService( nullptr )
         , m_threadSystem( nullptr )
         , m_threadService( nullptr )
+        , m_particleService( nullptr )
+        , m_particleService2( nullptr )
         , m_renderSystem( nullptr )
         , m_renderService( nullptr )
         , m_renderTextureManager( nullptr )
@@ -1003,10 +1005,12 @@ namespace Tavik
 
     void WinApplication::createFrameLimiter_()
     {
+        // Active with its interval before its thread runs: a thread that first found it inactive
+        // would sleep a whole second, and the first frame would wait for it.
         m_frameLimiter = new FrameLimiter();
-        m_frameLimiter->start();
         m_frameLimiter->setActive( true );
         m_frameLimiter->setInterval( FRAME_INTERVAL_ACTIVE );
+        m_frameLimiter->start();
     }
 
     void WinApplication::pumpMessages_()

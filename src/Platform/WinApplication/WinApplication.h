@@ -23,6 +23,8 @@ namespace Tavik
     class HttpSystemInterface;
     class ModuleServiceInterface;
     class NotificationServiceInterface;
+    class ParticleServiceInterface;
+    class ParticleServiceInterface2;
     class PluginInterface;
     class PluginServiceInterface;
     class PrefetcherServiceInterface;
@@ -150,6 +152,8 @@ namespace Tavik
         bool initializeRunningMonitor_();
         bool initializeLogFile_();
         bool initializeThreadEngine_();
+        bool initializeParticleEngine_();
+        bool initializeParticleEngine2_();
         bool initializeRenderEngine_();
         bool initializeSoundService_();
         bool initializeSoundEngine_();
@@ -233,6 +237,8 @@ namespace Tavik
         ArchiveServiceInterface * m_archiveService;
         ThreadSystemInterface * m_threadSystem;
         ThreadServiceInterface * m_threadService;
+        ParticleServiceInterface * m_particleService;
+        ParticleServiceInterface2 * m_particleService2;
         RenderSystemInterface * m_renderSystem;
         RenderServiceInterface * m_renderService;
         RenderTextureServiceInterface * m_renderTextureManager;
@@ -249,8 +255,8 @@ namespace Tavik
         ConverterServiceInterface * m_converterService;
         PluginServiceInterface * m_pluginService;
 
-        // In the order they were made: the file group, zip and lz4, then the codecs and the path
-        // finder that started.
+        // In the order they were made: the file group, zip and lz4, then the codecs, the amplifier
+        // and the path finder that started.
         std::vector<PluginInterface *> m_builtinPlugins;
 
         WinTimer * m_timer;

@@ -15,6 +15,8 @@
 #include "Interface/LogServiceInterface.h"
 #include "Interface/ModuleServiceInterface.h"
 #include "Interface/NotificationServiceInterface.h"
+#include "Interface/ParticleServiceInterface.h"
+#include "Interface/ParticleServiceInterface2.h"
 #include "Interface/PluginInterface.h"
 #include "Interface/PluginServiceInterface.h"
 #include "Interface/PrefetcherServiceInterface.h"
@@ -177,6 +179,8 @@ namespace Tavik
         s_release<true>( provider, m_inputService, &serviceDestroyInputService );
         s_release<true>( provider, m_prefetcherService, &serviceDestroyPrefetcherService );
         s_release<true>( provider, m_codecService, &serviceDestroyCodecService );
+        s_release<false>( provider, m_particleService, &serviceDestroyParticleService );
+        s_release<false>( provider, m_particleService2, &serviceDestroyParticleService2 );
         s_release<true>( provider, m_soundService, &serviceDestroySoundService );
         s_release<true>( provider, m_soundSystem, &serviceDestroySoundSystem );
 

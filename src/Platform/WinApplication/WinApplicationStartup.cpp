@@ -17,6 +17,8 @@
 #include "Interface/LogServiceInterface.h"
 #include "Interface/ModuleServiceInterface.h"
 #include "Interface/NotificationServiceInterface.h"
+#include "Interface/ParticleServiceInterface.h"
+#include "Interface/ParticleServiceInterface2.h"
 #include "Interface/PluginInterface.h"
 #include "Interface/PluginServiceInterface.h"
 #include "Interface/PrefetcherServiceInterface.h"
@@ -60,6 +62,7 @@ namespace Tavik
     bool initPluginImageCodec( PluginInterface ** _plugin );
     bool initPluginSoundCodec( PluginInterface ** _plugin );
     bool initPluginOggVorbisCodec( PluginInterface ** _plugin );
+    bool initPluginAmplifier( PluginInterface ** _plugin );
     bool initPluginVideoCodec( PluginInterface ** _plugin );
     bool initPluginPathFinder( PluginInterface ** _plugin );
 }
@@ -110,6 +113,8 @@ namespace Tavik
             &WinApplication::initializeRunningMonitor_,
             &WinApplication::initializeLogFile_,
             &WinApplication::initializeThreadEngine_,
+            &WinApplication::initializeParticleEngine_,
+            &WinApplication::initializeParticleEngine2_,
             &WinApplication::initializeRenderEngine_,
             &WinApplication::initializeSoundService_,
             &WinApplication::initializeScriptEngine_,
@@ -628,6 +633,39 @@ namespace Tavik
         return m_threadService->initialize( THREAD_COUNT );
     }
 
+    bool WinApplication::initializeParticleEngine_()
+    {
+        LOGGER_INFO( m_serviceProvider )("Initializing Particle Service...");
+
+        if( serviceCreateParticleService( &m_particleService ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeParticleEngine_ Failed to initialize ParticleService");
+
+            return false;
+        }
+
+        return m_serviceProvider->registerService( "ParticleService", m_particleService );
+    }
+
+    bool WinApplication::initializeParticleEngine2_()
+    {
+        LOGGER_INFO( m_serviceProvider )("Initializing Particle Service 2...");
+
+        if( serviceCreateParticleService2( &m_particleService2 ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeParticleEngine2_ Failed to initialize ParticleService2");
+
+            return false;
+        }
+
+        if( m_particleService2->initialize() == false )
+        {
+            return false;
+        }
+
+        return m_serviceProvider->registerService( "ParticleService2", m_particleService2 );
+    }
+
     bool WinApplication::initializeRenderEngine_()
     {
         LOGGER_INFO( m_serviceProvider )("Initializing Render Service...");
@@ -944,6 +982,7 @@ namespace Tavik
             {&initPluginImageCodec, "initialize Plugin Image Codec..."},
             {&initPluginSoundCodec, "initialize Plugin Sound Codec..."},
             {&initPluginOggVorbisCodec, "initialize Plugin Ogg Vorbis Codec..."},
+            {&initPluginAmplifier, "initialize Plugin Amplifier..."},
             {&initPluginVideoCodec, "initialize Plugin Video Codec..."},
             {&initPluginPathFinder, "initialize Plugin Path Finder..."}
         };

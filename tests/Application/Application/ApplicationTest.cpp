@@ -2,6 +2,8 @@
 
 #include "Interface/GraveyardInterface.h"
 #include "Interface/InputServiceInterface.h"
+#include "Interface/ParticleServiceInterface.h"
+#include "Interface/ParticleServiceInterface2.h"
 #include "Interface/PlatformInterface.h"
 #include "Interface/RenderServiceInterface.h"
 
@@ -187,6 +189,29 @@ namespace Tavik
             RenderTextureInterfacePtr resurrectTexture( const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
         };
 
+        // The two particle services: each frame gives them their budget back.
+        class RecordingParticleService
+            : public ServiceBase<ParticleServiceInterface>
+        {
+        public:
+            std::uint32_t renderParticlesCount( std::uint32_t _count ) override { return _count; }
+            ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override { s_record( "particles.update" ); }
+        };
+
+        class RecordingParticleService2
+            : public ServiceBase<ParticleServiceInterface2>
+        {
+        public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            std::uint32_t renderParticlesCount( std::uint32_t _count ) override { return _count; }
+            ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override { s_record( "particles2.update" ); }
+        };
+
         // The doubles live for the whole program, as cached lookups keep them.
         struct Doubles
         {
@@ -197,10 +222,14 @@ namespace Tavik
                 platform = new TestPlatform();
                 render = new RecordingRenderService();
                 graveyard = new RecordingGraveyard();
+                particles = new RecordingParticleService();
+                particles2 = new RecordingParticleService2();
 
                 provider->registerService( "PlatformService", platform );
                 provider->registerService( "RenderService", render );
                 provider->registerService( "Graveyard", graveyard );
+                provider->registerService( "ParticleService", particles );
+                provider->registerService( "ParticleService2", particles2 );
 
                 input = TestServices::get().add<InputServiceInterface>( &serviceCreateInputService );
                 input->initialize();
@@ -209,6 +238,8 @@ namespace Tavik
             TestPlatform * platform;
             RecordingRenderService * render;
             RecordingGraveyard * graveyard;
+            RecordingParticleService * particles;
+            RecordingParticleService2 * particles2;
             InputServiceInterface * input;
         };
 
@@ -397,8 +428,9 @@ namespace Tavik
             EXPECT_TRUE( TestServices::get().logger().contains( LM_INFO, "Application::onFocus from 1 to 0" ) );
             s_take();
 
+            // The particles start each frame afresh, before the game's frame.
             EXPECT_TRUE( m_application.beginUpdate() );
-            EXPECT_EQ( s_take(), std::vector<std::string>{"game.beginUpdate"} );
+            EXPECT_EQ( s_take(), (std::vector<std::string>{"particles.update", "particles2.update", "game.beginUpdate"}) );
 
             EXPECT_FALSE( m_application.beginUpdate() );
             EXPECT_FALSE( m_application.beginUpdate() );
@@ -420,7 +452,7 @@ namespace Tavik
             m_application.game.beginUpdateResult = false;
 
             EXPECT_FALSE( m_application.beginUpdate() );
-            EXPECT_EQ( s_take(), (std::vector<std::string>{"game.beginUpdate", "platform.stop", "render.onWindowClose"}) );
+            EXPECT_EQ( s_take(), (std::vector<std::string>{"particles.update", "particles2.update", "game.beginUpdate", "platform.stop", "render.onWindowClose"}) );
         }
 
         TEST_F( ApplicationTest, RenderAndFlushFollowTheRenderServicesScene )
@@ -532,10 +564,10 @@ namespace Tavik
             EXPECT_TRUE( s_take().empty() );
 
             EXPECT_TRUE( m_application.beginUpdate() );
-            EXPECT_EQ( s_take(), (std::vector<std::string>{"game.beginUpdate", "render.setVSync 1", "platform.notifyVsync 1", "platform.notifyCursorModeChanged 1"}) );
+            EXPECT_EQ( s_take(), (std::vector<std::string>{"particles.update", "particles2.update", "game.beginUpdate", "render.setVSync 1", "platform.notifyVsync 1", "platform.notifyCursorModeChanged 1"}) );
 
             EXPECT_TRUE( m_application.beginUpdate() );
-            EXPECT_EQ( s_take(), std::vector<std::string>{"game.beginUpdate"} );
+            EXPECT_EQ( s_take(), (std::vector<std::string>{"particles.update", "particles2.update", "game.beginUpdate"}) );
         }
 
         TEST_F( ApplicationTest, FullscreenUnderNoFullscreenIsStoredButTheWindowStaysWindowed )

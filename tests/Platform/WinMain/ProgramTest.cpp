@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,6 +76,9 @@ namespace
         return source;
     }
 
+    // A windowed game of 640 x 480, to which a case adds its sections.
+    const std::string s_configuration = "[Project]\nCompany = Dovaline\nName = TestGame\n[Window]\nSize = 640 480\nFullscreen = 0\n[Locale]\nDefault = eng\n";
+
     std::vector<std::string> s_lines( const std::string & _text )
     {
         std::vector<std::string> lines;
@@ -109,6 +111,8 @@ TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
         "Inititalizing Archive Service...",
         "WinApplication: Starting log to Game.log",
         "Inititalizing Thread Service...",
+        "Initializing Particle Service...",
+        "Initializing Particle Service 2...",
         "Initializing Render Service...",
         "Initializing Sound Service...",
         "Initializing Script Service...",
@@ -130,6 +134,7 @@ TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
         "Initializing Plugin Service...",
         "initialize Application...",
         "initialize Plugin Image Codec...",
+        "initialize Plugin Amplifier...",
         "Locale eng",
         "Application:createGame load game resource",
         "Preparation debug(0)",
@@ -194,14 +199,12 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
         std::vector<std::string> messages;
     };
 
-    const std::string configuration = "[Project]\nCompany = Dovaline\nName = TestGame\n[Window]\nSize = 640 480\nFullscreen = 0\n[Locale]\nDefault = eng\n";
-
     const Case cases[] = {
         {"no onInitialize", {"onInitialize"}, "", "", {"Application::initGame invalid initialize", "Application invalid initialize game"}},
         {"missing pack section", {}, "", "[GAME_RESOURCES]\nResourcePack = Base\nResourcePack = Missing\nLanguagePack = Base\n[Base]\nPath = Base/\nDescription = pak.bin\n",
             {"Application::loadResourcePacks_ resources.ini invalid load resource pack no found section for 'Missing'", "Application::setup Invalid load resourcesPack setting :resources.ini", "Application create game failed"}},
-        {"missing plug-in", {}, configuration + "[Plugins]\nName = NoSuchPlugin\n", "", {"Application Failed to load plugin NoSuchPlugin"}},
-        {"missing module", {}, configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}},
+        {"missing plug-in", {}, s_configuration + "[Plugins]\nName = NoSuchPlugin\n", "", {"Application Failed to load plugin NoSuchPlugin"}},
+        {"missing module", {}, s_configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}},
         {"no default arrow", {"arrow"}, "", "", {"Game::initialize failed create defaultArrow 'Default'", "Application invalid initialize game"}}
     };
 
@@ -322,61 +325,63 @@ TEST( ProgramTest, ASecondStartStopsBeforeItsLogFileAndLeavesTheFirstsLogWhole )
     EXPECT_EQ( game.log().compare( 0, logBefore.size(), logBefore ), 0 );
 }
 
-TEST( ProgramTest, ASoakOfFramesKeepsItsMemory )
+TEST( ProgramTest, TheParticlePlugInOfPluginsLoadsBesideTheProgramAndTheGameRunsFramesAndExitsInOrder )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( s_configuration + "[Plugins]\nName = Flarewick\n", {{"Personality", personality()}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console", "-verbose", "-maxfps"}, 60.0, TestGame::frameCounter( {100}, game.folder() + "/frames.txt" ) );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> steps = {
+        "Initializing Particle Service...",
+        "Initializing Particle Service 2...",
+        "Initializing Plugin Service...",
+        "initialize Plugin Amplifier...",
+        "PluginService::loadPlugin load Flarewick",
+        // The plug-in's own announcement as it registers its particle system.
+        "Initializing Particle Service...",
+        "Run game",
+        "Creating Render Window...",
+        "AccountManager::finalize save accounts"
+    };
+
+    std::vector<std::string> found = findInOrder( result.output, steps );
+    for( std::size_t index = 0; index != steps.size(); ++index )
+    {
+        EXPECT_FALSE( found[index].empty() ) << "not found in order: " << steps[index];
+    }
+
+    // A hundred frames were shown before the close, and the shut-down ran in full.
+    EXPECT_EQ( game.read( "frames.txt" ).compare( 0, 4, "100 " ), 0 ) << game.read( "frames.txt" );
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 4 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) );
+}
+
+TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 {
     TestGame game;
     ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
 
-    // Resident memory once the game runs, and again after several seconds of frames as fast as
-    // the machine draws them.
-    long settled = 0;
-    long last = 0;
-    bool asked = false;
-    auto readyAt = std::chrono::steady_clock::time_point();
+    // Frames as fast as the machine draws them; resident memory after 1,000 frames, once the
+    // game has settled, and after 10,000. Under AddressSanitizer freed memory is reused at
+    // once, so that its quarantine does not pass for growth.
+    std::map<std::string, std::string> environment = TestGame::frameCounter( {1000, 10000}, game.folder() + "/frames.txt" );
+    const char * sanitizer = std::getenv( "ASAN_OPTIONS" );
+    environment["ASAN_OPTIONS"] = std::string( sanitizer != nullptr ? sanitizer : "" ) + ":quarantine_size_mb=0";
 
-    TestGame::Result result = game.run( {"-maxfps"}, 60.0, {}, [&]( int _pid ) {
-        if( game.exists( "ready.txt" ) == false )
-        {
-            return;
-        }
-
-        auto now = std::chrono::steady_clock::now();
-        if( readyAt == std::chrono::steady_clock::time_point() )
-        {
-            readyAt = now;
-        }
-
-        double seconds = std::chrono::duration<double>( now - readyAt ).count();
-
-        std::ifstream status( "/proc/" + std::to_string( _pid ) + "/status" );
-        std::string line;
-        long resident = 0;
-        while( std::getline( status, line ) )
-        {
-            if( line.compare( 0, 6, "VmRSS:" ) == 0 )
-            {
-                resident = std::atol( line.c_str() + 6 );
-            }
-        }
-
-        if( settled == 0 && seconds > 2.0 )
-        {
-            settled = resident;
-        }
-
-        last = resident;
-
-        if( seconds > 12.0 && asked == false )
-        {
-            asked = true;
-
-            ::kill( _pid, SIGTERM );
-        }
-    } );
-
+    TestGame::Result result = game.run( {"-maxfps"}, 300.0, environment );
     EXPECT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> marks = s_lines( game.read( "frames.txt" ) );
+    ASSERT_EQ( marks.size(), 2u ) << game.read( "frames.txt" );
+
+    long settled = std::atol( marks[0].c_str() + marks[0].find( ' ' ) );
+    long last = std::atol( marks[1].c_str() + marks[1].find( ' ' ) );
     ASSERT_GT( settled, 0 );
 
     // A leak of even a few hundred bytes a frame shows as megabytes over the run.
-    EXPECT_LT( last - settled, 2048 ) << "settled " << settled << " kB, last " << last << " kB";
+    EXPECT_LT( last - settled, 2048 ) << "after 1,000 frames " << settled << " kB, after 10,000 " << last << " kB";
 }

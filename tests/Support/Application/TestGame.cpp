@@ -87,6 +87,17 @@ namespace DovalineTest
         return DOVALINE_PYZ_COMPILE_PATH;
     }
 
+    std::map<std::string, std::string> TestGame::frameCounter( const std::vector<unsigned long> & _marks, const std::string & _report )
+    {
+        std::string marks;
+        for( unsigned long mark : _marks )
+        {
+            marks += std::to_string( mark ) + " ";
+        }
+
+        return {{"LD_PRELOAD", DOVALINE_FRAME_COUNTER_PATH}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
+    }
+
     TestGame::TestGame()
     {
         char pattern[] = "/tmp/dovaline-game-XXXXXX";
@@ -308,7 +319,8 @@ namespace DovalineTest
                 return result;
             }
 
-            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+            // Without a watcher the end is all that is waited for, and timed closely.
+            std::this_thread::sleep_for( std::chrono::milliseconds( _watch ? 5 : 1 ) );
         }
 
         result.seconds = std::chrono::duration<double>( std::chrono::steady_clock::now() - start ).count();

@@ -20,6 +20,11 @@ namespace DovalineTest
         static const char * vellumWritePath();
         static const char * pyzCompilePath();
 
+        // The library that, preloaded into the program, counts its frames: the environment of
+        // a run that writes "count residentKilobytes" into _report at each of _marks (rising)
+        // and asks the program to close at the last one.
+        static std::map<std::string, std::string> frameCounter( const std::vector<unsigned long> & _marks, const std::string & _report );
+
     public:
         TestGame();
         ~TestGame();
