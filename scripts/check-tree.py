@@ -54,7 +54,7 @@ LAYERS = {
     'quillet': ['quillet/', 'Foundation/'],
     'Nodes': ['Nodes/', 'Scene/', 'Resources/'] + BELOW,
     'Text': ['Text/', 'Scene/', 'Resources/'] + BELOW,
-    'Script': ['Script/', 'quillet/', 'Scene/'] + BELOW,
+    'Script': ['Script/', 'quillet/', 'Scene/', 'Resources/', 'Nodes/', 'Text/'] + BELOW,
     'Modules': ['Modules/', 'quillet/', 'Scene/', 'Resources/'] + BELOW,
     'Application': None,
     'Flarewick': ['Flarewick/', 'Host/Magic/', 'Interface/', 'Foundation/'],

@@ -2,7 +2,7 @@
 // node that keeps nodes without a place in a scene until they are cleared.
 
 #include "Scene/Node/Node.h"
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Support/Scene/TestNode.h"
 
 #include "Interface/Kernel/PrototypeServiceInterface.h"
@@ -66,7 +66,7 @@ namespace Tavik
             void SetUp() override
             {
                 m_service = testNodeService();
-                ASSERT_TRUE( registerNodePrototypes( TestServices::get().provider() ) );
+                ASSERT_TRUE( registerApplicationNodePrototypes( TestServices::get().provider() ) );
                 TestServices::get().logger().clear();
             }
 

@@ -33,7 +33,8 @@ namespace Tavik
     };
 
     // "ScriptService" standing in for the script service's wrapping: a node of a type without
-    // a script class of its own becomes an object of the script class "Node".
+    // a script class of its own becomes an object of the script class "Node". The rest of the
+    // service is the tests' one.
     class QuilletScriptService
         : public TestScriptService
     {
