@@ -12,12 +12,11 @@
 #include "FramePackCompiler.h"
 
 #include "Nodes/Movie/Movie.h"
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
@@ -85,8 +84,7 @@ namespace
                 && resources->initialize()
                 && Tavik::registerResourcePrototypes( provider )
                 && nodes->initialize()
-                && Tavik::registerNodePrototypes( provider )
-                && Tavik::registerNodeTypePrototypes( provider )
+                && Tavik::registerApplicationNodePrototypes( provider )
                 && compiler.compileFile( s_leafPack, leaf );
 
             if( successful == false )
