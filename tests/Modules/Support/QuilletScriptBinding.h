@@ -3,7 +3,7 @@
 #include "Interface/ScriptBindingInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Support/TestScript.h"
 
 namespace Tavik
 {
@@ -33,9 +33,10 @@ namespace Tavik
     };
 
     // "ScriptService" standing in for the script service's wrapping: a node of a type without
-    // a script class of its own becomes an object of the script class "Node".
+    // a script class of its own becomes an object of the script class "Node". The rest of the
+    // service is the tests' one.
     class QuilletScriptService
-        : public ServiceBase<ScriptServiceInterface>
+        : public TestScriptService
     {
     public:
         void addModulePath( const tessel::const_string & _pak, const TVectorScriptModulePack & _modules ) override;
