@@ -26,6 +26,9 @@ namespace Tavik
 
         virtual bool existFile( const tessel::const_string & _path ) = 0;
         virtual bool removeFile( const tessel::const_string & _path ) = 0;
+        // Renames a file of the group, replacing a file of the new name; a write that must not
+        // leave a half file behind writes a temporary file and moves it over the old one.
+        virtual bool moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) = 0;
 
         // Each create hands out a new object that is not open yet, or null when the group has
         // none of that kind; the matching open opens it. Streaming means the file is read bit

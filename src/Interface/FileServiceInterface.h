@@ -50,6 +50,8 @@ namespace Tavik
         virtual bool createDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
         virtual bool removeDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
         virtual bool removeFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) = 0;
+        // Both paths in the one group; a file of the new name is replaced.
+        virtual bool moveFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) = 0;
     };
 }
 

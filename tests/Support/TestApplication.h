@@ -47,7 +47,7 @@ namespace Tavik
         bool isFocus() const override;
         void onFocus( bool _focus, const mt::vec2f & _point ) override;
         void turnSound( bool _turn ) override;
-        void onClose() override;
+        bool onClose() override;
         void onPaint() override;
 
         bool beginUpdate() override;
@@ -66,7 +66,33 @@ namespace Tavik
 
         std::uint32_t getDebugMask() const override;
         void getGameViewport( float & _aspect, Viewport & _viewport ) const override;
+        const Resolution & getCurrentResolution() const override;
+        const Viewport & getRenderViewport() const override;
         const Resolution & getContentResolution() const override;
+
+        void setParticlesEnabled( bool _enabled ) override;
+        bool getParticlesEnabled() const override;
+
+        bool onUserEvent( const tessel::const_string & _event, const TMapParams & _params ) override;
+        const WString & getCompanyName() const override;
+        const WString & getProjectName() const override;
+        const tessel::const_string & getProjectCodename() const override;
+        std::uint32_t getProjectVersion() const override;
+        void changeWindowResolution( const Resolution & _resolution ) override;
+        void setFixedContentResolution( bool _fixed ) override;
+        bool getFixedContentResolution() const override;
+        bool isValidWindowMode() const override;
+        void setInputMouseButtonEventBlock( bool _block ) override;
+        bool getInputMouseButtonEventBlock() const override;
+        void setCursorMode( bool _mode ) override;
+        bool getCursorMode() const override;
+        void setCursorIcon( const tessel::const_string & _resourceName ) override;
+        void minimizeWindow() override;
+        void setMouseBounded( bool _bounded ) override;
+        bool getMouseBounded() const override;
+        void showKeyboard() override;
+        void hideKeyboard() override;
+        void quit() override;
 
     public:
         // The calls since the last take, and forgets them.
@@ -83,6 +109,9 @@ namespace Tavik
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
+        Resolution currentResolution = Resolution( 0, 0 );
+        Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+        bool particlesEnabled = true;
 
     private:
         TestApplication();
@@ -92,6 +121,7 @@ namespace Tavik
     private:
         ServiceProviderInterface * m_serviceProvider;
         tessel::const_string m_empty;
+        WString m_emptyWide;
         mutable std::vector<std::string> m_calls;
     };
 

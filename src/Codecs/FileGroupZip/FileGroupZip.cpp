@@ -338,6 +338,17 @@ namespace Tavik
         return false;
     }
 
+    bool FileGroupZip::moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath )
+    {
+        LOGGER_ERROR( m_serviceProvider )("FileGroupZip::moveFile '%s:%s' to '%s' unsupport method"
+            , m_path.c_str()
+            , _oldPath.c_str()
+            , _newPath.c_str()
+            );
+
+        return false;
+    }
+
     InputStreamInterfacePtr FileGroupZip::createInputFile( const tessel::const_string & _fileName, bool _streaming )
     {
         if( this->existFile( _fileName ) == false )

@@ -33,6 +33,7 @@ namespace Tavik
     public:
         bool existFile( const tessel::const_string & _fileName ) override;
         bool removeFile( const tessel::const_string & _fileName ) override;
+        bool moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) override;
 
     public:
         InputStreamInterfacePtr createInputFile( const tessel::const_string & _fileName, bool _streaming ) override;

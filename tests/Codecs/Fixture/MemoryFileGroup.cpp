@@ -46,6 +46,22 @@ namespace DovalineTest
         return files().erase( this->key_( _fileName ) ) != 0;
     }
 
+    bool MemoryFileGroup::moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath )
+    {
+        std::map<std::string, std::string>::iterator it_found = files().find( this->key_( _oldPath ) );
+
+        if( it_found == files().end() )
+        {
+            return false;
+        }
+
+        std::string data = it_found->second;
+        files().erase( it_found );
+        files()[this->key_( _newPath )] = data;
+
+        return true;
+    }
+
     Tavik::InputStreamInterfacePtr MemoryFileGroup::createInputFile( const tessel::const_string & _fileName, bool _streaming )
     {
         (void)_fileName;

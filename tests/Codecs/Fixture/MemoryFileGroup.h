@@ -32,6 +32,7 @@ namespace DovalineTest
     public:
         bool existFile( const tessel::const_string & _fileName ) override;
         bool removeFile( const tessel::const_string & _fileName ) override;
+        bool moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) override;
 
     public:
         Tavik::InputStreamInterfacePtr createInputFile( const tessel::const_string & _fileName, bool _streaming ) override;
