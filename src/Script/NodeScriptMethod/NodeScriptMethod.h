@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Scene/MemberAffector/MemberAffectorAccumulateLinear.h"
+#include "Scene/MemberAffector/MemberAffectorInterpolateCubicBezier.h"
+#include "Scene/MemberAffector/MemberAffectorInterpolateLinear.h"
+#include "Scene/MemberAffector/MemberAffectorInterpolateQuadratic.h"
+#include "Scene/MemberAffector/MemberAffectorInterpolateQuadraticBezier.h"
+#include "Scene/Node/Node.h"
+#include "Scene/Shape/Shape.h"
+
+#include "Foundation/ColourValue.h"
+#include "Foundation/Factory/Factory.h"
+#include "Foundation/Math/vec3f.h"
+#include "Foundation/Math/vec4f.h"
+
+#include "quillet/python.h"
+
+#include <cstdint>
+
+namespace Tavik
+{
+    class ServiceProviderInterface;
+    class PyObjectScheduleListener;
+    class NodeAffectorCallback;
+    class ScheduleManagerInterface;
+
+    // The one object behind the script methods written for scripts (proxies that take the
+    // engine object first) and behind the node module functions of "Tavik". Made once by
+    // registerNodeScriptApi and kept for the rest of the run: every bound method points at it.
+    // Listeners, affectors and their callbacks come from its pools.
+    class NodeScriptMethod
+    {
+    public:
+        typedef void (Transformation3D::*TSetterVec3)(const mt::vec3f &);
+        typedef void (Transformation3D::*TSetterFloat)(float);
+        typedef void (Colorable::*TSetterColor)(const ColourValue &);
+        typedef void (Shape::*TSetterVec4)(const mt::vec4f &);
+
+        typedef MemberAffectorAccumulateLinear<Node, TSetterVec3, mt::vec3f> TAffectorVelocity;
+        typedef MemberAffectorInterpolateLinear<Node, TSetterVec3, mt::vec3f> TAffectorLinearVec3;
+        typedef MemberAffectorInterpolateQuadratic<Node, TSetterVec3, mt::vec3f> TAffectorQuadraticVec3;
+        typedef MemberAffectorInterpolateQuadraticBezier<Node, TSetterVec3, mt::vec3f> TAffectorBezier2;
+        typedef MemberAffectorInterpolateCubicBezier<Node, TSetterVec3, mt::vec3f> TAffectorBezier3;
+        typedef MemberAffectorInterpolateLinear<Node, TSetterFloat, float> TAffectorLinearFloat;
+        typedef MemberAffectorInterpolateQuadratic<Node, TSetterFloat, float> TAffectorQuadraticFloat;
+        typedef MemberAffectorInterpolateLinear<Node, TSetterColor, ColourValue> TAffectorLinearColor;
+        typedef MemberAffectorInterpolateLinear<Shape, TSetterVec4, mt::vec4f> TAffectorLinearVisibility;
+
+    public:
+        explicit NodeScriptMethod( ServiceProviderInterface * _serviceProvider );
+        ~NodeScriptMethod();
+
+        NodeScriptMethod( const NodeScriptMethod & ) = delete;
+        NodeScriptMethod & operator = ( const NodeScriptMethod & ) = delete;
+
+    public:
+        ServiceProviderInterface * getServiceProvider() const
+        {
+            return m_serviceProvider;
+        }
+
+        // A listener from the pool that calls _callable (it takes a reference) with (id, removed).
+        PyObjectScheduleListener * makeScheduleListener( PyObject * _callable );
+
+    public:
+        // ScheduleManagerInterface
+        std::uint32_t s_schedule( ScheduleManagerInterface * _manager, float _time, PyObject * _callable );
+
+    protected:
+        // Each start method's kind of affector and the pool it comes from; the callback calls
+        // _callback about its end.
+        NodeAffectorCallback * makeAffectorCallback_( Node * _node, PyObject * _callback );
+
+        template<class A>
+        A * makeAffector_( const FactoryPtr & _factory, Node * _node, PyObject * _callback, EAffectorType _type, typename A::object_type * _object, typename A::method_type _method );
+
+    protected:
+        FactoryPtr m_factoryPyObjectScheduleListener;
+        FactoryPtr m_factoryNodeAffectorCallback;
+        FactoryPtr m_factoryAffectorVelocity;
+        FactoryPtr m_factoryAffectorMoveTo;
+        FactoryPtr m_factoryAffectorAccMoveTo;
+        FactoryPtr m_factoryAffectorBezier2;
+        FactoryPtr m_factoryAffectorBezier3;
+        FactoryPtr m_factoryAffectorAngleTo;
+        FactoryPtr m_factoryAffectorAccAngleTo;
+        FactoryPtr m_factoryAffectorColorTo;
+        FactoryPtr m_factoryAffectorVisibility;
+
+        ServiceProviderInterface * m_serviceProvider;
+
+        // ===================================================================================
+        // The module functions of "Tavik" for scenes and nodes, scheduling and timing, input
+        // and global handlers, resources, paks and files, application, window, parameters,
+        // fonts, downloads and tasks: members named s_ + the script name, with the fields only
+        // they use (the free lists of the global mouse handlers), all in this block.
+        // registerNodeScriptFunctions (NodeScriptFunctions.h) registers them.
+        // ===================================================================================
+
+        // ===================================================================================
+        // End of the module functions.
+        // ===================================================================================
+    };
+}
