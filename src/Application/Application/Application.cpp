@@ -23,6 +23,7 @@
 
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
+#include "Script/HelperScriptApi/HelperScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
@@ -306,6 +307,7 @@ namespace Tavik
         registerConstsScriptApi( m_serviceProvider );
         registerMathScriptApi( m_serviceProvider );
         registerNodeScriptApi( m_serviceProvider );
+        registerHelperScriptApi( m_serviceProvider );
         registerEntityScriptApi( m_serviceProvider );
     }
 

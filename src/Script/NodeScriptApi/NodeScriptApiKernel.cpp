@@ -17,7 +17,7 @@ namespace Tavik
     void declareScheduleManagerScriptClass( NodeScriptMethod * _method )
     {
         quillet::interface_scope<ScheduleManagerInterface>( "ScheduleManagerInterface", true )
-            .define_method_proxy_member( "schedule", _method, &NodeScriptMethod::s_schedule )
+            .define_method_proxy_member( "schedule", _method, static_cast<std::uint32_t (NodeScriptMethod::*)(ScheduleManagerInterface *, float, PyObject *)>(&NodeScriptMethod::s_schedule) )
             .define_method( "remove", &ScheduleManagerInterface::remove )
             .define_method( "removeAll", &ScheduleManagerInterface::removeAll )
             .define_method( "freeze", &ScheduleManagerInterface::freeze )

@@ -23,6 +23,7 @@ namespace Tavik
     class PyObjectScheduleListener;
     class NodeAffectorCallback;
     class ScheduleManagerInterface;
+    class PlayerServiceInterface;
 
     // The one object behind the script methods written for scripts (proxies that take the
     // engine object first) and behind the node module functions of "Tavik". Made once by
@@ -96,6 +97,40 @@ namespace Tavik
         // they use (the free lists of the global mouse handlers), all in this block.
         // registerNodeScriptFunctions (NodeScriptFunctions.h) registers them.
         // ===================================================================================
+
+    public:
+        // Scheduling and timing: the player's local schedule manager, its global one, the
+        // managers scripts make, and its local timing manager.
+        std::uint32_t s_schedule( float _time, PyObject * _callable );
+        bool s_scheduleRemove( std::uint32_t _id );
+        void s_scheduleRemoveAll();
+        bool s_scheduleFreeze( std::uint32_t _id, bool _freeze );
+        void s_scheduleFreezeAll();
+        void s_scheduleResumeAll();
+        bool s_scheduleIsFreeze( std::uint32_t _id );
+        float s_scheduleTime( std::uint32_t _id );
+
+        std::uint32_t s_scheduleGlobal( float _time, PyObject * _callable );
+        bool s_scheduleGlobalRemove( std::uint32_t _id );
+        void s_scheduleGlobalRemoveAll();
+        bool s_scheduleGlobalFreeze( std::uint32_t _id, bool _freeze );
+        void s_scheduleGlobalFreezeAll();
+        void s_scheduleGlobalResumeAll();
+        bool s_scheduleGlobalIsFreeze( std::uint32_t _id );
+        float s_scheduleGlobalTime( std::uint32_t _id );
+
+        ScheduleManagerInterface * s_createScheduler();
+        bool s_destroyScheduler( ScheduleManagerInterface * _manager );
+
+        std::uint32_t s_timing( bool _portions, bool _global, float _delay, PyObject * _callable );
+        bool s_timingRemove( std::uint32_t _id );
+
+        float s_getTimingFactor();
+        void s_setTimingFactor( float _factor );
+
+    protected:
+        PlayerServiceInterface * playerService_();
+        ScheduleManagerInterface * scheduleManager_( bool _global );
 
         // ===================================================================================
         // End of the module functions.

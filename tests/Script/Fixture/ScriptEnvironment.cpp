@@ -9,6 +9,7 @@
 
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
+#include "Script/HelperScriptApi/HelperScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
@@ -97,6 +98,7 @@ namespace DovalineTest
                 Tavik::registerConstsScriptApi( provider );
                 Tavik::registerMathScriptApi( provider );
                 Tavik::registerNodeScriptApi( provider );
+                Tavik::registerHelperScriptApi( provider );
                 Tavik::registerEntityScriptApi( provider );
 
                 // The interpreter runs optimised, without asserts: scripts of the tests check with this.

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Interface/PlayerServiceInterface.h"
+
+#include "Foundation/Factory/Factory.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+
+#include <vector>
+
+namespace DovalineTest
+{
+    // Stands in for "PlayerService" in the script tests with the player's real schedule and
+    // timing managers: frames of a fixed length reach them in the player's order (local
+    // schedules, global ones, the scripts' own managers, local timings, global ones), and a
+    // scene switch empties the local schedules and stops the local timings as the player does.
+    class ScriptPlayer
+        : public Tavik::ServiceBase<Tavik::PlayerServiceInterface>
+    {
+    public:
+        // Registered in the script environment's provider.
+        static ScriptPlayer * get();
+
+        // One frame of _timing milliseconds.
+        void frame( float _timing );
+        // What a scene switch does to the managers.
+        void leaveScene();
+
+        // Back to fresh managers between tests: everything pending goes without callbacks.
+        void reset();
+
+    public:
+        ScriptPlayer();
+        ~ScriptPlayer() override;
+
+    public:
+        Tavik::ScheduleManagerInterface * createSchedulerManager() override;
+        bool destroySchedulerManager( Tavik::ScheduleManagerInterface * _scheduleManager ) override;
+
+        Tavik::ScheduleManagerInterface * getScheduleManager() const override { return m_schedule; }
+        Tavik::ScheduleManagerInterface * getScheduleManagerGlobal() const override { return m_scheduleGlobal; }
+        Tavik::TimingManagerInterface * getTimingManager() const override { return m_timing; }
+        Tavik::TimingManagerInterface * getTimingManagerGlobal() const override { return m_timingGlobal; }
+
+    public:
+        // The rest of the player is not used by these suites.
+        bool setCurrentScene( const tessel::const_string &, bool, bool, const Tavik::SceneChangeCallbackInterfacePtr & ) override { return false; }
+        bool removeCurrentScene( const Tavik::SceneRemoveCallbackInterfacePtr & ) override { return false; }
+        Tavik::Node * getCurrentScene() const override { return nullptr; }
+        float getTime() const override { return m_time; }
+        void setArrow( Tavik::Node * ) override {}
+        Tavik::Node * getArrow() const override { return nullptr; }
+        void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) override { _worldPoint = _screenPoint; }
+        void calcGlobalMouseWorldDelta( const mt::vec2f &, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) override { _worldDelta = _screenDelta; }
+        void setRenderCamera( const Tavik::RenderCameraInterface * ) override {}
+        const Tavik::RenderCameraInterface * getRenderCamera() const override { return nullptr; }
+        void setRenderViewport( const Tavik::RenderViewportInterface * ) override {}
+        const Tavik::RenderViewportInterface * getRenderViewport() const override { return nullptr; }
+        Tavik::MousePickerSystemInterface * getMousePickerSystem() override { return nullptr; }
+        Tavik::GlobalHandleSystemInterface * getGlobalHandleSystem() override { return nullptr; }
+        Tavik::Affectorable * getAffectorable() const override { return nullptr; }
+        Tavik::Affectorable * getAffectorableGlobal() const override { return nullptr; }
+        Tavik::Join * addJoin( Tavik::Node *, Tavik::Node *, const mt::vec2f & ) override { return nullptr; }
+        void removeJoin( Tavik::Join * ) override {}
+        bool isJoin( const Tavik::Node *, const Tavik::Node * ) const override { return false; }
+        void getJoins( const Tavik::Node *, TVectorNodes & ) const override {}
+        void toggleDebugText() override {}
+
+    protected:
+        void create_();
+        void destroy_();
+
+    protected:
+        Tavik::FactoryPtr m_scheduleFactory;
+        Tavik::FactoryPtr m_timingFactory;
+
+        Tavik::ScheduleManagerInterface * m_schedule = nullptr;
+        Tavik::ScheduleManagerInterface * m_scheduleGlobal = nullptr;
+        Tavik::TimingManagerInterface * m_timing = nullptr;
+        Tavik::TimingManagerInterface * m_timingGlobal = nullptr;
+
+        std::vector<Tavik::ScheduleManagerInterface *> m_schedulers;
+        bool m_updating = false;
+
+        float m_time = 0.f;
+    };
+}
