@@ -38,5 +38,30 @@ namespace Tavik
 
         quillet::def_functor_proxy( "getTimingFactor", _method, &NodeScriptMethod::s_getTimingFactor, nullptr );
         quillet::def_functor_proxy( "setTimingFactor", _method, &NodeScriptMethod::s_setTimingFactor, nullptr );
+
+        quillet::def_functor_proxy( "isKeyDown", _method, &NodeScriptMethod::s_isKeyDown, nullptr );
+        quillet::def_functor_proxy( "isExclusiveKeyDown", _method, &NodeScriptMethod::s_isExclusiveKeyDown, nullptr );
+        quillet::def_functor_proxy( "isAnyKeyDown", _method, &NodeScriptMethod::s_isAnyKeyDown, nullptr );
+        quillet::def_functor_proxy( "isMouseButtonDown", _method, &NodeScriptMethod::s_isMouseButtonDown, nullptr );
+        quillet::def_functor_proxy( "getMouseX", _method, &NodeScriptMethod::s_getMouseX, nullptr );
+        quillet::def_functor_proxy( "getMouseY", _method, &NodeScriptMethod::s_getMouseY, nullptr );
+        quillet::def_functor_proxy( "getCursorPosition", _method, &NodeScriptMethod::s_getCursorPosition, nullptr );
+        quillet::def_functor_proxy( "isInViewport", _method, &NodeScriptMethod::s_isInViewport, nullptr );
+        quillet::def_functor_proxy( "blockInput", _method, &NodeScriptMethod::s_blockInput, nullptr );
+        quillet::def_functor_proxy( "setMousePickerHandleValue", _method, &NodeScriptMethod::s_setMousePickerHandleValue, nullptr );
+        quillet::def_functor_proxy( "setInputMouseButtonEventBlock", _method, &NodeScriptMethod::s_setInputMouseButtonEventBlock, nullptr );
+        quillet::def_functor_proxy( "getInputMouseButtonEventBlock", _method, &NodeScriptMethod::s_getInputMouseButtonEventBlock, nullptr );
+        quillet::def_functor_proxy( "showKeyboard", _method, &NodeScriptMethod::s_showKeyboard, nullptr );
+        quillet::def_functor_proxy( "hideKeyboard", _method, &NodeScriptMethod::s_hideKeyboard, nullptr );
+        quillet::def_functor_proxy( "addKeyHandler", _method, &NodeScriptMethod::s_addKeyHandler, nullptr );
+        quillet::def_functor_proxy( "removeKeyHandler", _method, &NodeScriptMethod::s_removeKeyHandler, nullptr );
+        quillet::def_functor_proxy( "addMouseMoveHandler", _method, &NodeScriptMethod::s_addMouseMoveHandler, nullptr );
+        quillet::def_functor_proxy( "removeMouseMoveHandler", _method, &NodeScriptMethod::s_removeMouseMoveHandler, nullptr );
+        quillet::def_functor_proxy( "addMouseButtonHandler", _method, &NodeScriptMethod::s_addMouseButtonHandler, nullptr );
+        quillet::def_functor_proxy( "removeMouseButtonHandler", _method, &NodeScriptMethod::s_removeMouseButtonHandler, nullptr );
+        quillet::def_functor_proxy( "addMouseButtonHandlerBegin", _method, &NodeScriptMethod::s_addMouseButtonHandlerBegin, nullptr );
+        quillet::def_functor_proxy( "removeMouseButtonHandlerBegin", _method, &NodeScriptMethod::s_removeMouseButtonHandlerBegin, nullptr );
+        quillet::def_functor_proxy( "addMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_addMouseButtonHandlerEnd, nullptr );
+        quillet::def_functor_proxy( "removeMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_removeMouseButtonHandlerEnd, nullptr );
     }
 }

@@ -10,12 +10,14 @@
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Factory/Factory.h"
+#include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"
 #include "Foundation/Math/vec4f.h"
 
 #include "quillet/python.h"
 
 #include <cstdint>
+#include <map>
 
 namespace Tavik
 {
@@ -127,6 +129,43 @@ namespace Tavik
 
         float s_getTimingFactor();
         void s_setTimingFactor( float _factor );
+
+    public:
+        // Input state, picking and the global handlers of scripts.
+        bool s_isKeyDown( std::uint32_t _key );
+        bool s_isExclusiveKeyDown( std::uint32_t _key );
+        bool s_isAnyKeyDown();
+        bool s_isMouseButtonDown( std::int32_t _button );
+        float s_getMouseX();
+        float s_getMouseY();
+        mt::vec2f s_getCursorPosition();
+        bool s_isInViewport( const mt::vec2f & _point );
+        void s_blockInput( bool _block );
+        void s_setMousePickerHandleValue( bool _value );
+        void s_setInputMouseButtonEventBlock( bool _block );
+        bool s_getInputMouseButtonEventBlock();
+        void s_showKeyboard();
+        void s_hideKeyboard();
+
+        std::uint32_t s_addKeyHandler( PyObject * _callable );
+        bool s_removeKeyHandler( std::uint32_t _id );
+        std::uint32_t s_addMouseMoveHandler( PyObject * _callable );
+        bool s_removeMouseMoveHandler( std::uint32_t _id );
+        std::uint32_t s_addMouseButtonHandler( PyObject * _callable );
+        bool s_removeMouseButtonHandler( std::uint32_t _id );
+        std::uint32_t s_addMouseButtonHandlerBegin( PyObject * _callable );
+        bool s_removeMouseButtonHandlerBegin( std::uint32_t _id );
+        std::uint32_t s_addMouseButtonHandlerEnd( PyObject * _callable );
+        bool s_removeMouseButtonHandlerEnd( std::uint32_t _id );
+
+    protected:
+        std::uint32_t addMouseHandler_( std::uint32_t _kind, PyObject * _callable );
+        bool removeMouseHandler_( std::uint32_t _kind, std::uint32_t _id, const char * _message );
+        mt::vec2f arrowPosition_();
+
+        // The kind of every handler the script functions added, by id: a remove function
+        // takes out only its own kind.
+        std::map<std::uint32_t, std::uint32_t> m_handlerKinds;
 
     protected:
         PlayerServiceInterface * playerService_();

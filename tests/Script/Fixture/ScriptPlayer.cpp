@@ -2,6 +2,7 @@
 
 #include "ScriptEnvironment.h"
 
+#include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
 #include "Scene/TimingManager/TimingManager.h"
 
@@ -21,6 +22,7 @@ namespace DovalineTest
             s_player = new ScriptPlayer();
             s_player->setServiceProvider( ScriptEnvironment::provider() );
             s_player->create_();
+            s_player->m_handles = new Tavik::GlobalHandleSystem( ScriptEnvironment::provider() );
             ScriptEnvironment::provider()->registerService( Tavik::PlayerServiceInterface::getStaticServiceName(), s_player );
         }
 
@@ -92,6 +94,8 @@ namespace DovalineTest
     {
         m_time += _timing;
 
+        m_handles->update();
+
         m_schedule->update( m_time, _timing );
         m_scheduleGlobal->update( m_time, _timing );
 
@@ -111,6 +115,23 @@ namespace DovalineTest
 
         m_timing->update( m_time, _timing );
         m_timingGlobal->update( m_time, _timing );
+    }
+
+    void ScriptPlayer::key( std::uint32_t _key, std::uint32_t _char, bool _isDown )
+    {
+        m_handles->handleGlobalKeyEvent( mt::vec2f( 0.f, 0.f ), _key, _char, _isDown, false );
+    }
+
+    void ScriptPlayer::button( std::uint32_t _touchId, std::uint32_t _button, bool _isDown )
+    {
+        m_handles->handleGlobalMouseButtonEventBegin( _touchId, mt::vec2f( 0.f, 0.f ), _button, _isDown );
+        m_handles->handleGlobalMouseButtonEvent( _touchId, mt::vec2f( 0.f, 0.f ), _button, _isDown );
+        m_handles->handleGlobalMouseButtonEventEnd( _touchId, mt::vec2f( 0.f, 0.f ), _button, _isDown );
+    }
+
+    void ScriptPlayer::move( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    {
+        m_handles->handleGlobalMouseMove( _touchId, _point, _dx, _dy );
     }
 
     void ScriptPlayer::leaveScene()

@@ -28,6 +28,11 @@ namespace DovalineTest
         // Back to fresh managers between tests: everything pending goes without callbacks.
         void reset();
 
+        // Input events as the player hands them on: to the global handlers of their kind.
+        void key( std::uint32_t _key, std::uint32_t _char, bool _isDown );
+        void button( std::uint32_t _touchId, std::uint32_t _button, bool _isDown );
+        void move( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy );
+
     public:
         ScriptPlayer();
         ~ScriptPlayer() override;
@@ -47,8 +52,8 @@ namespace DovalineTest
         bool removeCurrentScene( const Tavik::SceneRemoveCallbackInterfacePtr & ) override { return false; }
         Tavik::Node * getCurrentScene() const override { return nullptr; }
         float getTime() const override { return m_time; }
-        void setArrow( Tavik::Node * ) override {}
-        Tavik::Node * getArrow() const override { return nullptr; }
+        void setArrow( Tavik::Node * _arrow ) override { m_arrow = _arrow; }
+        Tavik::Node * getArrow() const override { return m_arrow; }
         void calcGlobalMouseWorldPosition( const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) override { _worldPoint = _screenPoint; }
         void calcGlobalMouseWorldDelta( const mt::vec2f &, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) override { _worldDelta = _screenDelta; }
         void setRenderCamera( const Tavik::RenderCameraInterface * ) override {}
@@ -56,7 +61,7 @@ namespace DovalineTest
         void setRenderViewport( const Tavik::RenderViewportInterface * ) override {}
         const Tavik::RenderViewportInterface * getRenderViewport() const override { return nullptr; }
         Tavik::MousePickerSystemInterface * getMousePickerSystem() override { return nullptr; }
-        Tavik::GlobalHandleSystemInterface * getGlobalHandleSystem() override { return nullptr; }
+        Tavik::GlobalHandleSystemInterface * getGlobalHandleSystem() override { return m_handles; }
         Tavik::Affectorable * getAffectorable() const override { return nullptr; }
         Tavik::Affectorable * getAffectorableGlobal() const override { return nullptr; }
         Tavik::Join * addJoin( Tavik::Node *, Tavik::Node *, const mt::vec2f & ) override { return nullptr; }
@@ -79,6 +84,9 @@ namespace DovalineTest
         Tavik::TimingManagerInterface * m_timingGlobal = nullptr;
 
         std::vector<Tavik::ScheduleManagerInterface *> m_schedulers;
+
+        Tavik::GlobalHandleSystemInterface * m_handles = nullptr;
+        Tavik::Node * m_arrow = nullptr;
         bool m_updating = false;
 
         float m_time = 0.f;
