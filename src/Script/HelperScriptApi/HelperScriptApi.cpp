@@ -62,6 +62,34 @@ namespace Tavik
 
         HelperScriptMethod * helper = s_helperScriptMethod;
 
+        quillet::def_functor_proxy( "getAccounts", helper, &HelperScriptMethod::s_getAccounts, nullptr );
+        quillet::def_functor_proxy( "addSetting", helper, &HelperScriptMethod::s_addSetting, nullptr );
+        quillet::def_functor_proxy( "getSetting", helper, &HelperScriptMethod::s_getSetting, nullptr );
+        quillet::def_functor_proxy( "hasSetting", helper, &HelperScriptMethod::s_hasSetting, nullptr );
+        quillet::def_functor_proxy( "getSettingBool", helper, &HelperScriptMethod::s_getSettingBool, nullptr );
+        quillet::def_functor_proxy( "getSettingInt", helper, &HelperScriptMethod::s_getSettingInt, nullptr );
+        quillet::def_functor_proxy( "getSettingUInt", helper, &HelperScriptMethod::s_getSettingUInt, nullptr );
+        quillet::def_functor_proxy( "getSettingFloat", helper, &HelperScriptMethod::s_getSettingFloat, nullptr );
+        quillet::def_functor_proxy( "getSettingFloatDefault", helper, &HelperScriptMethod::s_getSettingFloatDefault, nullptr );
+        quillet::def_functor_proxy( "changeSetting", helper, &HelperScriptMethod::s_changeSetting, nullptr );
+        quillet::def_functor_proxy( "getAccountSetting", helper, &HelperScriptMethod::s_getAccountSetting, nullptr );
+        quillet::def_functor_proxy( "getAccountSettingBool", helper, &HelperScriptMethod::s_getAccountSettingBool, nullptr );
+        quillet::def_functor_proxy( "getAccountSettingUInt", helper, &HelperScriptMethod::s_getAccountSettingUInt, nullptr );
+        quillet::def_functor_proxy( "createAccount", helper, &HelperScriptMethod::s_createAccount, nullptr );
+        quillet::def_functor_proxy( "selectAccount", helper, &HelperScriptMethod::s_selectAccount, nullptr );
+        quillet::def_functor_proxy( "deleteAccount", helper, &HelperScriptMethod::s_deleteAccount, nullptr );
+        quillet::def_functor_proxy( "saveAccount", helper, &HelperScriptMethod::s_saveAccount, nullptr );
+        quillet::def_functor_proxy( "saveAccounts", helper, &HelperScriptMethod::s_saveAccounts, nullptr );
+        quillet::def_functor_proxy( "saveAccountsInfo", helper, &HelperScriptMethod::s_saveAccountsInfo, nullptr );
+        quillet::def_functor_proxy( "hasCurrentAccount", helper, &HelperScriptMethod::s_hasCurrentAccount, nullptr );
+        quillet::def_functor_proxy( "getCurrentAccountName", helper, &HelperScriptMethod::s_getCurrentAccountName, nullptr );
+        quillet::def_functor_proxy( "setDefaultAccount", helper, &HelperScriptMethod::s_setDefaultAccount, nullptr );
+        quillet::def_functor_proxy( "getDefaultAccount", helper, &HelperScriptMethod::s_getDefaultAccount, nullptr );
+        quillet::def_functor_proxy( "hasDefaultAccount", helper, &HelperScriptMethod::s_hasDefaultAccount, nullptr );
+        quillet::def_functor_proxy( "selectDefaultAccount", helper, &HelperScriptMethod::s_selectDefaultAccount, nullptr );
+        quillet::def_functor_proxy( "writeUserBinaryFile", helper, &HelperScriptMethod::s_writeUserBinaryFile, nullptr );
+        quillet::def_functor_proxy( "loadUserBinaryFile", helper, &HelperScriptMethod::s_loadUserBinaryFile, nullptr );
+
         quillet::def_functor_proxy( "rand", helper, &HelperScriptMethod::s_rand, nullptr );
         quillet::def_functor_proxy( "randf", helper, &HelperScriptMethod::s_randf, nullptr );
         quillet::def_functor_proxy( "range_rand", helper, &HelperScriptMethod::s_range_rand, nullptr );

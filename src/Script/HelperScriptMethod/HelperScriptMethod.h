@@ -9,6 +9,7 @@
 #include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/String.h"
+#include "Foundation/Blobject.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "quillet/python.h"
@@ -28,6 +29,37 @@ namespace Tavik
     public:
         explicit HelperScriptMethod( ServiceProviderInterface * _serviceProvider );
         ~HelperScriptMethod();
+
+    public:
+        // Accounts, their settings and their data files; the current account's functions log
+        // and give their fallback when no account is current.
+        PyObject * s_getAccounts();
+        bool s_addSetting( const tessel::const_string & _name, const WString & _default, PyObject * _callback );
+        PyObject * s_getSetting( const tessel::const_string & _name );
+        bool s_hasSetting( const tessel::const_string & _name );
+        PyObject * s_getSettingBool( const tessel::const_string & _name );
+        PyObject * s_getSettingInt( const tessel::const_string & _name );
+        PyObject * s_getSettingUInt( const tessel::const_string & _name );
+        PyObject * s_getSettingFloat( const tessel::const_string & _name );
+        float s_getSettingFloatDefault( const tessel::const_string & _name, float _default );
+        bool s_changeSetting( const tessel::const_string & _name, const WString & _value );
+        PyObject * s_getAccountSetting( const WString & _accountID, const tessel::const_string & _name );
+        PyObject * s_getAccountSettingBool( const WString & _accountID, const tessel::const_string & _name );
+        PyObject * s_getAccountSettingUInt( const WString & _accountID, const tessel::const_string & _name );
+        PyObject * s_createAccount();
+        void s_selectAccount( const WString & _accountID );
+        void s_deleteAccount( const WString & _accountID );
+        void s_saveAccount();
+        void s_saveAccounts();
+        void s_saveAccountsInfo();
+        bool s_hasCurrentAccount();
+        PyObject * s_getCurrentAccountName();
+        void s_setDefaultAccount( const WString & _accountID );
+        PyObject * s_getDefaultAccount();
+        bool s_hasDefaultAccount();
+        bool s_selectDefaultAccount();
+        bool s_writeUserBinaryFile( const WString & _fileName, const TBlobject & _data );
+        PyObject * s_loadUserBinaryFile( const WString & _fileName );
 
     public:
         // Random numbers of the run time's generator: r = rand / 32768, in [0, 1).
