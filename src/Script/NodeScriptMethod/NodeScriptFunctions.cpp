@@ -10,6 +10,25 @@ namespace Tavik
 {
     void registerNodeScriptFunctions( NodeScriptMethod * _method )
     {
+        quillet::def_functor_proxy( "setCurrentScene", _method, &NodeScriptMethod::s_setCurrentScene, nullptr );
+        quillet::def_functor_proxy( "getCurrentScene", _method, &NodeScriptMethod::s_getCurrentScene, nullptr );
+        quillet::def_functor_proxy( "createScene", _method, &NodeScriptMethod::s_createScene, nullptr );
+        quillet::def_functor_proxy( "removeCurrentScene", _method, &NodeScriptMethod::s_removeCurrentScene, nullptr );
+        quillet::def_functor_proxy( "createNode", _method, &NodeScriptMethod::s_createNode, nullptr );
+        quillet::def_functor_proxy( "destroyNode", _method, &NodeScriptMethod::s_destroyNode, nullptr );
+        quillet::def_functor_proxy( "addHomeless", _method, &NodeScriptMethod::s_addHomeless, nullptr );
+        quillet::def_functor_proxy( "isHomeless", _method, &NodeScriptMethod::s_isHomeless, nullptr );
+        quillet::def_functor_proxy( "visitChild", _method, &NodeScriptMethod::s_visitChild, nullptr );
+        quillet::def_functor_proxy( "setArrow", _method, &NodeScriptMethod::s_setArrow, nullptr );
+        quillet::def_functor_proxy( "getArrow", _method, &NodeScriptMethod::s_getArrow, nullptr );
+        quillet::def_functor_proxy( "setArrowLayer", _method, &NodeScriptMethod::s_setArrowLayer, nullptr );
+        quillet::def_functor_proxy( "getCamera2DPosition", _method, &NodeScriptMethod::s_getCamera2DPosition, nullptr );
+        quillet::def_functor_proxy( "polygon_wm", _method, &NodeScriptMethod::s_polygon_wm, nullptr );
+        quillet::def_functor_proxy( "rotateToIsometric", _method, &NodeScriptMethod::s_rotateToIsometric, nullptr );
+        quillet::def_functor_proxy( "rotateToDiometric", _method, &NodeScriptMethod::s_rotateToDiometric, nullptr );
+        quillet::def_functor_proxy( "isJoin", _method, &NodeScriptMethod::s_isJoin, nullptr );
+        quillet::def_functor_proxy( "getJoins", _method, &NodeScriptMethod::s_getJoins, nullptr );
+
         quillet::def_functor_proxy( "timing", _method, &NodeScriptMethod::s_timing, nullptr );
         quillet::def_functor_proxy( "timingRemove", _method, &NodeScriptMethod::s_timingRemove, nullptr );
 

@@ -10,6 +10,8 @@
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Factory/Factory.h"
+#include "Foundation/tessel/const_string.h"
+#include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"
 #include "Foundation/Math/vec4f.h"
@@ -99,6 +101,29 @@ namespace Tavik
         // they use (the free lists of the global mouse handlers), all in this block.
         // registerNodeScriptFunctions (NodeScriptFunctions.h) registers them.
         // ===================================================================================
+
+    public:
+        // Scenes and nodes: switching and removing scenes, making, parking and destroying
+        // nodes, walking children, the arrow, joins and the eight directions of sprites.
+        void s_setCurrentScene( const tessel::const_string & _name, bool _destroyOld, bool _destroyLater, PyObject * _callback );
+        PyObject * s_getCurrentScene();
+        PyObject * s_createScene( const tessel::const_string & _name );
+        void s_removeCurrentScene( PyObject * _callback );
+        PyObject * s_createNode( const tessel::const_string & _type );
+        void s_destroyNode( Node * _node );
+        void s_addHomeless( Node * _node );
+        bool s_isHomeless( Node * _node );
+        // The children present at the call, each while it is still a child of _node.
+        void s_visitChild( Node * _node, PyObject * _callback );
+        void s_setArrow( const tessel::const_string & _name );
+        PyObject * s_getArrow();
+        void s_setArrowLayer( Node * _layer );
+        mt::vec2f s_getCamera2DPosition();
+        Polygon s_polygon_wm( Node * _node, const Polygon & _polygon );
+        std::uint32_t s_rotateToIsometric( float _angle );
+        std::uint32_t s_rotateToDiometric( float _angle );
+        bool s_isJoin( Node * _left, Node * _right );
+        PyObject * s_getJoins( Node * _node );
 
     public:
         // Scheduling and timing: the player's local schedule manager, its global one, the

@@ -88,6 +88,11 @@ namespace DovalineTest
         this->destroy_();
         this->create_();
         m_time = 0.f;
+
+        sceneCallback = nullptr;
+        removeCallback = nullptr;
+        scene = nullptr;
+        m_arrow = nullptr;
     }
 
     void ScriptPlayer::frame( float _timing )

@@ -5,6 +5,7 @@
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
+#include <utility>
 #include <vector>
 
 namespace DovalineTest
@@ -48,9 +49,22 @@ namespace DovalineTest
 
     public:
         // The rest of the player is not used by these suites.
-        bool setCurrentScene( const tessel::const_string &, bool, bool, const Tavik::SceneChangeCallbackInterfacePtr & ) override { return false; }
-        bool removeCurrentScene( const Tavik::SceneRemoveCallbackInterfacePtr & ) override { return false; }
-        Tavik::Node * getCurrentScene() const override { return nullptr; }
+        // Scene requests are only written down: the player carries them out.
+        bool setCurrentScene( const tessel::const_string & _name, bool _destroyOld, bool _destroyAfterSwitch, const Tavik::SceneChangeCallbackInterfacePtr & _callback ) override
+        {
+            sceneName = _name;
+            sceneFlags = {_destroyOld, _destroyAfterSwitch};
+            sceneCallback = _callback;
+            return true;
+        }
+
+        bool removeCurrentScene( const Tavik::SceneRemoveCallbackInterfacePtr & _callback ) override
+        {
+            removeCallback = _callback;
+            return true;
+        }
+
+        Tavik::Node * getCurrentScene() const override { return scene; }
         float getTime() const override { return m_time; }
         void setArrow( Tavik::Node * _arrow ) override { m_arrow = _arrow; }
         Tavik::Node * getArrow() const override { return m_arrow; }
@@ -69,6 +83,13 @@ namespace DovalineTest
         bool isJoin( const Tavik::Node *, const Tavik::Node * ) const override { return false; }
         void getJoins( const Tavik::Node *, TVectorNodes & ) const override {}
         void toggleDebugText() override {}
+
+    public:
+        tessel::const_string sceneName;
+        std::pair<bool, bool> sceneFlags;
+        Tavik::SceneChangeCallbackInterfacePtr sceneCallback;
+        Tavik::SceneRemoveCallbackInterfacePtr removeCallback;
+        Tavik::Node * scene = nullptr;
 
     protected:
         void create_();
