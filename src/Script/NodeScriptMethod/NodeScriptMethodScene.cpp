@@ -12,6 +12,7 @@
 
 #include "Scene/Node/Node.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/Math/angle.h"
@@ -64,7 +65,7 @@ namespace Tavik
             return;
         }
 
-        SceneChangeCallbackInterfacePtr callback = s_none( _callback ) == true ? nullptr : new PythonSceneChangeCallback( _callback );
+        SceneChangeCallbackInterfacePtr callback = s_none( _callback ) == true ? nullptr : new FactorableUnique<PythonSceneChangeCallback>( _callback );
 
         // A request while another is pending is dropped with its callback.
         playerService->setCurrentScene( _name, _destroyOld, _destroyLater, callback );
@@ -100,7 +101,7 @@ namespace Tavik
             return;
         }
 
-        SceneRemoveCallbackInterfacePtr callback = s_none( _callback ) == true ? nullptr : new PythonSceneRemoveCallback( _callback );
+        SceneRemoveCallbackInterfacePtr callback = s_none( _callback ) == true ? nullptr : new FactorableUnique<PythonSceneRemoveCallback>( _callback );
 
         playerService->removeCurrentScene( callback );
     }
