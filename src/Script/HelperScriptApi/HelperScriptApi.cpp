@@ -131,9 +131,15 @@ namespace Tavik
         quillet::def_functor_proxy( "addGlobalInterpolatorLinearVector", helper, &HelperScriptMethod::s_addGlobalInterpolatorLinearVector, nullptr );
         quillet::def_functor_proxy( "addGlobalInterpolatorLinearFloat", helper, &HelperScriptMethod::s_addGlobalInterpolatorLinearFloat, nullptr );
 
+        quillet::def_functor_proxy( "setParticlesEnabled", helper, &HelperScriptMethod::s_setParticlesEnabled, nullptr );
         quillet::def_functor_proxy( "hasTextByKey", helper, &HelperScriptMethod::s_hasTextByKey, nullptr );
         quillet::def_functor_proxy( "getTextByKey", helper, &HelperScriptMethod::s_getTextByKey, nullptr );
         quillet::def_functor_proxy( "getTextCharCountByKey", helper, &HelperScriptMethod::s_getTextCharCountByKey, nullptr );
+        quillet::def_functor_proxy( "setVSync", helper, &HelperScriptMethod::s_setVSync, nullptr );
+        quillet::def_functor_proxy( "getVSync", helper, &HelperScriptMethod::s_getVSync, nullptr );
+        quillet::def_functor_proxy( "setCursorMode", helper, &HelperScriptMethod::s_setCursorMode, nullptr );
+        quillet::def_functor_proxy( "getCursorMode", helper, &HelperScriptMethod::s_getCursorMode, nullptr );
+        quillet::def_functor_proxy( "setCursorIcon", helper, &HelperScriptMethod::s_setCursorIcon, nullptr );
         quillet::def_functor_proxy( "objects", helper, &HelperScriptMethod::s_objects, nullptr );
         quillet::def_functor_proxy( "textures", helper, &HelperScriptMethod::s_textures, nullptr );
         quillet::def_functor_proxy( "watchdog", helper, &HelperScriptMethod::s_watchdog, nullptr );
@@ -141,9 +147,11 @@ namespace Tavik
         quillet::def_functor_proxy( "addGlobalModule", helper, &HelperScriptMethod::s_addGlobalModule, nullptr );
         quillet::def_function( "getrefcount", &s_getrefcount, nullptr );
         quillet::def_function( "is_wrap", &s_is_wrap, nullptr );
+        quillet::def_functor_proxy( "getLanguagePack", helper, &HelperScriptMethod::s_getLanguagePack, nullptr );
         quillet::def_functor_proxy( "isValidWindowMode", helper, &HelperScriptMethod::s_isValidWindowMode, nullptr );
         quillet::def_functor_proxy( "utf8ToUnicode", helper, &HelperScriptMethod::s_utf8ToUnicode, nullptr );
         quillet::def_functor_proxy( "unicodeToUtf8", helper, &HelperScriptMethod::s_unicodeToUtf8, nullptr );
+        quillet::def_functor_proxy( "setCursorPosition", helper, &HelperScriptMethod::s_setCursorPosition, nullptr );
         quillet::def_functor_proxy( "debug", helper, &HelperScriptMethod::s_debug, nullptr );
         quillet::def_functor_proxy( "globalmemoryuse", helper, &HelperScriptMethod::s_globalmemoryuse, nullptr );
         quillet::def_functor_proxy( "memoryuse", helper, &HelperScriptMethod::s_memoryuse, nullptr );

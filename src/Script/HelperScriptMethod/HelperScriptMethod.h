@@ -116,6 +116,16 @@ namespace Tavik
         bool s_is_class( PyObject * _object );
         void s_addGlobalModule( const String & _name, PyObject * _module );
 
+        void s_setParticlesEnabled( bool _enabled );
+        void s_setVSync( bool _vsync );
+        bool s_getVSync();
+        void s_setCursorMode( bool _mode );
+        bool s_getCursorMode();
+        bool s_setCursorIcon( const tessel::const_string & _icon );
+        tessel::const_string s_getLanguagePack();
+        // A point of the content moves the system cursor to the same place of the window.
+        void s_setCursorPosition( const mt::vec2f & _position );
+
         bool s_isValidWindowMode();
         // The empty text when the conversion fails.
         PyObject * s_utf8ToUnicode( const String & _text );

@@ -277,6 +277,11 @@ namespace DovalineTest
         return QuilletTest::errorOf( _code.c_str() );
     }
 
+    mt::vec2f ScriptEnvironment::platformCursor()
+    {
+        return s_services().platform.cursor;
+    }
+
     int ScriptEnvironment::platformStops()
     {
         return s_services().platform.stops;

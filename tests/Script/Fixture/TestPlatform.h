@@ -17,7 +17,7 @@ namespace DovalineTest
         const Tavik::String & getCurrentPath() const override { return m_path; }
         void minimizeWindow() override {}
         void reservedHook( void * ) override {}
-        void setCursorPosition( const mt::vec2f & ) override {}
+        void setCursorPosition( const mt::vec2f & _point ) override { cursor = _point; }
         Tavik::TimerInterface * getTimer() const override { return nullptr; }
         void showKeyboard() override {}
         void hideKeyboard() override {}
@@ -38,6 +38,7 @@ namespace DovalineTest
 
     public:
         int stops = 0;
+        mt::vec2f cursor = mt::vec2f( -1.f, -1.f );
 
     private:
         Tavik::String m_path;

@@ -1,5 +1,7 @@
 #include "ScriptChecks.h"
 
+#include "Support/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 using namespace DovalineTest;
@@ -80,4 +82,27 @@ TEST_F( HelperFunctionsTest, TextConversionsAndDiagnostics )
     expectScript( "getrefcount(object()) >= 1" );
     expectScript( "is_class(vec2f(1, 2)) is True and is_class(5) is False" );
     expectScript( "is_wrap(Consts.Scene) is False" );
+}
+
+TEST_F( HelperFunctionsTest, WindowAndCursorSettingsGoToTheApplication )
+{
+    Tavik::TestApplication & application = Tavik::TestApplication::get();
+    application.contentResolution = Tavik::Resolution( 1024, 768 );
+    application.currentResolution = Tavik::Resolution( 800, 600 );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "setCursorPosition((512, 384))" ) );
+    EXPECT_FLOAT_EQ( 400.f, ScriptEnvironment::platformCursor().x );
+    EXPECT_FLOAT_EQ( 300.f, ScriptEnvironment::platformCursor().y );
+
+    // Without a content size the cursor stays where it is.
+    application.contentResolution = Tavik::Resolution( 0, 0 );
+    ASSERT_TRUE( ScriptEnvironment::run( "setCursorPosition((10, 10))" ) );
+    EXPECT_FLOAT_EQ( 400.f, ScriptEnvironment::platformCursor().x );
+
+    application.vsync = true;
+    expectScript( "getVSync() is True and isValidWindowMode() is True and setCursorIcon('arrow') is True" );
+    ASSERT_TRUE( ScriptEnvironment::run( "setVSync(False)\nsetParticlesEnabled(False)\nsetCursorMode(True)\n" ) );
+    EXPECT_FALSE( application.vsync );
+    EXPECT_FALSE( application.particlesEnabled );
+    application.particlesEnabled = true;
 }
