@@ -1,6 +1,7 @@
 #include "Script/HelperScriptMethod/HelperScriptMethod.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
+#include "Script/WStringNumber/WStringNumber.h"
 
 #include "Interface/AccountInterface.h"
 #include "Interface/AccountServiceInterface.h"
@@ -13,8 +14,6 @@
 
 #include "quillet/pyapi.h"
 
-#include <cctype>
-#include <sstream>
 
 namespace Tavik
 {
@@ -23,26 +22,6 @@ namespace Tavik
         PyObject * s_unicode( const WString & _text )
         {
             return quillet::unicode_from_wchar_size( _text.data(), _text.size() );
-        }
-
-        // A setting value read as a stream reads a number: blanks first, the number, and
-        // whatever follows is left.
-        template<class T>
-        bool s_parse( const WString & _value, T & _number )
-        {
-            String narrow;
-            narrow.reserve( _value.size() );
-
-            for( char16_t c : _value )
-            {
-                // Only the ASCII part can make a number; anything else ends it.
-                narrow.push_back( c < 0x80 ? static_cast<char>(c) : '\x7f' );
-            }
-
-            std::istringstream stream( std::string( narrow.c_str(), narrow.size() ) );
-            stream >> _number;
-
-            return stream.fail() == false;
         }
 
         class MyAccountVisitor
@@ -179,7 +158,7 @@ namespace Tavik
 
         int number = 0;
 
-        if( s_parse( account->getSetting( _name ), number ) == false )
+        if( readWStringNumber( account->getSetting( _name ), number ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("getSettingInt: can't scanf from [%s]", _name.c_str());
 
@@ -202,7 +181,7 @@ namespace Tavik
 
         unsigned int number = 0;
 
-        if( s_parse( account->getSetting( _name ), number ) == false )
+        if( readWStringNumber( account->getSetting( _name ), number ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("getSettingUInt: can't scanf from [%s]", _name.c_str());
 
@@ -225,7 +204,7 @@ namespace Tavik
 
         float number = 0.f;
 
-        if( s_parse( account->getSetting( _name ), number ) == false )
+        if( readWStringNumber( account->getSetting( _name ), number ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("getSettingFloat: can't scanf from [%s]", _name.c_str());
 
@@ -246,7 +225,7 @@ namespace Tavik
 
         float number = 0.f;
 
-        if( s_parse( account->getSetting( _name ), number ) == false )
+        if( readWStringNumber( account->getSetting( _name ), number ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("getSettingFloatDefault: can't scanf from [%s]", _name.c_str());
 
@@ -326,7 +305,7 @@ namespace Tavik
 
         unsigned int number = 0;
 
-        if( s_parse( account->getSetting( _name ), number ) == false )
+        if( readWStringNumber( account->getSetting( _name ), number ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("getAccountSettingUInt account '%s'can't scanf from '%s'", Helper::logText( _accountID ).c_str(), _name.c_str());
 

@@ -82,5 +82,36 @@ namespace Tavik
         quillet::def_functor_proxy( "removeMouseButtonHandlerBegin", _method, &NodeScriptMethod::s_removeMouseButtonHandlerBegin, nullptr );
         quillet::def_functor_proxy( "addMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_addMouseButtonHandlerEnd, nullptr );
         quillet::def_functor_proxy( "removeMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_removeMouseButtonHandlerEnd, nullptr );
+
+        quillet::def_functor_proxy( "quitApplication", _method, &NodeScriptMethod::s_quitApplication, nullptr );
+        quillet::def_functor_proxy( "setFullscreenMode", _method, &NodeScriptMethod::s_setFullscreenMode, nullptr );
+        quillet::def_functor_proxy( "getFullscreenMode", _method, &NodeScriptMethod::s_getFullscreenMode, nullptr );
+        quillet::def_functor_proxy( "setFixedContentResolution", _method, &NodeScriptMethod::s_setFixedContentResolution, nullptr );
+        quillet::def_functor_proxy( "getFixedContentResolution", _method, &NodeScriptMethod::s_getFixedContentResolution, nullptr );
+        quillet::def_functor_proxy( "renderOneFrame", _method, &NodeScriptMethod::s_renderOneFrame, nullptr );
+        quillet::def_functor_proxy( "minimizeWindow", _method, &NodeScriptMethod::s_minimizeWindow, nullptr );
+        quillet::def_functor_proxy( "setMouseBounded", _method, &NodeScriptMethod::s_setMouseBounded, nullptr );
+        quillet::def_functor_proxy( "getMouseBounded", _method, &NodeScriptMethod::s_getMouseBounded, nullptr );
+        quillet::def_functor_proxy( "getCurrentResolution", _method, &NodeScriptMethod::s_getCurrentResolution, nullptr );
+        quillet::def_functor_proxy( "getContentResolution", _method, &NodeScriptMethod::s_getContentResolution, nullptr );
+        quillet::def_functor_proxy( "getGameViewport", _method, &NodeScriptMethod::s_getGameViewport, nullptr );
+        quillet::def_functor_proxy( "enableTextureFiltering", _method, &NodeScriptMethod::s_enableTextureFiltering, nullptr );
+        quillet::def_functor_proxy( "isTextureFilteringEnabled", _method, &NodeScriptMethod::s_isTextureFilteringEnabled, nullptr );
+        quillet::def_functor_proxy( "getPlatformName", _method, &NodeScriptMethod::s_getPlatformName, nullptr );
+        quillet::def_functor_proxy( "getProjectCodename", _method, &NodeScriptMethod::s_getProjectCodename, nullptr );
+        quillet::def_functor_proxy( "openUrlInDefaultBrowser", _method, &NodeScriptMethod::s_openUrlInDefaultBrowser, nullptr );
+        quillet::def_functor_proxy( "platformEvent", _method, &NodeScriptMethod::s_platformEvent, nullptr );
+        quillet::def_functor_proxy( "sleep", _method, &NodeScriptMethod::s_sleep, nullptr );
+        quillet::def_functor_proxy( "getGameParam", _method, &NodeScriptMethod::s_getGameParam, nullptr );
+        quillet::def_functor_proxy( "getGameParamFloat", _method, &NodeScriptMethod::s_getGameParamFloat, nullptr );
+        quillet::def_functor_proxy( "getGameParamInt", _method, &NodeScriptMethod::s_getGameParamInt, nullptr );
+        quillet::def_functor_proxy( "getGameParamBool", _method, &NodeScriptMethod::s_getGameParamBool, nullptr );
+        quillet::def_functor_proxy( "hasGameParam", _method, &NodeScriptMethod::s_hasGameParam, nullptr );
+        quillet::def_functor_proxy( "existText", _method, &NodeScriptMethod::s_existText, nullptr );
+        quillet::def_functor_proxy( "visitFonts", _method, &NodeScriptMethod::s_visitFonts, nullptr );
+        quillet::def_functor_proxy( "hasFont", _method, &NodeScriptMethod::s_hasFont, nullptr );
+        quillet::def_functor_proxy( "getDefaultResourceFontName", _method, &NodeScriptMethod::s_getDefaultResourceFontName, nullptr );
+        quillet::def_functor_proxy( "cancelDownloadAsset", _method, &NodeScriptMethod::s_cancelDownloadAsset, nullptr );
+        quillet::def_functor_proxy( "loadPlugin", _method, &NodeScriptMethod::s_loadPlugin, nullptr );
     }
 }

@@ -8,7 +8,12 @@
 #include "Scene/Node/Node.h"
 #include "Scene/Shape/Shape.h"
 
+#include "Interface/GameServiceInterface.h"
+
 #include "Foundation/ColourValue.h"
+#include "Foundation/Resolution.h"
+#include "Foundation/String.h"
+#include "Foundation/Viewport.h"
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/Polygon.h"
@@ -154,6 +159,41 @@ namespace Tavik
 
         float s_getTimingFactor();
         void s_setTimingFactor( float _factor );
+
+    public:
+        // Application, window, game parameters, fonts and plug-ins.
+        void s_quitApplication();
+        void s_setFullscreenMode( bool _fullscreen );
+        bool s_getFullscreenMode();
+        void s_setFixedContentResolution( bool _fixed );
+        bool s_getFixedContentResolution();
+        void s_renderOneFrame();
+        void s_minimizeWindow();
+        void s_setMouseBounded( bool _bounded );
+        bool s_getMouseBounded();
+        Resolution s_getCurrentResolution();
+        Resolution s_getContentResolution();
+        Viewport s_getGameViewport();
+        void s_enableTextureFiltering( bool _enable );
+        bool s_isTextureFilteringEnabled();
+        tessel::const_string s_getPlatformName();
+        tessel::const_string s_getProjectCodename();
+        bool s_openUrlInDefaultBrowser( const WString & _url );
+        void s_platformEvent( const tessel::const_string & _name, const TMapParams & _params );
+        // At most a second: a longer wait would stop the game answering the system.
+        void s_sleep( std::uint32_t _milliseconds );
+        PyObject * s_getGameParam( const tessel::const_string & _name );
+        PyObject * s_getGameParamFloat( const tessel::const_string & _name );
+        PyObject * s_getGameParamInt( const tessel::const_string & _name );
+        PyObject * s_getGameParamBool( const tessel::const_string & _name );
+        bool s_hasGameParam( const tessel::const_string & _name );
+        bool s_existText( const tessel::const_string & _key );
+        void s_visitFonts( PyObject * _callable );
+        bool s_hasFont( const tessel::const_string & _name );
+        tessel::const_string s_getDefaultResourceFontName();
+        void s_cancelDownloadAsset( std::uint32_t _id );
+        // Only a plug-in the game ships: a bare library name, found beside the program.
+        bool s_loadPlugin( const WString & _name );
 
     public:
         // Input state, picking and the global handlers of scripts.
