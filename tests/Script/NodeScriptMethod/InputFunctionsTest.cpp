@@ -112,6 +112,7 @@ TEST_F( InputFunctionsTest, MouseCoordinatesAreClampedToTheContent )
     arrow->destroy();
 
     // The block flag is the application's.
+    Tavik::TestApplication::get().take();
     ASSERT_TRUE( ScriptEnvironment::run( "setInputMouseButtonEventBlock(True)" ) );
     EXPECT_EQ( std::vector<std::string>{"setInputMouseButtonEventBlock 1"}, Tavik::TestApplication::get().calls( "setInputMouseButtonEventBlock" ) );
     expectScript( "getInputMouseButtonEventBlock() is False" );
