@@ -24,6 +24,7 @@
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
 #include "Script/HelperScriptApi/HelperScriptApi.h"
+#include "Script/SoundScriptApi/SoundScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
@@ -308,6 +309,7 @@ namespace Tavik
         registerMathScriptApi( m_serviceProvider );
         registerNodeScriptApi( m_serviceProvider );
         registerHelperScriptApi( m_serviceProvider );
+        registerSoundScriptApi( m_serviceProvider );
         registerEntityScriptApi( m_serviceProvider );
     }
 

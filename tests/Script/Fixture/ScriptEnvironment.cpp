@@ -10,6 +10,7 @@
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
 #include "Script/HelperScriptApi/HelperScriptApi.h"
+#include "Script/SoundScriptApi/SoundScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
@@ -99,6 +100,7 @@ namespace DovalineTest
                 Tavik::registerMathScriptApi( provider );
                 Tavik::registerNodeScriptApi( provider );
                 Tavik::registerHelperScriptApi( provider );
+                Tavik::registerSoundScriptApi( provider );
                 Tavik::registerEntityScriptApi( provider );
 
                 // The interpreter runs optimised, without asserts: scripts of the tests check with this.

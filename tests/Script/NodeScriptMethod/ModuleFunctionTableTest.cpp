@@ -213,6 +213,29 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'debug': ((), (bad,)),\n"
         "    'globalmemoryuse': ((), (bad,)),\n"
         "    'memoryuse': ((), (bad,)),\n"
+        "    'hasSound': (('nope',), (bad,)),\n"
+        "    'isMute': ((), (bad,)),\n"
+        "    'isSilent': ((), (bad,)),\n"
+        "    'soundMute': ((False,), (bad,)),\n"
+        "    'commonSetVolume': ((1.0,), (bad,)),\n"
+        "    'commonGetVolume': ((), (bad,)),\n"
+        "    'soundPlay': (('nope', False, cb), (bad, False, cb)),\n"
+        "    'soundPlayFromPosition': (('nope', 10.0, False, cb), ('nope', bad, False, cb)),\n"
+        "    'soundStop': ((7,), (bad,)),\n"
+        "    'soundSourceSetVolume': ((7, 1.0), (7, bad)),\n"
+        "    'soundSourceGetVolume': ((7,), (bad,)),\n"
+        "    'soundSetVolume': ((1.0,), (bad,)),\n"
+        "    'soundGetVolume': ((), (bad,)),\n"
+        "    'soundGetPosition': ((7,), (bad,)),\n"
+        "    'soundSetPosition': ((7, 1.0), (7, bad)),\n"
+        "    'musicSetVolume': ((1.0,), (bad,)),\n"
+        "    'musicGetVolume': ((), (bad,)),\n"
+        "    'musicFadeIn': ((1.0, cb), (bad, cb)),\n"
+        "    'musicFadeOut': ((1.0, cb), (bad, cb)),\n"
+        "    'voicePlay': (('nope', False, cb), (bad, False, cb)),\n"
+        "    'voiceStop': ((7,), (bad,)),\n"
+        "    'voiceSetVolume': ((1.0,), (bad,)),\n"
+        "    'voiceGetVolume': ((), (bad,)),\n"
         "}\n"
         // Functions of other parts of the module, called by their own tests.
         "elsewhere = {'addEntityPrototypeFinder', 'addScenePrototypeFinder', 'addArrowPrototypeFinder', 'createEntity', 'importEntity',\n"
@@ -242,6 +265,12 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
     expectScript( "unlisted == []" );
     expectScript( "failed == []" );
     expectScript( "refused == []" );
+
+    // A sound that is no resource: 0 and the play function's message.
+    ScriptEnvironment::logger().clear();
+    expectScript( "Tavik.soundPlay('nope', False, cb) == 0 and Tavik.voicePlay('nope', True, None) == 0" );
+    EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "soundPlay: can't get resource 'nope'" ) );
+    EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "voicePlay: can't get resource 'nope'" ) );
 
     PyObject * report = ::testing::Test::HasFailure() == true ? ScriptEnvironment::eval( "repr((unlisted, failed, refused))" ) : nullptr;
     if( report != nullptr )
