@@ -22,7 +22,14 @@ namespace
                 "from Tavik import *\n"
                 "calls = []\n"
                 "def cb(*args):\n"
-                "    calls.append(args)\n" ) );
+                "    calls.append(args)\n"
+                // A callable whose references the tests count.
+                "import sys\n"
+                "class Holder:\n"
+                "    def __call__(self, *args):\n"
+                "        calls.append(args)\n"
+                "holder = Holder()\n"
+                "before = sys.getrefcount(holder)\n" ) );
             ScriptEnvironment::logger().clear();
         }
 
@@ -132,12 +139,6 @@ TEST_F( ScheduleFunctionsTest, GlobalSchedulesLiveThroughASceneSwitch )
 TEST_F( ScheduleFunctionsTest, ScriptSchedulersRunUntilDestroyedAndDropTheirEventsSilently )
 {
     ASSERT_TRUE( ScriptEnvironment::run(
-        "import sys\n"
-        "class Holder:\n"
-        "    def __call__(self, *args):\n"
-        "        calls.append(args)\n"
-        "holder = Holder()\n"
-        "before = sys.getrefcount(holder)\n"
         "s = createScheduler()\n"
         "first = s.schedule(0.01, holder)\n"
         "second = s.schedule(5.0, holder)\n" ) );
@@ -173,12 +174,6 @@ TEST_F( ScheduleFunctionsTest, TimingsReceiveWholePeriodsOrEveryFrame )
 TEST_F( ScheduleFunctionsTest, TimingsStopOnceAtRemovalOrSceneSwitch )
 {
     ASSERT_TRUE( ScriptEnvironment::run(
-        "import sys\n"
-        "class Holder:\n"
-        "    def __call__(self, *args):\n"
-        "        calls.append(args)\n"
-        "holder = Holder()\n"
-        "before = sys.getrefcount(holder)\n"
         "t = timing(False, False, 0.0, holder)\n"
         "g = timing(False, True, 0.0, cb)\n"
         "r = timingRemove(t)\n" ) );
