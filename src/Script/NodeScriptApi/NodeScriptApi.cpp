@@ -9,7 +9,12 @@
 #include "Foundation/String.h"
 #include "Foundation/tessel/map.h"
 
+#include "Resources/ResourceImage/ResourceImage.h"
+
+#include "Foundation/tessel/stl_allocator.h"
+
 #include "quillet/extract_stl_map_type.h"
+#include "quillet/extract_stl_vector_type.h"
 
 namespace Tavik
 {
@@ -33,11 +38,19 @@ namespace Tavik
         quillet::type_cast_ptr params( new quillet::extract_stl_map_type<tessel::const_string, WString, TMapParams>() );
         quillet::register_type_cast( quillet::class_info<TMapParams>(), params.get() );
 
+        typedef std::vector<ResourceImage *, tessel::stl_allocator<ResourceImage *>> TVectorImages;
+        quillet::type_cast_ptr images( new quillet::extract_stl_vector_type<ResourceImage *, TVectorImages>() );
+        quillet::register_type_cast( quillet::class_info<TVectorImages>(), images.get() );
+
         registerScriptClassWrappers( _serviceProvider );
 
         declareNodeScriptClasses();
 
         defineKernelScriptMethods( s_nodeScriptMethod );
+        defineResourceScriptMethods();
+        defineNodeScriptMethods( s_nodeScriptMethod );
+        defineNodeTypeScriptMethods( s_nodeScriptMethod );
+        defineTextFieldScriptMethods( s_nodeScriptMethod );
 
         registerNodeScriptFunctions( s_nodeScriptMethod );
     }

@@ -11,4 +11,8 @@ namespace Tavik
     void declareNodeScriptClasses();
 
     void defineKernelScriptMethods( NodeScriptMethod * _method );
+    void defineResourceScriptMethods();
+    void defineNodeScriptMethods( NodeScriptMethod * _method );
+    void defineNodeTypeScriptMethods( NodeScriptMethod * _method );
+    void defineTextFieldScriptMethods( NodeScriptMethod * _method );
 }

@@ -38,7 +38,7 @@ namespace Tavik
         quillet::def_functor_proxy( "createScheduler", _method, &NodeScriptMethod::s_createScheduler, nullptr );
         quillet::def_functor_proxy( "destroyScheduler", _method, &NodeScriptMethod::s_destroyScheduler, nullptr );
 
-        quillet::def_functor_proxy( "schedule", _method, static_cast<std::uint32_t (NodeScriptMethod::*)(float, PyObject *)>(&NodeScriptMethod::s_schedule), nullptr );
+        quillet::def_functor_proxy( "schedule", _method, &NodeScriptMethod::s_schedule, nullptr );
         quillet::def_functor_proxy( "scheduleRemove", _method, &NodeScriptMethod::s_scheduleRemove, nullptr );
         quillet::def_functor_proxy( "scheduleRemoveAll", _method, &NodeScriptMethod::s_scheduleRemoveAll, nullptr );
         quillet::def_functor_proxy( "scheduleFreeze", _method, &NodeScriptMethod::s_scheduleFreeze, nullptr );

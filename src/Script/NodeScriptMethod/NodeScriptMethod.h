@@ -21,6 +21,8 @@
 #include "Foundation/Math/vec3f.h"
 #include "Foundation/Math/vec4f.h"
 
+#include "Foundation/tessel/const_string.h"
+
 #include "quillet/python.h"
 
 #include <cstdint>
@@ -33,6 +35,10 @@ namespace Tavik
     class NodeAffectorCallback;
     class ScheduleManagerInterface;
     class PlayerServiceInterface;
+    class Animatable;
+    class RenderCameraInterface;
+    class Sprite;
+    class TextField;
 
     // The one object behind the script methods written for scripts (proxies that take the
     // engine object first) and behind the node module functions of "Tavik". Made once by
@@ -72,17 +78,76 @@ namespace Tavik
         // A listener from the pool that calls _callable (it takes a reference) with (id, removed).
         PyObjectScheduleListener * makeScheduleListener( PyObject * _callable );
 
+        // Proxy methods of the script classes: each takes the engine object first. A proxy whose
+        // script name a module function shares carries its class's name as well.
+
     public:
+        // Transformation3D
+        PyObject * s_setScale( Transformation3D * _transformation, const mt::vec3f & _scale );
+        PyObject * s_setRelationTransformation( Transformation3D * _transformation, Transformation3D * _relation );
+        void s_removeRelationTransformation( Transformation3D * _transformation );
+
+        // Animatable
+        std::uint32_t s_play( Animatable * _animatable );
+
         // ScheduleManagerInterface
-        std::uint32_t s_schedule( ScheduleManagerInterface * _manager, float _time, PyObject * _callable );
+        std::uint32_t s_ScheduleManagerInterface_schedule( ScheduleManagerInterface * _manager, float _time, PyObject * _callable );
+
+    public:
+        // Node
+        Node * s_createChildren( Node * _node, const tessel::const_string & _type );
+        PyObject * s_getCameraPosition( Node * _node, const RenderCameraInterface * _camera );
+        PyObject * s_setEventListener( Node * _node, PyObject * _args, PyObject * _kwds );
+
+    public:
+        // The affector methods of Node and Shape; times in seconds, callbacks called as
+        // callback(node, id, isEnd). 0 for an inactive node.
+        std::uint32_t s_moveTo( Node * _node, float _time, const mt::vec3f & _target, PyObject * _callback );
+        std::uint32_t s_velocityTo( Node * _node, float _speed, const mt::vec3f & _direction, PyObject * _callback );
+        std::uint32_t s_accMoveTo( Node * _node, float _time, const mt::vec3f & _target, PyObject * _callback );
+        std::uint32_t s_bezier2To( Node * _node, float _time, const mt::vec3f & _target, const mt::vec3f & _control, PyObject * _callback );
+        std::uint32_t s_bezier3To( Node * _node, float _time, const mt::vec3f & _target, const mt::vec3f & _control1, const mt::vec3f & _control2, PyObject * _callback );
+        void s_moveStop( Node * _node );
+
+        std::uint32_t s_angleTo( Node * _node, float _time, float _angle, PyObject * _callback );
+        std::uint32_t s_accAngleTo( Node * _node, float _time, float _angle, PyObject * _callback );
+        void s_angleStop( Node * _node );
+
+        std::uint32_t s_scaleTo( Node * _node, float _time, const mt::vec3f & _scale, PyObject * _callback );
+        void s_scaleStop( Node * _node );
+
+        std::uint32_t s_colorTo( Node * _node, float _time, const ColourValue & _color, PyObject * _callback );
+        std::uint32_t s_alphaTo( Node * _node, float _time, float _alpha, PyObject * _callback );
+        void s_colorStop( Node * _node );
+
+        std::uint32_t s_setPercentVisibilityTo( Shape * _shape, float _time, const mt::vec4f & _percent, PyObject * _callback );
+        void s_setPercentVisibilityStop( Shape * _shape );
+
+    public:
+        // Sprite
+        mt::vec2f s_getImageSize( Sprite * _sprite );
+        mt::vec2f s_getLocalImageCenter( Sprite * _sprite );
+        mt::vec2f s_getWorldImageCenter( Sprite * _sprite );
+
+        // TextField
+        PyObject * s_setTextFormatArgs( TextField * _textField, PyObject * _args, PyObject * _kwds );
+        PyObject * s_getTextFormatArgs( TextField * _textField );
+        PyObject * s_getText( TextField * _textField );
 
     protected:
         // Each start method's kind of affector and the pool it comes from; the callback calls
         // _callback about its end.
         NodeAffectorCallback * makeAffectorCallback_( Node * _node, PyObject * _callback );
 
+        // The common first steps of a start method: nothing for an inactive node; otherwise the
+        // node's affectors of _type stopped and a callback made.
+        bool startAffector_( Node * _node, EAffectorType _type );
+
         template<class A>
         A * makeAffector_( const FactoryPtr & _factory, Node * _node, PyObject * _callback, EAffectorType _type, typename A::object_type * _object, typename A::method_type _method );
+
+        // Sprite: the size of its image, or (0, 0) after the log of _method.
+        mt::vec2f imageSize_( Sprite * _sprite ) const;
 
     protected:
         FactoryPtr m_factoryPyObjectScheduleListener;

@@ -39,7 +39,7 @@ namespace Tavik
                 return 0;
             }
 
-            return _method->s_schedule( _manager, _time, _callable );
+            return _method->s_ScheduleManagerInterface_schedule( _manager, _time, _callable );
         }
 
         bool s_remove( ScheduleManagerInterface * _manager, std::uint32_t _id )

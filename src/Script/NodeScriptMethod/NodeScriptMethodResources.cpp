@@ -1,0 +1,243 @@
+#include "Script/NodeScriptMethod/NodeScriptMethod.h"
+
+#include "Script/ScriptObject/ScriptObject.h"
+
+#include "Interface/FileServiceInterface.h"
+#include "Interface/ResourceServiceInterface.h"
+#include "Interface/ScriptServiceInterface.h"
+
+#include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceVisitor/ResourceVisitor.h"
+
+#include "Foundation/Log/Logger.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
+#include "quillet/pyapi.h"
+
+#include <functional>
+
+namespace Tavik
+{
+    namespace
+    {
+        ResourceReference * s_find( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _name )
+        {
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( _serviceProvider );
+
+            ResourceReference * resource = nullptr;
+
+            if( resourceService == nullptr || resourceService->hasResource( _name, &resource ) == false )
+            {
+                return nullptr;
+            }
+
+            return resource;
+        }
+
+        // Every resource of a group through one function.
+        class MyResourceVisitor
+            : public ResourceVisitor
+        {
+        public:
+            explicit MyResourceVisitor( std::function<void( ResourceReference * )> _function )
+                : m_function( std::move( _function ) )
+            {
+            }
+
+        public:
+            void visit( ResourceReference * _resource ) override
+            {
+                m_function( _resource );
+            }
+
+        protected:
+            std::function<void( ResourceReference * )> m_function;
+        };
+
+        void s_visitGroup( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _category, const tessel::const_string & _group, std::function<void( ResourceReference * )> _function )
+        {
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( _serviceProvider );
+
+            if( resourceService == nullptr )
+            {
+                return;
+            }
+
+            MyResourceVisitor visitor( std::move( _function ) );
+            resourceService->visitGroupResources( _category, _group, &visitor );
+        }
+
+        void s_callWith( ServiceProviderInterface * _serviceProvider, PyObject * _callable, ResourceReference * _resource )
+        {
+            ScriptServiceInterface * scriptService = Helper::getService<ScriptServiceInterface>( _serviceProvider );
+
+            ScriptObject * embed = _resource->getEmbed();
+
+            if( scriptService == nullptr || embed == nullptr )
+            {
+                return;
+            }
+
+            scriptService->invokeCallable( scriptobject( _callable ), "(O)", pyobject( embed ) );
+        }
+    }
+
+    bool NodeScriptMethod::s_directResourceCompile( const tessel::const_string & _name )
+    {
+        ResourceReference * resource = s_find( m_serviceProvider, _name );
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("directResourceCompile: not found resource '%s'", _name.c_str());
+
+            return false;
+        }
+
+        if( resource->incrementReference() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("directResourceCompile: resource '%s' type '%s' invalid compile", _name.c_str(), resource->getType().c_str());
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool NodeScriptMethod::s_directResourceRelease( const tessel::const_string & _name )
+    {
+        ResourceReference * resource = s_find( m_serviceProvider, _name );
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("directResourceRelease: not found resource '%s'", _name.c_str());
+
+            return false;
+        }
+
+        if( resource->decrementReference() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("directResourceCompile: resource '%s' type '%s' invalid release", _name.c_str(), resource->getType().c_str());
+
+            return false;
+        }
+
+        return true;
+    }
+
+    PyObject * NodeScriptMethod::s_getResourceReference( const tessel::const_string & _name )
+    {
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+        ResourceReference * resource = resourceService != nullptr ? resourceService->getResourceReference( _name ) : nullptr;
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Tavik.getResourceReference: not exist resource %s", _name.c_str());
+
+            return quillet::ret_none();
+        }
+
+        PyObject * embed = pyobject( resource->getEmbed() );
+
+        if( embed == nullptr )
+        {
+            return quillet::ret_none();
+        }
+
+        Py_INCREF( embed );
+
+        return embed;
+    }
+
+    bool NodeScriptMethod::s_hasResource( const tessel::const_string & _name )
+    {
+        return s_find( m_serviceProvider, _name ) != nullptr;
+    }
+
+    bool NodeScriptMethod::s_validResource( const tessel::const_string & _name )
+    {
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+        return resourceService != nullptr && resourceService->validResource( _name );
+    }
+
+    void NodeScriptMethod::s_visitResources( const tessel::const_string & _category, const tessel::const_string & _group, PyObject * _callable )
+    {
+        ServiceProviderInterface * serviceProvider = m_serviceProvider;
+
+        Py_INCREF( _callable );
+
+        s_visitGroup( m_serviceProvider, _category, _group, [serviceProvider, _callable]( ResourceReference * _resource )
+        {
+            s_callWith( serviceProvider, _callable, _resource );
+        } );
+
+        Py_DECREF( _callable );
+    }
+
+    void NodeScriptMethod::s_visitCompiledResources( const tessel::const_string & _category, const tessel::const_string & _group, PyObject * _callable )
+    {
+        ServiceProviderInterface * serviceProvider = m_serviceProvider;
+
+        Py_INCREF( _callable );
+
+        s_visitGroup( m_serviceProvider, _category, _group, [serviceProvider, _callable]( ResourceReference * _resource )
+        {
+            if( _resource->isCompile() == true )
+            {
+                s_callWith( serviceProvider, _callable, _resource );
+            }
+        } );
+
+        Py_DECREF( _callable );
+    }
+
+    void NodeScriptMethod::s_incrementResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_visitGroup( m_serviceProvider, _category, _group, []( ResourceReference * _resource )
+        {
+            _resource->incrementReference();
+        } );
+    }
+
+    void NodeScriptMethod::s_decrementResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_visitGroup( m_serviceProvider, _category, _group, []( ResourceReference * _resource )
+        {
+            // A count already at 0 stays there.
+            if( _resource->countReference() != 0 )
+            {
+                _resource->decrementReference();
+            }
+        } );
+    }
+
+    void NodeScriptMethod::s_cacheResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_visitGroup( m_serviceProvider, _category, _group, []( ResourceReference * _resource )
+        {
+            if( _resource->isCompile() == true )
+            {
+                _resource->cache();
+            }
+        } );
+    }
+
+    void NodeScriptMethod::s_uncacheResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_visitGroup( m_serviceProvider, _category, _group, []( ResourceReference * _resource )
+        {
+            if( _resource->isCompile() == true && _resource->isCached() == true )
+            {
+                _resource->uncache();
+            }
+        } );
+    }
+
+    bool NodeScriptMethod::s_existFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path )
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        return fileService != nullptr && fileService->existFile( _fileGroup, _path, nullptr );
+    }
+}
