@@ -83,6 +83,19 @@ namespace Tavik
         quillet::def_functor_proxy( "addMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_addMouseButtonHandlerEnd, nullptr );
         quillet::def_functor_proxy( "removeMouseButtonHandlerEnd", _method, &NodeScriptMethod::s_removeMouseButtonHandlerEnd, nullptr );
 
+        quillet::def_functor_proxy( "directResourceCompile", _method, &NodeScriptMethod::s_directResourceCompile, nullptr );
+        quillet::def_functor_proxy( "directResourceRelease", _method, &NodeScriptMethod::s_directResourceRelease, nullptr );
+        quillet::def_functor_proxy( "getResourceReference", _method, &NodeScriptMethod::s_getResourceReference, nullptr );
+        quillet::def_functor_proxy( "hasResource", _method, &NodeScriptMethod::s_hasResource, nullptr );
+        quillet::def_functor_proxy( "validResource", _method, &NodeScriptMethod::s_validResource, nullptr );
+        quillet::def_functor_proxy( "visitResources", _method, &NodeScriptMethod::s_visitResources, nullptr );
+        quillet::def_functor_proxy( "visitCompiledResources", _method, &NodeScriptMethod::s_visitCompiledResources, nullptr );
+        quillet::def_functor_proxy( "incrementResources", _method, &NodeScriptMethod::s_incrementResources, nullptr );
+        quillet::def_functor_proxy( "decrementResources", _method, &NodeScriptMethod::s_decrementResources, nullptr );
+        quillet::def_functor_proxy( "cacheResources", _method, &NodeScriptMethod::s_cacheResources, nullptr );
+        quillet::def_functor_proxy( "uncacheResources", _method, &NodeScriptMethod::s_uncacheResources, nullptr );
+        quillet::def_functor_proxy( "existFile", _method, &NodeScriptMethod::s_existFile, nullptr );
+
         quillet::def_functor_proxy( "quitApplication", _method, &NodeScriptMethod::s_quitApplication, nullptr );
         quillet::def_functor_proxy( "setFullscreenMode", _method, &NodeScriptMethod::s_setFullscreenMode, nullptr );
         quillet::def_functor_proxy( "getFullscreenMode", _method, &NodeScriptMethod::s_getFullscreenMode, nullptr );

@@ -226,6 +226,22 @@ namespace Tavik
         void s_setTimingFactor( float _factor );
 
     public:
+        // Resources and files: references taken and given back one by one or by group, the
+        // groups visited, cached and uncached, files looked for.
+        bool s_directResourceCompile( const tessel::const_string & _name );
+        bool s_directResourceRelease( const tessel::const_string & _name );
+        PyObject * s_getResourceReference( const tessel::const_string & _name );
+        bool s_hasResource( const tessel::const_string & _name );
+        bool s_validResource( const tessel::const_string & _name );
+        void s_visitResources( const tessel::const_string & _category, const tessel::const_string & _group, PyObject * _callable );
+        void s_visitCompiledResources( const tessel::const_string & _category, const tessel::const_string & _group, PyObject * _callable );
+        void s_incrementResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        void s_decrementResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        void s_cacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        void s_uncacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        bool s_existFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path );
+
+    public:
         // Application, window, game parameters, fonts and plug-ins.
         void s_quitApplication();
         void s_setFullscreenMode( bool _fullscreen );
