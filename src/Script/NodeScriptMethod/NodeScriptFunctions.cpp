@@ -2,7 +2,12 @@
 
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
+#include "Interface/RenderCameraInterface.h"
 #include "Interface/ScheduleManagerInterface.h"
+
+#include "Scene/Join/Join.h"
+
+#include "Foundation/Thread/ThreadTask.h"
 
 #include "quillet/functor_proxy_adapter.h"
 
@@ -23,9 +28,12 @@ namespace Tavik
         quillet::def_functor_proxy( "getArrow", _method, &NodeScriptMethod::s_getArrow, nullptr );
         quillet::def_functor_proxy( "setArrowLayer", _method, &NodeScriptMethod::s_setArrowLayer, nullptr );
         quillet::def_functor_proxy( "getCamera2DPosition", _method, &NodeScriptMethod::s_getCamera2DPosition, nullptr );
+        quillet::def_functor_proxy( "getRenderCamera2D", _method, &NodeScriptMethod::s_getRenderCamera2D, nullptr );
         quillet::def_functor_proxy( "polygon_wm", _method, &NodeScriptMethod::s_polygon_wm, nullptr );
         quillet::def_functor_proxy( "rotateToIsometric", _method, &NodeScriptMethod::s_rotateToIsometric, nullptr );
         quillet::def_functor_proxy( "rotateToDiometric", _method, &NodeScriptMethod::s_rotateToDiometric, nullptr );
+        quillet::def_functor_proxy( "addJoin", _method, &NodeScriptMethod::s_addJoin, nullptr );
+        quillet::def_functor_proxy( "removeJoin", _method, &NodeScriptMethod::s_removeJoin, nullptr );
         quillet::def_functor_proxy( "isJoin", _method, &NodeScriptMethod::s_isJoin, nullptr );
         quillet::def_functor_proxy( "getJoins", _method, &NodeScriptMethod::s_getJoins, nullptr );
 
@@ -125,6 +133,8 @@ namespace Tavik
         quillet::def_functor_proxy( "hasFont", _method, &NodeScriptMethod::s_hasFont, nullptr );
         quillet::def_functor_proxy( "getDefaultResourceFontName", _method, &NodeScriptMethod::s_getDefaultResourceFontName, nullptr );
         quillet::def_functor_proxy( "cancelDownloadAsset", _method, &NodeScriptMethod::s_cancelDownloadAsset, nullptr );
+        quillet::def_functor_proxy( "cancelTask", _method, &NodeScriptMethod::s_cancelTask, nullptr );
+        quillet::def_functor_proxy( "joinTask", _method, &NodeScriptMethod::s_joinTask, nullptr );
         quillet::def_functor_proxy( "loadPlugin", _method, &NodeScriptMethod::s_loadPlugin, nullptr );
     }
 }

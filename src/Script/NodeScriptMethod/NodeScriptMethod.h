@@ -35,6 +35,8 @@ namespace Tavik
     class NodeAffectorCallback;
     class ScheduleManagerInterface;
     class PlayerServiceInterface;
+    class Join;
+    class ThreadTask;
     class Animatable;
     class RenderCameraInterface;
     class Sprite;
@@ -192,6 +194,9 @@ namespace Tavik
         Polygon s_polygon_wm( Node * _node, const Polygon & _polygon );
         std::uint32_t s_rotateToIsometric( float _angle );
         std::uint32_t s_rotateToDiometric( float _angle );
+        const RenderCameraInterface * s_getRenderCamera2D();
+        Join * s_addJoin( Node * _left, Node * _right, const mt::vec2f & _offset );
+        void s_removeJoin( Join * _join );
         bool s_isJoin( Node * _left, Node * _right );
         PyObject * s_getJoins( Node * _node );
 
@@ -273,6 +278,8 @@ namespace Tavik
         bool s_hasFont( const tessel::const_string & _name );
         tessel::const_string s_getDefaultResourceFontName();
         void s_cancelDownloadAsset( std::uint32_t _id );
+        void s_cancelTask( ThreadTask * _task );
+        bool s_joinTask( ThreadTask * _task );
         // Only a plug-in the game ships: a bare library name, found beside the program.
         bool s_loadPlugin( const WString & _name );
 

@@ -14,6 +14,7 @@
 #include "Interface/ThreadServiceInterface.h"
 
 #include "Foundation/Log/LogText.h"
+#include "Foundation/Thread/ThreadTask.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -364,6 +365,29 @@ namespace Tavik
         {
             httpSystem->cancelAsset( _id );
         }
+    }
+
+    void NodeScriptMethod::s_cancelTask( ThreadTask * _task )
+    {
+        if( _task != nullptr )
+        {
+            _task->cancel();
+        }
+    }
+
+    bool NodeScriptMethod::s_joinTask( ThreadTask * _task )
+    {
+        ThreadServiceInterface * threadService = Helper::getService<ThreadServiceInterface>( m_serviceProvider );
+
+        if( threadService == nullptr || _task == nullptr )
+        {
+            return false;
+        }
+
+        // The reference keeps the task for the whole wait.
+        ThreadTaskInterfacePtr task( _task );
+
+        return threadService->joinTask( task );
     }
 
     bool NodeScriptMethod::s_loadPlugin( const WString & _name )

@@ -336,6 +336,35 @@ namespace Tavik
         return s_sector( s_diometric, _angle );
     }
 
+    const RenderCameraInterface * NodeScriptMethod::s_getRenderCamera2D()
+    {
+        PlayerServiceInterface * playerService = this->playerService_();
+
+        return playerService != nullptr ? playerService->getRenderCamera() : nullptr;
+    }
+
+    Join * NodeScriptMethod::s_addJoin( Node * _left, Node * _right, const mt::vec2f & _offset )
+    {
+        PlayerServiceInterface * playerService = this->playerService_();
+
+        if( playerService == nullptr || _left == nullptr || _right == nullptr )
+        {
+            return nullptr;
+        }
+
+        return playerService->addJoin( _left, _right, _offset );
+    }
+
+    void NodeScriptMethod::s_removeJoin( Join * _join )
+    {
+        PlayerServiceInterface * playerService = this->playerService_();
+
+        if( playerService != nullptr && _join != nullptr )
+        {
+            playerService->removeJoin( _join );
+        }
+    }
+
     bool NodeScriptMethod::s_isJoin( Node * _left, Node * _right )
     {
         PlayerServiceInterface * playerService = this->playerService_();
