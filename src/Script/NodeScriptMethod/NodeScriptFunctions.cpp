@@ -132,6 +132,7 @@ namespace Tavik
         quillet::def_functor_proxy( "visitFonts", _method, &NodeScriptMethod::s_visitFonts, nullptr );
         quillet::def_functor_proxy( "hasFont", _method, &NodeScriptMethod::s_hasFont, nullptr );
         quillet::def_functor_proxy( "getDefaultResourceFontName", _method, &NodeScriptMethod::s_getDefaultResourceFontName, nullptr );
+        quillet::def_functor_proxy( "downloadAsset", _method, &NodeScriptMethod::s_downloadAsset, nullptr );
         quillet::def_functor_proxy( "cancelDownloadAsset", _method, &NodeScriptMethod::s_cancelDownloadAsset, nullptr );
         quillet::def_functor_proxy( "cancelTask", _method, &NodeScriptMethod::s_cancelTask, nullptr );
         quillet::def_functor_proxy( "joinTask", _method, &NodeScriptMethod::s_joinTask, nullptr );

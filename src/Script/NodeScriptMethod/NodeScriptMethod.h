@@ -277,6 +277,9 @@ namespace Tavik
         void s_visitFonts( PyObject * _callable );
         bool s_hasFont( const tessel::const_string & _name );
         tessel::const_string s_getDefaultResourceFontName();
+        // The callable hears (id, successful) once when the download ends; nothing when it is
+        // refused (0).
+        std::uint32_t s_downloadAsset( const String & _url, const tessel::const_string & _category, const tessel::const_string & _path, PyObject * _callable );
         void s_cancelDownloadAsset( std::uint32_t _id );
         void s_cancelTask( ThreadTask * _task );
         bool s_joinTask( ThreadTask * _task );

@@ -1,5 +1,6 @@
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
+#include "Script/ScriptCallable/ScriptCallable.h"
 #include "Script/ScriptObject/ScriptObject.h"
 #include "Script/WStringNumber/WStringNumber.h"
 
@@ -357,6 +358,57 @@ namespace Tavik
         TextServiceInterface * textService = Helper::getService<TextServiceInterface>( m_serviceProvider );
 
         return textService != nullptr ? textService->getDefaultFontName() : tessel::const_string();
+    }
+
+    namespace
+    {
+        // The receiver of one download: tells the callable and goes with its reference.
+        class PyHttpDownloadAssetReceiver final
+            : public HttpDownloadAssetReceiver
+        {
+        public:
+            explicit PyHttpDownloadAssetReceiver( PyObject * _callable )
+                : m_callable( _callable )
+            {
+            }
+
+            ~PyHttpDownloadAssetReceiver()
+            {
+            }
+
+        public:
+            void onDownloadAssetComplete( std::uint32_t _id, bool _successful ) override
+            {
+                m_callable.call( "iO", (int)_id, _successful == true ? Py_True : Py_False );
+
+                delete this;
+            }
+
+        protected:
+            ScriptCallable m_callable;
+        };
+    }
+
+    std::uint32_t NodeScriptMethod::s_downloadAsset( const String & _url, const tessel::const_string & _category, const tessel::const_string & _path, PyObject * _callable )
+    {
+        HttpSystemInterface * httpSystem = Helper::getService<HttpSystemInterface>( m_serviceProvider );
+
+        if( httpSystem == nullptr )
+        {
+            return 0;
+        }
+
+        PyHttpDownloadAssetReceiver * receiver = new PyHttpDownloadAssetReceiver( _callable );
+
+        // The system keeps the file inside its group and never writes over one.
+        std::uint32_t id = httpSystem->downloadAsset( _url, _category, _path, receiver );
+
+        if( id == 0 )
+        {
+            delete receiver;
+        }
+
+        return id;
     }
 
     void NodeScriptMethod::s_cancelDownloadAsset( std::uint32_t _id )

@@ -136,6 +136,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'visitFonts': ((cb,), (cb, bad)),\n"
         "    'hasFont': (('x',), (bad,)),\n"
         "    'getDefaultResourceFontName': ((), (bad,)),\n"
+        "    'downloadAsset': (('http://127.0.0.1:1/x', 'user', 'x', cb), (bad, 'user', 'x', cb)),\n"
         "    'cancelDownloadAsset': ((7,), (bad,)),\n"
         "    'cancelTask': ((None,), (bad,)),\n"
         "    'joinTask': ((None,), (bad,)),\n"
