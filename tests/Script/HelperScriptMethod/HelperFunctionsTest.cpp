@@ -15,7 +15,7 @@ namespace
         void SetUp() override
         {
             ScriptEnvironment::provider();
-            ASSERT_TRUE( ScriptEnvironment::run( "import math, re\nfrom Tavik import *\ndef v2(v):\n    return (round(v.x, 5), round(v.y, 5))\n" ) );
+            ASSERT_TRUE( ScriptEnvironment::run( "import math\nfrom Tavik import *\ndef v2(v):\n    return (round(v.x, 5), round(v.y, 5))\n" ) );
             ScriptEnvironment::logger().clear();
         }
     };
@@ -71,7 +71,8 @@ TEST_F( HelperFunctionsTest, BoxesAndPolygons )
 
 TEST_F( HelperFunctionsTest, ClockReadings )
 {
-    expectScript( "re.match(r'^\\d\\d:\\d\\d:\\d\\d$', getTimeString()) is not None" );
+    // "hh:mm:ss"; the regular expression module keeps memory past the interpreter.
+    expectScript( "len(getTimeString()) == 8 and getTimeString()[2::3] == '::' and getTimeString().replace(':', '').isdigit()" );
     expectScript( "getTimeMs() >= getTime()" );
 }
 
