@@ -245,6 +245,11 @@ namespace Tavik
         void s_cacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
         void s_uncacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
         bool s_existFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path );
+        // A pak of a mounted file group loaded and applied at once.
+        bool s_loadResourcePak( const tessel::const_string & _fileGroup, const tessel::const_string & _name, const tessel::const_string & _type, const tessel::const_string & _path, const tessel::const_string & _description );
+        // The file's tags as events on the handler. True once the file was read, also when
+        // its text is not well formed: the handler has seen what could be read.
+        bool s_parseXml( const tessel::const_string & _fileGroup, const tessel::const_string & _path, PyObject * _handler );
 
     public:
         // Application, window, game parameters, fonts and plug-ins.

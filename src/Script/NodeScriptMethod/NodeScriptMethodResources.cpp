@@ -1,8 +1,11 @@
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
+#include "Script/ScriptXmlReader/ScriptXmlReader.h"
 
 #include "Interface/FileServiceInterface.h"
+#include "Interface/GameServiceInterface.h"
+#include "Interface/InputStreamInterface.h"
 #include "Interface/ResourceServiceInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
@@ -15,6 +18,7 @@
 #include "quillet/pyapi.h"
 
 #include <functional>
+#include <vector>
 
 namespace Tavik
 {
@@ -239,5 +243,63 @@ namespace Tavik
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
         return fileService != nullptr && fileService->existFile( _fileGroup, _path, nullptr );
+    }
+
+    bool NodeScriptMethod::s_loadResourcePak( const tessel::const_string & _fileGroup, const tessel::const_string & _name, const tessel::const_string & _type, const tessel::const_string & _path, const tessel::const_string & _description )
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        if( fileService == nullptr || fileService->hasFileGroup( _fileGroup, nullptr ) == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Tavik.loadResourcePak invalid found file group %s", _fileGroup.c_str());
+
+            return false;
+        }
+
+        GameServiceInterface * gameService = Helper::getService<GameServiceInterface>( m_serviceProvider );
+
+        if( gameService == nullptr )
+        {
+            return false;
+        }
+
+        ResourcePackDesc desc;
+        desc.Name = _name;
+        desc.Type = _type;
+        desc.Path = _path;
+        desc.Description = _description;
+        desc.Dev = false;
+        desc.PreLoad = true;
+
+        return gameService->loadResourcePak( desc );
+    }
+
+    bool NodeScriptMethod::s_parseXml( const tessel::const_string & _fileGroup, const tessel::const_string & _path, PyObject * _handler )
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( _fileGroup, _path, false ) : nullptr;
+
+        if( stream == nullptr )
+        {
+            return false;
+        }
+
+        std::uint32_t size = stream->size();
+
+        std::vector<char> text( static_cast<std::size_t>(size) + 1, '\0' );
+
+        if( size != 0 && stream->read( text.data(), size ) != size )
+        {
+            return false;
+        }
+
+        ScriptXmlContext context{m_serviceProvider, _handler};
+
+        Py_INCREF( _handler );
+        parseXmlText( context, text.data() );
+        Py_DECREF( _handler );
+
+        return true;
     }
 }
