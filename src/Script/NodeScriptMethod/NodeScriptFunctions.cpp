@@ -133,6 +133,7 @@ namespace Tavik
         quillet::def_functor_proxy( "existText", _method, &NodeScriptMethod::s_existText, nullptr );
         quillet::def_functor_proxy( "visitFonts", _method, &NodeScriptMethod::s_visitFonts, nullptr );
         quillet::def_functor_proxy( "hasFont", _method, &NodeScriptMethod::s_hasFont, nullptr );
+        quillet::def_functor_proxy( "validateFont", _method, &NodeScriptMethod::s_validateFont, nullptr );
         quillet::def_functor_proxy( "getDefaultResourceFontName", _method, &NodeScriptMethod::s_getDefaultResourceFontName, nullptr );
         quillet::def_functor_proxy( "downloadAsset", _method, &NodeScriptMethod::s_downloadAsset, nullptr );
         quillet::def_functor_proxy( "cancelDownloadAsset", _method, &NodeScriptMethod::s_cancelDownloadAsset, nullptr );

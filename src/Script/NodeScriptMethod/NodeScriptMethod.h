@@ -281,6 +281,9 @@ namespace Tavik
         bool s_existText( const tessel::const_string & _key );
         void s_visitFonts( PyObject * _callable );
         bool s_hasFont( const tessel::const_string & _name );
+        // Every character of the text the font cannot draw goes to the callable as
+        // (message, code, character).
+        bool s_validateFont( const tessel::const_string & _font, const String & _text, PyObject * _callable );
         tessel::const_string s_getDefaultResourceFontName();
         // The callable hears (id, successful) once when the download ends; nothing when it is
         // refused (0).

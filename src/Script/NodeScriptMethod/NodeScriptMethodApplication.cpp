@@ -18,6 +18,7 @@
 #include "Foundation/Thread/ThreadTask.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"
@@ -33,6 +34,47 @@ namespace Tavik
 
         // The longest wait a script may ask for at once, in milliseconds.
         constexpr std::uint32_t s_sleepLimit = 1000;
+    }
+
+    namespace
+    {
+        // One whole code point from its UTF-8 bytes; false for a broken or partial sequence.
+        bool s_decodeUtf8( const String & _bytes, std::uint32_t & _code )
+        {
+            const unsigned char * bytes = reinterpret_cast<const unsigned char *>(_bytes.c_str());
+            std::size_t size = _bytes.size();
+
+            unsigned char lead = bytes[0];
+
+            std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+
+            if( length == 0 || length != size )
+            {
+                return false;
+            }
+
+            std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+
+            for( std::size_t index = 1; index != length; ++index )
+            {
+                if( (bytes[index] & 0xC0) != 0x80 )
+                {
+                    return false;
+                }
+
+                code = (code << 6) | (bytes[index] & 0x3F);
+            }
+
+            // Surrogate halves are no characters of their own.
+            if( code >= 0xD800 && code <= 0xDFFF )
+            {
+                return false;
+            }
+
+            _code = code;
+
+            return true;
+        }
     }
 
     void NodeScriptMethod::s_quitApplication()
@@ -351,6 +393,59 @@ namespace Tavik
         TextFontInterfacePtr font;
 
         return textService->existFont( _name, font );
+    }
+
+    bool NodeScriptMethod::s_validateFont( const tessel::const_string & _font, const String & _text, PyObject * _callable )
+    {
+        TextServiceInterface * textService = Helper::getService<TextServiceInterface>( m_serviceProvider );
+        ScriptServiceInterface * scriptService = Helper::getService<ScriptServiceInterface>( m_serviceProvider );
+
+        TextFontInterfacePtr font;
+
+        if( textService == nullptr || scriptService == nullptr || textService->existFont( _font, font ) == false )
+        {
+            return false;
+        }
+
+        WString text;
+
+        if( Helper::utf8ToUnicode( m_serviceProvider, _text.c_str(), _text.size(), text ) == false )
+        {
+            return false;
+        }
+
+        Py_INCREF( _callable );
+
+        for( char16_t unit : text )
+        {
+            PyObject * character = quillet::unicode_from_wchar_size( &unit, 1 );
+
+            String utf8;
+
+            if( Helper::unicodeToUtf8( m_serviceProvider, &unit, 1, utf8 ) == false || utf8.empty() == true )
+            {
+                scriptService->invokeCallable( scriptobject( _callable ), "(snO)", "invalid utf8 ", (Py_ssize_t)0, character );
+            }
+            else
+            {
+                std::uint32_t code = 0;
+
+                if( s_decodeUtf8( utf8, code ) == false )
+                {
+                    scriptService->invokeCallable( scriptobject( _callable ), "(snO)", "validate utf8 ", (Py_ssize_t)0, character );
+                }
+                else if( font->hasGlyph( code ) == false )
+                {
+                    scriptService->invokeCallable( scriptobject( _callable ), "(snO)", "not found glyph ", (Py_ssize_t)code, character );
+                }
+            }
+
+            Py_XDECREF( character );
+        }
+
+        Py_DECREF( _callable );
+
+        return true;
     }
 
     tessel::const_string NodeScriptMethod::s_getDefaultResourceFontName()

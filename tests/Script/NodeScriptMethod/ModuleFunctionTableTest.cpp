@@ -137,6 +137,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'existText': (('x',), (bad,)),\n"
         "    'visitFonts': ((cb,), (cb, bad)),\n"
         "    'hasFont': (('x',), (bad,)),\n"
+        "    'validateFont': (('nofont', 'abc', cb), (bad, 'abc', cb)),\n"
         "    'getDefaultResourceFontName': ((), (bad,)),\n"
         "    'downloadAsset': (('http://127.0.0.1:1/x', 'user', 'x', cb), (bad, 'user', 'x', cb)),\n"
         "    'cancelDownloadAsset': ((7,), (bad,)),\n"
