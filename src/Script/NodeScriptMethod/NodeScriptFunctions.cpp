@@ -102,6 +102,8 @@ namespace Tavik
         quillet::def_functor_proxy( "decrementResources", _method, &NodeScriptMethod::s_decrementResources, nullptr );
         quillet::def_functor_proxy( "cacheResources", _method, &NodeScriptMethod::s_cacheResources, nullptr );
         quillet::def_functor_proxy( "uncacheResources", _method, &NodeScriptMethod::s_uncacheResources, nullptr );
+        quillet::def_functor_proxy( "prefetchResources", _method, &NodeScriptMethod::s_prefetchResources, nullptr );
+        quillet::def_functor_proxy( "unfetchResources", _method, &NodeScriptMethod::s_unfetchResources, nullptr );
         quillet::def_functor_proxy( "loadResourcePak", _method, &NodeScriptMethod::s_loadResourcePak, nullptr );
         quillet::def_functor_proxy( "existFile", _method, &NodeScriptMethod::s_existFile, nullptr );
         quillet::def_functor_proxy( "parseXml", _method, &NodeScriptMethod::s_parseXml, nullptr );

@@ -244,6 +244,9 @@ namespace Tavik
         void s_decrementResources( const tessel::const_string & _category, const tessel::const_string & _group );
         void s_cacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
         void s_uncacheResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        // The group's images and sounds decoded ahead on the prefetcher, and let go again.
+        void s_prefetchResources( const tessel::const_string & _category, const tessel::const_string & _group );
+        void s_unfetchResources( const tessel::const_string & _category, const tessel::const_string & _group );
         bool s_existFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path );
         // A pak of a mounted file group loaded and applied at once.
         bool s_loadResourcePak( const tessel::const_string & _fileGroup, const tessel::const_string & _name, const tessel::const_string & _type, const tessel::const_string & _path, const tessel::const_string & _description );

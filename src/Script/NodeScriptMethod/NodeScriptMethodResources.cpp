@@ -6,10 +6,14 @@
 #include "Interface/FileServiceInterface.h"
 #include "Interface/GameServiceInterface.h"
 #include "Interface/InputStreamInterface.h"
+#include "Interface/PrefetcherServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
+#include "Resources/ResourceImageDefault/ResourceImageDefault.h"
+#include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
 #include "Resources/ResourceReference/ResourceReference.h"
+#include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 
 #include "Foundation/Log/Logger.h"
@@ -236,6 +240,94 @@ namespace Tavik
                 _resource->uncache();
             }
         } );
+    }
+
+    namespace
+    {
+        // Hands the files of the group's images and sounds to the prefetcher, or takes them
+        // back; other resources are passed over.
+        class PrefetchResourceVisitor
+            : public ResourceVisitor
+        {
+        public:
+            PrefetchResourceVisitor( PrefetcherServiceInterface * _prefetcher, const tessel::const_string & _category, bool _fetch )
+                : m_prefetcher( _prefetcher )
+                , m_category( _category )
+                , m_fetch( _fetch )
+            {
+            }
+
+        public:
+            void visit( ResourceReference * _resource ) override
+            {
+                (void)_resource;
+            }
+
+            void visitImageDefault( ResourceImageDefault * _resource ) override
+            {
+                this->image_( _resource->getFilePath(), _resource->getCodecType() );
+            }
+
+            void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource ) override
+            {
+                this->image_( _resource->getFileAlphaPath(), _resource->getCodecAlphaType() );
+                this->image_( _resource->getFileRGBPath(), _resource->getCodecRGBType() );
+            }
+
+            void visitSound( ResourceSound * _resource ) override
+            {
+                if( m_fetch == true )
+                {
+                    m_prefetcher->prefetchSoundDecoder( m_category, _resource->getFilePath(), _resource->getCodecType() );
+                }
+                else
+                {
+                    m_prefetcher->unfetchSoundDecoder( m_category, _resource->getFilePath(), _resource->getCodecType() );
+                }
+            }
+
+        protected:
+            void image_( const tessel::const_string & _path, const tessel::const_string & _codec )
+            {
+                if( m_fetch == true )
+                {
+                    m_prefetcher->prefetchImageDecoder( m_category, _path, _codec );
+                }
+                else
+                {
+                    m_prefetcher->unfetchImageDecoder( m_category, _path, _codec );
+                }
+            }
+
+        protected:
+            PrefetcherServiceInterface * m_prefetcher;
+            tessel::const_string m_category;
+            bool m_fetch;
+        };
+
+        void s_fetchGroup( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _category, const tessel::const_string & _group, bool _fetch )
+        {
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( _serviceProvider );
+            PrefetcherServiceInterface * prefetcher = Helper::getService<PrefetcherServiceInterface>( _serviceProvider );
+
+            if( resourceService == nullptr || prefetcher == nullptr )
+            {
+                return;
+            }
+
+            PrefetchResourceVisitor visitor( prefetcher, _category, _fetch );
+            resourceService->visitGroupResources( _category, _group, &visitor );
+        }
+    }
+
+    void NodeScriptMethod::s_prefetchResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_fetchGroup( m_serviceProvider, _category, _group, true );
+    }
+
+    void NodeScriptMethod::s_unfetchResources( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        s_fetchGroup( m_serviceProvider, _category, _group, false );
     }
 
     bool NodeScriptMethod::s_existFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path )

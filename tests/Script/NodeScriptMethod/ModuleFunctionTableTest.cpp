@@ -107,6 +107,8 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'decrementResources': (('Default', 'Group'), ('Default', bad)),\n"
         "    'cacheResources': (('Default', 'Group'), ('Default', bad)),\n"
         "    'uncacheResources': (('Default', 'Group'), ('Default', bad)),\n"
+        "    'prefetchResources': (('Default', 'Group'), ('Default', bad)),\n"
+        "    'unfetchResources': (('Default', 'Group'), ('Default', bad)),\n"
         "    'loadResourcePak': (('nogroup', 'P', 'dir', 'p/', ''), (bad, 'P', 'dir', 'p/', '')),\n"
         "    'existFile': (('', 'nothing.txt'), ('', bad)),\n"
         "    'parseXml': (('', 'missing.xml', cb), ('', bad, cb)),\n"
