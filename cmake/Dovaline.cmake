@@ -20,6 +20,19 @@ function(dovaline_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
+# dovaline_plugin_compile(TARGET): compiles TARGET as a plug-in's own code: hidden symbols, and
+# no unique ones, which g++ makes of some template statics and which pin a library in memory
+# (clang has none). For the plug-in and for the static libraries linked into it.
+function(dovaline_plugin_compile name)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
+
 # dovaline_plugin(NAME SOURCES... LIBS ...): a plug-in library (libNAME.so) that the program loads
 # at run time. Only its exports are visible, and it binds to its own symbols, so its own copies
 # of foundation parts never mix with the program's; no unique symbols, so it can be unloaded.
@@ -27,14 +40,7 @@ function(dovaline_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden
-    C_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-  # g++ makes some template statics unique symbols, which pin a library in memory; clang has none.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -fno-gnu-unique)
-  endif()
+  dovaline_plugin_compile(${name})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
   # clang leaves the sanitizer runtimes to the program, so a sanitized plug-in has open symbols.
   if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ)

@@ -1,5 +1,6 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
 #include "Interface/InputServiceInterface.h"
@@ -53,11 +54,12 @@ namespace
     {
         s_inputService();
 
-        TestArrow arrow;
+        Arrow * arrow = makeTestArrow();
         RenderCamera camera;
+        initOrthogonalTestCamera( camera, 100.f, 100.f );
 
         MousePickerSystem picker( TestServices::get().provider() );
-        picker.setArrow( &arrow );
+        picker.setArrow( arrow );
         picker.setRenderCamera( &camera );
 
         TestHotSpot * scene = TestHotSpot::make( "scene" );
@@ -80,6 +82,7 @@ namespace
         }
 
         scene->destroy();
+        arrow->destroy();
     }
 
     // The least a pick can cost: the same rectangles tested in a flat array, top-most first.

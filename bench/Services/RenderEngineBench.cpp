@@ -20,6 +20,7 @@
 #include "Host/Window/HostWindow.h"
 
 #include "MinimalGLSprites.h"
+#include "Support/FullViewport.h"
 #include "SpriteMotion.h"
 
 #include <benchmark/benchmark.h>
@@ -56,19 +57,6 @@ namespace
             _texels[index] = (((index % 32) / 4 + (index / 128)) & 1) != 0 ? 0xFFFFFFFFu : 0xC0808080u;
         }
     }
-
-    class FullViewport
-        : public RenderViewportInterface
-    {
-    public:
-        const Viewport & getViewport() const override
-        {
-            return m_viewport;
-        }
-
-    private:
-        Viewport m_viewport{0.f, 0.f, float( s_width ), float( s_height )};
-    };
 
     tessel::const_string s_name( ServiceProviderInterface * _provider, const char * _text )
     {
@@ -157,7 +145,7 @@ namespace
         engine.render->makeProjectionOrthogonal( projection, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), -1.f, 1.f );
         RenderCamera camera;
         camera.initialize( identity, projection, identity, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), s_name( engine.provider, "Window" ), true );
-        FullViewport viewport;
+        DovalineBench::FullViewport viewport{float( s_width ), float( s_height )};
 
         std::vector<SpriteMotion> sprites = makeSpriteMotions( count, s_width, s_height );
         std::vector<RenderVertex2D> vertices( count * 4 );

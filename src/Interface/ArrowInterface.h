@@ -34,6 +34,12 @@ namespace Tavik
         virtual void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const = 0;
         virtual void screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const = 0;
 
+    public:
+        // The cursor left the window, or came back: the arrow hides and shows again, unless
+        // the game hid it itself.
+        virtual void onAppMouseLeave() = 0;
+        virtual void onAppMouseEnter() = 0;
+
     protected:
         // The arrow is a node, ended by its own destroy.
         ~ArrowInterface() = default;

@@ -7,6 +7,7 @@
 namespace Tavik
 {
     class ResourceReference;
+    class ResourcePlaylistInterface;
     class ResourceVisitor;
 
     // Every resource the game declares: created by type from the paks' data blocks, found by
@@ -31,6 +32,9 @@ namespace Tavik
         virtual ResourceReference * getResource( const tessel::const_string & _name ) = 0;
         // Neither references nor compiles.
         virtual ResourceReference * getResourceReference( const tessel::const_string & _name ) const = 0;
+        // The playlist of that name, referenced as getResource does; null, holding nothing, when
+        // there is none, it does not compile, or it is no playlist.
+        virtual ResourcePlaylistInterface * getResourcePlaylist( const tessel::const_string & _name ) = 0;
 
         virtual bool hasResource( const tessel::const_string & _name, ResourceReference ** _resource ) const = 0;
         virtual bool validResource( const tessel::const_string & _name ) const = 0;

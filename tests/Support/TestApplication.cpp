@@ -217,12 +217,26 @@ namespace Tavik
     {
         this->record_( s_line( "handleKeyEvent", _key, _char, _isDown, _repeating, testPointText( _point ) ) );
 
+        if( forward != nullptr )
+        {
+            return forward->handleKeyEvent( _point, _key, _char, _isDown, _repeating );
+        }
+
         return false;
     }
 
     bool TestApplication::handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
         this->record_( s_line( "handleMouseButtonEvent", _touchId, _button, _isDown, testPointText( _point ) ) );
+
+        if( forward != nullptr )
+        {
+            forward->handleMouseButtonEventBegin( _touchId, _point, _button, _isDown );
+            bool handled = forward->handleMouseButtonEvent( _touchId, _point, _button, _isDown );
+            forward->handleMouseButtonEventEnd( _touchId, _point, _button, _isDown );
+
+            return handled;
+        }
 
         return false;
     }
@@ -231,12 +245,22 @@ namespace Tavik
     {
         this->record_( s_line( "handleMouseMove", _touchId, testPointText( _point ), _dx, _dy ) );
 
+        if( forward != nullptr )
+        {
+            return forward->handleMouseMove( _touchId, _point, _dx, _dy );
+        }
+
         return false;
     }
 
     bool TestApplication::handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
     {
         this->record_( s_line( "handleMouseWheel", _touchId, _wheel, testPointText( _point ) ) );
+
+        if( forward != nullptr )
+        {
+            return forward->handleMouseWheel( _touchId, _point, _wheel );
+        }
 
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interface/ApplicationInterface.h"
+#include "Interface/InputSystemHandler.h"
 
 #include <string>
 #include <vector>
@@ -106,11 +107,15 @@ namespace Tavik
         std::uint32_t debugMask = 0;
         Viewport gameViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         Resolution contentResolution = Resolution( 0, 0 );
+        Resolution currentResolution = Resolution( 0, 0 );
+        Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
+
+        // When set, key, button, move and wheel events go on to it and its answer is returned,
+        // a button as the application hands it to the game: begin, the event, end.
+        InputSystemHandler * forward = nullptr;
         bool focus = true;
         bool maximizeBox = false;
         bool vsync = false;
-        Resolution currentResolution = Resolution( 0, 0 );
-        Viewport renderViewport = Viewport( 0.f, 0.f, 0.f, 0.f );
         bool particlesEnabled = true;
 
     private:

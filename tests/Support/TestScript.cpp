@@ -114,6 +114,14 @@ namespace Tavik
         return object;
     }
 
+    std::vector<std::string> TestScript::takeJournal()
+    {
+        std::vector<std::string> lines;
+        lines.swap( m_journal );
+
+        return lines;
+    }
+
     ScriptObject * TestScript::handler( const std::string & _name )
     {
         return this->callable( _name, [this]( TestScriptCall & )

@@ -96,6 +96,8 @@ namespace Tavik
 
         // The calls made so far as "name(arg, ...)", and the script errors printed.
         std::vector<std::string> & journal() { return m_journal; }
+        // The calls since the last take, and forgets them.
+        std::vector<std::string> takeJournal();
         std::vector<std::string> & errors() { return m_errors; }
 
         // Whether every reference dropped was one that was taken.

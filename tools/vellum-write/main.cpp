@@ -10,11 +10,9 @@
 #include "DescriptionCompiler.h"
 #include "VellumSchema.h"
 
-#include <cstdio>
-#include <fstream>
+#include "ToolFile.h"
+
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 namespace
@@ -49,16 +47,14 @@ int main( int _argc, char ** _argv )
     const char * inputPath = _argv[_argc - 2];
     const char * outputPath = _argv[_argc - 1];
 
-    std::ifstream input( inputPath, std::ios::binary );
+    std::string xml;
 
-    if( input.is_open() == false )
+    if( ToolSupport::readFile( inputPath, xml ) == false )
     {
         std::cerr << "vellum-write: cannot read " << inputPath << "\n";
 
         return 1;
     }
-
-    std::string xml( (std::istreambuf_iterator<char>( input )), std::istreambuf_iterator<char>() );
 
     VellumWriter::DescriptionCompiler compiler;
 
@@ -77,28 +73,8 @@ int main( int _argc, char ** _argv )
         std::cerr << "vellum-write: " << inputPath << ": warning: " << warning << "\n";
     }
 
-    // Written beside the target and moved over it, so a failed write leaves no half file.
-    std::string temporary = std::string( outputPath ) + ".tmp";
-
+    if( ToolSupport::writeFile( outputPath, file ) == false )
     {
-        std::ofstream output( temporary, std::ios::binary | std::ios::trunc );
-        output.write( file.data(), static_cast<std::streamsize>(file.size()) );
-        output.close();
-
-        if( output.good() == false )
-        {
-            std::remove( temporary.c_str() );
-
-            std::cerr << "vellum-write: cannot write " << outputPath << "\n";
-
-            return 1;
-        }
-    }
-
-    if( std::rename( temporary.c_str(), outputPath ) != 0 )
-    {
-        std::remove( temporary.c_str() );
-
         std::cerr << "vellum-write: cannot write " << outputPath << "\n";
 
         return 1;

@@ -25,12 +25,6 @@ namespace mt
         _out = r;
     }
 
-    void mul_v2_m4( vec2f & _out, const vec2f & _v, const mat4f & _m )
-    {
-        vec2f r( _v.x * _m.v0.x + _v.y * _m.v1.x + _m.v3.x, _v.x * _m.v0.y + _v.y * _m.v1.y + _m.v3.y );
-        _out = r;
-    }
-
     void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m )
     {
         vec3f r( _v.x * _m.v0.x + _v.y * _m.v1.x + _v.z * _m.v2.x + _m.v3.x

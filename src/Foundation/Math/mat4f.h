@@ -41,8 +41,13 @@ namespace mt
     // _out = _a * _b: applying the result is applying _a first, then _b.
     void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b );
 
-    // The 2D part: (x, y) maps to (x·m00 + y·m10 + m30, x·m01 + y·m11 + m31).
-    void mul_v2_m4( vec2f & _out, const vec2f & _v, const mat4f & _m );
+    // The 2D part: (x, y) maps to (x·m00 + y·m10 + m30, x·m01 + y·m11 + m31). Inline: picking
+    // and drawing call it once a point.
+    inline void mul_v2_m4( vec2f & _out, const vec2f & _v, const mat4f & _m )
+    {
+        vec2f r( _v.x * _m.v0.x + _v.y * _m.v1.x + _m.v3.x, _v.x * _m.v0.y + _v.y * _m.v1.y + _m.v3.y );
+        _out = r;
+    }
 
     // (x, y, z, 1) times the matrix, without the perspective divide.
     void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m );

@@ -34,5 +34,15 @@ namespace Tavik
 
             return service;
         }
+
+        // Takes away the registration of _service under _name that its owner made, so that
+        // nobody finds it once it goes; a name that has come to name another service stays.
+        inline void unregisterOwnService( ServiceProviderInterface * _serviceProvider, const char * _name, const ServiceInterface * _service )
+        {
+            if( _serviceProvider != nullptr && _serviceProvider->getService( _name ) == _service )
+            {
+                _serviceProvider->unregisterService( _name );
+            }
+        }
     }
 }

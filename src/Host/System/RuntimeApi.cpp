@@ -40,3 +40,21 @@ int _wsystem( LPCWSTR _command )
 
     return WEXITSTATUS( status );
 }
+
+namespace
+{
+    // The run time starts as if seeded with 1.
+    unsigned int s_randomState = 1;
+}
+
+int runtime_rand()
+{
+    s_randomState = s_randomState * 214013u + 2531011u;
+
+    return static_cast<int>((s_randomState >> 16) & RUNTIME_RAND_MAX);
+}
+
+void runtime_srand( unsigned int _seed )
+{
+    s_randomState = _seed;
+}

@@ -1,16 +1,25 @@
 #include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
+#include "Nodes/Animation/Animation.h"
+#include "Nodes/Arrow/Arrow.h"
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/HotSpot/HotSpot.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+#include "Nodes/HotSpotShape/HotSpotShape.h"
 #include "Nodes/Isometric/Isometric.h"
+#include "Nodes/Landscape2D/Landscape2D.h"
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Mesh2D/Mesh2D.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/ParticleEmitter/ParticleEmitter.h"
+#include "Nodes/ParticleEmitter2/ParticleEmitter2.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
+#include "Nodes/SoundEmitter/SoundEmitter.h"
 #include "Nodes/Sprite/Sprite.h"
 #include "Nodes/Video/Video.h"
 #include "Nodes/Window/Window.h"
@@ -26,13 +35,22 @@ namespace Tavik
         PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
         // Start-up order; the other node types take their places as they come.
+        registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
+        registrar.add<NodePrototypeGenerator<Animation, 128>>( "Animation" );
         registrar.add<NodePrototypeGenerator<Isometric, 128>>( "Isometric" );
+        registrar.add<NodePrototypeGenerator<ParticleEmitter, 128>>( "ParticleEmitter" );
+        registrar.add<NodePrototypeGenerator<ParticleEmitter2, 128>>( "ParticleEmitter2" );
+        registrar.add<NodePrototypeGenerator<HotSpot, 128>>( "HotSpot" );
+        registrar.add<NodePrototypeGenerator<HotSpotImage, 128>>( "HotSpotImage" );
+        registrar.add<NodePrototypeGenerator<HotSpotShape, 128>>( "HotSpotShape" );
         registrar.add<NodePrototypeGenerator<Point, 128>>( "Point" );
+        registrar.add<NodePrototypeGenerator<SoundEmitter, 128>>( "SoundEmitter" );
         registrar.add<NodePrototypeGenerator<Sprite, 128>>( "Sprite" );
         registrar.add<NodePrototypeGenerator<Mesh2D, 128>>( "Mesh2D" );
         registrar.add<NodePrototypeGenerator<Model3D, 128>>( "Model3D" );
         registrar.add<NodePrototypeGenerator<Video, 128>>( "Video" );
         registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
+        registrar.add<NodePrototypeGenerator<Landscape2D, 128>>( "Landscape2D" );
         registrar.add<NodePrototypeGenerator<Layer2DParallax, 128>>( "Layer2DParallax" );
         registrar.add<NodePrototypeGenerator<Layer2DIsometric, 128>>( "Layer2DIsometric" );
         registrar.add<NodePrototypeGenerator<RenderViewport, 128>>( "RenderViewport" );

@@ -1,5 +1,6 @@
 #include "Resources/ResourceManager/ResourceManager.h"
 
+#include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
@@ -288,6 +289,27 @@ namespace Tavik
         }
 
         return resource;
+    }
+
+    ResourcePlaylistInterface * ResourceManager::getResourcePlaylist( const tessel::const_string & _name )
+    {
+        ResourceReference * resource = this->getResource( _name );
+
+        if( resource == nullptr )
+        {
+            return nullptr;
+        }
+
+        ResourcePlaylist * playlist = dynamic_cast<ResourcePlaylist *>(resource);
+
+        if( playlist == nullptr )
+        {
+            resource->decrementReference();
+
+            return nullptr;
+        }
+
+        return playlist;
     }
 
     ResourceReference * ResourceManager::getResourceReference( const tessel::const_string & _name ) const

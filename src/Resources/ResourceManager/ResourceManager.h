@@ -36,6 +36,7 @@ namespace Tavik
     public:
         ResourceReference * getResource( const tessel::const_string & _name ) override;
         ResourceReference * getResourceReference( const tessel::const_string & _name ) const override;
+        ResourcePlaylistInterface * getResourcePlaylist( const tessel::const_string & _name ) override;
 
         bool hasResource( const tessel::const_string & _name, ResourceReference ** _resource ) const override;
         bool validResource( const tessel::const_string & _name ) const override;

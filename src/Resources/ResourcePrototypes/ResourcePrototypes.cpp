@@ -15,6 +15,7 @@
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
 #include "Resources/ResourceParticle/ResourceParticle.h"
+#include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceShape/ResourceShape.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
@@ -30,7 +31,7 @@ namespace Tavik
         PrototypeRegistrar registrar( _serviceProvider, "Resource" );
 
         // Start-up order. Movies take their place after the solid image when their library
-        // comes; playlists are registered by the music plug-in.
+        // comes; playlists, which the music plug-in plays, come last.
         registrar.add<ResourcePrototypeGenerator<ResourceAnimation, 128>>( "ResourceAnimation" );
         registrar.add<ResourcePrototypeGenerator<ResourceEmitterContainer, 128>>( "ResourceEmitterContainer" );
         registrar.add<ResourcePrototypeGenerator<ResourceEmitter, 128>>( "ResourceEmitter" );
@@ -50,6 +51,7 @@ namespace Tavik
         registrar.add<ResourcePrototypeGenerator<ResourceCursorICO, 128>>( "ResourceCursorICO" );
         registrar.add<ResourcePrototypeGenerator<ResourceCursorSystem, 128>>( "ResourceCursorSystem" );
         registrar.add<ResourcePrototypeGenerator<ResourceInternalObject, 128>>( "ResourceInternalObject" );
+        registrar.add<ResourcePrototypeGenerator<ResourcePlaylist, 8>>( "ResourcePlaylist" );
 
         return registrar.isSuccessful();
     }

@@ -4,6 +4,7 @@
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
+#include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
@@ -41,6 +42,11 @@ namespace Tavik
     }
 
     void ResourceVisitor::visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource )
+    {
+        this->visit( static_cast<ResourceReference *>(_resource) );
+    }
+
+    void ResourceVisitor::visitPlaylist( ResourcePlaylist * _resource )
     {
         this->visit( static_cast<ResourceReference *>(_resource) );
     }

@@ -10,6 +10,7 @@ namespace Tavik
     class ResourceSound;
     class ResourceWindow;
     class ResourceVideo;
+    class ResourcePlaylist;
 
     // Sees resources one by one. Each resource type's accept calls its own typed visit where it
     // has one, else the generic one; every typed visit defaults to the generic visit, so a
@@ -26,6 +27,7 @@ namespace Tavik
         virtual void visitVideo( ResourceVideo * _resource );
         virtual void visitImageDefault( ResourceImageDefault * _resource );
         virtual void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource );
+        virtual void visitPlaylist( ResourcePlaylist * _resource );
 
     protected:
         ~ResourceVisitor() = default;

@@ -3,13 +3,8 @@
 #include "Interface/GlobalHandleSystemInterface.h"
 #include "Interface/PlayerServiceInterface.h"
 
-#include "Interface/ScriptBindingInterface.h"
-
-#include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/Eventable.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Foundation/Eventable/EventRaise.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
@@ -40,18 +35,6 @@ namespace Tavik
 
     namespace
     {
-        // Scripts see bools as True and False; everything else goes as it is.
-        ScriptObject * scriptArgument( bool _value )
-        {
-            return ScriptBinding::get()->getBool( _value );
-        }
-
-        template<class T>
-        T scriptArgument( T _value )
-        {
-            return _value;
-        }
-
         // Stores the id the system gives; 0 without a system.
         template<class F>
         bool addHandler( GlobalHandleSystemInterface * _system, std::uint32_t & _id, F _add )
@@ -189,19 +172,7 @@ namespace Tavik
     template<class ... Args>
     void GlobalHandleAdapter::raise_( std::int32_t _event, const char * _format, Args ... _args )
     {
-        ScriptObject * callable = this->getEventable()->getEvent( _event );
-
-        // Only a registered handler has the script world running behind it.
-        if( callable == nullptr || ScriptBinding::get() == nullptr )
-        {
-            return;
-        }
-
-        ScriptObject * embed = this->getScriptable()->getEmbed();
-
-        EventCall call;
-        call.initialize( this->getServiceProvider(), _event, callable );
-        call.call( _format, embed, scriptArgument( _args )... );
+        Helper::raiseEvent( this->getServiceProvider(), this->getEventable(), this->getScriptable(), _event, _format, _args... );
     }
 
     bool GlobalHandleAdapter::handleGlobalMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )

@@ -31,6 +31,7 @@ namespace Tavik
             , m_point( _point )
             , m_arrow( _arrow )
             , m_result( false )
+            , m_accepted( false )
         {
         }
 
@@ -40,19 +41,34 @@ namespace Tavik
             return m_result;
         }
 
+        // Whether a layer of a picking type accepted the visitor.
+        bool isAccepted() const
+        {
+            return m_accepted;
+        }
+
+        // The test as a picking layer runs it, for a hot spot that knows its layer to be one.
+        bool testAccepted()
+        {
+            m_accepted = true;
+            m_result = this->test_();
+
+            return m_result;
+        }
+
     public:
         void accept( Layer2D * _layer ) override
         {
             (void)_layer;
 
-            m_result = this->test_();
+            this->testAccepted();
         }
 
         void accept( Layer2DIsometric * _layer ) override
         {
             (void)_layer;
 
-            m_result = this->test_();
+            this->testAccepted();
         }
 
     protected:
@@ -81,5 +97,6 @@ namespace Tavik
         mt::vec2f m_point;
         const ArrowInterface * m_arrow;
         bool m_result;
+        bool m_accepted;
     };
 }

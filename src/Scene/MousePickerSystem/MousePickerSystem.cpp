@@ -39,6 +39,91 @@ namespace Tavik
 
             return false;
         }
+
+        // The arrow as one hover walk sees it. Every trap of the walk is tested at one cursor
+        // point, nearly always through the same camera and viewport: the arrow converts the
+        // point once, and the answer holds until a handler runs, which may move a camera or
+        // change the arrow.
+        class WalkArrow
+            : public ArrowInterface
+        {
+        public:
+            explicit WalkArrow( ArrowInterface * _arrow )
+                : m_arrow( _arrow )
+                , m_camera( nullptr )
+                , m_viewport( nullptr )
+                , m_point( 0.f, 0.f )
+                , m_world( 0.f, 0.f )
+                , m_known( false )
+            {
+            }
+
+            // After a handler: the arrow it left to the picker, nothing known.
+            void reset( ArrowInterface * _arrow )
+            {
+                m_arrow = _arrow;
+                m_known = false;
+            }
+
+        public:
+            std::int32_t getClickMode() const override
+            {
+                return m_arrow->getClickMode();
+            }
+
+            float getRadius() const override
+            {
+                return m_arrow->getRadius();
+            }
+
+            const Polygon & getPolygon() const override
+            {
+                return m_arrow->getPolygon();
+            }
+
+            void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override
+            {
+                if( m_known == true && _camera == m_camera && _viewport == m_viewport && _screenPoint.x == m_point.x && _screenPoint.y == m_point.y )
+                {
+                    _worldPoint = m_world;
+
+                    return;
+                }
+
+                m_arrow->screenToWorldClick( _camera, _viewport, _screenPoint, m_world );
+
+                m_camera = _camera;
+                m_viewport = _viewport;
+                m_point = _screenPoint;
+                m_known = true;
+
+                _worldPoint = m_world;
+            }
+
+            void screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const override
+            {
+                m_arrow->screenToWorldDelta( _camera, _screenPoint, _screenDelta, _worldDelta );
+            }
+
+            void onAppMouseLeave() override
+            {
+                m_arrow->onAppMouseLeave();
+            }
+
+            void onAppMouseEnter() override
+            {
+                m_arrow->onAppMouseEnter();
+            }
+
+        protected:
+            ArrowInterface * m_arrow;
+
+            mutable const RenderCameraInterface * m_camera;
+            mutable const RenderViewportInterface * m_viewport;
+            mutable mt::vec2f m_point;
+            mutable mt::vec2f m_world;
+            mutable bool m_known;
+        };
     }
 
     MousePickerSystem::MousePickerSystem( ServiceProviderInterface * _serviceProvider )
@@ -333,11 +418,13 @@ namespace Tavik
         // The last entry is drawn on top: the hover pass runs from the top down.
         bool handled = false;
 
+        WalkArrow arrow( m_arrow );
+
         walkFromTop( _states, [&]( const PickerEntry & _entry )
         {
             PickerTrapState * state = _entry.state;
 
-            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, m_arrow );
+            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, &arrow );
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -346,6 +433,8 @@ namespace Tavik
                     state->picked = false;
 
                     state->trap->onHandleMouseLeave();
+
+                    arrow.reset( m_arrow );
                 }
             }
             else if( state->picked == true )
@@ -357,6 +446,8 @@ namespace Tavik
                 state->picked = true;
 
                 bool handle = state->trap->onHandleMouseEnter( _point );
+
+                arrow.reset( m_arrow );
 
                 state->handle = handle;
                 handled = handle;
@@ -397,7 +488,8 @@ namespace Tavik
             }
         }
 
-        _node->foreachChildren( [this, viewport, camera, &_states]( Node * _child )
+        // Collecting changes no list: the walk links no place markers into them.
+        _node->foreachChildrenSteady( [this, viewport, camera, &_states]( Node * _child )
         {
             this->fillStates_( _child, viewport, camera, _states );
         } );

@@ -245,6 +245,11 @@ namespace Tavik
         template<class F>
         void foreachChildren( F _f );
 
+        // Calls _f for every child in list order, for walks that change no children list on
+        // the way (collecting, searching): no place marker is linked into the list.
+        template<class F>
+        void foreachChildrenSteady( F _f ) const;
+
         // This node first, then every child recursively in list order.
         void visitChildren( Visitor * _visitor );
 
@@ -316,6 +321,15 @@ namespace Tavik
         for( tessel::intrusive_slug<Node> it( m_children ); it.eof() == false; it.advance() )
         {
             _f( *it );
+        }
+    }
+
+    template<class F>
+    void Node::foreachChildrenSteady( F _f ) const
+    {
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            _f( child );
         }
     }
 }

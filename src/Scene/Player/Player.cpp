@@ -95,6 +95,7 @@ namespace Tavik
         , m_serviceProvider( nullptr )
         , m_scene( nullptr )
         , m_arrow( nullptr )
+        , m_arrowInterface( nullptr )
         , m_camera( nullptr )
         , m_viewport( nullptr )
         , m_arrowCamera( nullptr )
@@ -892,6 +893,7 @@ namespace Tavik
         }
 
         m_arrow = _arrow;
+        m_arrowInterface = dynamic_cast<ArrowInterface *>(_arrow);
 
         if( m_arrow != nullptr )
         {
@@ -906,7 +908,7 @@ namespace Tavik
 
         if( m_mousePickerSystem != nullptr )
         {
-            m_mousePickerSystem->setArrow( dynamic_cast<ArrowInterface *>(m_arrow) );
+            m_mousePickerSystem->setArrow( m_arrowInterface );
         }
     }
 
@@ -1165,6 +1167,11 @@ namespace Tavik
 
     void Player::onAppMouseLeave()
     {
+        if( m_arrowInterface != nullptr )
+        {
+            m_arrowInterface->onAppMouseLeave();
+        }
+
         if( Scene * scene = this->activeScene_() )
         {
             scene->onAppMouseLeave();
@@ -1179,6 +1186,11 @@ namespace Tavik
     void Player::onAppMouseEnter( const mt::vec2f & _point )
     {
         (void)_point;
+
+        if( m_arrowInterface != nullptr )
+        {
+            m_arrowInterface->onAppMouseEnter();
+        }
 
         if( Scene * scene = this->activeScene_() )
         {

@@ -13,6 +13,7 @@
 
 namespace Tavik
 {
+    class ArrowInterface;
     class Camera;
     class JoinManager;
     class Scene;
@@ -131,6 +132,7 @@ namespace Tavik
 
         Node * m_scene;
         Node * m_arrow;
+        ArrowInterface * m_arrowInterface;
 
         Node * m_camera;
         Node * m_viewport;

@@ -166,9 +166,17 @@ namespace Tavik
             }
         }
 
-        // After the walk: a listener may create, start or release sources.
+        // After the walk: a listener may create, start or release sources. One released by an
+        // earlier listener (its node may be gone with it) hears nothing more.
         for( const TStopped & entry : stopped )
         {
+            SoundSourceDesc * desc = this->findSource_( entry.second );
+
+            if( desc == nullptr || desc->listener != entry.first )
+            {
+                continue;
+            }
+
             entry.first->onSoundStop( entry.second );
         }
     }

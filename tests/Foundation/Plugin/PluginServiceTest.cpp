@@ -4,12 +4,12 @@
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
+#include "Support/MappedLibraries.h"
 #include "Support/TestServices.h"
 #include "Foundation/Plugin/PluginRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,22 +28,6 @@ namespace
 
         std::vector<std::string> events;
     };
-
-    bool s_isMapped( const std::string & _library )
-    {
-        std::ifstream maps( "/proc/self/maps" );
-        std::string line;
-
-        while( std::getline( maps, line ) )
-        {
-            if( line.size() >= _library.size() && line.compare( line.size() - _library.size(), _library.size(), _library ) == 0 )
-            {
-                return true;
-            }
-        }
-
-        return false;
-    }
 
     // The services live for the whole program, as cached lookups expect.
     struct PluginServices
@@ -91,7 +75,7 @@ namespace
     {
         PluginInterface * plugin = m_service.loadPlugin( u"TestPlugin" );
         ASSERT_NE( plugin, nullptr );
-        EXPECT_TRUE( s_isMapped( "/libTestPlugin.so" ) );
+        EXPECT_TRUE( isLibraryMapped( "/libTestPlugin.so" ) );
         EXPECT_TRUE( logged( "PluginService::loadPlugin get TestPlugin" ) );
         EXPECT_TRUE( logged( "PluginService::loadPlugin load TestPlugin" ) );
         EXPECT_TRUE( logged( "VistaWindowsLayer::loadDynamicLibrary load TestPlugin" ) );
@@ -105,7 +89,7 @@ namespace
 
         m_service.unloadPlugin( u"TestPlugin" );
         EXPECT_EQ( events(), std::vector<std::string>( {"initialize", "finalize", "destroy", "unload"} ) );
-        EXPECT_FALSE( s_isMapped( "/libTestPlugin.so" ) );
+        EXPECT_FALSE( isLibraryMapped( "/libTestPlugin.so" ) );
 
         // Gone from the service: a second unload does nothing, a new load starts afresh.
         m_service.unloadPlugin( u"TestPlugin" );
@@ -125,7 +109,7 @@ namespace
         }
 
         EXPECT_EQ( events(), std::vector<std::string>( {"initialize", "initialize", "finalize", "destroy", "finalize", "destroy", "unload"} ) );
-        EXPECT_FALSE( s_isMapped( "/libTestPlugin.so" ) );
+        EXPECT_FALSE( isLibraryMapped( "/libTestPlugin.so" ) );
     }
 
     TEST_F( PluginServiceTest, FailedLoadsLogTheirReasonAndUnloadOnlyWhatNeverRan )
@@ -161,14 +145,14 @@ namespace
             {
                 // Its initialize ran and may have left a service behind: the library stays
                 // loaded and the plug-in alive, so that service still works.
-                EXPECT_TRUE( s_isMapped( c.library ) );
+                EXPECT_TRUE( isLibraryMapped( c.library ) );
                 ServiceInterface * left = TestServices::get().provider()->getService( "TestPluginService" );
                 ASSERT_NE( left, nullptr );
                 EXPECT_EQ( left->getServiceProvider(), TestServices::get().provider() );
             }
             else if( c.library != nullptr )
             {
-                EXPECT_FALSE( s_isMapped( c.library ) );
+                EXPECT_FALSE( isLibraryMapped( c.library ) );
             }
             else
             {

@@ -77,6 +77,7 @@ namespace Tavik
             void visitGroupResources( const tessel::const_string &, const tessel::const_string &, ResourceVisitor * ) const override {}
             bool validationResources() const override { return true; }
             void dumpResources( const tessel::const_string & ) override {}
+            ResourcePlaylistInterface * getResourcePlaylist( const tessel::const_string & ) override { return nullptr; }
 
         private:
             std::map<std::string, ResourceReference *> m_resources;

@@ -28,6 +28,7 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -274,7 +275,7 @@ namespace DovalineTest
         };
 
         class TestEmitterContainer
-            : public ParticleEmitterContainerInterface
+            : public TestParticleContainer
         {
         public:
             bool isValid() const override
@@ -282,13 +283,7 @@ namespace DovalineTest
                 return valid;
             }
 
-            const TVectorParticleEmitterAtlas & getAtlas() const override
-            {
-                return atlases;
-            }
-
         public:
-            TVectorParticleEmitterAtlas atlases;
             bool valid = true;
         };
 
@@ -337,6 +332,10 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface>
         {
         public:
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );
@@ -349,6 +348,12 @@ namespace DovalineTest
             : public ServiceBase<ParticleServiceInterface2>
         {
         public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+            std::uint32_t renderParticlesCount( std::uint32_t ) override { return 0; }
+            std::uint32_t getMaxParticlesCount() const override { return 0; }
+            void update() override {}
+
             ParticleEmitterContainerInterfacePtr createEmitterContainerFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path ) override
             {
                 ResourceTypesEnvironment::calls().containers2.push_back( std::string( _fileGroup.c_str() ) + ":" + _path.c_str() );

@@ -7,9 +7,12 @@ loader's header, a bad one an error naming the line and no file at all.
 
 import os
 import struct
-import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'Support'))
+from tool_check import check_command_line, run  # noqa: E402
 
 GOOD = '''<DataBlock Name="Default">
   <ResourceImageDefault Name="Logo" Type="ResourceImageDefault" Path="images/logo.png" MaxSize="128 64"/>
@@ -31,10 +34,6 @@ MISTYPED = '''<DataBlock Name="Default">
   <ResourceShape Name="Zone" Type="ResourceWindow" Polygon="0 0 1 0 1 1"/>
 </DataBlock>
 '''
-
-
-def run(writer, *arguments):
-    return subprocess.run([writer] + list(arguments), capture_output=True, text=True)
 
 
 def main(argv):
@@ -71,13 +70,7 @@ def main(argv):
         if os.path.exists(refused) or os.path.exists(refused + '.tmp'):
             failures.append('a refused description left a file')
 
-        result = run(writer, os.path.join(scratch, 'missing.xml'), refused)
-        if result.returncode != 1 or 'cannot read' not in result.stderr:
-            failures.append('missing input: %s' % result.stderr)
-
-        result = run(writer)
-        if result.returncode != 2 or 'usage' not in result.stderr:
-            failures.append('no arguments: %s' % result.stderr)
+        check_command_line(writer, scratch, refused, failures)
 
         result = run(writer, '--help')
         for text in ('usage', '<ResourceImageDefault>', '<ResourceShape>', 'Polygon  Polygon', 'must match the image file', 'stored, not deflated'):

@@ -1,10 +1,14 @@
 #include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
+
+#include "Scene/RenderCamera/RenderCamera.h"
 
 #include "Foundation/Math/PolygonHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Tavik
@@ -36,34 +40,48 @@ namespace Tavik
             std::string call;
         };
 
+        // The arrow in a click mode that none of its setters chooses.
+        class ArrowInMode
+            : public Arrow
+        {
+        public:
+            void force( std::int32_t _mode )
+            {
+                m_clickMode = _mode;
+            }
+        };
+
         TEST( HotspotMousePickerVisitorTest, TheArrowClickModeChoosesTheAreaTestAtTheWorldClickSpot )
         {
+            RenderCamera camera;
+            initOrthogonalTestCamera( camera, 100.f, 100.f );
+
+            ArrowInMode * arrow = makeTestArrow<ArrowInMode>();
+            Polygon polygon;
+            polygon.outer() = {mt::vec2f( 0.f, 0.f ), mt::vec2f( 1.f, 0.f ), mt::vec2f( 0.f, 0.f )};
+
             const struct
             {
-                std::int32_t mode;
+                std::function<void()> choose;
                 const char * call;
                 bool result;
             } cases[] = {
-                {ArrowInterface::ECM_POINT, "point (26,52)", true},
-                {ArrowInterface::ECM_RADIUS, "radius (26,52) 7", true},
-                {ArrowInterface::ECM_POLYGON, "polygon (26,52) 3", true},
-                {3, "", false},
-                {-1, "", false},
+                // Only the point mode moves the spot by the click offset.
+                {[&]() { arrow->setOffsetClick( mt::vec2f( 1.f, 2.f ) ); }, "point (26,52)", true},
+                {[&]() { arrow->setRadius( 7.f ); }, "radius (25,50) 7", true},
+                {[&]() { arrow->setPolygon( polygon ); }, "polygon (25,50) 3", true},
+                {[&]() { arrow->force( 3 ); }, "", false},
+                {[&]() { arrow->force( -1 ); }, "", false},
             };
-
-            TestArrow arrow;
-            arrow.clickOffset = mt::vec2f( 1.f, 2.f );
-            arrow.radius = 7.f;
-            arrow.polygon.outer() = {mt::vec2f( 0.f, 0.f ), mt::vec2f( 1.f, 0.f ), mt::vec2f( 0.f, 0.f )};
 
             for( const auto & c : cases )
             {
-                SCOPED_TRACE( c.mode );
+                SCOPED_TRACE( c.call );
 
                 AreaTests hotspot;
-                arrow.clickMode = c.mode;
+                c.choose();
 
-                HotspotMousePickerVisitor<AreaTests> visitor( &hotspot, nullptr, nullptr, mt::vec2f( 0.25f, 0.5f ), &arrow );
+                HotspotMousePickerVisitor<AreaTests> visitor( &hotspot, nullptr, &camera, mt::vec2f( 0.25f, 0.5f ), arrow );
                 EXPECT_FALSE( visitor.getResult() );
 
                 // The layer itself takes no part in the test; either picking layer gives one answer.
@@ -75,13 +93,15 @@ namespace Tavik
                 static_cast<ConcreteVisitor<Layer2DIsometric> &>(visitor).accept( nullptr );
                 EXPECT_FALSE( visitor.getResult() );
             }
+
+            arrow->destroy();
         }
 
         TEST( HotspotMousePickerVisitorTest, ALayerThatDoesNotPickLeavesTheResultFalse )
         {
-            TestArrow arrow;
+            Arrow * arrow = makeTestArrow();
             AreaTests hotspot;
-            HotspotMousePickerVisitor<AreaTests> visitor( &hotspot, nullptr, nullptr, mt::vec2f( 0.5f, 0.5f ), &arrow );
+            HotspotMousePickerVisitor<AreaTests> visitor( &hotspot, nullptr, nullptr, mt::vec2f( 0.5f, 0.5f ), arrow );
 
             TestHotSpot * node = TestHotSpot::make( "layer" );
             node->visit( &visitor );
@@ -89,6 +109,8 @@ namespace Tavik
 
             EXPECT_FALSE( visitor.getResult() );
             EXPECT_EQ( "", hotspot.call );
+
+            arrow->destroy();
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
+#include "Scene/Support/TestCamera.h"
 #include "Scene/Support/TestHotSpot.h"
 
 #include "Interface/InputServiceInterface.h"
@@ -49,13 +50,15 @@ namespace Tavik
         protected:
             MousePickerSystemTest()
                 : picker( TestServices::get().provider() )
+                , arrow( makeTestArrow() )
             {
                 testInputService();
+                initOrthogonalTestCamera( camera, 100.f, 100.f );
                 TestHotSpot::journal().clear();
 
                 scene = TestHotSpot::make( "scene" );
                 picker.setScene( scene );
-                picker.setArrow( &arrow );
+                picker.setArrow( arrow );
                 picker.setRenderCamera( &camera );
                 picker.setRenderViewport( &viewport );
             }
@@ -63,6 +66,7 @@ namespace Tavik
             ~MousePickerSystemTest() override
             {
                 scene->destroy();
+                arrow->destroy();
             }
 
             // A trap under the scene, drawn above the ones added before it.
@@ -93,7 +97,7 @@ namespace Tavik
 
         protected:
             MousePickerSystem picker;
-            TestArrow arrow;
+            Arrow * arrow;
             RenderCamera camera;
             TestViewport viewport;
             TestHotSpot * scene;
@@ -129,7 +133,7 @@ namespace Tavik
 
                 MousePickerSystem local( TestServices::get().provider() );
                 local.setScene( scene );
-                local.setArrow( &arrow );
+                local.setArrow( arrow );
                 local.setRenderCamera( &camera );
                 local.setHandleValue( c.handleValue );
 
@@ -277,7 +281,7 @@ namespace Tavik
 
             picker.setArrow( nullptr );
             EXPECT_FALSE( click() );
-            picker.setArrow( &arrow );
+            picker.setArrow( arrow );
 
             picker.setScene( nullptr );
             EXPECT_FALSE( click() );
@@ -289,7 +293,7 @@ namespace Tavik
         {
             TestHotSpot * hotspot = spot( "hotspot" );
             hotspot->takeEvents = false;
-            arrow.clickOffset = mt::vec2f( 1.f, 2.f );
+            arrow->setOffsetClick( mt::vec2f( 1.f, 2.f ) );
 
             EXPECT_FALSE( picker.handleMouseButtonEventBegin( 3, mt::vec2f( 0.5f, 0.25f ), 1, true ) );
             EXPECT_FALSE( picker.handleMouseButtonEventEnd( 3, mt::vec2f( 0.5f, 0.25f ), 1, false ) );
@@ -365,7 +369,7 @@ namespace Tavik
             EXPECT_EQ( (Lines{"upper.enter"}), take() );
 
             // From the button handler of the upper trap.
-            picker.setArrow( &arrow );
+            picker.setArrow( arrow );
             upper->action = [&]( TestHotSpot * )
             {
                 upper->action = nullptr;

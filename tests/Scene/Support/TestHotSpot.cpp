@@ -151,32 +151,12 @@ namespace Tavik
         return _result;
     }
 
-    std::int32_t TestArrow::getClickMode() const
+    void setupTestArrow( Arrow * _arrow )
     {
-        return clickMode;
-    }
+        TestServices & services = TestServices::get();
+        services.stringizeService();
 
-    float TestArrow::getRadius() const
-    {
-        return radius;
-    }
-
-    const Polygon & TestArrow::getPolygon() const
-    {
-        return polygon;
-    }
-
-    void TestArrow::screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const
-    {
-        (void)_camera; (void)_viewport;
-
-        _worldPoint = mt::vec2f( _screenPoint.x * scale + clickOffset.x, _screenPoint.y * scale + clickOffset.y );
-    }
-
-    void TestArrow::screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const
-    {
-        (void)_camera; (void)_screenPoint;
-
-        _worldDelta = mt::vec2f( _screenDelta.x * scale, _screenDelta.y * scale );
+        _arrow->setName( Helper::stringizeString( services.provider(), "arrow", 5 ) );
+        _arrow->setServiceProvider( services.provider() );
     }
 }

@@ -2,9 +2,12 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/ArrowInterface.h"
+#include "Nodes/Arrow/Arrow.h"
+
 #include "Interface/MousePickerTrapInterface.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/Math/box2f.h"
 
 #include <functional>
@@ -68,26 +71,20 @@ namespace Tavik
         PickerTrapState * m_pickerState = nullptr;
     };
 
-    // Maps a window point to the world by a scale, the click spot moved by an offset; the
-    // click mode and shapes are set by the test.
-    class TestArrow
-        : public ArrowInterface
+    // The mouse arrow itself (or a class of the test's over it), made through a test factory
+    // with the test provider; ended with destroy.
+    template<class T = Arrow>
+    T * makeTestArrow()
     {
-    public:
-        std::int32_t getClickMode() const override;
-        float getRadius() const override;
-        const Polygon & getPolygon() const override;
+        static FactoryPtr s_factory = new FactorableUnique<FactoryDefault<T>>();
 
-        void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override;
-        void screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const override;
+        T * arrow = static_cast<T *>(s_factory->createObject());
+        setupTestArrow( arrow );
 
-    public:
-        std::int32_t clickMode = ECM_POINT;
-        float radius = 0.f;
-        Polygon polygon;
-        float scale = 100.f;
-        mt::vec2f clickOffset = mt::vec2f( 0.f, 0.f );
-    };
+        return arrow;
+    }
+
+    void setupTestArrow( Arrow * _arrow );
 
     std::string testPointText( const mt::vec2f & _point );
 }

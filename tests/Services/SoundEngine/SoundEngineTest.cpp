@@ -215,6 +215,35 @@ TEST_F( SoundEngineTest, TickEndsPlayedOutSoundsAndThenTellsListeners )
     EXPECT_EQ( listener.events, "stop 1;" );
 }
 
+TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameTickHearsNothing )
+{
+    this->focus();
+
+    RecordingSoundListener first;
+    RecordingSoundListener second;
+
+    std::uint32_t a = this->newSource( ESST_SOUND );
+    std::uint32_t b = this->newSource( ESST_SOUND );
+    m_sound->setSourceListener( a, &first );
+    m_sound->setSourceListener( b, &second );
+
+    ASSERT_TRUE( m_sound->play( a ) );
+    ASSERT_TRUE( m_sound->play( b ) );
+
+    // Both run out in the same tick; the first one's listener releases the second source,
+    // whose listener may be gone with it.
+    first.onStop = [&]( std::uint32_t )
+    {
+        m_sound->releaseSoundSource( b );
+    };
+
+    m_sound->tick( 2000.f );
+    m_sound->tick( 16.f );
+
+    EXPECT_EQ( first.events, "stop 1;" );
+    EXPECT_EQ( second.events, "" );
+}
+
 TEST_F( SoundEngineTest, IdsAreNeverReused )
 {
     std::uint32_t first = this->newSource( ESST_SOUND );

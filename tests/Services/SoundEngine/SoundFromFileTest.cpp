@@ -151,36 +151,16 @@ namespace
             return Helper::stringizeString( TestServices::get().provider(), _text, (std::size_t)-1 );
         }
 
-        // Ticks the service with the time that really passed, pumping the thread service,
-        // until the listener hears the end or _milliseconds have passed.
+        // Ticks the service with the time that really passed until the listener hears the
+        // end or _milliseconds have passed.
         void playOut( StopListener & _listener, int _milliseconds )
         {
-            auto start = std::chrono::steady_clock::now();
-            auto last = start;
-
-            while( _listener.stopped == false && std::chrono::steady_clock::now() - start < std::chrono::milliseconds( _milliseconds ) )
-            {
-                std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
-
-                auto now = std::chrono::steady_clock::now();
-                float elapsed = std::chrono::duration<float, std::milli>( now - last ).count();
-                last = now;
-
-                TestServices::get().threadService()->update();
-                soundService->tick( elapsed );
-            }
+            WaveCapture::play( soundService, _milliseconds, [&_listener]() { return _listener.stopped; } );
         }
 
-        // Closes the device to complete the capture, reads it, and opens the device again.
         std::vector<std::int16_t> capture()
         {
-            soundSystem->finalize();
-
-            std::vector<std::int16_t> samples = WaveCapture::readLeft();
-
-            soundSystem->initialize();
-
-            return samples;
+            return WaveCapture::capture( soundSystem );
         }
 
         std::filesystem::path folder;

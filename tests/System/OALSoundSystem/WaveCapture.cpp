@@ -1,11 +1,18 @@
 #include "WaveCapture.h"
 
+#include "Support/TestServices.h"
+
+#include "Interface/SoundServiceInterface.h"
+#include "Interface/SoundSystemInterface.h"
+#include "Interface/ThreadServiceInterface.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace DovalineTest
 {
@@ -21,6 +28,35 @@ namespace DovalineTest
         {
             std::error_code ignored;
             std::filesystem::remove_all( s_folder, ignored );
+        }
+    }
+
+    std::vector<std::int16_t> WaveCapture::capture( Tavik::SoundSystemInterface * _soundSystem )
+    {
+        _soundSystem->finalize();
+
+        std::vector<std::int16_t> samples = WaveCapture::readLeft();
+
+        _soundSystem->initialize();
+
+        return samples;
+    }
+
+    void WaveCapture::play( Tavik::SoundServiceInterface * _soundService, int _milliseconds, const std::function<bool()> & _done )
+    {
+        auto start = std::chrono::steady_clock::now();
+        auto last = start;
+
+        while( (_done == nullptr || _done() == false) && std::chrono::steady_clock::now() - start < std::chrono::milliseconds( _milliseconds ) )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+
+            auto now = std::chrono::steady_clock::now();
+            float elapsed = std::chrono::duration<float, std::milli>( now - last ).count();
+            last = now;
+
+            Tavik::TestServices::get().threadService()->update();
+            _soundService->tick( elapsed );
         }
     }
 

@@ -1,8 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace Tavik
+{
+    class SoundServiceInterface;
+    class SoundSystemInterface;
+}
 
 namespace DovalineTest
 {
@@ -16,6 +23,14 @@ namespace DovalineTest
 
         // Left-channel samples of the file written by the device last closed.
         static std::vector<std::int16_t> readLeft();
+
+        // Closes the sound system's device to complete the capture, reads it, and opens the
+        // device again.
+        static std::vector<std::int16_t> capture( Tavik::SoundSystemInterface * _soundSystem );
+
+        // Ticks the sound service with the time that really passes, running the thread
+        // service's frame between ticks, for _milliseconds or until _done answers true.
+        static void play( Tavik::SoundServiceInterface * _soundService, int _milliseconds, const std::function<bool()> & _done );
 
     public:
         struct Burst

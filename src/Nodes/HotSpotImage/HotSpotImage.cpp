@@ -1,0 +1,151 @@
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+
+#include "Resources/ResourceHIT/ResourceHIT.h"
+
+#include "Foundation/Log/Logger.h"
+
+namespace Tavik
+{
+    HotSpotImage::HotSpotImage()
+        : m_alphaTest( 0.f )
+        , m_invalidateWorldMatrixInv( true )
+    {
+        mt::ident_m4( m_worldMatrixInv );
+    }
+
+    HotSpotImage::~HotSpotImage()
+    {
+    }
+
+    void HotSpotImage::setResourceHIT( ResourceHIT * _resourceHIT )
+    {
+        if( m_resourceHIT.set( _resourceHIT ) == false )
+        {
+            return;
+        }
+
+        this->recompile();
+    }
+
+    std::uint32_t HotSpotImage::getWidth() const
+    {
+        ResourceHIT * resource = m_resourceHIT.get();
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("HotSpot::getWidth %s not compiled"
+                , m_name.c_str()
+                );
+
+            return 0;
+        }
+
+        return resource->getWidth();
+    }
+
+    std::uint32_t HotSpotImage::getHeight() const
+    {
+        ResourceHIT * resource = m_resourceHIT.get();
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("HotSpot::getHeight %s not compiled"
+                , m_name.c_str()
+                );
+
+            return 0;
+        }
+
+        return resource->getHeight();
+    }
+
+    bool HotSpotImage::_compile()
+    {
+        ResourceHIT * resource = m_resourceHIT.get();
+
+        if( resource == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("HotSpotImage::_compile: '%s' resource is null"
+                , m_name.c_str()
+                );
+
+            return false;
+        }
+
+        if( m_resourceHIT.take() == false )
+        {
+            LOGGER_ERROR( m_serviceProvider )("HotSpotImage::_compile: '%s' can't compile HIT resource '%s'"
+                , m_name.c_str()
+                , resource->getName().c_str()
+                );
+
+            return false;
+        }
+
+        float width = static_cast<float>(resource->getWidth());
+        float height = static_cast<float>(resource->getHeight());
+
+        Polygon polygon;
+        polygon.outer() = {mt::vec2f( 0.f, 0.f ), mt::vec2f( width, 0.f ), mt::vec2f( width, height ), mt::vec2f( 0.f, height )};
+
+        this->setPolygon( polygon );
+
+        return true;
+    }
+
+    void HotSpotImage::_release()
+    {
+        m_resourceHIT.release();
+    }
+
+    void HotSpotImage::_invalidateWorldMatrix()
+    {
+        HotSpot::_invalidateWorldMatrix();
+
+        m_invalidateWorldMatrixInv = true;
+    }
+
+    mt::vec2f HotSpotImage::toLocal_( const mt::vec2f & _point )
+    {
+        if( m_invalidateWorldMatrixInv == true || this->isInvalidateWorldMatrix() == true )
+        {
+            mt::inv_m4( m_worldMatrixInv, this->getWorldMatrix() );
+
+            m_invalidateWorldMatrixInv = false;
+        }
+
+        mt::vec2f local;
+        mt::mul_v2_m4( local, _point, m_worldMatrixInv );
+
+        return local;
+    }
+
+    bool HotSpotImage::testPoint( const mt::vec2f & _point )
+    {
+        // Only a compiled hot spot has its mask: without one nothing is hit.
+        if( m_resourceHIT.isReferenced() == false )
+        {
+            return m_outward;
+        }
+
+        mt::vec2f local = this->toLocal_( _point );
+
+        bool hit = m_resourceHIT.get()->testPoint( local, m_alphaTest );
+
+        return hit != m_outward;
+    }
+
+    bool HotSpotImage::testRadius( const mt::vec2f & _point, float _radius )
+    {
+        if( m_resourceHIT.isReferenced() == false )
+        {
+            return m_outward;
+        }
+
+        mt::vec2f local = this->toLocal_( _point );
+
+        bool hit = m_resourceHIT.get()->testRadius( local, _radius, m_alphaTest );
+
+        return hit != m_outward;
+    }
+}
