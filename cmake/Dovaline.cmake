@@ -1,11 +1,25 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# dovaline_test(NAME SOURCES... LIBS ... [LABELS ...] [SERIAL]): one GoogleTest program registered
-# with CTest. SERIAL: its tests run alone, for programs that check what happens in real time.
+# dovaline_test(NAME SOURCES... LIBS ... [LABELS label] [SERIAL]): one GoogleTest program
+# registered with CTest. SERIAL: its tests run alone, for programs that check what happens in real
+# time. The label also names a build target, tests-<label>, that builds every program carrying
+# it, so a pass that runs one label (ctest -L <label>) builds just those programs. One label at
+# most: the discovered tests take their properties as a flat list, so a second label would be
+# read as a property name and push RUN_SERIAL out of place.
 function(dovaline_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  list(LENGTH ARG_LABELS labelCount)
+  if(labelCount GREATER 1)
+    message(FATAL_ERROR "dovaline_test(${name}): one label at most, not '${ARG_LABELS}'")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_LABELS)
+    if(NOT TARGET tests-${ARG_LABELS})
+      add_custom_target(tests-${ARG_LABELS})
+    endif()
+    add_dependencies(tests-${ARG_LABELS} ${name})
+  endif()
   set(serial FALSE)
   if(ARG_SERIAL)
     set(serial TRUE)
@@ -43,7 +57,7 @@ function(dovaline_plugin name)
   dovaline_plugin_compile(${name})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
   # clang leaves the sanitizer runtimes to the program, so a sanitized plug-in has open symbols.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ AND NOT DOVALINE_TSAN)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

@@ -15,7 +15,7 @@
 #include "Flarewick/AstralaxParticleSystem/AstralaxParticleSystem.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
@@ -147,7 +147,7 @@ namespace
                 && render->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), 32, false, window, 0, 0 )
                 && resources->initialize()
                 && registerResourcePrototypes( provider )
-                && registerNodeTypePrototypes( provider )
+                && registerApplicationNodePrototypes( provider )
                 && serviceCreateParticleSystem( &system )
                 && provider->registerService( "ParticleSystem", system );
 

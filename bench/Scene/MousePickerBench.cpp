@@ -85,6 +85,49 @@ namespace
         arrow->destroy();
     }
 
+    // What a picker that keeps its trap list pays per move: one pick call per trap of a flat
+    // list, top-most first, nothing collected from the scene.
+    void BaselineCachedTrapList( benchmark::State & _state )
+    {
+        s_inputService();
+
+        Arrow * arrow = makeTestArrow();
+
+        RenderCamera camera;
+        initOrthogonalTestCamera( camera, 100.f, 100.f );
+
+        std::vector<TestHotSpot *> traps;
+        for( int index = 0; index != s_columns * s_rows; ++index )
+        {
+            TestHotSpot * hotspot = TestHotSpot::make( "hotspot" );
+            hotspot->quiet = true;
+            hotspot->area = s_cell( index );
+            traps.push_back( hotspot );
+        }
+
+        std::vector<char> over( traps.size(), 0 );
+
+        int step = 0;
+        for( auto _ : _state )
+        {
+            mt::vec2f point = s_point( step++ );
+            for( std::size_t index = traps.size(); index != 0; --index )
+            {
+                MousePickerTrapInterface * trap = traps[index - 1];
+                over[index - 1] = trap->pick( point, nullptr, &camera, arrow );
+            }
+
+            benchmark::DoNotOptimize( over.data() );
+        }
+
+        for( TestHotSpot * hotspot : traps )
+        {
+            hotspot->destroy();
+        }
+
+        arrow->destroy();
+    }
+
     // The least a pick can cost: the same rectangles tested in a flat array, top-most first.
     void BaselineRectangleTest( benchmark::State & _state )
     {
@@ -113,6 +156,7 @@ namespace
 }
 
 BENCHMARK( BaselineRectangleTest )->Unit( benchmark::kMicrosecond );
+BENCHMARK( BaselineCachedTrapList )->Unit( benchmark::kMicrosecond );
 BENCHMARK( MousePickerMove )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();

@@ -22,23 +22,25 @@ namespace
         return factory;
     }
 
-    // 10,000 nodes breadth first, five children each: six levels below the root.
-    Node * s_makeTree( Tavik::Factory * _factory )
+    // 10,000 records breadth first, five children each: six levels below the root. _make
+    // makes one record, _add puts the child under the parent.
+    template<class T, class Make, class Add>
+    T * s_buildTree( Make _make, Add _add )
     {
-        Node * root = static_cast<Node *>(_factory->createObject());
+        T * root = _make();
 
-        std::deque<Node *> open{root};
+        std::deque<T *> open{root};
         int count = 1;
 
         while( count < s_nodeCount )
         {
-            Node * parent = open.front();
+            T * parent = open.front();
             open.pop_front();
 
             for( int index = 0; index != s_branching && count < s_nodeCount; ++index, ++count )
             {
-                Node * child = static_cast<Node *>(_factory->createObject());
-                parent->addChildren( child );
+                T * child = _make();
+                _add( parent, child );
                 open.push_back( child );
             }
         }
@@ -46,14 +48,218 @@ namespace
         return root;
     }
 
-    // What the baseline walks: the same count of small records, one float each.
+    Node * s_makeTree( Tavik::Factory * _factory )
+    {
+        return s_buildTree<Node>( [_factory]()
+        {
+            return static_cast<Node *>(_factory->createObject());
+        }, []( Node * _parent, Node * _child )
+        {
+            _parent->addChildren( _child );
+        } );
+    }
+
+    // What the flat baseline walks: the same count of records the size of a node, one float
+    // each, so that both walks touch as much memory.
     struct Plain
     {
         float current = 0.f;
         bool active = true;
-        // About the size of a node, so that both walks touch as much memory.
-        char payload[568];
+        char payload[sizeof( Node ) - sizeof( float ) - sizeof( bool ) - 3];
     };
+
+    // The floor's allocator: blocks of 128 records and a free list, as the nodes' pool does.
+    template<std::size_t Size>
+    class FloorPool
+    {
+    public:
+        ~FloorPool()
+        {
+            for( char * block : m_blocks )
+            {
+                ::operator delete( block );
+            }
+        }
+
+        void * take()
+        {
+            if( m_free == nullptr )
+            {
+                char * block = static_cast<char *>(::operator new( Size * 128 ));
+                m_blocks.push_back( block );
+
+                for( std::size_t index = 0; index != 128; ++index )
+                {
+                    this->give( block + index * Size );
+                }
+            }
+
+            FreeSlot * slot = m_free;
+            m_free = slot->next;
+
+            return slot;
+        }
+
+        void give( void * _slot )
+        {
+            FreeSlot * slot = static_cast<FreeSlot *>(_slot);
+            slot->next = m_free;
+            m_free = slot;
+        }
+
+    private:
+        struct FreeSlot
+        {
+            FreeSlot * next;
+        };
+
+        FreeSlot * m_free = nullptr;
+        std::vector<char *> m_blocks;
+    };
+
+    // The floor a scene graph reaches on the same work: a tree of node-sized records linked by
+    // pointers (first child, next sibling), each with one virtual update and one virtual render.
+    class FloorRecord
+    {
+    public:
+        virtual ~FloorRecord()
+        {
+            FloorRecord * child = m_firstChild;
+            while( child != nullptr )
+            {
+                FloorRecord * next = child->m_next;
+                delete child;
+                child = next;
+            }
+        }
+
+        static void * operator new( std::size_t _size );
+        static void operator delete( void * _slot );
+
+        void add( FloorRecord * _child )
+        {
+            if( m_lastChild == nullptr )
+            {
+                m_firstChild = _child;
+            }
+            else
+            {
+                m_lastChild->m_next = _child;
+            }
+
+            m_lastChild = _child;
+            _child->m_parent = this;
+        }
+
+        void update( float _current, float _timing )
+        {
+            if( m_active == false )
+            {
+                return;
+            }
+
+            this->_update( _current, _timing );
+
+            for( FloorRecord * child = m_firstChild; child != nullptr; child = child->m_next )
+            {
+                child->update( _current, _timing );
+            }
+        }
+
+        void render( const void * _viewport, const void * _camera )
+        {
+            if( m_hide == true )
+            {
+                return;
+            }
+
+            this->_render( _viewport, _camera );
+
+            for( FloorRecord * child = m_firstChild; child != nullptr; child = child->m_next )
+            {
+                child->render( _viewport, _camera );
+            }
+        }
+
+    protected:
+        virtual void _update( float _current, float _timing )
+        {
+            m_current = _current + _timing;
+        }
+
+        virtual void _render( const void * _viewport, const void * _camera )
+        {
+            benchmark::DoNotOptimize( _viewport );
+            benchmark::DoNotOptimize( _camera );
+        }
+
+    protected:
+        FloorRecord * m_parent = nullptr;
+        FloorRecord * m_firstChild = nullptr;
+        FloorRecord * m_lastChild = nullptr;
+        FloorRecord * m_next = nullptr;
+        float m_current = 0.f;
+        bool m_active = true;
+        bool m_hide = false;
+        char m_payload[sizeof( Node ) - 48];
+    };
+
+    static_assert( sizeof( FloorRecord ) == sizeof( Node ), "the floor records are node-sized" );
+
+    FloorPool<sizeof( FloorRecord )> & s_floorPool()
+    {
+        static FloorPool<sizeof( FloorRecord )> pool;
+        return pool;
+    }
+
+    void * FloorRecord::operator new( std::size_t _size )
+    {
+        (void)_size;
+
+        return s_floorPool().take();
+    }
+
+    void FloorRecord::operator delete( void * _slot )
+    {
+        s_floorPool().give( _slot );
+    }
+
+    // The same tree shape as s_makeTree.
+    FloorRecord * s_makeFloorTree()
+    {
+        return s_buildTree<FloorRecord>( []()
+        {
+            return new FloorRecord();
+        }, []( FloorRecord * _parent, FloorRecord * _child )
+        {
+            _parent->add( _child );
+        } );
+    }
+
+    void FloorTreeUpdateRender( benchmark::State & _state )
+    {
+        FloorRecord * root = s_makeFloorTree();
+
+        float current = 0.f;
+        for( auto _ : _state )
+        {
+            current += 16.f;
+            root->update( current, 16.f );
+            root->render( nullptr, nullptr );
+        }
+
+        delete root;
+    }
+
+    void FloorTreeCreateDestroy( benchmark::State & _state )
+    {
+        for( auto _ : _state )
+        {
+            FloorRecord * root = s_makeFloorTree();
+            benchmark::DoNotOptimize( root );
+            delete root;
+        }
+    }
 
     void NodeTreeUpdateRender( benchmark::State & _state )
     {
@@ -122,8 +328,10 @@ namespace
 }
 
 BENCHMARK( BaselineVectorWalk )->Unit( benchmark::kMicrosecond );
+BENCHMARK( FloorTreeUpdateRender )->Unit( benchmark::kMicrosecond );
 BENCHMARK( NodeTreeUpdateRender )->Unit( benchmark::kMicrosecond );
 BENCHMARK( BaselineVectorCreateDestroy )->Unit( benchmark::kMicrosecond );
+BENCHMARK( FloorTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
 BENCHMARK( NodeTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();

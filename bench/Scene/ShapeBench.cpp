@@ -5,6 +5,7 @@
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Math/mat4f.h"
+#include "Interface/RenderVertex2D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,86 @@ namespace
         }
     }
 
+    // The floor a scene graph reaches for ShapeParentMoved: each shape's per-frame data packed
+    // in one record (flags, local translation, world matrix, local corners, world vertices),
+    // the records in one array. The parent's move marks every record, then each record redoes
+    // its world matrix from the parent's and its four world corners.
+    struct PackedShape
+    {
+        bool invalidateWorld = true;
+        bool invalidateVertices = true;
+        mt::vec3f translation{0.f, 0.f, 0.f};
+        mt::mat4f world;
+        mt::vec3f local[4];
+        Tavik::RenderVertex2D vertices[4];
+    };
+
+    void BaselinePackedShapes( benchmark::State & _state )
+    {
+        std::vector<PackedShape> shapes( s_shapeCount );
+
+        for( int index = 0; index != s_shapeCount; ++index )
+        {
+            PackedShape & shape = shapes[index];
+            shape.translation = mt::vec3f( static_cast<float>(index), 0.f, 0.f );
+
+            const mt::vec3f corners[4] = {{18.f, 5.f, 0.f}, {80.f, 5.f, 0.f}, {80.f, 45.f, 0.f}, {18.f, 45.f, 0.f}};
+            for( int corner = 0; corner != 4; ++corner )
+            {
+                shape.local[corner] = corners[corner];
+            }
+        }
+
+        mt::mat4f parent;
+        mt::ident_m4( parent );
+
+        float x = 0.f;
+        for( auto _ : _state )
+        {
+            x += 1.f;
+            parent.v3.x = x;
+
+            for( PackedShape & shape : shapes )
+            {
+                shape.invalidateWorld = true;
+                shape.invalidateVertices = true;
+            }
+
+            benchmark::ClobberMemory();
+
+            for( PackedShape & shape : shapes )
+            {
+                if( shape.invalidateVertices == false )
+                {
+                    continue;
+                }
+
+                shape.invalidateVertices = false;
+
+                if( shape.invalidateWorld == true )
+                {
+                    shape.invalidateWorld = false;
+
+                    const mt::vec3f & t = shape.translation;
+                    shape.world.v0 = parent.v0;
+                    shape.world.v1 = parent.v1;
+                    shape.world.v2 = parent.v2;
+                    shape.world.v3 = mt::vec4f( t.x * parent.v0.x + t.y * parent.v1.x + t.z * parent.v2.x + parent.v3.x
+                        , t.x * parent.v0.y + t.y * parent.v1.y + t.z * parent.v2.y + parent.v3.y
+                        , t.x * parent.v0.z + t.y * parent.v1.z + t.z * parent.v2.z + parent.v3.z
+                        , 1.f );
+                }
+
+                for( int corner = 0; corner != 4; ++corner )
+                {
+                    mt::mul_v3_m4( shape.vertices[corner].position, shape.local[corner], shape.world );
+                }
+
+                benchmark::DoNotOptimize( shape.vertices );
+            }
+        }
+    }
+
     // 10,000 nodes made by type through a generator's pool and destroyed again.
     void NodeGeneratorCreateDestroy( benchmark::State & _state )
     {
@@ -153,6 +234,7 @@ namespace
 }
 
 BENCHMARK( BaselineCornersTimesMatrix )->Unit( benchmark::kMicrosecond );
+BENCHMARK( BaselinePackedShapes )->Unit( benchmark::kMicrosecond );
 BENCHMARK( ShapeParentMoved )->Unit( benchmark::kMicrosecond );
 BENCHMARK( ShapeGeometryChanged )->Unit( benchmark::kMicrosecond );
 BENCHMARK( BaselinePoolCreateDestroy )->Unit( benchmark::kMicrosecond );

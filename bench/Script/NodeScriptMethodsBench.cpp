@@ -7,7 +7,6 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 #include "Nodes/Sprite/Sprite.h"
 
 #include "Interface/NodeServiceInterface.h"
@@ -43,7 +42,6 @@ namespace
     void setUp()
     {
         ScriptEnvironment::provider();
-        Tavik::registerNodeTypePrototypes( ScriptEnvironment::provider() );
 
         Tavik::NodeServiceInterface * nodeService = Tavik::Helper::getService<Tavik::NodeServiceInterface>( ScriptEnvironment::provider() );
 

@@ -17,7 +17,7 @@
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
@@ -134,7 +134,7 @@ namespace
             bool successful = initPluginImageCodec( &m_imageCodecs )
                 && m_imageCodecs->initialize( provider )
                 && provider->registerService( "RenderService", &render )
-                && registerTextNodePrototypes( provider );
+                && registerApplicationNodePrototypes( provider );
 
             std::string glyphs = "<font type=\"GHL\"><metrics ascender=\"10\" height=\"14\" descender=\"-4\"/>\n";
             for( std::uint32_t code = 33; code != 127; ++code )

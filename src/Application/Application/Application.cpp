@@ -10,7 +10,6 @@
 #include "Interface/NodeServiceInterface.h"
 #include "Interface/PrototypeServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
-#include "Interface/ScriptServiceInterface.h"
 #include "Interface/TextServiceInterface.h"
 #include "Interface/WatchdogInterface.h"
 
@@ -20,13 +19,6 @@
 
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourceReference/ResourceReference.h"
-
-#include "Script/ConstsScriptApi/ConstsScriptApi.h"
-#include "Script/EntityScriptApi/EntityScriptApi.h"
-#include "Script/HelperScriptApi/HelperScriptApi.h"
-#include "Script/SoundScriptApi/SoundScriptApi.h"
-#include "Script/MathScriptApi/MathScriptApi.h"
-#include "Script/NodeScriptApi/NodeScriptApi.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Log/Logger.h"
@@ -109,6 +101,13 @@ namespace Tavik
 
     Application::~Application()
     {
+        // Ended in finalize; the object stays until the render services that bury textures in
+        // it are gone, since callers keep the service they found once.
+        if( m_graveyard != nullptr )
+        {
+            serviceDestroyGraveyard( m_graveyard );
+            m_graveyard = nullptr;
+        }
     }
 
     bool Application::initialize( const String & _commandLine )
@@ -297,22 +296,6 @@ namespace Tavik
         return true;
     }
 
-    void Application::registerScriptApi_()
-    {
-        // The script API lives in the interpreter: without a script service there is none.
-        if( m_serviceProvider->hasService( "ScriptService" ) == false )
-        {
-            return;
-        }
-
-        registerConstsScriptApi( m_serviceProvider );
-        registerMathScriptApi( m_serviceProvider );
-        registerNodeScriptApi( m_serviceProvider );
-        registerHelperScriptApi( m_serviceProvider );
-        registerSoundScriptApi( m_serviceProvider );
-        registerEntityScriptApi( m_serviceProvider );
-    }
-
     void Application::registerDecoders_()
     {
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
@@ -400,10 +383,7 @@ namespace Tavik
             m_nodeService->finalize();
         }
 
-        if( m_serviceProvider->hasService( "ScriptService" ) == true )
-        {
-            unregisterConstsScriptApi();
-        }
+        this->unregisterScriptApi_();
 
         if( m_cursorResource != nullptr )
         {
@@ -447,16 +427,14 @@ namespace Tavik
             m_textService = nullptr;
         }
 
-        // Released resources and fonts bury their textures here: it goes after them, and
-        // before the render services it keeps textures of.
+        // Released resources and fonts bury their textures here: it ends after them, and
+        // before the render services it keeps textures of. The object itself goes with the
+        // application.
         if( m_graveyard != nullptr )
         {
             m_graveyard->finalize();
 
             s_unregister( m_serviceProvider, m_graveyard );
-
-            serviceDestroyGraveyard( m_graveyard );
-            m_graveyard = nullptr;
         }
 
         s_unregister( m_serviceProvider, m_nodeService );

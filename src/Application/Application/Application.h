@@ -13,14 +13,14 @@ namespace Tavik
     class GraveyardInterface;
     class LoaderServiceInterface;
     class NodeServiceInterface;
+    class ParticleServiceInterface;
+    class ParticleServiceInterface2;
     class PrototypeServiceInterface;
     class ResourceReference;
     class ResourceServiceInterface;
     class TextServiceInterface;
     class WatchdogInterface;
     class ThreadServiceInterface;
-    class ParticleServiceInterface;
-    class ParticleServiceInterface2;
     class SoundServiceInterface;
 
     // "ApplicationService": below the platform, above everything else. Its start-up builds the
@@ -151,12 +151,18 @@ namespace Tavik
         bool initializeWatchdog_();
         bool initializeGraveyard_();
 
+        // The engine's classes and functions for scripts, while a script service runs.
         void registerScriptApi_();
+        void unregisterScriptApi_();
         void registerDecoders_();
         void readOptions_( const String & _commandLine );
         void readConfiguration_();
 
         bool loadResourcePacks_( const tessel::const_string & _fileGroup, const tessel::const_string & _path );
+
+        // False, the cursor counted out, for a point outside the window; else the cursor counts
+        // as in, the game told so first when it was not.
+        bool enterCursor_( const mt::vec2f & _point );
 
         // Development keys; the event goes on to the game either way.
         void handleDevelopmentKey_( std::uint32_t _key );

@@ -429,7 +429,7 @@ namespace Tavik
         return handled;
     }
 
-    bool Application::handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    bool Application::enterCursor_( const mt::vec2f & _point )
     {
         InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
 
@@ -443,6 +443,16 @@ namespace Tavik
         if( m_mouseEnter == false )
         {
             this->onAppMouseEnter( _point );
+        }
+
+        return true;
+    }
+
+    bool Application::handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
+    {
+        if( this->enterCursor_( _point ) == false )
+        {
+            return false;
         }
 
         return m_game->handleMouseMove( _touchId, _point, _dx, _dy );
@@ -457,18 +467,9 @@ namespace Tavik
     {
         (void)_touchId;
 
-        InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
-
-        if( inputService->validCursorPosition( _point ) == false )
+        if( this->enterCursor_( _point ) == false )
         {
-            m_mouseEnter = false;
-
             return false;
-        }
-
-        if( m_mouseEnter == false )
-        {
-            this->onAppMouseEnter( _point );
         }
 
         m_game->onAppMouseEnter( _point );

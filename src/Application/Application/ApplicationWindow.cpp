@@ -358,7 +358,7 @@ namespace Tavik
 
         float aspect;
         Viewport viewport;
-        Helper::getService<ApplicationInterface>( m_serviceProvider )->getGameViewport( aspect, viewport );
+        this->getGameViewport( aspect, viewport );
 
         m_game->onGameViewport( viewport, aspect );
 

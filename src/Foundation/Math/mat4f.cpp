@@ -10,29 +10,6 @@ namespace mt
         _out.v3 = vec4f( 0.f, 0.f, 0.f, 1.f );
     }
 
-    void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b )
-    {
-        // _out may alias either operand.
-        mat4f r;
-        for( int i = 0; i != 4; ++i )
-        {
-            for( int j = 0; j != 4; ++j )
-            {
-                r[i][j] = _a[i][0] * _b[0][j] + _a[i][1] * _b[1][j] + _a[i][2] * _b[2][j] + _a[i][3] * _b[3][j];
-            }
-        }
-
-        _out = r;
-    }
-
-    void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m )
-    {
-        vec3f r( _v.x * _m.v0.x + _v.y * _m.v1.x + _v.z * _m.v2.x + _m.v3.x
-            , _v.x * _m.v0.y + _v.y * _m.v1.y + _v.z * _m.v2.y + _m.v3.y
-            , _v.x * _m.v0.z + _v.y * _m.v1.z + _v.z * _m.v2.z + _m.v3.z );
-        _out = r;
-    }
-
     void transpose_m4( mat4f & _out, const mat4f & _m )
     {
         mat4f r;

@@ -38,8 +38,23 @@ namespace mt
 
     void ident_m4( mat4f & _out );
 
-    // _out = _a * _b: applying the result is applying _a first, then _b.
-    void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b );
+    // _out = _a * _b: applying the result is applying _a first, then _b. _out may alias
+    // either operand. Inline, as every world matrix is made with it.
+    inline void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b )
+    {
+        mat4f r;
+        for( int i = 0; i != 4; ++i )
+        {
+            const vec4f & a = _a[i];
+
+            r[i] = vec4f( a.x * _b.v0.x + a.y * _b.v1.x + a.z * _b.v2.x + a.w * _b.v3.x
+                , a.x * _b.v0.y + a.y * _b.v1.y + a.z * _b.v2.y + a.w * _b.v3.y
+                , a.x * _b.v0.z + a.y * _b.v1.z + a.z * _b.v2.z + a.w * _b.v3.z
+                , a.x * _b.v0.w + a.y * _b.v1.w + a.z * _b.v2.w + a.w * _b.v3.w );
+        }
+
+        _out = r;
+    }
 
     // The 2D part: (x, y) maps to (x·m00 + y·m10 + m30, x·m01 + y·m11 + m31). Inline: picking
     // and drawing call it once a point.
@@ -50,7 +65,13 @@ namespace mt
     }
 
     // (x, y, z, 1) times the matrix, without the perspective divide.
-    void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m );
+    inline void mul_v3_m4( vec3f & _out, const vec3f & _v, const mat4f & _m )
+    {
+        vec3f r( _v.x * _m.v0.x + _v.y * _m.v1.x + _v.z * _m.v2.x + _m.v3.x
+            , _v.x * _m.v0.y + _v.y * _m.v1.y + _v.z * _m.v2.y + _m.v3.y
+            , _v.x * _m.v0.z + _v.y * _m.v1.z + _v.z * _m.v2.z + _m.v3.z );
+        _out = r;
+    }
 
     void transpose_m4( mat4f & _out, const mat4f & _m );
 

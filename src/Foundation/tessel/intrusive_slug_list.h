@@ -8,7 +8,8 @@ namespace tessel
 {
     // A circular doubly linked list threaded through its elements. It may be walked with
     // intrusive_slug while the walk inserts or erases elements, and by several walks at once:
-    // each walker is a node of the list itself.
+    // the list keeps the running walks and moves their places when an insert or erase touches
+    // them. A list nobody walks pays one test per insert or erase.
     template<class T>
     class intrusive_slug_list
         : public intrusive_slug_linked<T>
@@ -21,6 +22,7 @@ namespace tessel
             : linked_type( linked_type::tag_head )
             , m_size( 0 )
             , m_slugs( 0 )
+            , m_walks( nullptr )
         {
             this->m_next = this;
             this->m_prev = this;
@@ -34,6 +36,12 @@ namespace tessel
             element->link_before_( _position );
 
             ++m_size;
+            ++s_revision;
+
+            if( m_walks != nullptr )
+            {
+                this->inserted_( _position, element );
+            }
         }
 
         void push_back( T * _element ) noexcept
@@ -56,9 +64,15 @@ namespace tessel
                 return;
             }
 
+            if( m_walks != nullptr )
+            {
+                this->erasing_( element );
+            }
+
             element->unlink_();
 
             --m_size;
+            ++s_revision;
         }
 
         // Unlinks _element from whichever list holds it, keeping that list's count; nothing for
@@ -85,6 +99,11 @@ namespace tessel
         // Unlinks every element without ending it; for the owner's teardown, after every walk.
         void clear() noexcept
         {
+            for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+            {
+                walk->cleared_();
+            }
+
             linked_type * node = linked_type::skip_slugs_( this->m_next );
 
             while( node != this )
@@ -101,9 +120,17 @@ namespace tessel
 
             this->m_next = this;
             this->m_prev = this;
+
+            ++s_revision;
         }
 
     public:
+        // Counts every insert, erase and clear on any list of T: unchanged, no list of T changed.
+        static std::uint32_t revision() noexcept
+        {
+            return s_revision;
+        }
+
         std::uint32_t size() const noexcept
         {
             return m_size;
@@ -137,6 +164,10 @@ namespace tessel
         }
 
     protected:
+        void inserted_( linked_type * _position, linked_type * _element ) noexcept;
+        void erasing_( linked_type * _element ) noexcept;
+        void forget_walk_( intrusive_slug<T> * _walk ) noexcept;
+
         T * element_( linked_type * _node ) const noexcept
         {
             return _node == this ? nullptr : static_cast<T *>(_node);
@@ -145,7 +176,50 @@ namespace tessel
     protected:
         std::uint32_t m_size;
         std::uint32_t m_slugs;
+        intrusive_slug<T> * m_walks;
+
+        static inline std::uint32_t s_revision = 0;
 
         friend class intrusive_slug<T>;
     };
+}
+
+#include "Foundation/tessel/intrusive_slug.h"
+
+namespace tessel
+{
+    template<class T>
+    void intrusive_slug_list<T>::inserted_( linked_type * _position, linked_type * _element ) noexcept
+    {
+        for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+        {
+            walk->inserted_( _position, _element );
+        }
+    }
+
+    template<class T>
+    void intrusive_slug_list<T>::erasing_( linked_type * _element ) noexcept
+    {
+        for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+        {
+            walk->erasing_( _element );
+        }
+    }
+
+    template<class T>
+    void intrusive_slug_list<T>::forget_walk_( intrusive_slug<T> * _walk ) noexcept
+    {
+        // Walks end in the reverse order they began: the one ending is nearly always innermost.
+        intrusive_slug<T> ** link = &m_walks;
+
+        while( *link != nullptr && *link != _walk )
+        {
+            link = &(*link)->m_outer;
+        }
+
+        if( *link != nullptr )
+        {
+            *link = _walk->m_outer;
+        }
+    }
 }

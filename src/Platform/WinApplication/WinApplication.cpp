@@ -86,6 +86,30 @@ namespace Tavik
         , m_fileService( nullptr )
         , m_configService( nullptr )
         , m_windowsLayer( nullptr )
+        , m_stringizeService( nullptr )
+        , m_notificationService( nullptr )
+        , m_unicodeSystem( nullptr )
+        , m_unicodeService( nullptr )
+        , m_archiveService( nullptr )
+        , m_threadSystem( nullptr )
+        , m_threadService( nullptr )
+        , m_particleService( nullptr )
+        , m_particleService2( nullptr )
+        , m_renderSystem( nullptr )
+        , m_renderService( nullptr )
+        , m_renderTextureManager( nullptr )
+        , m_renderMaterialManager( nullptr )
+        , m_soundSystem( nullptr )
+        , m_soundService( nullptr )
+        , m_scriptService( nullptr )
+        , m_moduleService( nullptr )
+        , m_codecService( nullptr )
+        , m_dataService( nullptr )
+        , m_httpSystem( nullptr )
+        , m_prefetcherService( nullptr )
+        , m_cacheService( nullptr )
+        , m_converterService( nullptr )
+        , m_pluginService( nullptr )
         , m_timer( nullptr )
         , m_frameLimiter( nullptr )
         , m_alreadyRunningMonitor( nullptr )
@@ -981,10 +1005,12 @@ namespace Tavik
 
     void WinApplication::createFrameLimiter_()
     {
+        // Active with its interval before its thread runs: a thread that first found it inactive
+        // would sleep a whole second, and the first frame would wait for it.
         m_frameLimiter = new FrameLimiter();
-        m_frameLimiter->start();
         m_frameLimiter->setActive( true );
         m_frameLimiter->setInterval( FRAME_INTERVAL_ACTIVE );
+        m_frameLimiter->start();
     }
 
     void WinApplication::pumpMessages_()

@@ -39,7 +39,7 @@ namespace Ledgrin
     {
     }
 
-    void Reader::readBytes( void * _out, std::size_t _count )
+    void Reader::readBytesChecked_( void * _out, std::size_t _count )
     {
         tessel::memory_reader reader( m_buffer, m_size, m_position );
         reader.read( _out, _count );
@@ -59,7 +59,7 @@ namespace Ledgrin
         return bytes;
     }
 
-    std::uint32_t Reader::readCompact()
+    std::uint32_t Reader::readCompactLong_()
     {
         // Both bytes checked before the position moves, so a failed read takes nothing.
         std::size_t position = m_position;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Ledgrin
@@ -27,11 +28,43 @@ namespace Ledgrin
         Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept;
 
     public:
-        void readBytes( void * _out, std::size_t _count );
+        // Inline: every value of a block is read through these.
+        void readBytes( void * _out, std::size_t _count )
+        {
+            if( m_position > m_size || _count > m_size - m_position )
+            {
+                this->readBytesChecked_( _out, _count );
+
+                return;
+            }
+
+            if( _count != 0 )
+            {
+                std::memcpy( _out, m_buffer + m_position, _count );
+            }
+
+            m_position += _count;
+        }
+
         const char * takeBytes( std::size_t _count );
 
         // One byte below 255 is the value; 255 is followed by the value as a 32-bit number.
-        std::uint32_t readCompact();
+        std::uint32_t readCompact()
+        {
+            if( m_position < m_size )
+            {
+                std::uint8_t small = m_buffer[m_position];
+
+                if( small != 255 )
+                {
+                    ++m_position;
+
+                    return small;
+                }
+            }
+
+            return this->readCompactLong_();
+        }
 
         template<class T>
         void readPOD( T & _value )
@@ -49,6 +82,11 @@ namespace Ledgrin
         {
             return m_context;
         }
+
+    protected:
+        // The slow paths: the read that does not fit (and throws), the compact 32-bit value.
+        void readBytesChecked_( void * _out, std::size_t _count );
+        std::uint32_t readCompactLong_();
 
     protected:
         const unsigned char * m_buffer;

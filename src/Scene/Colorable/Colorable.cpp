@@ -10,12 +10,12 @@ namespace Tavik
     }
 
     Colorable::Colorable()
-        : m_personalColor( 1.f, 1.f, 1.f, 1.f )
-        , m_localColor( 1.f, 1.f, 1.f, 1.f )
-        , m_worldColor( 1.f, 1.f, 1.f, 1.f )
-        , m_invalidateColor( false )
+        : m_invalidateColor( false )
         , m_localTransparent( false )
         , m_personalTransparent( false )
+        , m_personalColor( 1.f, 1.f, 1.f, 1.f )
+        , m_localColor( 1.f, 1.f, 1.f, 1.f )
+        , m_worldColor( 1.f, 1.f, 1.f, 1.f )
     {
     }
 

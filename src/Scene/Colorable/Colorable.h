@@ -64,12 +64,13 @@ namespace Tavik
         ~Colorable() = default;
 
     protected:
-        ColourValue m_personalColor;
-        ColourValue m_localColor;
-        ColourValue m_worldColor;
-
+        // The flags first: the render walk reads them for every node.
         bool m_invalidateColor;
         bool m_localTransparent;
         bool m_personalTransparent;
+
+        ColourValue m_personalColor;
+        ColourValue m_localColor;
+        ColourValue m_worldColor;
     };
 }

@@ -8,14 +8,17 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include <algorithm>
+
 namespace Tavik
 {
     namespace
     {
         // Walks the live entries from the top-most down until _f answers true, and tells whether
-        // it did. Read by index: a trap callback may set off a walk that rebuilds the list.
-        template<class TVector, class F>
-        bool walkFromTop( const TVector & _entries, F _f )
+        // it did; only the entries whose state _wanted accepts. Read by index: a trap callback
+        // may set off a walk that rebuilds the list.
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
         {
             for( typename TVector::size_type index = _entries.size(); index != 0; --index )
             {
@@ -24,12 +27,14 @@ namespace Tavik
                     continue;
                 }
 
-                const PickerEntry entry = _entries[index - 1];
+                const PickerTrapState * state = _entries[index - 1].state;
 
-                if( entry.state->dead == true )
+                if( state->dead == true || _wanted( state ) == false )
                 {
                     continue;
                 }
+
+                const PickerEntry entry = _entries[index - 1];
 
                 if( _f( entry ) == true )
                 {
@@ -38,6 +43,20 @@ namespace Tavik
             }
 
             return false;
+        }
+
+        template<class TVector, class F>
+        bool walkFromTop( const TVector & _entries, F _f )
+        {
+            return walkFromTop( _entries, []( const PickerTrapState * )
+            {
+                return true;
+            }, _f );
+        }
+
+        bool s_picked( const PickerTrapState * _state )
+        {
+            return _state->picked;
         }
 
         // The arrow as one hover walk sees it. Every trap of the walk is tested at one cursor
@@ -136,6 +155,11 @@ namespace Tavik
         , m_renderViewport( nullptr )
         , m_renderCamera( nullptr )
         , m_trapCount( 0 )
+        , m_revision( 0 )
+        , m_collectedRevision( 0 )
+        , m_collectedTreeRevision( 0 )
+        , m_collectedGeneration( 0 )
+        , m_entriesGeneration( 0 )
     {
     }
 
@@ -161,24 +185,42 @@ namespace Tavik
     void MousePickerSystem::setScene( Node * _scene )
     {
         m_scene = _scene;
+
+        ++m_revision;
     }
 
     void MousePickerSystem::setRenderViewport( const RenderViewportInterface * _viewport )
     {
         m_renderViewport = _viewport;
+
+        ++m_revision;
     }
 
     void MousePickerSystem::setRenderCamera( const RenderCameraInterface * _camera )
     {
         m_renderCamera = _camera;
+
+        ++m_revision;
     }
 
     void MousePickerSystem::update()
     {
-        m_traps.remove_if( []( const PickerTrapState & _state )
+        TListPickerTrapState::iterator end = std::remove_if( m_traps.begin(), m_traps.end(), []( const std::unique_ptr<PickerTrapState> & _state )
         {
-            return _state.dead;
+            return _state->dead;
         } );
+
+        if( end != m_traps.end() )
+        {
+            // The kept entries may point at the states freed here.
+            m_traps.erase( end, m_traps.end() );
+
+            m_collected.clear();
+            m_entries.clear();
+
+            ++m_revision;
+            ++m_collectedGeneration;
+        }
 
         m_trapCount = static_cast<std::uint32_t>(m_traps.size());
     }
@@ -192,24 +234,30 @@ namespace Tavik
     {
         ++m_enumerator;
 
-        m_traps.push_back( PickerTrapState{_trap, m_enumerator, false, false, false} );
+        m_traps.emplace_back( new PickerTrapState{_trap, m_enumerator, false, false, false} );
 
         ++m_trapCount;
 
-        return &m_traps.back();
+        ++m_revision;
+
+        return m_traps.back().get();
     }
 
     void MousePickerSystem::unregTrap( PickerTrapState * _state )
     {
         // Found by address, so a state that was already freed is never read.
-        for( PickerTrapState & state : m_traps )
+        for( const std::unique_ptr<PickerTrapState> & held : m_traps )
         {
+            PickerTrapState & state = *held;
+
             if( &state != _state )
             {
                 continue;
             }
 
             state.dead = true;
+
+            ++m_revision;
 
             if( state.picked == true )
             {
@@ -243,9 +291,9 @@ namespace Tavik
     {
         std::uint32_t count = 0;
 
-        for( const PickerTrapState & state : m_traps )
+        for( const std::unique_ptr<PickerTrapState> & state : m_traps )
         {
-            if( state.dead == false )
+            if( state->dead == false )
             {
                 ++count;
             }
@@ -281,8 +329,6 @@ namespace Tavik
 
     void MousePickerSystem::handleMousePosition( const mt::vec2f & _point )
     {
-        m_entries.clear();
-
         this->pickStates_( _point, m_entries );
     }
 
@@ -293,9 +339,7 @@ namespace Tavik
             return;
         }
 
-        m_entries.clear();
-
-        this->fillStates_( m_scene, m_renderViewport, m_renderCamera, m_entries );
+        this->syncEntries_();
 
         walkFromTop( m_entries, []( const PickerEntry & _entry )
         {
@@ -312,8 +356,6 @@ namespace Tavik
 
     bool MousePickerSystem::handleKeyEvent( const mt::vec2f & _point, std::uint32_t _key, std::uint32_t _char, bool _isDown, bool _repeating )
     {
-        m_entries.clear();
-
         if( this->pickStates_( _point, m_entries ) == false )
         {
             return false;
@@ -331,21 +373,14 @@ namespace Tavik
     template<class F>
     bool MousePickerSystem::dispatchMouse_( const mt::vec2f & _point, F _f )
     {
-        m_entries.clear();
-
         // An enter or leave handler of the pass may have taken the arrow away.
         if( this->pickStates_( _point, m_entries ) == false || m_arrow == nullptr )
         {
             return false;
         }
 
-        bool taken = walkFromTop( m_entries, [&]( const PickerEntry & _entry )
+        bool taken = walkFromTop( m_entries, &s_picked, [&]( const PickerEntry & _entry )
         {
-            if( _entry.state->picked == false )
-            {
-                return false;
-            }
-
             mt::vec2f worldPoint;
             m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
 
@@ -413,7 +448,16 @@ namespace Tavik
             return false;
         }
 
-        this->fillStates_( m_scene, m_renderViewport, m_renderCamera, _states );
+        if( &_states == &m_entries )
+        {
+            this->syncEntries_();
+        }
+        else
+        {
+            this->collectEntries_();
+
+            _states = m_collected;
+        }
 
         // The last entry is drawn on top: the hover pass runs from the top down.
         bool handled = false;
@@ -458,6 +502,45 @@ namespace Tavik
         } );
 
         return true;
+    }
+
+    void MousePickerSystem::collectEntries_()
+    {
+        std::uint32_t treeRevision = Node::getTreeRevision();
+
+        if( m_collectedGeneration != 0 && m_collectedRevision == m_revision && m_collectedTreeRevision == treeRevision )
+        {
+            return;
+        }
+
+        m_collected.clear();
+
+        if( m_scene != nullptr )
+        {
+            this->fillStates_( m_scene, m_renderViewport, m_renderCamera, m_collected );
+        }
+
+        m_collectedRevision = m_revision;
+        m_collectedTreeRevision = treeRevision;
+
+        // Never 0 again: 0 tells nothing was collected yet.
+        if( ++m_collectedGeneration == 0 )
+        {
+            m_collectedGeneration = 1;
+        }
+    }
+
+    void MousePickerSystem::syncEntries_()
+    {
+        this->collectEntries_();
+
+        if( m_entriesGeneration == m_collectedGeneration )
+        {
+            return;
+        }
+
+        m_entries = m_collected;
+        m_entriesGeneration = m_collectedGeneration;
     }
 
     void MousePickerSystem::fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const

@@ -8,7 +8,7 @@
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <vector>
 
 namespace Tavik
@@ -17,6 +17,8 @@ namespace Tavik
 
     // Trap callbacks may register and unregister traps during a walk: states only grow at the
     // end of the list and are freed at the next update, so the pick list never dangles.
+    // The entries collected from the scene are kept and collected again only when a tree, a
+    // trap registration or the picker's own scene, viewport or camera changed.
     class MousePickerSystem
         : public MousePickerSystemInterface
     {
@@ -59,10 +61,14 @@ namespace Tavik
         void handleMouseLeave() override;
 
     protected:
-        typedef std::list<PickerTrapState, tessel::stl_allocator<PickerTrapState>> TListPickerTrapState;
+        typedef std::vector<std::unique_ptr<PickerTrapState>, tessel::stl_allocator<std::unique_ptr<PickerTrapState>>> TListPickerTrapState;
         typedef std::vector<PickerEntry, tessel::stl_allocator<PickerEntry>> TVectorPickerEntry;
 
         bool pickStates_( const mt::vec2f & _point, TVectorPickerEntry & _states );
+        // m_collected as the scene is now, collected again only when something changed.
+        void collectEntries_();
+        // m_entries as the scene is now; copied from m_collected only when that changed.
+        void syncEntries_();
         void fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const;
 
         // Offers a mouse event to the picked traps from the top down; _f answers whether the
@@ -88,5 +94,15 @@ namespace Tavik
         TVectorPickerEntry m_entries;
 
         std::uint32_t m_trapCount;
+
+        // The entries as last collected from the scene, and what they were collected at;
+        // m_revision counts the picker's own changes. The walks of the events run over
+        // m_entries, which a nested event may replace; other passes over copies.
+        TVectorPickerEntry m_collected;
+        std::uint32_t m_revision;
+        std::uint32_t m_collectedRevision;
+        std::uint32_t m_collectedTreeRevision;
+        std::uint32_t m_collectedGeneration;
+        std::uint32_t m_entriesGeneration;
     };
 }

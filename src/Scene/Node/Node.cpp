@@ -25,16 +25,6 @@ namespace Tavik
     Node::Node()
         : m_serviceProvider( nullptr )
         , m_layer( nullptr )
-        , m_renderViewport( nullptr )
-        , m_renderCamera( nullptr )
-        , m_parent( nullptr )
-        , m_active( false )
-        , m_deactivating( false )
-        , m_afterActive( false )
-        , m_enable( true )
-        , m_freeze( false )
-        , m_renderable( false )
-        , m_depth( 0 )
     {
     }
 
@@ -65,18 +55,6 @@ namespace Tavik
         m_joins.clear();
     }
 
-    Node * Node::nextChild_( const TListChildren & _list, const Node * _node )
-    {
-        TListChildren::linked_type * next = TListChildren::linked_type::skip_slugs_( _node->TListChildren::linked_type::m_next );
-
-        if( next == static_cast<const TListChildren::linked_type *>(&_list) )
-        {
-            return nullptr;
-        }
-
-        return static_cast<Node *>(next);
-    }
-
     void Node::destroy()
     {
         if( m_depth <= 0 )
@@ -105,12 +83,22 @@ namespace Tavik
 
     void Node::_destroy()
     {
-        this->release();
+        // Under a destroy walk the parent's release took the whole subtree down already; a node
+        // a hook brought back meanwhile is released again, with what hangs below it.
+        if( m_destroyWalk == false || m_compiled == true || m_active == true )
+        {
+            this->release();
+        }
+
+        m_destroyWalk = false;
 
         // Affectors added while the node was inactive end here, while the node is whole.
-        this->stopAllAffectors();
+        if( m_affectors.empty() == false )
+        {
+            this->stopAllAffectors();
+        }
 
-        this->destroyAllChild();
+        this->destroyChildrenWalk_();
 
         if( m_parent != nullptr )
         {
@@ -124,7 +112,10 @@ namespace Tavik
             }
         }
 
-        this->unwrap();
+        if( this->isEmbed() == true )
+        {
+            this->unwrap();
+        }
     }
 
     void Node::visit( Visitor * _visitor )
@@ -446,7 +437,10 @@ namespace Tavik
 
         this->_update( _current, _timing );
 
-        this->updateAffectors( _current, _timing );
+        if( m_affectors.empty() == false )
+        {
+            this->updateAffectors( _current, _timing );
+        }
 
         this->foreachChildren( [_current, _timing]( Node * _child )
         {
@@ -899,6 +893,25 @@ namespace Tavik
 
             m_children.erase( child );
         }
+    }
+
+    void Node::destroyChildrenWalk_()
+    {
+        // The children go with this node: their world matrices are not invalidated on the way
+        // out, and each one is released once, by the walk that visits it.
+        this->foreachChildren( [this]( Node * _child )
+        {
+            _child->m_parent = nullptr;
+            _child->leaveRelation_();
+
+            _child->_changeParent( this, nullptr );
+
+            m_children.erase( _child );
+
+            _child->m_destroyWalk = _child->m_depth <= 0;
+
+            _child->destroy();
+        } );
     }
 
     void Node::destroyAllChild()

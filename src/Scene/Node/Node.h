@@ -34,28 +34,77 @@ namespace Tavik
     class MousePickerTrapInterface;
     class Join;
 
+    class Node;
+
+    // What the per-frame walks of a node read, kept together right behind the node's virtual
+    // table: its children, its place among its siblings, the state that tells whether the node
+    // is updated and drawn, and the viewport and camera its subtree is drawn with.
+    class NodeWalkState
+    {
+    public:
+        typedef tessel::intrusive_slug_list<Node> TListChildren;
+
+    protected:
+        NodeWalkState() noexcept
+            : m_depth( 0 )
+            , m_active( false )
+            , m_deactivating( false )
+            , m_afterActive( false )
+            , m_enable( true )
+            , m_freeze( false )
+            , m_renderable( false )
+            , m_destroyWalk( false )
+            , m_renderViewport( nullptr )
+            , m_renderCamera( nullptr )
+            , m_parent( nullptr )
+        {
+        }
+
+        ~NodeWalkState() = default;
+
+    protected:
+        std::int32_t m_depth;
+
+        bool m_active;
+        bool m_deactivating;
+        bool m_afterActive;
+        bool m_enable;
+        bool m_freeze;
+        bool m_renderable;
+
+        // Destroyed by its parent's destroy, which visits every node below one by one.
+        bool m_destroyWalk;
+
+        TListChildren m_children;
+
+        const RenderViewportInterface * m_renderViewport;
+        const RenderCameraInterface * m_renderCamera;
+        Node * m_parent;
+    };
+
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
     // change the list.
     class Node
-        : public tessel::intrusive_slug_linked<Node>
-        , public Factorable
+        : public Factorable
+        , public Renderable
+        , public NodeWalkState
+        , public tessel::intrusive_slug_linked<Node>
+        , public Colorable
+        , public Affectorable
         , public Identity
         , public Resource
         , public GlobalHandleAdapter
         , public Updatable
-        , public Renderable
         , public BoundingBox
         , public Transformation3D
-        , public Colorable
-        , public Affectorable
         , public Visitable
         , public Eventable
         , public Scriptable
     {
     public:
-        typedef tessel::intrusive_slug_list<Node> TListChildren;
+        typedef NodeWalkState::TListChildren TListChildren;
         typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
 
     public:
@@ -210,6 +259,8 @@ namespace Tavik
         void setRenderViewport( const RenderViewportInterface * _viewport )
         {
             m_renderViewport = _viewport;
+
+            ++s_viewRevision;
         }
 
         const RenderViewportInterface * getRenderViewport() const
@@ -220,6 +271,15 @@ namespace Tavik
         void setRenderCamera( const RenderCameraInterface * _camera )
         {
             m_renderCamera = _camera;
+
+            ++s_viewRevision;
+        }
+
+        // Changes whenever any children list, or the viewport or camera of any node, changes:
+        // what was collected from the trees is still right while it stays the same.
+        static std::uint32_t getTreeRevision()
+        {
+            return TListChildren::revision() + s_viewRevision;
         }
 
         const RenderCameraInterface * getRenderCamera() const
@@ -275,29 +335,29 @@ namespace Tavik
         bool activateHook_();
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
-        static Node * nextChild_( const TListChildren & _list, const Node * _node );
+        void destroyChildrenWalk_();
+
+        static Node * nextChild_( const TListChildren & _list, const Node * _node )
+        {
+            TListChildren::linked_type * next = _node->TListChildren::linked_type::m_next;
+
+            if( next == static_cast<const TListChildren::linked_type *>(&_list) )
+            {
+                return nullptr;
+            }
+
+            return static_cast<Node *>(next);
+        }
 
 
     protected:
         ServiceProviderInterface * m_serviceProvider;
         Layer * m_layer;
-        const RenderViewportInterface * m_renderViewport;
-        const RenderCameraInterface * m_renderCamera;
-        Node * m_parent;
-
-        TListChildren m_children;
-
-        bool m_active;
-        bool m_deactivating;
-        bool m_afterActive;
-        bool m_enable;
-        bool m_freeze;
-        bool m_renderable;
-
-        std::int32_t m_depth;
 
         // The joins that tie this node; they let go of it when it goes.
         TVectorJoins m_joins;
+
+        static inline std::uint32_t s_viewRevision = 0;
 
         friend class Join;
     };

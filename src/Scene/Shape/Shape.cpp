@@ -37,7 +37,12 @@ namespace Tavik
     }
 
     Shape::Shape()
-        : m_maxSize( 0.f, 0.f )
+        : m_invalidateVertices( true )
+        , m_invalidateVerticesWM( true )
+        , m_invalidateVerticesColor( true )
+        , m_invalidateMaterial( true )
+        , m_verticesWM()
+        , m_maxSize( 0.f, 0.f )
         , m_size( 0.f, 0.f )
         , m_offset( 0.f, 0.f )
         , m_uvImage( 0.f, 0.f, 1.f, 1.f )
@@ -45,7 +50,6 @@ namespace Tavik
         , m_percentVisibility( 0.f, 0.f, 0.f, 0.f )
         , m_textureUVOffset( 0.f, 0.f )
         , m_textureUVScale( 1.f, 1.f )
-        , m_verticesWM()
         , m_wrapU( false )
         , m_wrapV( false )
         , m_uvRotate( false )
@@ -55,10 +59,6 @@ namespace Tavik
         , m_blendAdd( false )
         , m_solid( false )
         , m_disableTextureColor( false )
-        , m_invalidateVertices( true )
-        , m_invalidateVerticesWM( true )
-        , m_invalidateVerticesColor( true )
-        , m_invalidateMaterial( true )
     {
     }
 

@@ -167,6 +167,17 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
+        // What a frame reads and writes once the parent moved, together: the flags, the local
+        // corners and the world vertices.
+        bool m_invalidateVertices;
+        bool m_invalidateVerticesWM;
+        bool m_invalidateVerticesColor;
+        // The drawing type must choose its material again, and clears this when it has.
+        bool m_invalidateMaterial;
+
+        mt::vec3f m_verticesLocal[4];
+        RenderVertex2D m_verticesWM[4];
+
         mt::vec2f m_maxSize;
         mt::vec2f m_size;
         mt::vec2f m_offset;
@@ -179,9 +190,6 @@ namespace Tavik
         mt::vec2f m_textureUVOffset;
         mt::vec2f m_textureUVScale;
 
-        mt::vec3f m_verticesLocal[4];
-        RenderVertex2D m_verticesWM[4];
-
         bool m_wrapU;
         bool m_wrapV;
         bool m_uvRotate;
@@ -192,11 +200,5 @@ namespace Tavik
         // The last solid-colour state seen; the drawing types switch materials on it.
         bool m_solid;
         bool m_disableTextureColor;
-
-        bool m_invalidateVertices;
-        bool m_invalidateVerticesWM;
-        bool m_invalidateVerticesColor;
-        // The drawing type must choose its material again, and clears this when it has.
-        bool m_invalidateMaterial;
     };
 }

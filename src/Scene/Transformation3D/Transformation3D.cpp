@@ -45,16 +45,17 @@ namespace Tavik
     }
 
     Transformation3D::Transformation3D()
-        : m_relation( nullptr )
+        : m_identityLocalMatrix( true )
+        , m_identityWorldMatrix( true )
+        , m_invalidateLocalMatrix( true )
+        , m_invalidateWorldMatrix( true )
+        , m_translationLocalMatrix( true )
+        , m_relation( nullptr )
         , m_position( 0.f, 0.f, 0.f )
         , m_origin( 0.f, 0.f, 0.f )
         , m_coordinate( 0.f, 0.f, 0.f )
         , m_scale( 1.f, 1.f, 1.f )
         , m_orientation( 0.f, 0.f, 0.f )
-        , m_identityLocalMatrix( true )
-        , m_identityWorldMatrix( true )
-        , m_invalidateLocalMatrix( true )
-        , m_invalidateWorldMatrix( true )
     {
         mt::ident_m4( m_localMatrix );
         mt::ident_m4( m_worldMatrix );
@@ -111,6 +112,8 @@ namespace Tavik
 
         mt::mat4f & m = m_localMatrix;
 
+        m_translationLocalMatrix = false;
+
         if( s_nearZero( ay ) == true && s_nearZero( az ) == true )
         {
             if( s_nearZero( ax ) == true )
@@ -119,6 +122,8 @@ namespace Tavik
                 m.v1 = mt::vec4f( 0.f, s.y, 0.f, 0.f );
                 m.v2 = mt::vec4f( 0.f, 0.f, s.z, 0.f );
                 m.v3 = mt::vec4f( q.x, q.y, q.z, 1.f );
+
+                m_translationLocalMatrix = s.x == 1.f && s.y == 1.f && s.z == 1.f;
             }
             else
             {
@@ -192,6 +197,20 @@ namespace Tavik
                 if( m_identityLocalMatrix == true )
                 {
                     m_worldMatrix = m_relation->m_worldMatrix;
+                }
+                else if( m_translationLocalMatrix == true )
+                {
+                    // The full product with identity rows, without the rows that only copy.
+                    const mt::mat4f & parent = m_relation->m_worldMatrix;
+                    const mt::vec4f & t = m_localMatrix.v3;
+
+                    m_worldMatrix.v0 = parent.v0;
+                    m_worldMatrix.v1 = parent.v1;
+                    m_worldMatrix.v2 = parent.v2;
+                    m_worldMatrix.v3 = mt::vec4f( t.x * parent.v0.x + t.y * parent.v1.x + t.z * parent.v2.x + t.w * parent.v3.x
+                        , t.x * parent.v0.y + t.y * parent.v1.y + t.z * parent.v2.y + t.w * parent.v3.y
+                        , t.x * parent.v0.z + t.y * parent.v1.z + t.z * parent.v2.z + t.w * parent.v3.z
+                        , t.x * parent.v0.w + t.y * parent.v1.w + t.z * parent.v2.w + t.w * parent.v3.w );
                 }
                 else
                 {
@@ -430,11 +449,14 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = true;
 
-        for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
+        if( m_relationChildren.empty() == false )
         {
-            Transformation3D * child = *it;
+            for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
+            {
+                Transformation3D * child = *it;
 
-            child->invalidateWorldMatrix();
+                child->invalidateWorldMatrix();
+            }
         }
 
         this->_invalidateWorldMatrix();

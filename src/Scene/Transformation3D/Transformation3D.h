@@ -146,22 +146,36 @@ namespace Tavik
     protected:
         void changeLocal_();
 
+        // Leaves the parent's relation without invalidating anything: for an object on its way
+        // out, whose matrices nobody reads again.
+        void leaveRelation_()
+        {
+            if( m_relation != nullptr )
+            {
+                m_relation->m_relationChildren.erase( this );
+                m_relation = nullptr;
+            }
+        }
+
     protected:
+        // What invalidating and bringing the world matrix up to date read, together.
+        mutable bool m_identityLocalMatrix;
+        mutable bool m_identityWorldMatrix;
+        mutable bool m_invalidateLocalMatrix;
+        mutable bool m_invalidateWorldMatrix;
+        // The local matrix only translates: its first three rows are those of the identity.
+        mutable bool m_translationLocalMatrix;
+
         Transformation3D * m_relation;
         tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
+
+        mutable mt::mat4f m_localMatrix;
+        mutable mt::mat4f m_worldMatrix;
 
         mt::vec3f m_position;
         mt::vec3f m_origin;
         mt::vec3f m_coordinate;
         mt::vec3f m_scale;
         mt::vec3f m_orientation;
-
-        mutable mt::mat4f m_localMatrix;
-        mutable mt::mat4f m_worldMatrix;
-
-        mutable bool m_identityLocalMatrix;
-        mutable bool m_identityWorldMatrix;
-        mutable bool m_invalidateLocalMatrix;
-        mutable bool m_invalidateWorldMatrix;
     };
 }

@@ -15,4 +15,5 @@ namespace Tavik
     void defineNodeScriptMethods( NodeScriptMethod * _method );
     void defineNodeTypeScriptMethods( NodeScriptMethod * _method );
     void defineTextFieldScriptMethods( NodeScriptMethod * _method );
+    void defineReactingNodeScriptMethods( NodeScriptMethod * _method );
 }

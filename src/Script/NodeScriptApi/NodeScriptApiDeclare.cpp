@@ -6,15 +6,22 @@
 
 #include "Text/TextField/TextField.h"
 
+#include "Nodes/Animation/Animation.h"
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/HotSpot/HotSpot.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+#include "Nodes/HotSpotShape/HotSpotShape.h"
 #include "Nodes/Isometric/Isometric.h"
+#include "Nodes/Landscape2D/Landscape2D.h"
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
+#include "Nodes/SoundEmitter/SoundEmitter.h"
 #include "Nodes/Sprite/Sprite.h"
 #include "Nodes/Video/Video.h"
 #include "Nodes/Window/Window.h"
@@ -126,8 +133,8 @@ namespace Tavik
         registerInterfaceCast<Camera>();
         quillet::interface_scope<Camera2D, Node, Camera>( "Camera2D", false );
         quillet::interface_scope<CameraTarget2D, Node>( "CameraTarget2D", false );
-        quillet::interface_scope<ScriptPending::ParticleEmitter, Node, Animatable>( "ParticleEmitter", true );
-        quillet::interface_scope<ScriptPending::SoundEmitter, Node, Animatable>( "SoundEmitter", true );
+        quillet::interface_scope<ParticleEmitter, Node, Animatable>( "ParticleEmitter", false );
+        quillet::interface_scope<SoundEmitter, Node, Animatable>( "SoundEmitter", false );
         quillet::interface_scope<TextField, Node>( "TextField", false );
         quillet::interface_scope<Point, Node>( "Point", false );
         quillet::interface_scope<Layer, Node>( "Layer", false );
@@ -136,16 +143,16 @@ namespace Tavik
         quillet::interface_scope<Layer2DIsometric, Layer>( "Layer2DIsometric", false );
         quillet::interface_scope<MousePickerTrapInterface>( "MousePickerTrap", false );
         registerInterfaceCast<MousePickerTrapInterface>();
-        quillet::interface_scope<ScriptPending::HotSpot, Node>( "HotSpot", true );
-        quillet::interface_scope<ScriptPending::HotSpotImage, ScriptPending::HotSpot>( "HotSpotImage", true );
-        quillet::interface_scope<ScriptPending::HotSpotShape, ScriptPending::HotSpot>( "HotSpotShape", true );
+        quillet::interface_scope<HotSpot, Node>( "HotSpot", false );
+        quillet::interface_scope<HotSpotImage, HotSpot>( "HotSpotImage", false );
+        quillet::interface_scope<HotSpotShape, HotSpot>( "HotSpotShape", false );
         quillet::interface_scope<Shape, Node>( "Shape", false );
         registerEmbedCast<Shape>();
-        quillet::interface_scope<ScriptPending::Landscape2D, Node>( "Landscape2D", true );
+        quillet::interface_scope<Landscape2D, Node>( "Landscape2D", false );
         quillet::interface_scope<Sprite, Shape>( "Sprite", false );
         quillet::interface_scope<ScriptPending::Gyroscope, Node>( "Gyroscope", true );
         quillet::interface_scope<Isometric, Node>( "Isometric", false );
-        quillet::interface_scope<ScriptPending::Animation, Sprite, Animatable>( "Animation", true );
+        quillet::interface_scope<Animation, Sprite, Animatable>( "Animation", false );
         quillet::interface_scope<Model3D, Node, Animatable>( "Model3D", false );
         quillet::interface_scope<ScriptPending::Movie, Node, Animatable>( "Movie", true );
         quillet::interface_scope<ScriptPending::MovieSlot, Node>( "MovieSlot", true );

@@ -2,8 +2,6 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Nodes/Sprite/Sprite.h"
-
 #include "Scene/Animatable/Animatable.h"
 #include "Scene/Node/Node.h"
 
@@ -14,44 +12,6 @@ namespace Tavik
     // see the whole family. Never made; the real type takes the stand-in's place when it comes.
     namespace ScriptPending
     {
-        class ParticleEmitter
-            : public Node
-            , public Animatable
-        {
-        };
-
-        class SoundEmitter
-            : public Node
-            , public Animatable
-        {
-        };
-
-        class HotSpot
-            : public Node
-        {
-        };
-
-        class HotSpotImage
-            : public HotSpot
-        {
-        };
-
-        class HotSpotShape
-            : public HotSpot
-        {
-        };
-
-        class Landscape2D
-            : public Node
-        {
-        };
-
-        class Animation
-            : public Sprite
-            , public Animatable
-        {
-        };
-
         class Gyroscope
             : public Node
         {

@@ -39,6 +39,7 @@ namespace Tavik
     class ThreadTask;
     class Animatable;
     class RenderCameraInterface;
+    class HotSpot;
     class Sprite;
     class TextField;
 
@@ -124,6 +125,13 @@ namespace Tavik
 
         std::uint32_t s_setPercentVisibilityTo( Shape * _shape, float _time, const mt::vec4f & _percent, PyObject * _callback );
         void s_setPercentVisibilityStop( Shape * _shape );
+
+    public:
+        // HotSpot: the centre of the outer ring of its local polygon, and the polygon and its
+        // centre through the world matrix.
+        mt::vec2f s_getLocalPolygonCenter( HotSpot * _hotspot );
+        mt::vec2f s_getWorldPolygonCenter( HotSpot * _hotspot );
+        Polygon s_getWorldPolygon( HotSpot * _hotspot );
 
     public:
         // Sprite

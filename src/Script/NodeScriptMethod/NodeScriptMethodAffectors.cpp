@@ -12,8 +12,6 @@ namespace Tavik
 {
     namespace
     {
-        constexpr float s_epsilon = ValueOperations::s_epsilon;
-
         // Numbers a script passes to an animation: a NaN or an infinity would never end it.
         bool isFinite( float _value )
         {

@@ -2,15 +2,22 @@
 
 #include "Text/TextField/TextField.h"
 
+#include "Nodes/Animation/Animation.h"
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/HotSpot/HotSpot.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+#include "Nodes/HotSpotShape/HotSpotShape.h"
 #include "Nodes/Isometric/Isometric.h"
+#include "Nodes/Landscape2D/Landscape2D.h"
 #include "Nodes/Layer2D/Layer2D.h"
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
+#include "Nodes/SoundEmitter/SoundEmitter.h"
 #include "Nodes/Sprite/Sprite.h"
 #include "Nodes/Video/Video.h"
 #include "Nodes/Window/Window.h"
@@ -47,6 +54,13 @@ namespace Tavik
         registerScriptClassWrapper<Layer2DParallax>( _serviceProvider, "Layer2DParallax" );
         registerScriptClassWrapper<Layer2DIsometric>( _serviceProvider, "Layer2DIsometric" );
         registerScriptClassWrapper<Sprite>( _serviceProvider, "Sprite" );
+        registerScriptClassWrapper<Animation>( _serviceProvider, "Animation" );
+        registerScriptClassWrapper<HotSpot>( _serviceProvider, "HotSpot" );
+        registerScriptClassWrapper<HotSpotImage>( _serviceProvider, "HotSpotImage" );
+        registerScriptClassWrapper<HotSpotShape>( _serviceProvider, "HotSpotShape" );
+        registerScriptClassWrapper<Landscape2D>( _serviceProvider, "Landscape2D" );
+        registerScriptClassWrapper<ParticleEmitter>( _serviceProvider, "ParticleEmitter" );
+        registerScriptClassWrapper<SoundEmitter>( _serviceProvider, "SoundEmitter" );
         registerScriptClassWrapper<Isometric>( _serviceProvider, "Isometric" );
         registerScriptClassWrapper<TextField>( _serviceProvider, "TextField" );
         registerScriptClassWrapper<Model3D>( _serviceProvider, "Model3D" );

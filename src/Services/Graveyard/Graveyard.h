@@ -61,5 +61,9 @@ namespace Tavik
 
         typedef std::vector<std::uint32_t, tessel::stl_allocator<std::uint32_t>> TVectorIndices;
         TVectorIndices m_freeGraves;
+
+        // After finalize nothing is buried any more: the render services may still release
+        // textures on their way out, and the graveyard no longer keeps any.
+        bool m_closed = false;
     };
 }

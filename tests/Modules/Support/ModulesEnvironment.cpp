@@ -5,7 +5,7 @@
 #include "Modules/ScriptHolder/ScriptHolder.h"
 
 #include "Scene/Node/Node.h"
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
@@ -318,7 +318,7 @@ namespace Tavik
             if( provider->registerService( "RenderService", &m_renderService ) == false
                 || provider->registerService( "ResourceService", &m_resourceService ) == false
                 || provider->registerService( "ScriptService", &s_scriptService ) == false
-                || registerNodePrototypes( provider ) == false )
+                || registerApplicationNodePrototypes( provider ) == false )
             {
                 std::abort();
             }

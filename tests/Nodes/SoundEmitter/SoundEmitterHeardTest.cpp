@@ -10,13 +10,12 @@
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 #include "Nodes/SoundEmitter/SoundEmitter.h"
 
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Scene/Player/Player.h"
 
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
@@ -101,8 +100,7 @@ namespace
                 && registerResourcePrototypes( provider )
                 && resources->loadResource( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "sounds.bin" ) )
                 && nodeService->initialize()
-                && registerNodePrototypes( provider )
-                && registerNodeTypePrototypes( provider )
+                && registerApplicationNodePrototypes( provider )
                 && ResourcesEnvironment::prototypes()->addPrototype( ResourcesEnvironment::cs( "Scene" ), ResourcesEnvironment::cs( "Stage" ), new FactorableUnique<StageGenerator>() )
                 && player->initialize( Resolution( 64, 48 ), Resolution( 64, 48 ) );
 

@@ -3,9 +3,8 @@
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestApplication.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 
 #include "Interface/GraveyardInterface.h"
@@ -107,8 +106,7 @@ namespace Tavik
 
         bool successful = window != nullptr
             && m_nodeService->initialize()
-            && registerNodePrototypes( provider )
-            && registerNodeTypePrototypes( provider )
+            && registerApplicationNodePrototypes( provider )
             && serviceCreateRenderSystem( &s_renderSystem )
             && provider->registerService( "RenderSystem", s_renderSystem )
             && s_renderSystem->initialize()

@@ -15,7 +15,7 @@
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
 #include "Interface/CodecServiceInterface.h"
@@ -216,7 +216,7 @@ namespace DovalineTest
         if( rendering == false
             || particles2->initialize() == false
             || Tavik::registerResourcePrototypes( provider ) == false
-            || Tavik::registerNodeTypePrototypes( provider ) == false )
+            || Tavik::registerApplicationNodePrototypes( provider ) == false )
         {
             std::abort();
         }

@@ -9,6 +9,8 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/SoundDecoder.h"
+#include "Codecs/DataflowAEK/DataflowAEK.h"
+#include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
@@ -428,6 +430,8 @@ namespace DovalineTest
                 DataServiceInterface * dataService = services.add<DataServiceInterface>( &serviceCreateDataService );
                 dataService->initialize();
                 dataService->registerDataflow( cs( "testModel" ), DataflowInterfacePtr( new FactorableUnique<TestModelDataflow>() ) );
+                dataService->registerDataflow( cs( "aekMovie" ), DataflowFactory<DataflowAEK>( provider ).createDataflow() );
+                codecService->registerCodecExt( "aek", cs( "aekMovie" ) );
 
                 services.add<ConfigServiceInterface>( &serviceCreateConfigService );
                 services.add<RenderTextureServiceInterface>( &s_create<RenderTextureServiceInterface, TestTextureService> );

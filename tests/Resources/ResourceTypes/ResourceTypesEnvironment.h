@@ -114,6 +114,7 @@ namespace DovalineTest
     // - video, decoder type "testVideo": "VIDEO <frames per second>";
     // - atlas image, extension ".tim", decoder type "testImage": "IMAGE";
     // - model, dataflow type "testModel": "MODEL";
+    // - movie frame pack, dataflow type "aekMovie" (extension "aek"): the engine's own reader;
     // - particle effect, either system: "EFFECT", then a line per atlas "atlas <file name>", and a
     //   line "invalid" for a container that is not valid.
     // A sound buffer or a texture is made when its file is in the group and the type is not empty.

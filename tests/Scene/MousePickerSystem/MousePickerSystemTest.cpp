@@ -380,6 +380,55 @@ namespace Tavik
             EXPECT_TRUE( lower->getPickerState()->picked );
         }
 
+        TEST_F( MousePickerSystemTest, TheTrapsFollowEveryChangeOfTheSceneBetweenEvents )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            lower->enterResult = false;
+            upper->enterResult = false;
+
+            auto picked = [this]()
+            {
+                TVectorPickerTraps traps;
+                EXPECT_TRUE( picker.pickTraps( mt::vec2f( 0.5f, 0.5f ), traps ) );
+                return traps;
+            };
+
+            EXPECT_EQ( (TVectorPickerTraps{upper, lower}), picked() );
+
+            // Reordered, taken out, put back, a trap joined and one left.
+            scene->addChildrenFront( upper );
+            EXPECT_EQ( (TVectorPickerTraps{lower, upper}), picked() );
+
+            lower->removeFromParent();
+            EXPECT_EQ( (TVectorPickerTraps{upper}), picked() );
+
+            scene->addChildren( lower );
+            EXPECT_EQ( (TVectorPickerTraps{lower, upper}), picked() );
+
+            TestHotSpot * late = spot( "late", false );
+            late->enterResult = false;
+            EXPECT_EQ( (TVectorPickerTraps{lower, upper}), picked() );
+            late->join( &picker );
+            EXPECT_EQ( (TVectorPickerTraps{late, lower, upper}), picked() );
+            lower->leave( &picker );
+            picker.update();
+            EXPECT_EQ( (TVectorPickerTraps{late, upper}), picked() );
+
+            // A viewport or camera set on a node, and the picker's own.
+            TestViewport other;
+            upper->setRenderViewport( &other );
+            picked();
+            EXPECT_EQ( &other, upper->lastViewport );
+
+            RenderCamera camera2;
+            initOrthogonalTestCamera( camera2, 100.f, 100.f );
+            picker.setRenderCamera( &camera2 );
+            picked();
+            EXPECT_EQ( &camera2, late->lastCamera );
+            picker.setRenderCamera( &camera );
+        }
+
         TEST_F( MousePickerSystemTest, PickTrapsListsTheTrapsUnderThePointTopMostFirst )
         {
             TestHotSpot * lower = spot( "lower" );

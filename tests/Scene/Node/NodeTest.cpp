@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Tavik
 {
     namespace
@@ -347,6 +349,50 @@ namespace Tavik
             testNodeService()->clearHomeless();
             EXPECT_EQ( before - 2, TestNode::alive() );
             EXPECT_FALSE( testNodeService()->isHomeless( nullptr ) );
+        }
+
+        TEST_F( NodeTest, DestroyingATreeReleasesEachCompiledNodeOnce )
+        {
+            // p - a - b - c, with d beside a.
+            TestNode * parent = TestNode::make( "p" );
+            TestNode * a = TestNode::make( "a" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * c = TestNode::make( "c" );
+            TestNode * d = TestNode::make( "d" );
+            parent->addChildren( a );
+            parent->addChildren( d );
+            a->addChildren( b );
+            b->addChildren( c );
+            parent->activate();
+            take();
+
+            int before = TestNode::alive();
+            parent->destroy();
+
+            Lines journal = take();
+            for( const char * release : {"p.release", "a.release", "b.release", "c.release", "d.release"} )
+            {
+                EXPECT_EQ( 1, std::count( journal.begin(), journal.end(), release ) ) << release;
+            }
+            EXPECT_EQ( before - 5, TestNode::alive() );
+
+            // Nodes compiled again below a released one are released when it goes.
+            TestNode * top = TestNode::make( "top" );
+            TestNode * middle = TestNode::make( "middle" );
+            TestNode * low = TestNode::make( "low" );
+            top->addChildren( middle );
+            middle->addChildren( low );
+            top->activate();
+            top->release();
+            middle->compile();
+            low->compile();
+            take();
+
+            top->destroy();
+            journal = take();
+            EXPECT_EQ( 1, std::count( journal.begin(), journal.end(), "middle.release" ) );
+            EXPECT_EQ( 1, std::count( journal.begin(), journal.end(), "low.release" ) );
+            EXPECT_EQ( 0, std::count( journal.begin(), journal.end(), "top.release" ) );
         }
 
         TEST_F( NodeTest, DestroyingTheParentFromAChildDefersAndSkipsTheRest )

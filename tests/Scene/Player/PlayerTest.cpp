@@ -138,6 +138,8 @@ namespace Tavik
             void setFontName( const tessel::const_string & _fontName ) override { fontName = _fontName.c_str(); }
             void setTextID( const tessel::const_string & _key ) override { textId = _key.c_str(); }
             void setTextFormatArgs( const TVectorString & _args ) override { args.assign( _args.begin(), _args.end() ); }
+            void setCenterAlign() override {}
+            void setMaxLen( float ) override {}
 
         protected:
             void _render( const RenderViewportInterface *, const RenderCameraInterface * _camera ) override

@@ -16,7 +16,7 @@
 
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
@@ -82,7 +82,7 @@ namespace DovalineTest
                 nodes = services.add<Tavik::NodeServiceInterface>( &Tavik::serviceCreateNodeService );
                 nodes->initialize();
 
-                if( Tavik::registerNodePrototypes( provider ) == false )
+                if( Tavik::registerApplicationNodePrototypes( provider ) == false )
                 {
                     std::abort();
                 }

@@ -1,14 +1,12 @@
 #include "NodeScriptApiEnvironment.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
-
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
-
 #include "Resources/ResourceImageData/ResourceImageData.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageSolid/ResourceImageSolid.h"
 #include "Resources/ResourceShape/ResourceShape.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
+
+#include "Nodes/HotSpot/HotSpot.h"
 
 #include "Scene/Node/Node.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
@@ -149,6 +147,22 @@ namespace DovalineTest
             return names;
         }
 
+        // Adds a square hole to the hot spot's polygon: scripts give outer rings only.
+        void punchHole( Tavik::HotSpot * _hotspot, float _x0, float _y0, float _x1, float _y1 )
+        {
+            Tavik::Polygon polygon = _hotspot->getPolygon();
+
+            Tavik::Polygon::ring_type hole;
+            hole.push_back( mt::vec2f( _x0, _y0 ) );
+            hole.push_back( mt::vec2f( _x1, _y0 ) );
+            hole.push_back( mt::vec2f( _x1, _y1 ) );
+            hole.push_back( mt::vec2f( _x0, _y1 ) );
+            hole.push_back( mt::vec2f( _x0, _y0 ) );
+            polygon.inners().push_back( hole );
+
+            _hotspot->setPolygon( polygon );
+        }
+
         Tavik::ScheduleManager * s_schedules = nullptr;
 
         Tavik::ScheduleManagerInterface * schedules()
@@ -172,9 +186,6 @@ namespace DovalineTest
         {
             bound = true;
 
-            ASSERT_TRUE( Tavik::registerNodeTypePrototypes( ScriptEnvironment::provider() ) );
-            ASSERT_TRUE( Tavik::registerTextNodePrototypes( ScriptEnvironment::provider() ) );
-
             s_schedules = new Tavik::FactorableUnique<Tavik::ScheduleManager>();
             s_schedules->setServiceProvider( ScriptEnvironment::provider() );
 
@@ -184,6 +195,7 @@ namespace DovalineTest
             quillet::def_function( "updateNode", &updateNode, module );
             quillet::def_function( "linearSpeed", &linearSpeed, module );
             quillet::def_function( "angularSpeed", &angularSpeed, module );
+            quillet::def_function( "punchHole", &punchHole, module );
             quillet::def_function( "imageNames", &imageNames, module );
             quillet::def_function( "makeResource", &makeResource, module );
             quillet::def_function( "destroyResource", &destroyResource, module );

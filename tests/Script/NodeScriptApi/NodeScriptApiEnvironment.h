@@ -12,6 +12,7 @@ namespace DovalineTest
     // of "Tavik" would give them:
     //   makeNode(type, name) -> a new node (None when the type is unknown)
     //   destroyNode(node)    -> destroys the node (its script object stays, detached)
+    //   punchHole(hotspot, x0, y0, x1, y1) -> a square hole in the hot spot's polygon
     //   imageNames(images)   -> the names of a list of images as the engine receives it, "a,b"
     //   makeResource(type, name) -> a new resource of that type, not compiled
     //   destroyResource(resource)

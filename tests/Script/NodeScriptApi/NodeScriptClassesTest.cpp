@@ -88,8 +88,7 @@ namespace
 
     // Declared with their bases, their methods still to come with their node types.
     const std::set<std::string> s_waiting = {
-        "ResourceMovie", "ParticleEmitter", "SoundEmitter", "HotSpot", "HotSpotImage", "HotSpotShape",
-        "Landscape2D", "Animation", "Movie",
+        "ResourceMovie", "Movie",
     };
 
     class NodeScriptClassesTest

@@ -98,6 +98,19 @@ namespace Tavik
             EXPECT_TRUE( graveyard.resurrectTexture( group, tessel::const_string::none() ) == nullptr );
         }
 
+        TEST_F( GraveyardTest, AnEndedGraveyardBuriesNothingUntilItStartsAgain )
+        {
+            RenderTextureInterfacePtr buried = texture();
+
+            graveyard.finalize();
+            graveyard.buryTexture( group, name, buried.get() );
+            EXPECT_TRUE( graveyard.resurrectTexture( group, name ) == nullptr );
+
+            graveyard.initialize();
+            graveyard.buryTexture( group, name, buried.get() );
+            EXPECT_TRUE( graveyard.resurrectTexture( group, name ) != nullptr );
+        }
+
         TEST_F( GraveyardTest, EmptiedGravesAreReused )
         {
             RenderTextureInterfacePtr buried = texture();

@@ -9,7 +9,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
@@ -116,7 +116,7 @@ namespace Tavik
         m_services->textService = static_cast<TextManager *>(textService);
         m_services->textService->initialize();
 
-        if( registerTextNodePrototypes( provider ) == false )
+        if( registerApplicationNodePrototypes( provider ) == false )
         {
             std::abort();
         }

@@ -8,7 +8,7 @@
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
@@ -131,7 +131,7 @@ namespace Tavik
                     && imageCodecs->initialize( provider )
                     && fileService->mountFileSystem( this->name( "pak" ), this->name( (folder.string() + "/").c_str() ), this->name( "dir" ) )
                     && textService->initialize()
-                    && registerTextNodePrototypes( provider );
+                    && registerApplicationNodePrototypes( provider );
 
                 if( successful == false )
                 {

@@ -1,4 +1,8 @@
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
+#include "Nodes/Camera2D/Camera2D.h"
+#include "Nodes/Sprite/Sprite.h"
+#include "Nodes/Window/Window.h"
+#include "Text/TextField/TextField.h"
 #include "Scene/Entity/Entity.h"
 #include "Scene/Scene/Scene.h"
 #include "Scene/Node/TestNode.h"
@@ -12,13 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Tavik
 {
     namespace
     {
-        class NodePrototypesTest
+        class ApplicationPrototypesTest
             : public testing::Test
         {
         protected:
@@ -27,7 +32,7 @@ namespace Tavik
                 m_nodeService = testNodeService();
 
                 ServiceProviderInterface * provider = TestServices::get().provider();
-                ASSERT_TRUE( registerNodePrototypes( provider ) );
+                ASSERT_TRUE( registerApplicationNodePrototypes( provider ) );
 
                 PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
                 ASSERT_TRUE( prototypes->hasPrototype( testName( "Node" ), testName( "Node" ), m_generator ) );
@@ -38,7 +43,7 @@ namespace Tavik
             PrototypeGeneratorInterfacePtr m_generator;
         };
 
-        TEST_F( NodePrototypesTest, NodesAreMadeByTypeNameWithProviderAndType )
+        TEST_F( ApplicationPrototypesTest, NodesAreMadeByTypeNameWithProviderAndType )
         {
             Node * first = m_nodeService->createNode( testName( "Node" ) );
             Node * second = m_nodeService->createNode( testName( "Node" ) );
@@ -62,7 +67,7 @@ namespace Tavik
             EXPECT_EQ( m_generator->count(), 0u );
         }
 
-        TEST_F( NodePrototypesTest, APoolGrowsPastItsFirstChunkUnnoticed )
+        TEST_F( ApplicationPrototypesTest, APoolGrowsPastItsFirstChunkUnnoticed )
         {
             // 129 live nodes need a second chunk of 128; each is a node of its own.
             std::vector<Node *> nodes;
@@ -86,7 +91,7 @@ namespace Tavik
             EXPECT_EQ( m_generator->count(), 0u );
         }
 
-        TEST_F( NodePrototypesTest, EntitiesAndScenesAreMadeAsTheirOwnClasses )
+        TEST_F( ApplicationPrototypesTest, EntitiesAndScenesAreMadeAsTheirOwnClasses )
         {
             Node * entity = m_nodeService->createNode( testName( "Entity" ) );
             Node * scene = m_nodeService->createNode( testName( "Scene" ) );
@@ -99,17 +104,55 @@ namespace Tavik
             scene->destroy();
         }
 
-        TEST_F( NodePrototypesTest, RegisteringAgainIsRefusedWhileNodesOfAGeneratorLive )
+        TEST_F( ApplicationPrototypesTest, EveryNodeTypeIsRegisteredInStartUpOrderAsItsOwnClass )
+        {
+            TestServices::get().logger().clear();
+            ASSERT_TRUE( registerApplicationNodePrototypes( TestServices::get().provider() ) );
+
+            std::vector<std::string> added;
+            for( const std::string & line : TestServices::get().logger().take() )
+            {
+                const std::string prefix = "PrototypeManager::addPrototype add Node:";
+                if( line.compare( 0, prefix.size(), prefix ) == 0 )
+                {
+                    added.push_back( line.substr( prefix.size(), line.size() - prefix.size() - 1 ) );
+                }
+            }
+
+            EXPECT_EQ( added, (std::vector<std::string>{
+                "Node", "Entity", "Arrow", "Scene", "Animation", "Gyroscope", "Isometric", "ParticleEmitter", "ParticleEmitter2",
+                "HotSpot", "HotSpotImage", "HotSpotShape", "Point", "SoundEmitter", "Sprite", "Mesh2D", "TextField", "Movie",
+                "MovieSlot", "MovieSceneEffect", "MovieInternalObject", "MovieEvent", "Model3D", "Video",
+                "Layer2D", "Landscape2D", "Layer2DParallax", "Layer2DIsometric", "RenderViewport", "Camera2D", "CameraTarget2D",
+                "Camera3D", "Window"}) );
+
+            Node * sprite = m_nodeService->createNode( testName( "Sprite" ) );
+            Node * field = m_nodeService->createNode( testName( "TextField" ) );
+            Node * camera = m_nodeService->createNode( testName( "Camera2D" ) );
+            Node * window = m_nodeService->createNode( testName( "Window" ) );
+
+            EXPECT_NE( dynamic_cast<Sprite *>(sprite), nullptr );
+            EXPECT_NE( dynamic_cast<TextField *>(field), nullptr );
+            EXPECT_NE( dynamic_cast<Camera2D *>(camera), nullptr );
+            EXPECT_NE( dynamic_cast<Window *>(window), nullptr );
+
+            for( Node * node : {sprite, field, camera, window} )
+            {
+                node->destroy();
+            }
+        }
+
+        TEST_F( ApplicationPrototypesTest, RegisteringAgainIsRefusedWhileNodesOfAGeneratorLive )
         {
             Node * node = m_nodeService->createNode( testName( "Node" ) );
             ASSERT_NE( node, nullptr );
 
             TestServices::get().logger().clear();
-            EXPECT_FALSE( registerNodePrototypes( TestServices::get().provider() ) );
+            EXPECT_FALSE( registerApplicationNodePrototypes( TestServices::get().provider() ) );
             EXPECT_TRUE( TestServices::get().logger().contains( LM_ERROR, "PrototypeManager::addPrototype add Node:Node alredy exist and use!" ) );
 
             node->destroy();
-            EXPECT_TRUE( registerNodePrototypes( TestServices::get().provider() ) );
+            EXPECT_TRUE( registerApplicationNodePrototypes( TestServices::get().provider() ) );
         }
     }
 }

@@ -1,0 +1,60 @@
+#include "Script/NodeScriptMethod/NodeScriptMethod.h"
+
+#include "Nodes/HotSpot/HotSpot.h"
+
+#include "Foundation/Math/PolygonHelper.h"
+
+namespace Tavik
+{
+    namespace
+    {
+        // The mean of the outer ring's points, its closing point (the first again) left out.
+        // Inner rings are holes: they move no centre.
+        mt::vec2f polygonCenter( const Polygon & _polygon )
+        {
+            const Polygon::ring_type & ring = _polygon.outer();
+
+            if( ring.empty() == true )
+            {
+                return mt::vec2f( 0.f, 0.f );
+            }
+
+            if( ring.size() == 1 )
+            {
+                return ring.front();
+            }
+
+            mt::vec2f sum( 0.f, 0.f );
+
+            for( Polygon::ring_type::const_iterator it = ring.begin(), end = ring.end() - 1; it != end; ++it )
+            {
+                sum += *it;
+            }
+
+            return sum / float( ring.size() - 1 );
+        }
+    }
+
+    mt::vec2f NodeScriptMethod::s_getLocalPolygonCenter( HotSpot * _hotspot )
+    {
+        return polygonCenter( _hotspot->getPolygon() );
+    }
+
+    mt::vec2f NodeScriptMethod::s_getWorldPolygonCenter( HotSpot * _hotspot )
+    {
+        mt::vec2f center = polygonCenter( _hotspot->getPolygon() );
+
+        mt::vec2f world;
+        mt::mul_v2_m4( world, center, _hotspot->getWorldMatrix() );
+
+        return world;
+    }
+
+    Polygon NodeScriptMethod::s_getWorldPolygon( HotSpot * _hotspot )
+    {
+        Polygon world;
+        Helper::polygon_wm( world, _hotspot->getPolygon(), _hotspot->getWorldMatrix() );
+
+        return world;
+    }
+}
