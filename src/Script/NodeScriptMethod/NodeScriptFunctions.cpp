@@ -107,6 +107,16 @@ namespace Tavik
         quillet::def_functor_proxy( "loadResourcePak", _method, &NodeScriptMethod::s_loadResourcePak, nullptr );
         quillet::def_functor_proxy( "existFile", _method, &NodeScriptMethod::s_existFile, nullptr );
         quillet::def_functor_proxy( "parseXml", _method, &NodeScriptMethod::s_parseXml, nullptr );
+        quillet::def_functor_proxy( "createImageResource", _method, &NodeScriptMethod::s_createImageResource, nullptr );
+        quillet::def_functor_proxy( "writeImageToFile", _method, &NodeScriptMethod::s_writeImageToFile, nullptr );
+        quillet::def_functor_proxy( "copyUserPicture", _method, &NodeScriptMethod::s_copyUserPicture, nullptr );
+        quillet::def_functor_proxy( "copyUserMusic", _method, &NodeScriptMethod::s_copyUserMusic, nullptr );
+        quillet::def_functor_proxy( "visitResourceEmitterContainer", _method, &NodeScriptMethod::s_visitResourceEmitterContainer, nullptr );
+        quillet::def_functor_proxy( "hasMovieSlot", _method, &NodeScriptMethod::s_hasMovieSlot, nullptr );
+        quillet::def_functor_proxy( "hasMovieSubMovie", _method, &NodeScriptMethod::s_hasMovieSubMovie, nullptr );
+        quillet::def_functor_proxy( "hasMovieSocket", _method, &NodeScriptMethod::s_hasMovieSocket, nullptr );
+        quillet::def_functor_proxy( "hasMovieEvent", _method, &NodeScriptMethod::s_hasMovieEvent, nullptr );
+        quillet::def_functor_proxy( "getMovieDuration", _method, &NodeScriptMethod::s_getMovieDuration, nullptr );
 
         quillet::def_functor_proxy( "quitApplication", _method, &NodeScriptMethod::s_quitApplication, nullptr );
         quillet::def_functor_proxy( "setFullscreenMode", _method, &NodeScriptMethod::s_setFullscreenMode, nullptr );

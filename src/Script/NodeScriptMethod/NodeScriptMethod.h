@@ -30,6 +30,10 @@
 
 namespace Tavik
 {
+    // A file name that stays inside the folder it is put in: not empty, no "." or "..", no
+    // separator, no drive, no NUL.
+    bool isBareFileName( const WString & _name );
+
     class ServiceProviderInterface;
     class PyObjectScheduleListener;
     class NodeAffectorCallback;
@@ -261,6 +265,22 @@ namespace Tavik
         // The file's tags as events on the handler. True once the file was read, also when
         // its text is not well formed: the handler has seen what could be read.
         bool s_parseXml( const tessel::const_string & _fileGroup, const tessel::const_string & _path, PyObject * _handler );
+        // An image resource made for an image file, under a name no resource has yet.
+        bool s_createImageResource( const tessel::const_string & _name, const tessel::const_string & _category, const tessel::const_string & _path );
+        // An image's texture as a PNG file of the user folder, and a file resource's bytes
+        // copied into the system's shared pictures or music folder. The file name stays inside
+        // its folder; the reference taken on the resource is given back.
+        void s_writeImageToFile( const tessel::const_string & _resource, const tessel::const_string & _path );
+        bool s_copyUserPicture( const tessel::const_string & _resource, const String & _fileName );
+        bool s_copyUserMusic( const tessel::const_string & _resource, const String & _fileName );
+        // {"Emitters": [name, ...], "Atlasses": [{"file": path}, ...]}, or None.
+        PyObject * s_visitResourceEmitterContainer( const tessel::const_string & _name );
+        // Layers of movie resources and of the movies their "Movie" layers include.
+        bool s_hasMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        float s_getMovieDuration( const tessel::const_string & _movie );
 
     public:
         // Application, window, game parameters, fonts and plug-ins.

@@ -537,21 +537,29 @@ namespace Tavik
         return threadService->joinTask( task );
     }
 
-    bool NodeScriptMethod::s_loadPlugin( const WString & _name )
+    bool isBareFileName( const WString & _name )
     {
-        // A name with a folder, a drive or a way up could reach a library the game does not
-        // ship; a bare name is looked for beside the program.
-        bool bare = _name.empty() == false && _name != u"." && _name != u"..";
+        if( _name.empty() == true || _name == u"." || _name == u".." )
+        {
+            return false;
+        }
 
         for( char16_t c : _name )
         {
             if( c == u'/' || c == u'\\' || c == u':' || c == u'\0' )
             {
-                bare = false;
+                return false;
             }
         }
 
-        if( bare == false )
+        return true;
+    }
+
+    bool NodeScriptMethod::s_loadPlugin( const WString & _name )
+    {
+        // A name with a folder, a drive or a way up could reach a library the game does not
+        // ship; a bare name is looked for beside the program.
+        if( isBareFileName( _name ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("Tavik.loadPlugin refused '%s': only a plug-in beside the program is loaded"
                 , Helper::logText( _name ).c_str()

@@ -3,24 +3,38 @@
 #include "Script/ScriptObject/ScriptObject.h"
 #include "Script/ScriptXmlReader/ScriptXmlReader.h"
 
+#include "Interface/ApplicationInterface.h"
 #include "Interface/FileServiceInterface.h"
 #include "Interface/GameServiceInterface.h"
 #include "Interface/InputStreamInterface.h"
+#include "Interface/ParticleEmitterContainerInterface.h"
+#include "Interface/PlatformInterface.h"
 #include "Interface/PrefetcherServiceInterface.h"
+#include "Interface/RenderTextureServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
+#include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
+#include "Resources/ResourceFile/ResourceFile.h"
+#include "Resources/ResourceImage/ResourceImage.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 
+#include "Foundation/Consts/Consts.h"
+#include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
 
+#include <cstring>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -244,7 +258,7 @@ namespace Tavik
 
     namespace
     {
-        // Hands the files of the group's images and sounds to the prefetcher, or takes them
+        // Hands the files of the group's images, sounds and frame packs to the prefetcher, or takes them
         // back; other resources are passed over.
         class PrefetchResourceVisitor
             : public ResourceVisitor
@@ -283,6 +297,18 @@ namespace Tavik
                 else
                 {
                     m_prefetcher->unfetchSoundDecoder( m_category, _resource->getFilePath(), _resource->getCodecType() );
+                }
+            }
+
+            void visitMovie( ResourceMovie * _resource ) override
+            {
+                if( m_fetch == true )
+                {
+                    m_prefetcher->prefetchData( m_category, _resource->getFilePath(), _resource->getCodecType() );
+                }
+                else
+                {
+                    m_prefetcher->unfetchData( m_category, _resource->getFilePath(), _resource->getCodecType() );
                 }
             }
 
@@ -393,5 +419,403 @@ namespace Tavik
         Py_DECREF( _handler );
 
         return true;
+    }
+}
+
+namespace Tavik
+{
+    namespace
+    {
+        // Whether the movie, or a movie of one of its "Movie" layers, has a layer of that name
+        // and type. _path holds the movies being searched: a movie that includes itself,
+        // directly or through others, answers false instead of being searched without end.
+        bool s_hasMovieLayer( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _movie, const tessel::const_string & _layer, const tessel::const_string & _type, std::vector<tessel::const_string> & _path )
+        {
+            for( const tessel::const_string & searched : _path )
+            {
+                if( searched == _movie )
+                {
+                    LOGGER_ERROR( _serviceProvider )("Tavik.hasMovieLayer movie '%s' includes itself"
+                        , _movie.c_str()
+                        );
+
+                    return false;
+                }
+            }
+
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( _serviceProvider );
+            Consts * consts = Helper::getService<Consts>( _serviceProvider );
+
+            ResourceReference * resource = resourceService != nullptr && consts != nullptr ? resourceService->getResource( _movie ) : nullptr;
+
+            if( resource == nullptr )
+            {
+                return false;
+            }
+
+            ResourceMovie * movie = dynamic_cast<ResourceMovie *>(resource);
+
+            bool found = false;
+
+            if( movie != nullptr )
+            {
+                _path.push_back( _movie );
+
+                for( const MovieLayer & layer : movie->getLayers() )
+                {
+                    if( layer.type == consts->c_Movie )
+                    {
+                        if( s_hasMovieLayer( _serviceProvider, layer.source, _layer, _type, _path ) == true )
+                        {
+                            found = true;
+
+                            break;
+                        }
+                    }
+                    else if( layer.type == _type && layer.name == _layer )
+                    {
+                        found = true;
+
+                        break;
+                    }
+                }
+
+                _path.pop_back();
+            }
+
+            resource->decrementReference();
+
+            return found;
+        }
+
+        bool s_hasMovieLayer( ServiceProviderInterface * _serviceProvider, const tessel::const_string & _movie, const tessel::const_string & _layer, const char * _type )
+        {
+            std::vector<tessel::const_string> path;
+
+            return s_hasMovieLayer( _serviceProvider, _movie, _layer, Helper::stringizeString( _serviceProvider, _type, std::strlen( _type ) ), path );
+        }
+    }
+
+    bool NodeScriptMethod::s_hasMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    {
+        return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSlot" );
+    }
+
+    bool NodeScriptMethod::s_hasMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    {
+        return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "SubMovie" );
+    }
+
+    bool NodeScriptMethod::s_hasMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    {
+        return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSocketImage" ) == true
+            || s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSocketShape" ) == true;
+    }
+
+    bool NodeScriptMethod::s_hasMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    {
+        return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieEvent" );
+    }
+
+    float NodeScriptMethod::s_getMovieDuration( const tessel::const_string & _movie )
+    {
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+        ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( _movie ) : nullptr;
+        ResourceMovie * movie = dynamic_cast<ResourceMovie *>(resource);
+
+        if( movie == nullptr )
+        {
+            if( resource != nullptr )
+            {
+                resource->decrementReference();
+            }
+
+            LOGGER_ERROR( m_serviceProvider )("Tavikon.getMovieDuration invalid movie resource '%s'"
+                , _movie.c_str()
+                );
+
+            return 0.f;
+        }
+
+        float duration = movie->getDuration();
+
+        movie->decrementReference();
+
+        return duration;
+    }
+}
+
+namespace Tavik
+{
+    bool NodeScriptMethod::s_createImageResource( const tessel::const_string & _name, const tessel::const_string & _category, const tessel::const_string & _path )
+    {
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+        Consts * consts = Helper::getService<Consts>( m_serviceProvider );
+
+        if( resourceService == nullptr || consts == nullptr || resourceService->hasResource( _name, nullptr ) == true )
+        {
+            return false;
+        }
+
+        ResourceImageDefault * image = dynamic_cast<ResourceImageDefault *>(resourceService->createResource( _category, tessel::const_string(), _name, consts->c_ResourceImageDefault ));
+
+        if( image == nullptr )
+        {
+            return false;
+        }
+
+        image->setImagePath( _path );
+
+        return true;
+    }
+
+    namespace
+    {
+        // The emitters' names and the atlases' files of one container, in its order. An atlas
+        // file comes from the effect file: it ends at the first zero or at the end of its field.
+        class ResourceEmitterContainerVisitor
+            : public ParticleEmitterContainerVisitor
+        {
+        public:
+            void visitEmitterName( const char * _name ) override
+            {
+                names.emplace_back( _name );
+            }
+
+            void visitAtlas( const ParticleEmitterAtlas & _atlas ) override
+            {
+                std::size_t length = 0;
+
+                while( length != ParticleEmitterAtlas::FILE_SIZE && _atlas.file[length] != '\0' )
+                {
+                    ++length;
+                }
+
+                files.emplace_back( _atlas.file, length );
+            }
+
+        public:
+            std::vector<std::string> names;
+            std::vector<std::string> files;
+        };
+
+        PyObject * s_stringList( const std::vector<std::string> & _texts, std::function<PyObject *( PyObject * )> _wrap )
+        {
+            PyObject * list = PyList_New( 0 );
+
+            for( const std::string & text : _texts )
+            {
+                PyObject * item = list != nullptr ? _wrap( PyUnicode_DecodeUTF8( text.c_str(), static_cast<Py_ssize_t>(text.size()), "replace" ) ) : nullptr;
+
+                if( item == nullptr || PyList_Append( list, item ) != 0 )
+                {
+                    Py_XDECREF( item );
+                    Py_XDECREF( list );
+
+                    return nullptr;
+                }
+
+                Py_DECREF( item );
+            }
+
+            return list;
+        }
+    }
+
+    PyObject * NodeScriptMethod::s_visitResourceEmitterContainer( const tessel::const_string & _name )
+    {
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+        ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( _name ) : nullptr;
+
+        if( resource == nullptr )
+        {
+            return quillet::ret_none();
+        }
+
+        ResourceEmitterContainerVisitor visitor;
+
+        ResourceEmitterContainer * container = dynamic_cast<ResourceEmitterContainer *>(resource);
+
+        if( container != nullptr && container->getContainer() != nullptr )
+        {
+            container->getContainer()->visitContainer( &visitor );
+        }
+
+        resource->decrementReference();
+
+        if( container == nullptr )
+        {
+            return quillet::ret_none();
+        }
+
+        PyObject * emitters = s_stringList( visitor.names, []( PyObject * _text )
+        {
+            return _text;
+        } );
+
+        PyObject * atlasses = s_stringList( visitor.files, []( PyObject * _text ) -> PyObject *
+        {
+            if( _text == nullptr )
+            {
+                return nullptr;
+            }
+
+            PyObject * record = PyDict_New();
+
+            if( record == nullptr || PyDict_SetItemString( record, "file", _text ) != 0 )
+            {
+                Py_XDECREF( record );
+                Py_DECREF( _text );
+
+                return nullptr;
+            }
+
+            Py_DECREF( _text );
+
+            return record;
+        } );
+
+        PyObject * result = emitters != nullptr && atlasses != nullptr ? PyDict_New() : nullptr;
+
+        if( result != nullptr && (PyDict_SetItemString( result, "Emitters", emitters ) != 0 || PyDict_SetItemString( result, "Atlasses", atlasses ) != 0) )
+        {
+            Py_DECREF( result );
+            result = nullptr;
+        }
+
+        Py_XDECREF( emitters );
+        Py_XDECREF( atlasses );
+
+        return result;
+    }
+}
+
+namespace Tavik
+{
+    namespace
+    {
+        // A file name from a script, as a bare name of the folder it goes in; false, with the
+        // function's message, for any other.
+        bool s_bareFileName( ServiceProviderInterface * _serviceProvider, const char * _function, const char * _name, std::size_t _length, WString & _wname )
+        {
+            if( Helper::utf8ToUnicode( _serviceProvider, _name, _length, _wname ) == true && isBareFileName( _wname ) == true )
+            {
+                return true;
+            }
+
+            LOGGER_ERROR( _serviceProvider )("Tavik.%s refused file name '%s': only a name inside the folder is written"
+                , _function
+                , String( _name, _length ).c_str()
+                );
+
+            return false;
+        }
+
+        // The bytes of a file resource's file; the reference taken goes back whatever happens.
+        bool s_copyUserFile( ServiceProviderInterface * _serviceProvider, const char * _function, const tessel::const_string & _resourceName, const String & _fileName, bool _music )
+        {
+            WString file;
+
+            if( s_bareFileName( _serviceProvider, _function, _fileName.c_str(), _fileName.size(), file ) == false )
+            {
+                return false;
+            }
+
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( _serviceProvider );
+
+            ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( _resourceName ) : nullptr;
+
+            if( resource == nullptr )
+            {
+                return false;
+            }
+
+            ResourceFile * resourceFile = dynamic_cast<ResourceFile *>(resource);
+            FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( _serviceProvider );
+
+            InputStreamInterfacePtr stream = resourceFile != nullptr && fileService != nullptr ? fileService->openInputFile( resource->getCategory(), resourceFile->getFilePath(), false ) : nullptr;
+
+            std::vector<char> data;
+            bool read = false;
+
+            if( stream != nullptr )
+            {
+                data.resize( stream->size() );
+                read = data.empty() == true || stream->read( data.data(), static_cast<std::uint32_t>(data.size()) ) == data.size();
+            }
+
+            resource->decrementReference();
+
+            if( read == false )
+            {
+                return false;
+            }
+
+            PlatformInterface * platform = Helper::getService<PlatformInterface>( _serviceProvider );
+            ApplicationInterface * application = Helper::getService<ApplicationInterface>( _serviceProvider );
+
+            if( platform == nullptr || application == nullptr )
+            {
+                return false;
+            }
+
+            const WString & project = application->getProjectName();
+
+            return _music == false
+                ? platform->createDirectoryUserPicture( project, file, data.data(), data.size() )
+                : platform->createDirectoryUserMusic( project, file, data.data(), data.size() );
+        }
+    }
+
+    void NodeScriptMethod::s_writeImageToFile( const tessel::const_string & _resource, const tessel::const_string & _path )
+    {
+        WString file;
+
+        if( s_bareFileName( m_serviceProvider, "writeImageToFile", _path.c_str(), _path.size(), file ) == false )
+        {
+            return;
+        }
+
+        ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+        ResourceReference * resource = resourceService != nullptr ? resourceService->getResource( _resource ) : nullptr;
+        ResourceImage * image = dynamic_cast<ResourceImage *>(resource);
+
+        if( image == nullptr )
+        {
+            if( resource != nullptr )
+            {
+                resource->decrementReference();
+            }
+
+            LOGGER_ERROR( m_serviceProvider )("Error: Image resource not getting '%s'"
+                , _resource.c_str()
+                );
+
+            return;
+        }
+
+        RenderTextureServiceInterface * textures = Helper::getService<RenderTextureServiceInterface>( m_serviceProvider );
+        Consts * consts = Helper::getService<Consts>( m_serviceProvider );
+
+        if( textures != nullptr && consts != nullptr && image->getTexture() != nullptr )
+        {
+            textures->saveImage( image->getTexture(), consts->c_user, Helper::stringizeString( m_serviceProvider, "pngImage" ), _path );
+        }
+
+        // The texture is saved: the image need not stay compiled for it.
+        image->decrementReference();
+    }
+
+    bool NodeScriptMethod::s_copyUserPicture( const tessel::const_string & _resource, const String & _fileName )
+    {
+        return s_copyUserFile( m_serviceProvider, "copyUserPicture", _resource, _fileName, false );
+    }
+
+    bool NodeScriptMethod::s_copyUserMusic( const tessel::const_string & _resource, const String & _fileName )
+    {
+        return s_copyUserFile( m_serviceProvider, "copyUserMusic", _resource, _fileName, true );
     }
 }

@@ -21,7 +21,6 @@ namespace Tavik
 
         SoundScriptMethod * method = s_soundScriptMethod;
 
-        // The playlists' functions wait for the music player.
         quillet::def_functor_proxy( "hasSound", method, &SoundScriptMethod::s_hasSound, nullptr );
         quillet::def_functor_proxy( "isMute", method, &SoundScriptMethod::s_isMute, nullptr );
         quillet::def_functor_proxy( "isSilent", method, &SoundScriptMethod::s_isSilent, nullptr );
@@ -37,8 +36,18 @@ namespace Tavik
         quillet::def_functor_proxy( "soundGetVolume", method, &SoundScriptMethod::s_soundGetVolume, nullptr );
         quillet::def_functor_proxy( "soundGetPosition", method, &SoundScriptMethod::s_soundGetPosition, nullptr );
         quillet::def_functor_proxy( "soundSetPosition", method, &SoundScriptMethod::s_soundSetPosition, nullptr );
+        quillet::def_functor_proxy( "musicPlayTrack", method, &SoundScriptMethod::s_musicPlayTrack, nullptr );
+        quillet::def_functor_proxy( "musicGetNumTracks", method, &SoundScriptMethod::s_musicGetNumTracks, nullptr );
         quillet::def_functor_proxy( "musicSetVolume", method, &SoundScriptMethod::s_musicSetVolume, nullptr );
         quillet::def_functor_proxy( "musicGetVolume", method, &SoundScriptMethod::s_musicGetVolume, nullptr );
+        quillet::def_functor_proxy( "musicStop", method, &SoundScriptMethod::s_musicStop, nullptr );
+        quillet::def_functor_proxy( "musicPause", method, &SoundScriptMethod::s_musicPause, nullptr );
+        quillet::def_functor_proxy( "musicResume", method, &SoundScriptMethod::s_musicResume, nullptr );
+        quillet::def_functor_proxy( "musicShuffle", method, &SoundScriptMethod::s_musicShuffle, nullptr );
+        quillet::def_functor_proxy( "musicGetPlaying", method, &SoundScriptMethod::s_musicGetPlaying, nullptr );
+        quillet::def_functor_proxy( "musicGetPlayingTrackIndex", method, &SoundScriptMethod::s_musicGetPlayingTrackIndex, nullptr );
+        quillet::def_functor_proxy( "musicGetPosMs", method, &SoundScriptMethod::s_musicGetPosMs, nullptr );
+        quillet::def_functor_proxy( "musicSetPosMs", method, &SoundScriptMethod::s_musicSetPosMs, nullptr );
         quillet::def_functor_proxy( "musicFadeIn", method, &SoundScriptMethod::s_musicFadeIn, nullptr );
         quillet::def_functor_proxy( "musicFadeOut", method, &SoundScriptMethod::s_musicFadeOut, nullptr );
         quillet::def_functor_proxy( "voicePlay", method, &SoundScriptMethod::s_voicePlay, nullptr );

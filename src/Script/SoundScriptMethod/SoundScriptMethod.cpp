@@ -2,9 +2,11 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
+#include "Interface/AmplifierInterface.h"
 #include "Interface/PlayerServiceInterface.h"
 #include "Interface/ResourceServiceInterface.h"
 #include "Interface/ScriptServiceInterface.h"
+#include "Interface/ServiceProviderInterface.h"
 #include "Interface/SoundServiceInterface.h"
 
 #include "Resources/ResourceSound/ResourceSound.h"
@@ -35,6 +37,12 @@ namespace Tavik
         SoundServiceInterface * s_sound( ServiceProviderInterface * _serviceProvider )
         {
             return Helper::getService<SoundServiceInterface>( _serviceProvider );
+        }
+
+        // Looked up at each call: the music player comes and goes with its plug-in.
+        AmplifierInterface * s_amplifier( ServiceProviderInterface * _serviceProvider )
+        {
+            return static_cast<AmplifierInterface *>(_serviceProvider->getService( AmplifierInterface::getStaticServiceName() ));
         }
 
         const tessel::const_string & s_generic( ServiceProviderInterface * _serviceProvider )
@@ -266,6 +274,79 @@ namespace Tavik
         SoundServiceInterface * soundService = s_sound( m_serviceProvider );
 
         return soundService != nullptr ? soundService->getMusicVolume( s_generic( m_serviceProvider ) ) : 0.f;
+    }
+
+    void SoundScriptMethod::s_musicPlayTrack( const tessel::const_string & _playlist, std::uint32_t _index, float _position, bool _loop )
+    {
+        if( AmplifierInterface * amplifier = s_amplifier( m_serviceProvider ); amplifier != nullptr )
+        {
+            amplifier->playTrack( _playlist, _index, _position, _loop );
+        }
+    }
+
+    std::uint32_t SoundScriptMethod::s_musicGetNumTracks()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr ? amplifier->getNumTracks() : 0U;
+    }
+
+    void SoundScriptMethod::s_musicStop()
+    {
+        if( AmplifierInterface * amplifier = s_amplifier( m_serviceProvider ); amplifier != nullptr )
+        {
+            amplifier->stop();
+        }
+    }
+
+    bool SoundScriptMethod::s_musicPause()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr && amplifier->pause();
+    }
+
+    bool SoundScriptMethod::s_musicResume()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr && amplifier->resume();
+    }
+
+    bool SoundScriptMethod::s_musicShuffle( const tessel::const_string & _playlist )
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr && amplifier->shuffle( _playlist );
+    }
+
+    tessel::const_string SoundScriptMethod::s_musicGetPlaying()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr ? amplifier->getCurrentPlaylistName() : tessel::const_string();
+    }
+
+    std::uint32_t SoundScriptMethod::s_musicGetPlayingTrackIndex()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr ? amplifier->getCurrentTrack() : 0U;
+    }
+
+    float SoundScriptMethod::s_musicGetPosMs()
+    {
+        AmplifierInterface * amplifier = s_amplifier( m_serviceProvider );
+
+        return amplifier != nullptr ? amplifier->getPosMs() : 0.f;
+    }
+
+    void SoundScriptMethod::s_musicSetPosMs( float _position )
+    {
+        if( AmplifierInterface * amplifier = s_amplifier( m_serviceProvider ); amplifier != nullptr )
+        {
+            amplifier->setPosMs( _position );
+        }
     }
 
     void SoundScriptMethod::setMusicFadeVolume( float _volume )

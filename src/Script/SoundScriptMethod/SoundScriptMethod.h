@@ -21,7 +21,7 @@ namespace Tavik
     class ResourceSound;
 
     // The sound functions of the module "Tavik": sounds and voices played from sound resources,
-    // their volumes and positions, the volume factors, mute and the music fades. One object for
+    // their volumes and positions, the volume factors, mute, the playlists and the music fades. One object for
     // the rest of the run.
     class SoundScriptMethod
     {
@@ -52,8 +52,19 @@ namespace Tavik
         float s_soundGetVolume();
         float s_soundGetPosition( std::uint32_t _id );
         void s_soundSetPosition( std::uint32_t _id, float _position );
+        // The playlists, through the music player; without one they do nothing and read as empty.
+        void s_musicPlayTrack( const tessel::const_string & _playlist, std::uint32_t _index, float _position, bool _loop );
+        std::uint32_t s_musicGetNumTracks();
         void s_musicSetVolume( float _volume );
         float s_musicGetVolume();
+        void s_musicStop();
+        bool s_musicPause();
+        bool s_musicResume();
+        bool s_musicShuffle( const tessel::const_string & _playlist );
+        tessel::const_string s_musicGetPlaying();
+        std::uint32_t s_musicGetPlayingTrackIndex();
+        float s_musicGetPosMs();
+        void s_musicSetPosMs( float _position );
         // musicFadeIn ends with the music silent, musicFadeOut with it at full volume.
         std::uint32_t s_musicFadeIn( float _time, PyObject * _callback );
         std::uint32_t s_musicFadeOut( float _time, PyObject * _callback );
