@@ -78,6 +78,8 @@ namespace Tavik
         quillet::def_functor_proxy( "setMousePickerHandleValue", _method, &NodeScriptMethod::s_setMousePickerHandleValue, nullptr );
         quillet::def_functor_proxy( "setInputMouseButtonEventBlock", _method, &NodeScriptMethod::s_setInputMouseButtonEventBlock, nullptr );
         quillet::def_functor_proxy( "getInputMouseButtonEventBlock", _method, &NodeScriptMethod::s_getInputMouseButtonEventBlock, nullptr );
+        quillet::def_functor_proxy( "pushMouseMove", _method, &NodeScriptMethod::s_pushMouseMove, nullptr );
+        quillet::def_functor_proxy( "pushMouseButtonEvent", _method, &NodeScriptMethod::s_pushMouseButtonEvent, nullptr );
         quillet::def_functor_proxy( "showKeyboard", _method, &NodeScriptMethod::s_showKeyboard, nullptr );
         quillet::def_functor_proxy( "hideKeyboard", _method, &NodeScriptMethod::s_hideKeyboard, nullptr );
         quillet::def_functor_proxy( "addKeyHandler", _method, &NodeScriptMethod::s_addKeyHandler, nullptr );

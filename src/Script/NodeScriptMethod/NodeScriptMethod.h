@@ -335,6 +335,9 @@ namespace Tavik
         float s_getMouseY();
         mt::vec2f s_getCursorPosition();
         bool s_isInViewport( const mt::vec2f & _point );
+        // Events at a world point, put on the screen by the player's arrow; nothing without one.
+        void s_pushMouseMove( std::uint32_t _touchId, const mt::vec2f & _point );
+        void s_pushMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown );
         void s_blockInput( bool _block );
         void s_setMousePickerHandleValue( bool _value );
         void s_setInputMouseButtonEventBlock( bool _block );

@@ -9,6 +9,8 @@
 #include "Interface/PlayerServiceInterface.h"
 #include "Interface/RenderViewportInterface.h"
 
+#include "Nodes/Arrow/Arrow.h"
+
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Log/Logger.h"
@@ -45,6 +47,55 @@ namespace Tavik
         InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
 
         return inputService != nullptr && _button >= 0 && inputService->isMouseButtonDown( static_cast<std::uint32_t>(_button) );
+    }
+
+    namespace
+    {
+        // The world point on the screen as the player's arrow sees it, with its own render
+        // camera and viewport; false without an arrow.
+        bool s_arrowScreenPoint( PlayerServiceInterface * _playerService, const mt::vec2f & _world, mt::vec2f & _screen )
+        {
+            Arrow * arrow = _playerService != nullptr ? dynamic_cast<Arrow *>(_playerService->getArrow()) : nullptr;
+
+            if( arrow == nullptr )
+            {
+                return false;
+            }
+
+            arrow->worldToScreenPoint( arrow->getRenderCamera(), arrow->getRenderViewport(), _world, _screen );
+
+            return true;
+        }
+    }
+
+    void NodeScriptMethod::s_pushMouseMove( std::uint32_t _touchId, const mt::vec2f & _point )
+    {
+        InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
+
+        mt::vec2f screen;
+
+        if( inputService == nullptr || s_arrowScreenPoint( this->playerService_(), _point, screen ) == false )
+        {
+            return;
+        }
+
+        const mt::vec2f cursor = inputService->getCursorPosition();
+
+        inputService->pushMouseMoveEvent( _touchId, cursor, screen.x - cursor.x, screen.y - cursor.y );
+    }
+
+    void NodeScriptMethod::s_pushMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
+    {
+        InputServiceInterface * inputService = Helper::getService<InputServiceInterface>( m_serviceProvider );
+
+        mt::vec2f screen;
+
+        if( inputService == nullptr || s_arrowScreenPoint( this->playerService_(), _point, screen ) == false )
+        {
+            return;
+        }
+
+        inputService->pushMouseButtonEvent( _touchId, screen, _button, _isDown );
     }
 
     mt::vec2f NodeScriptMethod::arrowPosition_()

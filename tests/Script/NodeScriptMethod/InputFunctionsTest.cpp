@@ -190,3 +190,35 @@ TEST_F( InputFunctionsTest, AnswersOtherThanNoneAreLoggedAndHandlersMayRemoveThe
     EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "> return value True not None" ) );
     expectScript( "removeKeyHandler(l) is True" );
 }
+
+TEST_F( InputFunctionsTest, PushedEventsGoToTheScreenPointOfTheArrow )
+{
+    Tavik::TestApplication & application = Tavik::TestApplication::get();
+    application.contentResolution = Tavik::Resolution( 1024, 768 );
+
+    // Without an arrow nothing is queued.
+    application.take();
+    ASSERT_TRUE( ScriptEnvironment::run( "pushMouseMove(0, (10, 20))\npushMouseButtonEvent(0, (10, 20), 0, True)\n" ) );
+    s_input()->update();
+    EXPECT_TRUE( application.calls( "handleMouseMove" ).empty() );
+    EXPECT_TRUE( application.calls( "handleMouseButtonEvent" ).empty() );
+
+    Tavik::NodeServiceInterface * nodes = Tavik::Helper::getService<Tavik::NodeServiceInterface>( ScriptEnvironment::provider() );
+    Tavik::Node * arrow = nodes->createNode( ScriptEnvironment::cs( "Arrow" ) );
+    ASSERT_NE( nullptr, arrow );
+    m_player->setArrow( arrow );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "pushMouseButtonEvent(2, (512, 384), 1, True)\n" ) );
+    s_input()->update();
+    ASSERT_TRUE( ScriptEnvironment::run( "pushMouseMove(2, (256, 192))\npushMouseButtonEvent(2, (256, 192), 1, False)\n" ) );
+    s_input()->update();
+
+    // Without a camera the arrow takes world points as the view's -1..1 and puts them on the
+    // 0..1 screen, y downwards: (512, 384) is at (256.5, -191.5), (256, 192) at (128.5, -95.5).
+    // The move starts at the cursor, where the button went down, and goes by the difference.
+    EXPECT_EQ( (std::vector<std::string>{"handleMouseMove 2 256.5:-191.5 -128 96"}), application.calls( "handleMouseMove" ) );
+    EXPECT_EQ( (std::vector<std::string>{"handleMouseButtonEvent 2 1 1 256.5:-191.5", "handleMouseButtonEvent 2 1 0 128.5:-95.5"}), application.calls( "handleMouseButtonEvent" ) );
+
+    m_player->setArrow( nullptr );
+    arrow->destroy();
+}

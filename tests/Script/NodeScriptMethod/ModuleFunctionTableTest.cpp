@@ -247,6 +247,8 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'globalmemoryuse': ((), (bad,)),\n"
         "    'memoryuse': ((), (bad,)),\n"
         "    'hasSound': (('nope',), (bad,)),\n"
+        "    'pushMouseMove': ((0, (1, 1)), (0, bad)),\n"
+        "    'pushMouseButtonEvent': ((0, (1, 1), 0, True), (0, (1, 1), bad, True)),\n"
         "    'isMute': ((), (bad,)),\n"
         "    'isSilent': ((), (bad,)),\n"
         "    'soundMute': ((False,), (bad,)),\n"
