@@ -3,7 +3,10 @@
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
 #include "Interface/RenderCameraInterface.h"
+#include "Interface/RenderViewportInterface.h"
 #include "Interface/ScheduleManagerInterface.h"
+
+#include "Nodes/Arrow/Arrow.h"
 
 #include "Scene/Join/Join.h"
 
@@ -29,6 +32,8 @@ namespace Tavik
         quillet::def_functor_proxy( "setArrowLayer", _method, &NodeScriptMethod::s_setArrowLayer, nullptr );
         quillet::def_functor_proxy( "getCamera2DPosition", _method, &NodeScriptMethod::s_getCamera2DPosition, nullptr );
         quillet::def_functor_proxy( "getRenderCamera2D", _method, &NodeScriptMethod::s_getRenderCamera2D, nullptr );
+        quillet::def_functor_proxy( "screenToWorldPoint", _method, &NodeScriptMethod::s_screenToWorldPoint, nullptr );
+        quillet::def_functor_proxy( "screenToWorldClick", _method, &NodeScriptMethod::s_screenToWorldClick, nullptr );
         quillet::def_functor_proxy( "polygon_wm", _method, &NodeScriptMethod::s_polygon_wm, nullptr );
         quillet::def_functor_proxy( "rotateToIsometric", _method, &NodeScriptMethod::s_rotateToIsometric, nullptr );
         quillet::def_functor_proxy( "rotateToDiometric", _method, &NodeScriptMethod::s_rotateToDiometric, nullptr );

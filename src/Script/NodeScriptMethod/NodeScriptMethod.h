@@ -43,6 +43,8 @@ namespace Tavik
     class ThreadTask;
     class Animatable;
     class RenderCameraInterface;
+    class RenderViewportInterface;
+    class Arrow;
     class HotSpot;
     class Sprite;
     class TextField;
@@ -207,6 +209,10 @@ namespace Tavik
         std::uint32_t s_rotateToIsometric( float _angle );
         std::uint32_t s_rotateToDiometric( float _angle );
         const RenderCameraInterface * s_getRenderCamera2D();
+        // A screen point in the world through the arrow, camera and viewport given, each None
+        // standing for the player's; (0, 0) without any arrow.
+        mt::vec2f s_screenToWorldPoint( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point );
+        mt::vec2f s_screenToWorldClick( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point );
         Join * s_addJoin( Node * _left, Node * _right, const mt::vec2f & _offset );
         void s_removeJoin( Join * _join );
         bool s_isJoin( Node * _left, Node * _right );

@@ -10,6 +10,8 @@
 #include "Interface/RenderViewportInterface.h"
 #include "Interface/ScriptServiceInterface.h"
 
+#include "Nodes/Arrow/Arrow.h"
+
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
@@ -341,6 +343,64 @@ namespace Tavik
         PlayerServiceInterface * playerService = this->playerService_();
 
         return playerService != nullptr ? playerService->getRenderCamera() : nullptr;
+    }
+
+    namespace
+    {
+        // The arrow, camera and viewport of a screen-to-world conversion, each None taken from
+        // the player; false without any arrow.
+        bool s_screenToWorld( PlayerServiceInterface * _playerService, Arrow *& _arrow, const RenderCameraInterface *& _camera, const RenderViewportInterface *& _viewport )
+        {
+            if( _playerService != nullptr )
+            {
+                if( _arrow == nullptr )
+                {
+                    _arrow = dynamic_cast<Arrow *>(_playerService->getArrow());
+                }
+
+                if( _camera == nullptr )
+                {
+                    _camera = _playerService->getRenderCamera();
+                }
+
+                if( _viewport == nullptr )
+                {
+                    _viewport = _playerService->getRenderViewport();
+                }
+            }
+
+            return _arrow != nullptr;
+        }
+    }
+
+    mt::vec2f NodeScriptMethod::s_screenToWorldPoint( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point )
+    {
+        const RenderCameraInterface * camera = _camera;
+        const RenderViewportInterface * viewport = _viewport;
+
+        mt::vec2f world( 0.f, 0.f );
+
+        if( s_screenToWorld( this->playerService_(), _arrow, camera, viewport ) == true )
+        {
+            _arrow->screenToWorldPoint( camera, viewport, _point, world );
+        }
+
+        return world;
+    }
+
+    mt::vec2f NodeScriptMethod::s_screenToWorldClick( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point )
+    {
+        const RenderCameraInterface * camera = _camera;
+        const RenderViewportInterface * viewport = _viewport;
+
+        mt::vec2f world( 0.f, 0.f );
+
+        if( s_screenToWorld( this->playerService_(), _arrow, camera, viewport ) == true )
+        {
+            _arrow->screenToWorldClick( camera, viewport, _point, world );
+        }
+
+        return world;
     }
 
     Join * NodeScriptMethod::s_addJoin( Node * _left, Node * _right, const mt::vec2f & _offset )

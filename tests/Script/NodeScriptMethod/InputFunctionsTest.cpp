@@ -191,7 +191,7 @@ TEST_F( InputFunctionsTest, AnswersOtherThanNoneAreLoggedAndHandlersMayRemoveThe
     expectScript( "removeKeyHandler(l) is True" );
 }
 
-TEST_F( InputFunctionsTest, PushedEventsGoToTheScreenPointOfTheArrow )
+TEST_F( InputFunctionsTest, PushedEventsAndScreenPointsGoThroughTheArrow )
 {
     Tavik::TestApplication & application = Tavik::TestApplication::get();
     application.contentResolution = Tavik::Resolution( 1024, 768 );
@@ -219,6 +219,13 @@ TEST_F( InputFunctionsTest, PushedEventsGoToTheScreenPointOfTheArrow )
     EXPECT_EQ( (std::vector<std::string>{"handleMouseMove 2 256.5:-191.5 -128 96"}), application.calls( "handleMouseMove" ) );
     EXPECT_EQ( (std::vector<std::string>{"handleMouseButtonEvent 2 1 1 256.5:-191.5", "handleMouseButtonEvent 2 1 0 128.5:-95.5"}), application.calls( "handleMouseButtonEvent" ) );
 
+    // And back: the screen point in the world through the player's arrow.
+    ASSERT_TRUE( ScriptEnvironment::run( "def near(p, x, y):\n    return abs(p[0] - x) < 0.001 and abs(p[1] - y) < 0.001\n" ) );
+    expectScript( "near(screenToWorldPoint(None, None, None, (256.5, -191.5)), 512, 384)" );
+    expectScript( "near(screenToWorldClick(None, None, None, (128.5, -95.5)), 256, 192)" );
+
     m_player->setArrow( nullptr );
     arrow->destroy();
+
+    expectScript( "near(screenToWorldPoint(None, None, None, (0.5, 0.5)), 0, 0)" );
 }

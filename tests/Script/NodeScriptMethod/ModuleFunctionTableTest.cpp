@@ -42,6 +42,8 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'getArrow': ((), (bad,)),\n"
         "    'setArrowLayer': ((node,), (bad,)),\n"
         "    'getCamera2DPosition': ((), (bad,)),\n"
+        "    'screenToWorldPoint': ((None, None, None, (1, 1)), (None, None, None, bad)),\n"
+        "    'screenToWorldClick': ((None, None, None, (1, 1)), (bad, None, None, (1, 1))),\n"
         "    'polygon_wm': ((node, poly), (node, bad)),\n"
         "    'rotateToIsometric': ((1.0,), (bad,)),\n"
         "    'rotateToDiometric': ((1.0,), (bad,)),\n"
