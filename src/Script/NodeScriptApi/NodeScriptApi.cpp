@@ -9,6 +9,8 @@
 #include "Foundation/String.h"
 #include "Foundation/tessel/map.h"
 
+#include "Nodes/HotSpot/HotSpot.h"
+
 #include "Resources/ResourceImage/ResourceImage.h"
 
 #include "Foundation/tessel/stl_allocator.h"
@@ -41,6 +43,9 @@ namespace Tavik
         typedef std::vector<ResourceImage *, tessel::stl_allocator<ResourceImage *>> TVectorImages;
         quillet::type_cast_ptr images( new quillet::extract_stl_vector_type<ResourceImage *, TVectorImages>() );
         quillet::register_type_cast( quillet::class_info<TVectorImages>(), images.get() );
+
+        quillet::type_cast_ptr hotspots( new quillet::extract_stl_vector_type<HotSpot *, NodeScriptMethod::TVectorHotSpots>() );
+        quillet::register_type_cast( quillet::class_info<NodeScriptMethod::TVectorHotSpots>(), hotspots.get() );
 
         registerScriptClassWrappers( _serviceProvider );
 

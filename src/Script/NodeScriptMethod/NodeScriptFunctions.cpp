@@ -7,6 +7,7 @@
 #include "Interface/ScheduleManagerInterface.h"
 
 #include "Nodes/Arrow/Arrow.h"
+#include "Nodes/HotSpot/HotSpot.h"
 
 #include "Scene/Join/Join.h"
 
@@ -34,7 +35,9 @@ namespace Tavik
         quillet::def_functor_proxy( "getRenderCamera2D", _method, &NodeScriptMethod::s_getRenderCamera2D, nullptr );
         quillet::def_functor_proxy( "screenToWorldPoint", _method, &NodeScriptMethod::s_screenToWorldPoint, nullptr );
         quillet::def_functor_proxy( "screenToWorldClick", _method, &NodeScriptMethod::s_screenToWorldClick, nullptr );
+        quillet::def_functor_proxy( "testHotspot", _method, &NodeScriptMethod::s_testHotspot, nullptr );
         quillet::def_functor_proxy( "polygon_wm", _method, &NodeScriptMethod::s_polygon_wm, nullptr );
+        quillet::def_functor_proxy( "hotspotCorrect", _method, &NodeScriptMethod::s_hotspotCorrect, nullptr );
         quillet::def_functor_proxy( "rotateToIsometric", _method, &NodeScriptMethod::s_rotateToIsometric, nullptr );
         quillet::def_functor_proxy( "rotateToDiometric", _method, &NodeScriptMethod::s_rotateToDiometric, nullptr );
         quillet::def_functor_proxy( "addJoin", _method, &NodeScriptMethod::s_addJoin, nullptr );

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Tavik
 {
@@ -138,6 +139,14 @@ namespace Tavik
         mt::vec2f s_getLocalPolygonCenter( HotSpot * _hotspot );
         mt::vec2f s_getWorldPolygonCenter( HotSpot * _hotspot );
         Polygon s_getWorldPolygon( HotSpot * _hotspot );
+
+    public:
+        typedef std::vector<HotSpot *, tessel::stl_allocator<HotSpot *>> TVectorHotSpots;
+
+        // Whether two hot spots' world polygons meet, and the part of a hot spot's polygon that
+        // every listed one also covers (empty as soon as one does not).
+        bool s_testHotspot( HotSpot * _a, HotSpot * _b );
+        Polygon s_hotspotCorrect( HotSpot * _base, const TVectorHotSpots & _overlaps );
 
     public:
         // Sprite

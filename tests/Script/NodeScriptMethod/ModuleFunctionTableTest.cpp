@@ -26,6 +26,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    pass\n"
         "node = Tavik.createNode('Node')\n"
         "other = Tavik.createNode('Node')\n"
+        "spot = Tavik.createNode('HotSpot')\n"
         "bad = object()\n"
         "poly = [(0, 0), (1, 0), (1, 1)]\n"
         "table = {\n"
@@ -44,7 +45,9 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'getCamera2DPosition': ((), (bad,)),\n"
         "    'screenToWorldPoint': ((None, None, None, (1, 1)), (None, None, None, bad)),\n"
         "    'screenToWorldClick': ((None, None, None, (1, 1)), (bad, None, None, (1, 1))),\n"
+        "    'testHotspot': ((spot, spot), (spot, bad)),\n"
         "    'polygon_wm': ((node, poly), (node, bad)),\n"
+        "    'hotspotCorrect': ((spot, [spot]), (spot, bad)),\n"
         "    'rotateToIsometric': ((1.0,), (bad,)),\n"
         "    'rotateToDiometric': ((1.0,), (bad,)),\n"
         "    'getRenderCamera2D': ((), (bad,)),\n"
@@ -326,6 +329,6 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         Py_DECREF( report );
     }
 
-    ASSERT_TRUE( ScriptEnvironment::run( "Tavik.destroyNode(node)\nTavik.destroyNode(other)\nnode = other = None\n" ) );
+    ASSERT_TRUE( ScriptEnvironment::run( "Tavik.destroyNode(node)\nTavik.destroyNode(other)\nTavik.destroyNode(spot)\nnode = other = spot = None\n" ) );
     ScriptPlayer::get()->reset();
 }

@@ -139,3 +139,32 @@ TEST_F( SceneFunctionsTest, DirectionSectorsAndPolygons )
     EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "Error: can't setup arrow 'Nope'" ) );
     expectScript( "getCamera2DPosition().x == 0" );
 }
+
+TEST_F( SceneFunctionsTest, HotSpotsMeetInTheWorldAndAreCutToWhatOthersCover )
+{
+    ASSERT_TRUE( ScriptEnvironment::run(
+        "a = createNode('HotSpot')\n"
+        "b = createNode('HotSpot')\n"
+        "c = createNode('HotSpot')\n"
+        "a.setPolygon([(0, 0), (4, 0), (4, 4), (0, 4)])\n"
+        "b.setPolygon([(2, 2), (6, 2), (6, 6), (2, 6)])\n"
+        "c.setPolygon([(10, 10), (12, 10), (12, 12), (10, 12)])\n"
+        "def points(p):\n"
+        "    return sorted(set((q.x, q.y) for q in getPolygonPoints(p)))\n" ) );
+
+    expectScript( "testHotspot(a, b) is True and testHotspot(a, c) is False" );
+
+    // In the world: c moved onto a meets it; the local polygons of the cut stay as they are.
+    PyObject * c = ScriptEnvironment::eval( "c" );
+    ASSERT_NE( nullptr, c );
+    Tavik::Node * node = quillet::extract<Tavik::Node *>( c );
+    Py_DECREF( c );
+    node->setLocalPosition( mt::vec3f( -9.f, -9.f, 0.f ) );
+    expectScript( "testHotspot(a, c) is True" );
+
+    expectScript( "points(hotspotCorrect(a, [b])) == [(2, 2), (2, 4), (4, 2), (4, 4)]" );
+    expectScript( "points(hotspotCorrect(a, [])) == [(0, 0), (0, 4), (4, 0), (4, 4)]" );
+    expectScript( "points(hotspotCorrect(a, [b, c])) == []" );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "for n in (a, b, c):\n    destroyNode(n)\na = b = c = None\n" ) );
+}
