@@ -8,6 +8,7 @@
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
 
 #include "Scene/Join/Join.h"
 
@@ -40,6 +41,7 @@ namespace Tavik
         quillet::def_functor_proxy( "hotspotCorrect", _method, &NodeScriptMethod::s_hotspotCorrect, nullptr );
         quillet::def_functor_proxy( "rotateToIsometric", _method, &NodeScriptMethod::s_rotateToIsometric, nullptr );
         quillet::def_functor_proxy( "rotateToDiometric", _method, &NodeScriptMethod::s_rotateToDiometric, nullptr );
+        quillet::def_functor_proxy( "getHotSpotImageSize", _method, &NodeScriptMethod::s_getHotSpotImageSize, nullptr );
         quillet::def_functor_proxy( "addJoin", _method, &NodeScriptMethod::s_addJoin, nullptr );
         quillet::def_functor_proxy( "removeJoin", _method, &NodeScriptMethod::s_removeJoin, nullptr );
         quillet::def_functor_proxy( "isJoin", _method, &NodeScriptMethod::s_isJoin, nullptr );

@@ -47,6 +47,7 @@ namespace Tavik
     class RenderViewportInterface;
     class Arrow;
     class HotSpot;
+    class HotSpotImage;
     class Sprite;
     class TextField;
 
@@ -147,6 +148,8 @@ namespace Tavik
         // every listed one also covers (empty as soon as one does not).
         bool s_testHotspot( HotSpot * _a, HotSpot * _b );
         Polygon s_hotspotCorrect( HotSpot * _base, const TVectorHotSpots & _overlaps );
+        // The size of an image hot spot's hit mask; (0, 0) for None and while not compiled.
+        mt::vec2f s_getHotSpotImageSize( HotSpotImage * _hotspot );
 
     public:
         // Sprite

@@ -1,6 +1,9 @@
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
 #include "Nodes/HotSpot/HotSpot.h"
+#include "Nodes/HotSpotImage/HotSpotImage.h"
+
+#include "Resources/ResourceHIT/ResourceHIT.h"
 
 #include "Foundation/Math/PolygonHelper.h"
 
@@ -118,5 +121,17 @@ namespace Tavik
         }
 
         return result;
+    }
+
+    mt::vec2f NodeScriptMethod::s_getHotSpotImageSize( HotSpotImage * _hotspot )
+    {
+        ResourceHIT * resource = _hotspot != nullptr && _hotspot->isCompile() == true ? _hotspot->getResourceHIT() : nullptr;
+
+        if( resource == nullptr )
+        {
+            return mt::vec2f( 0.f, 0.f );
+        }
+
+        return mt::vec2f( static_cast<float>(resource->getWidth()), static_cast<float>(resource->getHeight()) );
     }
 }

@@ -48,6 +48,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'testHotspot': ((spot, spot), (spot, bad)),\n"
         "    'polygon_wm': ((node, poly), (node, bad)),\n"
         "    'hotspotCorrect': ((spot, [spot]), (spot, bad)),\n"
+        "    'getHotSpotImageSize': ((None,), (bad,)),\n"
         "    'rotateToIsometric': ((1.0,), (bad,)),\n"
         "    'rotateToDiometric': ((1.0,), (bad,)),\n"
         "    'getRenderCamera2D': ((), (bad,)),\n"

@@ -166,5 +166,10 @@ TEST_F( SceneFunctionsTest, HotSpotsMeetInTheWorldAndAreCutToWhatOthersCover )
     expectScript( "points(hotspotCorrect(a, [])) == [(0, 0), (0, 4), (4, 0), (4, 4)]" );
     expectScript( "points(hotspotCorrect(a, [b, c])) == []" );
 
-    ASSERT_TRUE( ScriptEnvironment::run( "for n in (a, b, c):\n    destroyNode(n)\na = b = c = None\n" ) );
+    // An image hot spot without its hit mask compiled has no size.
+    ASSERT_TRUE( ScriptEnvironment::run( "i = createNode('HotSpotImage')\n" ) );
+    expectScript( "(getHotSpotImageSize(i).x, getHotSpotImageSize(i).y) == (0, 0)" );
+    expectScript( "(getHotSpotImageSize(None).x, getHotSpotImageSize(None).y) == (0, 0)" );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "for n in (a, b, c, i):\n    destroyNode(n)\na = b = c = i = None\n" ) );
 }
