@@ -36,6 +36,7 @@ namespace Tavik
         quillet::def_functor_proxy( "getRenderCamera2D", _method, &NodeScriptMethod::s_getRenderCamera2D, nullptr );
         quillet::def_functor_proxy( "screenToWorldPoint", _method, &NodeScriptMethod::s_screenToWorldPoint, nullptr );
         quillet::def_functor_proxy( "screenToWorldClick", _method, &NodeScriptMethod::s_screenToWorldClick, nullptr );
+        quillet::def_functor_proxy( "pickHotspot", _method, &NodeScriptMethod::s_pickHotspot, nullptr );
         quillet::def_functor_proxy( "testHotspot", _method, &NodeScriptMethod::s_testHotspot, nullptr );
         quillet::def_functor_proxy( "polygon_wm", _method, &NodeScriptMethod::s_polygon_wm, nullptr );
         quillet::def_functor_proxy( "hotspotCorrect", _method, &NodeScriptMethod::s_hotspotCorrect, nullptr );

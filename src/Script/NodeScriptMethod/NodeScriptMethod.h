@@ -353,6 +353,8 @@ namespace Tavik
         float s_getMouseY();
         mt::vec2f s_getCursorPosition();
         bool s_isInViewport( const mt::vec2f & _point );
+        // The script objects of the traps under the point, topmost first; empty without focus.
+        PyObject * s_pickHotspot( const mt::vec2f & _point );
         // Events at a world point, put on the screen by the player's arrow; nothing without one.
         void s_pushMouseMove( std::uint32_t _touchId, const mt::vec2f & _point );
         void s_pushMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown );

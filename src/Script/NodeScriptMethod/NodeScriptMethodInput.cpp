@@ -1,11 +1,13 @@
 #include "Script/NodeScriptMethod/NodeScriptMethod.h"
 
 #include "Script/PyGlobalHandler/PyGlobalHandler.h"
+#include "Script/ScriptObject/ScriptObject.h"
 
 #include "Interface/ApplicationInterface.h"
 #include "Interface/GlobalHandleSystemInterface.h"
 #include "Interface/InputServiceInterface.h"
 #include "Interface/MousePickerSystemInterface.h"
+#include "Interface/MousePickerTrapInterface.h"
 #include "Interface/PlayerServiceInterface.h"
 #include "Interface/RenderViewportInterface.h"
 
@@ -66,6 +68,43 @@ namespace Tavik
 
             return true;
         }
+    }
+
+    PyObject * NodeScriptMethod::s_pickHotspot( const mt::vec2f & _point )
+    {
+        PlayerServiceInterface * playerService = this->playerService_();
+        MousePickerSystemInterface * picker = playerService != nullptr ? playerService->getMousePickerSystem() : nullptr;
+
+        // The pick refreshes the traps' hover state at the point, with focus or without.
+        TVectorPickerTraps traps;
+
+        if( picker != nullptr )
+        {
+            picker->pickTraps( _point, traps );
+        }
+
+        PyObject * list = PyList_New( 0 );
+
+        ApplicationInterface * application = Helper::getService<ApplicationInterface>( m_serviceProvider );
+
+        if( list == nullptr || application == nullptr || application->isFocus() == false )
+        {
+            return list;
+        }
+
+        for( MousePickerTrapInterface * trap : traps )
+        {
+            ScriptObject * embed = trap->getPickerEmbed();
+
+            if( embed != nullptr && PyList_Append( list, pyobject( embed ) ) != 0 )
+            {
+                Py_DECREF( list );
+
+                return nullptr;
+            }
+        }
+
+        return list;
     }
 
     void NodeScriptMethod::s_pushMouseMove( std::uint32_t _touchId, const mt::vec2f & _point )

@@ -45,6 +45,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'getCamera2DPosition': ((), (bad,)),\n"
         "    'screenToWorldPoint': ((None, None, None, (1, 1)), (None, None, None, bad)),\n"
         "    'screenToWorldClick': ((None, None, None, (1, 1)), (bad, None, None, (1, 1))),\n"
+        "    'pickHotspot': (((1, 1),), (bad,)),\n"
         "    'testHotspot': ((spot, spot), (spot, bad)),\n"
         "    'polygon_wm': ((node, poly), (node, bad)),\n"
         "    'hotspotCorrect': ((spot, [spot]), (spot, bad)),\n"
