@@ -51,6 +51,7 @@ namespace Tavik
         defineNodeScriptMethods( s_nodeScriptMethod );
         defineNodeTypeScriptMethods( s_nodeScriptMethod );
         defineTextFieldScriptMethods( s_nodeScriptMethod );
+        defineMovieScriptMethods( s_nodeScriptMethod );
         defineReactingNodeScriptMethods( s_nodeScriptMethod );
 
         registerNodeScriptFunctions( s_nodeScriptMethod );

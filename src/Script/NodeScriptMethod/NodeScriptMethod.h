@@ -20,6 +20,7 @@
 #include "quillet/python.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
@@ -30,6 +31,8 @@ namespace Tavik
     class Animatable;
     class RenderCameraInterface;
     class HotSpot;
+    class Movie;
+    class ResourceMovie;
     class Sprite;
     class TextField;
 
@@ -124,6 +127,34 @@ namespace Tavik
         Polygon s_getWorldPolygon( HotSpot * _hotspot );
 
     public:
+        // Movie: layer nodes by name and kind, here and in the nested movies (the movie node's
+        // lookups), lists of (movie, ...) tuples, the resource's timing, and the path of a layer
+        // through its frames.
+        Node * s_getMovieSlot( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasMovieSlot( Movie * _movie, const tessel::const_string & _name );
+        Node * s_getSubMovie( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasSubMovie( Movie * _movie, const tessel::const_string & _name );
+        Node * s_getSocket( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasSocket( Movie * _movie, const tessel::const_string & _name );
+        bool s_setMovieEvent( Movie * _movie, const tessel::const_string & _name, PyObject * _callable );
+        bool s_hasMovieEvent( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getSockets( Movie * _movie );
+        PyObject * s_getSubMovies( Movie * _movie );
+        Node * s_getMovieNode( Movie * _movie, const tessel::const_string & _name, const tessel::const_string & _type );
+        bool s_hasMovieNode( Movie * _movie, const tessel::const_string & _name, const tessel::const_string & _type );
+        PyObject * s_filterLayers( Movie * _movie, const tessel::const_string & _type );
+        float s_getFrameDuration( Movie * _movie );
+        float s_getDuration( Movie * _movie );
+        std::uint32_t s_getFrameCount( Movie * _movie );
+        mt::vec2f s_getSize( Movie * _movie );
+        PyObject * s_getLayerPath( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getLayerPath2( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getLayerPathLength( Movie * _movie, const tessel::const_string & _name );
+
+        // ResourceMovie
+        bool s_ResourceMovie_hasLayer( ResourceMovie * _resourceMovie, const tessel::const_string & _name );
+
+    public:
         // Sprite
         mt::vec2f s_getImageSize( Sprite * _sprite );
         mt::vec2f s_getLocalImageCenter( Sprite * _sprite );
@@ -145,6 +176,10 @@ namespace Tavik
 
         template<class A>
         A * makeAffector_( const FactoryPtr & _factory, Node * _node, PyObject * _callback, EAffectorType _type, typename A::object_type * _object, typename A::method_type _method );
+
+        // Movie: the layer's positions in its frames; false (after a log naming _method) when
+        // the movie has no such layer.
+        bool layerPath_( Movie * _movie, const tessel::const_string & _name, const char * _method, std::vector<mt::vec3f> & _path ) const;
 
         // Sprite: the size of its image, or (0, 0) after the log of _method.
         mt::vec2f imageSize_( Sprite * _sprite ) const;
