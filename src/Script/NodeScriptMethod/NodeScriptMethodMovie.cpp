@@ -16,6 +16,9 @@
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace Tavik
 {
     namespace
@@ -119,7 +122,10 @@ namespace Tavik
             }
         };
 
-        class PythonVisitorMovieSocket
+        // (movie, the layer node's name, the layer node as a T): T is HotSpot for the sockets'
+        // visitor and Movie for the sub-movies'.
+        template<class T>
+        class PythonVisitorMovieNamed
             : public PythonVisitorMovie
         {
         public:
@@ -127,21 +133,12 @@ namespace Tavik
             {
                 tessel::const_string name = _node != nullptr ? _node->getName() : tessel::const_string();
 
-                this->append_( {quillet::ptr( _movie ), quillet::ptr( name ), quillet::ptr( dynamic_cast<HotSpot *>(_node) )} );
+                this->append_( {quillet::ptr( _movie ), quillet::ptr( name ), quillet::ptr( dynamic_cast<T *>(_node) )} );
             }
         };
 
-        class PythonVisitorMovieSubMovie
-            : public PythonVisitorMovie
-        {
-        public:
-            void visit( Movie * _movie, Node * _node ) override
-            {
-                tessel::const_string name = _node != nullptr ? _node->getName() : tessel::const_string();
-
-                this->append_( {quillet::ptr( _movie ), quillet::ptr( name ), quillet::ptr( dynamic_cast<Movie *>(_node) )} );
-            }
-        };
+        typedef PythonVisitorMovieNamed<HotSpot> PythonVisitorMovieSocket;
+        typedef PythonVisitorMovieNamed<Movie> PythonVisitorMovieSubMovie;
 
         // A new list of the positions, each as _convert gives it; null with the script error set.
         template<class F>
