@@ -125,10 +125,10 @@ namespace Tavik
         quillet::def_functor_proxy( "copyUserPicture", _method, &NodeScriptMethod::s_copyUserPicture, nullptr );
         quillet::def_functor_proxy( "copyUserMusic", _method, &NodeScriptMethod::s_copyUserMusic, nullptr );
         quillet::def_functor_proxy( "visitResourceEmitterContainer", _method, &NodeScriptMethod::s_visitResourceEmitterContainer, nullptr );
-        quillet::def_functor_proxy( "hasMovieSlot", _method, &NodeScriptMethod::s_hasMovieSlot, nullptr );
-        quillet::def_functor_proxy( "hasMovieSubMovie", _method, &NodeScriptMethod::s_hasMovieSubMovie, nullptr );
-        quillet::def_functor_proxy( "hasMovieSocket", _method, &NodeScriptMethod::s_hasMovieSocket, nullptr );
-        quillet::def_functor_proxy( "hasMovieEvent", _method, &NodeScriptMethod::s_hasMovieEvent, nullptr );
+        quillet::def_functor_proxy( "hasMovieSlot", _method, &NodeScriptMethod::s_hasResourceMovieSlot, nullptr );
+        quillet::def_functor_proxy( "hasMovieSubMovie", _method, &NodeScriptMethod::s_hasResourceMovieSubMovie, nullptr );
+        quillet::def_functor_proxy( "hasMovieSocket", _method, &NodeScriptMethod::s_hasResourceMovieSocket, nullptr );
+        quillet::def_functor_proxy( "hasMovieEvent", _method, &NodeScriptMethod::s_hasResourceMovieEvent, nullptr );
         quillet::def_functor_proxy( "getMovieDuration", _method, &NodeScriptMethod::s_getMovieDuration, nullptr );
 
         quillet::def_functor_proxy( "quitApplication", _method, &NodeScriptMethod::s_quitApplication, nullptr );

@@ -48,6 +48,8 @@ namespace Tavik
     class Arrow;
     class HotSpot;
     class HotSpotImage;
+    class Movie;
+    class ResourceMovie;
     class Sprite;
     class TextField;
 
@@ -151,6 +153,33 @@ namespace Tavik
         // The size of an image hot spot's hit mask; (0, 0) for None and while not compiled.
         mt::vec2f s_getHotSpotImageSize( HotSpotImage * _hotspot );
 
+        // Movie: layer nodes by name and kind, here and in the nested movies (the movie node's
+        // lookups), lists of (movie, ...) tuples, the resource's timing, and the path of a layer
+        // through its frames.
+        Node * s_getMovieSlot( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasMovieSlot( Movie * _movie, const tessel::const_string & _name );
+        Node * s_getSubMovie( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasSubMovie( Movie * _movie, const tessel::const_string & _name );
+        Node * s_getSocket( Movie * _movie, const tessel::const_string & _name );
+        bool s_hasSocket( Movie * _movie, const tessel::const_string & _name );
+        bool s_setMovieEvent( Movie * _movie, const tessel::const_string & _name, PyObject * _callable );
+        bool s_hasMovieEvent( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getSockets( Movie * _movie );
+        PyObject * s_getSubMovies( Movie * _movie );
+        Node * s_getMovieNode( Movie * _movie, const tessel::const_string & _name, const tessel::const_string & _type );
+        bool s_hasMovieNode( Movie * _movie, const tessel::const_string & _name, const tessel::const_string & _type );
+        PyObject * s_filterLayers( Movie * _movie, const tessel::const_string & _type );
+        float s_getFrameDuration( Movie * _movie );
+        float s_getDuration( Movie * _movie );
+        std::uint32_t s_getFrameCount( Movie * _movie );
+        mt::vec2f s_getSize( Movie * _movie );
+        PyObject * s_getLayerPath( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getLayerPath2( Movie * _movie, const tessel::const_string & _name );
+        PyObject * s_getLayerPathLength( Movie * _movie, const tessel::const_string & _name );
+
+        // ResourceMovie
+        bool s_ResourceMovie_hasLayer( ResourceMovie * _resourceMovie, const tessel::const_string & _name );
+
     public:
         // Sprite
         mt::vec2f s_getImageSize( Sprite * _sprite );
@@ -173,6 +202,10 @@ namespace Tavik
 
         template<class A>
         A * makeAffector_( const FactoryPtr & _factory, Node * _node, PyObject * _callback, EAffectorType _type, typename A::object_type * _object, typename A::method_type _method );
+
+        // Movie: the layer's positions in its frames; false (after a log naming _method) when
+        // the movie has no such layer.
+        bool layerPath_( Movie * _movie, const tessel::const_string & _name, const char * _method, std::vector<mt::vec3f> & _path ) const;
 
         // Sprite: the size of its image, or (0, 0) after the log of _method.
         mt::vec2f imageSize_( Sprite * _sprite ) const;
@@ -294,10 +327,10 @@ namespace Tavik
         // {"Emitters": [name, ...], "Atlasses": [{"file": path}, ...]}, or None.
         PyObject * s_visitResourceEmitterContainer( const tessel::const_string & _name );
         // Layers of movie resources and of the movies their "Movie" layers include.
-        bool s_hasMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer );
-        bool s_hasMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer );
-        bool s_hasMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer );
-        bool s_hasMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasResourceMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasResourceMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasResourceMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer );
+        bool s_hasResourceMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer );
         float s_getMovieDuration( const tessel::const_string & _movie );
 
     public:

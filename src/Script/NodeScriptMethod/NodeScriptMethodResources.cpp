@@ -496,23 +496,23 @@ namespace Tavik
         }
     }
 
-    bool NodeScriptMethod::s_hasMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    bool NodeScriptMethod::s_hasResourceMovieSlot( const tessel::const_string & _movie, const tessel::const_string & _layer )
     {
         return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSlot" );
     }
 
-    bool NodeScriptMethod::s_hasMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    bool NodeScriptMethod::s_hasResourceMovieSubMovie( const tessel::const_string & _movie, const tessel::const_string & _layer )
     {
         return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "SubMovie" );
     }
 
-    bool NodeScriptMethod::s_hasMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    bool NodeScriptMethod::s_hasResourceMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer )
     {
         return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSocketImage" ) == true
             || s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieSocketShape" ) == true;
     }
 
-    bool NodeScriptMethod::s_hasMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer )
+    bool NodeScriptMethod::s_hasResourceMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer )
     {
         return s_hasMovieLayer( m_serviceProvider, _movie, _layer, "MovieEvent" );
     }
