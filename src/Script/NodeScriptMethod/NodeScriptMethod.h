@@ -258,6 +258,11 @@ namespace Tavik
         // standing for the player's; (0, 0) without any arrow.
         mt::vec2f s_screenToWorldPoint( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point );
         mt::vec2f s_screenToWorldClick( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point );
+
+    protected:
+        mt::vec2f screenToWorld_( Arrow * _arrow, const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _point, bool _click );
+
+    public:
         Join * s_addJoin( Node * _left, Node * _right, const mt::vec2f & _offset );
         void s_removeJoin( Join * _join );
         bool s_isJoin( Node * _left, Node * _right );

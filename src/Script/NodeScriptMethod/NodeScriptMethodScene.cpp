@@ -375,29 +375,30 @@ namespace Tavik
 
     mt::vec2f NodeScriptMethod::s_screenToWorldPoint( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point )
     {
-        const RenderCameraInterface * camera = _camera;
-        const RenderViewportInterface * viewport = _viewport;
-
-        mt::vec2f world( 0.f, 0.f );
-
-        if( s_screenToWorld( this->playerService_(), _arrow, camera, viewport ) == true )
-        {
-            _arrow->screenToWorldPoint( camera, viewport, _point, world );
-        }
-
-        return world;
+        return this->screenToWorld_( _arrow, _camera, _viewport, _point, false );
     }
 
     mt::vec2f NodeScriptMethod::s_screenToWorldClick( Arrow * _arrow, RenderCameraInterface * _camera, RenderViewportInterface * _viewport, const mt::vec2f & _point )
     {
-        const RenderCameraInterface * camera = _camera;
-        const RenderViewportInterface * viewport = _viewport;
+        return this->screenToWorld_( _arrow, _camera, _viewport, _point, true );
+    }
 
+    mt::vec2f NodeScriptMethod::screenToWorld_( Arrow * _arrow, const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _point, bool _click )
+    {
         mt::vec2f world( 0.f, 0.f );
 
-        if( s_screenToWorld( this->playerService_(), _arrow, camera, viewport ) == true )
+        if( s_screenToWorld( this->playerService_(), _arrow, _camera, _viewport ) == false )
         {
-            _arrow->screenToWorldClick( camera, viewport, _point, world );
+            return world;
+        }
+
+        if( _click == true )
+        {
+            _arrow->screenToWorldClick( _camera, _viewport, _point, world );
+        }
+        else
+        {
+            _arrow->screenToWorldPoint( _camera, _viewport, _point, world );
         }
 
         return world;
