@@ -9,6 +9,8 @@
 
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
+#include "Script/HelperScriptApi/HelperScriptApi.h"
+#include "Script/SoundScriptApi/SoundScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
@@ -97,6 +99,8 @@ namespace DovalineTest
                 Tavik::registerConstsScriptApi( provider );
                 Tavik::registerMathScriptApi( provider );
                 Tavik::registerNodeScriptApi( provider );
+                Tavik::registerHelperScriptApi( provider );
+                Tavik::registerSoundScriptApi( provider );
                 Tavik::registerEntityScriptApi( provider );
 
                 // The interpreter runs optimised, without asserts: scripts of the tests check with this.
@@ -273,6 +277,11 @@ namespace DovalineTest
         s_services();
 
         return QuilletTest::errorOf( _code.c_str() );
+    }
+
+    mt::vec2f ScriptEnvironment::platformCursor()
+    {
+        return s_services().platform.cursor;
     }
 
     int ScriptEnvironment::platformStops()

@@ -5,6 +5,7 @@
 #include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Kernel/ServiceProviderInterface.h"
 
+#include "Foundation/Math/vec2f.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "quillet/python.h"
@@ -54,6 +55,8 @@ namespace DovalineTest
 
         // How often the main loop was asked to end.
         static int platformStops();
+        // Where the platform was last asked to put the cursor, in window coordinates.
+        static mt::vec2f platformCursor();
 
         // Undoes the "Consts" registration, then stops the script service (shut-down tests only).
         static void unregisterConsts();

@@ -4,9 +4,13 @@
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
+#include <string>
+#include <vector>
+
 namespace DovalineTest
 {
-    // "PlatformService" of the script tests: counts the requests to end the main loop.
+    // "PlatformService" of the script tests: counts the requests to end the main loop and keeps
+    // the files copied to the shared folders.
     class TestPlatform
         : public Tavik::ServiceBase<Tavik::PlatformInterface>
     {
@@ -17,7 +21,7 @@ namespace DovalineTest
         const Tavik::String & getCurrentPath() const override { return m_path; }
         void minimizeWindow() override {}
         void reservedHook( void * ) override {}
-        void setCursorPosition( const mt::vec2f & ) override {}
+        void setCursorPosition( const mt::vec2f & _point ) override { cursor = _point; }
         Tavik::TimerInterface * getTimer() const override { return nullptr; }
         void showKeyboard() override {}
         void hideKeyboard() override {}
@@ -33,11 +37,30 @@ namespace DovalineTest
         bool isDevelopmentMode() const override { return false; }
         std::uint32_t getProcessThreadCount() const override { return 1; }
         bool openUrlInDefaultBrowser( const Tavik::WString & ) override { return false; }
-        bool createDirectoryUserPicture( const Tavik::WString &, const Tavik::WString &, const void *, std::size_t ) override { return false; }
-        bool createDirectoryUserMusic( const Tavik::WString &, const Tavik::WString &, const void *, std::size_t ) override { return false; }
+        bool createDirectoryUserPicture( const Tavik::WString & _project, const Tavik::WString & _file, const void * _data, std::size_t _size ) override
+        {
+            return this->copied_( "Pictures", _project, _file, _data, _size );
+        }
+
+        bool createDirectoryUserMusic( const Tavik::WString & _project, const Tavik::WString & _file, const void * _data, std::size_t _size ) override
+        {
+            return this->copied_( "Music", _project, _file, _data, _size );
+        }
 
     public:
+        // The files handed to the shared folders, as "Folder/project/file: bytes".
+        std::vector<std::string> copies;
+
         int stops = 0;
+        mt::vec2f cursor = mt::vec2f( -1.f, -1.f );
+
+    private:
+        bool copied_( const char * _folder, const Tavik::WString & _project, const Tavik::WString & _file, const void * _data, std::size_t _size )
+        {
+            copies.push_back( std::string( _folder ) + "/" + std::string( _project.begin(), _project.end() ) + "/" + std::string( _file.begin(), _file.end() ) + ": " + std::string( static_cast<const char *>(_data), _size ) );
+
+            return true;
+        }
 
     private:
         Tavik::String m_path;

@@ -1,6 +1,6 @@
 // Downloads into a mounted folder from a server the test runs on 127.0.0.1.
 
-#include "LoopbackHttpServer.h"
+#include "Support/System/LoopbackHttpServer.h"
 
 #include "System/CurlHttpSystem/CurlHttpSystem.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
