@@ -2,7 +2,8 @@
 # Plays the sample game headless twice from a copy in a temporary folder. The first run, with the
 # game parameter AutoPlay = 1, must click through the menu, switch the language, step the volume,
 # walk, collect every item and quit, and leave the progress in the account's folder; the second
-# run must find that progress again and quit from the menu.
+# run must find that progress again and quit from the menu. What the game prints goes to the
+# log at the message level, which -log:0 lets through.
 #   self-play.sh PROGRAM SAMPLE_FOLDER
 set -euo pipefail
 program=$1
@@ -17,7 +18,7 @@ export XDG_DATA_HOME="$work/data"
 user="$work/data/Dovaline/SampleGame"
 
 run() {
-  (cd "$work/game" && timeout 120 "$program" -nofullscreen -mute) > "$work/$1.out" 2>&1 || {
+  (cd "$work/game" && timeout 120 "$program" -nofullscreen -mute -log:0) > "$work/$1.out" 2>&1 || {
     echo "self-play: run $1 failed ($?)"; tail -40 "$work/$1.out"; exit 1; }
   # What the game printed may go to the program's output or to its log file: look in both.
   cat "$work/$1.out" > "$work/$1.log"

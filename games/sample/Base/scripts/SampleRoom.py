@@ -30,11 +30,14 @@ class Room(object):
             SampleNodes.sprite(far, "HillsFar", index * 256.0, 172.0)
             SampleNodes.sprite(near, "HillsNear", index * 256.0, 172.0)
 
-        self.movie = SampleNodes.node("Movie", main, 0.0, 0.0)
-        self.movie.setResourceMovie(SampleNodes.resource("SkyMovie"))
-        self.movie.setLoop(True)
-        self.movie.play()
-        self.perch = self.movie.getMovieSlot("Perch")
+        self.movie = SampleNodes.node("Movie", None, 0.0, 0.0)
+        self.perch = None
+        if self.movie is not None:
+            SampleNodes.call(self.movie, "setResourceMovie", SampleNodes.resource("SkyMovie"))
+            main.addChildren(self.movie)
+            self.movie.setLoop(True)
+            self.movie.play()
+            self.perch = SampleNodes.call(self.movie, "getMovieSlot", "Perch")
 
         for row in range(5):
             for column in range(13):
@@ -55,29 +58,33 @@ class Room(object):
             if name in SampleState.collected:
                 continue
             picture = SampleNodes.sprite(main, name, x, y)
-            hotspot = SampleNodes.node("HotSpotImage", main, x, y)
+            hotspot = SampleNodes.node("HotSpotImage", None, x, y)
             hotspot.setResourceHIT(SampleNodes.resource(name + "Hit"))
+            main.addChildren(hotspot)
             hotspot.setEventListener(onHandleMouseButtonEvent=lambda spot, touch, px, py, button, down, name=name:
                                      self.onItem(name, button, down))
             self.items[name] = (picture, hotspot)
 
-        self.hero = SampleNodes.node("Animation", main, 60.0, 420.0)
+        self.hero = SampleNodes.node("Animation", None, 60.0, 420.0)
         self.hero.setAnimationResource(SampleNodes.resource("Walk"))
+        main.addChildren(self.hero)
         self.hero.setLoop(True)
         self.hero.setOrigin(Tavik.vec3f(16.0, 52.0, 0.0))
 
         self.counter = SampleNodes.textField(main, SampleState.text("ID_COUNTER"), 680.0, 20.0)
         self.updateCounter()
 
-        self.sparkles = SampleNodes.node("ParticleEmitter2", main)
-        self.sparkles.setResourceEmitterContainer(SampleNodes.resource("Sparkles"))
-        self.sparkles.setEmitter("Sparkle")
-        self.sparkles.setLoop(False)
+        self.sparkles = SampleNodes.node("ParticleEmitter2", None) or SampleNodes.node("ParticleEmitter", None)
+        if self.sparkles is not None:
+            self.sparkles.setResourceEmitterContainer(SampleNodes.resource("Sparkles"))
+            self.sparkles.setEmitter("Sparkle")
+            self.sparkles.setLoop(False)
+            main.addChildren(self.sparkles)
 
         self.request = 0
         self.affector = 0
         self.target = None
-        Tavik.musicPlayTrack("RoomMusic", 0, 0.0, True)
+        SampleNodes.call(Tavik, "musicPlayTrack", "RoomMusic", 0, 0.0, True)
         print("Sample: room shown with %d items left" % len(self.items))
 
     def updateCounter(self):
@@ -141,8 +148,9 @@ class Room(object):
             return
         picture, hotspot = self.items.pop(name)
         x, y = ITEM_PLACES[name]
-        self.sparkles.setLocalPosition(Tavik.vec3f(x + 24.0, y + 24.0, 0.0))
-        self.sparkles.play()
+        if self.sparkles is not None:
+            self.sparkles.setLocalPosition(Tavik.vec3f(x + 24.0, y + 24.0, 0.0))
+            self.sparkles.play()
         Tavik.soundPlay("Pickup", False, None)
         hotspot.removeFromParent()
         if self.perch is not None:

@@ -31,6 +31,7 @@ def text(key):
 def addSettings():
     Tavik.addSetting("Language", u"eng", None)
     Tavik.addSetting("Volume", u"100", None)
+    Tavik.addSetting("Started", u"0", None)
 
 
 def restore():
@@ -41,7 +42,7 @@ def restore():
     value = Tavik.getSetting("Volume")
     if value is not None and value.isdigit():
         volume = min(100, int(value))
-    data = Tavik.loadUserBinaryFile(PROGRESS_FILE)
+    data = Tavik.loadUserBinaryFile(PROGRESS_FILE) if Tavik.getSetting("Started") == u"1" else None
     if data is not None:
         names = bytes(data).decode("utf-8").split(",")
         collected = [name for name in ITEMS if name in names]
@@ -50,6 +51,7 @@ def restore():
 
 
 def save():
+    Tavik.changeSetting("Started", u"1")
     Tavik.changeSetting("Language", language)
     Tavik.changeSetting("Volume", u"%d" % volume)
     if Tavik.writeUserBinaryFile(PROGRESS_FILE, ",".join(collected).encode("utf-8") or b"-") is True:
