@@ -6,7 +6,7 @@
 // Runs are interleaved and repeated; min and median are the figures:
 //     MovieBench --benchmark_enable_random_interleaving=true
 
-#include "Movie/MovieEnvironment.h"
+#include "Support/Nodes/MovieEnvironment.h"
 
 #include "Nodes/Movie/Movie.h"
 

@@ -2,11 +2,11 @@
 // looking up every name, against the floor of reading the same block through the loader service
 // alone; and the name lookups alone against a std::map of the same names.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "../../tests/Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"

@@ -3,13 +3,13 @@
 // - the script loop alone (no call), the floor of any binding;
 // - the same method bound through pybind11, the library baseline;
 // - the frame done by the engine directly, without a script.
-#include "ScriptEnvironment.h"
+#include "Support/Script/ScriptEnvironment.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
 
 #include "Nodes/Sprite/Sprite.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -6,12 +6,12 @@
 // Run the two interleaved, for instance:
 //   TextFieldBench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/StubRenderService.h"
 
-#include "PngFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
 
 #include "Support/TestServices.h"
 
@@ -21,10 +21,10 @@
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

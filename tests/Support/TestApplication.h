@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/InputSystemHandler.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Input/InputSystemHandler.h"
 
 #include <string>
 #include <vector>

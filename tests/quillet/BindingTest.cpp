@@ -1,5 +1,5 @@
 #include "QuilletEnvironment.h"
-#include "QuilletFixture.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "quillet/class_type_scope.h"
 #include "quillet/type_cast.h"

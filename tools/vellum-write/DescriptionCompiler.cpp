@@ -1,10 +1,10 @@
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "FramePackCompiler.h"
-#include "MetadataFile.h"
-#include "PayloadWriter.h"
-#include "VellumSchema.h"
-#include "XmlDescription.h"
+#include "vellum-write/FramePackCompiler.h"
+#include "vellum-write/MetadataFile.h"
+#include "vellum-write/PayloadWriter.h"
+#include "vellum-write/VellumSchema.h"
+#include "vellum-write/XmlDescription.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "FramePackCompiler.h"
+#include "vellum-write/FramePackCompiler.h"
 
-#include "PayloadWriter.h"
+#include "vellum-write/PayloadWriter.h"
 
 #include <lz4.h>
 #include <lz4hc.h>

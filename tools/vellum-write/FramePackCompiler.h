@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlDescription.h"
+#include "vellum-write/XmlDescription.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "XmlDescription.h"
+#include "vellum-write/XmlDescription.h"
 
 #include <expat.h>
 

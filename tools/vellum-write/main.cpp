@@ -8,10 +8,10 @@
 // compression), for looking at the bytes. Nothing is written when the description has an error.
 // --help lists every record the schema knows, with its attributes.
 
-#include "DescriptionCompiler.h"
-#include "VellumSchema.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/VellumSchema.h"
 
-#include "ToolFile.h"
+#include "Support/ToolFile.h"
 
 #include <iostream>
 #include <string>

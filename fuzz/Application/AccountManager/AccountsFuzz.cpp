@@ -7,7 +7,7 @@
 #include "Application/Account/Account.h"
 #include "Application/AccountManager/AccountManager.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -15,7 +15,7 @@
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -8,26 +8,25 @@
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"
 
-#include "DescriptionCompiler.h"
-#include "FramePackCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/FramePackCompiler.h"
+
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Nodes/Movie/Movie.h"
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
-
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 
-#include "Interface/DataServiceInterface.h"
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/NotificationServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/NotificationServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 
@@ -85,8 +84,7 @@ namespace
                 && resources->initialize()
                 && Tavik::registerResourcePrototypes( provider )
                 && nodes->initialize()
-                && Tavik::registerNodePrototypes( provider )
-                && Tavik::registerNodeTypePrototypes( provider )
+                && Tavik::registerApplicationNodePrototypes( provider )
                 && compiler.compileFile( s_leafPack, leaf );
 
             if( successful == false )

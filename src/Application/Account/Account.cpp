@@ -1,10 +1,10 @@
 #include "Application/Account/Account.h"
 #include "Application/UserFile/UserFile.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Codecs/Stream/StreamArchive.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/AccountInterface.h"
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/Application/AccountInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 #include "Foundation/tessel/keyed_vector.h"
 

@@ -1,7 +1,7 @@
 #include "Application/AccountManager/AccountManager.h"
 #include "Application/UserFile/UserFile.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Ini/IniUtil.h"
 #include "Foundation/Log/LogText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/AccountServiceInterface.h"
+#include "Interface/Application/AccountServiceInterface.h"
 
 #include "Application/Account/Account.h"
 

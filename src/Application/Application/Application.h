@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ApplicationInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"

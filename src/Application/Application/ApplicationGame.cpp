@@ -1,9 +1,9 @@
 #include "Application/Application/Application.h"
 
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Foundation/Ini/IniUtil.h"
 #include "Foundation/Log/Logger.h"

@@ -1,11 +1,13 @@
 #include "Application/Application/Application.h"
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/EntityScriptApi/EntityScriptApi.h"
+#include "Script/HelperScriptApi/HelperScriptApi.h"
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
+#include "Script/SoundScriptApi/SoundScriptApi.h"
 
 namespace Tavik
 {
@@ -20,6 +22,8 @@ namespace Tavik
         registerConstsScriptApi( m_serviceProvider );
         registerMathScriptApi( m_serviceProvider );
         registerNodeScriptApi( m_serviceProvider );
+        registerHelperScriptApi( m_serviceProvider );
+        registerSoundScriptApi( m_serviceProvider );
         registerEntityScriptApi( m_serviceProvider );
     }
 

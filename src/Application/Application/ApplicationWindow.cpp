@@ -1,11 +1,11 @@
 #include "Application/Application/Application.h"
 
-#include "Interface/NotificationServiceInterface.h"
-#include "Interface/PlatformInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
-#include "Interface/VisitorObserver.h"
+#include "Interface/Kernel/NotificationServiceInterface.h"
+#include "Interface/Platform/PlatformInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
+#include "Interface/Kernel/VisitorObserver.h"
 
 #include "Resources/ResourceCursor/ResourceCursor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/GameServiceInterface.h"
+#include "Interface/Application/GameServiceInterface.h"
 
 #include "Resources/Pak/Pak.h"
 

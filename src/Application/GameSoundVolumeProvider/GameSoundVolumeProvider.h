@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/SoundVolumeProviderInterface.h"
+#include "Interface/Sound/SoundVolumeProviderInterface.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #include "Application/SceneCategoryGenerator/SceneCategoryGenerator.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Scene/Node/Node.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PrototypeGeneratorInterface.h"
+#include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
 namespace Tavik
 {

@@ -2,8 +2,8 @@
 
 #include "Codecs/FileGroupZip/ZipFormat.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include "Foundation/Stream/CacheMemoryBuffer.h"

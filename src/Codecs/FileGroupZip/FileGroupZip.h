@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/FileGroupInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/File/FileGroupInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/Factorable.h"

@@ -4,8 +4,8 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
 
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,9 +9,9 @@
 #include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/tessel/map.h"
 
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstdint>
 #include <vector>

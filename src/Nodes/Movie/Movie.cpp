@@ -10,7 +10,7 @@
 
 #include "Scene/Layer/Layer.h"
 
-#include "Interface/TextFieldInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Eventable/EventId.h"

@@ -28,9 +28,9 @@
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/TextFieldInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Log/Logger.h"

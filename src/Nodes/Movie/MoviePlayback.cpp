@@ -8,7 +8,7 @@
 #include "Scene/Node/DepthGuard.h"
 #include "Scene/Soundable/Soundable.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventId.h"

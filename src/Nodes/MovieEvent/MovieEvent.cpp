@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventId.h"

@@ -5,7 +5,7 @@
 
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventCallResult.h"

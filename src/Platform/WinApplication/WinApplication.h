@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PlatformInterface.h"
+#include "Interface/Platform/PlatformInterface.h"
 
 #include "Platform/MouseLeaveTracker/MouseLeaveTracker.h"
 

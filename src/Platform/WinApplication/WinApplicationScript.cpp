@@ -3,8 +3,8 @@
 
 #include "Platform/WinApplication/WinApplication.h"
 
-#include "Interface/ScriptServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

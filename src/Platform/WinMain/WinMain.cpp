@@ -5,7 +5,7 @@
 
 #include "Platform/WinApplication/WinApplication.h"
 
-#include "Interface/ServiceException.h"
+#include "Interface/Kernel/ServiceException.h"
 
 #include "Foundation/String.h"
 

@@ -3,8 +3,8 @@
 #include "Resources/MovieLayer/MovieLayer.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/InputStreamInterface.h"
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"

@@ -4,7 +4,7 @@
 #include "Script/ScriptClassWrappers/ScriptClassWrappers.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Nodes/Arrow/Arrow.h"
 

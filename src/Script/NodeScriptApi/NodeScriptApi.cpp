@@ -11,6 +11,8 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
+#include "Nodes/HotSpot/HotSpot.h"
+
 #include "Foundation/tessel/stl_allocator.h"
 
 #include "quillet/extract_stl_map_type.h"
@@ -34,13 +36,17 @@ namespace Tavik
         quillet::type_cast_ptr blobject( new extract_TBlobject_type() );
         quillet::register_type_cast( quillet::class_info<TBlobject>(), blobject.get() );
 
-        typedef tessel::map<tessel::const_string, WString> TMapParams;
-        quillet::type_cast_ptr params( new quillet::extract_stl_map_type<tessel::const_string, WString, TMapParams>() );
-        quillet::register_type_cast( quillet::class_info<TMapParams>(), params.get() );
-
         typedef std::vector<ResourceImage *, tessel::stl_allocator<ResourceImage *>> TVectorImages;
         quillet::type_cast_ptr images( new quillet::extract_stl_vector_type<ResourceImage *, TVectorImages>() );
         quillet::register_type_cast( quillet::class_info<TVectorImages>(), images.get() );
+
+        typedef std::vector<HotSpot *, tessel::stl_allocator<HotSpot *>> TVectorHotSpots;
+        quillet::type_cast_ptr hotspots( new quillet::extract_stl_vector_type<HotSpot *, TVectorHotSpots>() );
+        quillet::register_type_cast( quillet::class_info<TVectorHotSpots>(), hotspots.get() );
+
+        typedef tessel::map<tessel::const_string, WString> TMapParams;
+        quillet::type_cast_ptr params( new quillet::extract_stl_map_type<tessel::const_string, WString, TMapParams>() );
+        quillet::register_type_cast( quillet::class_info<TMapParams>(), params.get() );
 
         registerScriptClassWrappers( _serviceProvider );
 
@@ -51,6 +57,7 @@ namespace Tavik
         defineNodeScriptMethods( s_nodeScriptMethod );
         defineNodeTypeScriptMethods( s_nodeScriptMethod );
         defineTextFieldScriptMethods( s_nodeScriptMethod );
+        defineMovieScriptMethods( s_nodeScriptMethod );
         defineReactingNodeScriptMethods( s_nodeScriptMethod );
 
         registerNodeScriptFunctions( s_nodeScriptMethod );

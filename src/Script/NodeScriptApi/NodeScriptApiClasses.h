@@ -15,5 +15,6 @@ namespace Tavik
     void defineNodeScriptMethods( NodeScriptMethod * _method );
     void defineNodeTypeScriptMethods( NodeScriptMethod * _method );
     void defineTextFieldScriptMethods( NodeScriptMethod * _method );
+    void defineMovieScriptMethods( NodeScriptMethod * _method );
     void defineReactingNodeScriptMethods( NodeScriptMethod * _method );
 }

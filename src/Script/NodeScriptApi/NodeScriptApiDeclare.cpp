@@ -1,5 +1,4 @@
 #include "Script/NodeScriptApi/NodeScriptApiClasses.h"
-#include "Script/NodeScriptApi/NodeScriptApiPending.h"
 
 #include "Script/ScriptClassExtract/ScriptClassExtract.h"
 #include "Script/ScriptInterfaceExtract/ScriptInterfaceExtract.h"
@@ -9,6 +8,7 @@
 #include "Nodes/Animation/Animation.h"
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Gyroscope/Gyroscope.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
 #include "Nodes/HotSpotShape/HotSpotShape.h"
@@ -18,6 +18,9 @@
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/Movie/Movie.h"
+#include "Nodes/MovieInternalObject/MovieInternalObject.h"
+#include "Nodes/MovieSlot/MovieSlot.h"
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
@@ -37,6 +40,7 @@
 #include "Resources/ResourceImageSubstract/ResourceImageSubstract.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourceShape/ResourceShape.h"
 #include "Resources/ResourceSound/ResourceSound.h"
@@ -56,9 +60,9 @@
 #include "Scene/Shape/Shape.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 
-#include "Interface/MousePickerTrapInterface.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderViewportInterface.h"
+#include "Interface/Input/MousePickerTrapInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"
@@ -106,7 +110,7 @@ namespace Tavik
         quillet::interface_scope<ResourceImageDefault, ResourceImage>( "ResourceImageDefault", false );
         quillet::interface_scope<ResourceImageMultiplyRGBAndAlpha, ResourceImage>( "ResourceImageMultiplyRGBAndAlpha", false );
         quillet::interface_scope<ResourceImageSubstract, ResourceImage>( "ResourceImageSubstract", false );
-        quillet::interface_scope<ScriptPending::ResourceMovie, ResourceReference>( "ResourceMovie", true );
+        quillet::interface_scope<ResourceMovie, ResourceReference>( "ResourceMovie", false );
         quillet::interface_scope<ResourceAnimation, ResourceReference>( "ResourceAnimation", false );
         quillet::interface_scope<ResourceModel3D, ResourceReference>( "ResourceModel3D", false );
         quillet::interface_scope<ResourceVideo, ResourceReference>( "ResourceVideo", false );
@@ -150,13 +154,13 @@ namespace Tavik
         registerEmbedCast<Shape>();
         quillet::interface_scope<Landscape2D, Node>( "Landscape2D", false );
         quillet::interface_scope<Sprite, Shape>( "Sprite", false );
-        quillet::interface_scope<ScriptPending::Gyroscope, Node>( "Gyroscope", true );
+        quillet::interface_scope<Gyroscope, Node>( "Gyroscope", false );
         quillet::interface_scope<Isometric, Node>( "Isometric", false );
         quillet::interface_scope<Animation, Sprite, Animatable>( "Animation", false );
         quillet::interface_scope<Model3D, Node, Animatable>( "Model3D", false );
-        quillet::interface_scope<ScriptPending::Movie, Node, Animatable>( "Movie", true );
-        quillet::interface_scope<ScriptPending::MovieSlot, Node>( "MovieSlot", true );
-        quillet::interface_scope<ScriptPending::MovieInternalObject, Node>( "MovieInternalObject", true );
+        quillet::interface_scope<Movie, Node, Animatable>( "Movie", false );
+        quillet::interface_scope<MovieSlot, Node>( "MovieSlot", false );
+        quillet::interface_scope<MovieInternalObject, Node>( "MovieInternalObject", false );
         quillet::interface_scope<Video, Node, Animatable>( "Video", false );
         quillet::interface_scope<Window, Node>( "Window", false );
     }

@@ -15,11 +15,11 @@
 #include "Scene/Renderable/Renderable.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 
-#include "Interface/ArrowInterface.h"
-#include "Interface/MousePickerTrapInterface.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderViewportInterface.h"
-#include "Interface/ScheduleManagerInterface.h"
+#include "Interface/Input/ArrowInterface.h"
+#include "Interface/Input/MousePickerTrapInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
+#include "Interface/Scene/ScheduleManagerInterface.h"
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"

@@ -12,10 +12,10 @@
 
 #include "Scene/Animatable/Animatable.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PlayerServiceInterface.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/ScheduleManagerInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Scene/ScheduleManagerInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"

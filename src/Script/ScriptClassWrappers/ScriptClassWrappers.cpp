@@ -5,6 +5,7 @@
 #include "Nodes/Animation/Animation.h"
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
+#include "Nodes/Gyroscope/Gyroscope.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
 #include "Nodes/HotSpotShape/HotSpotShape.h"
@@ -14,6 +15,9 @@
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"
 #include "Nodes/Model3D/Model3D.h"
+#include "Nodes/Movie/Movie.h"
+#include "Nodes/MovieInternalObject/MovieInternalObject.h"
+#include "Nodes/MovieSlot/MovieSlot.h"
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Nodes/Point/Point.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
@@ -33,6 +37,7 @@
 #include "Resources/ResourceImageSubstract/ResourceImageSubstract.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourceShape/ResourceShape.h"
 #include "Resources/ResourceSound/ResourceSound.h"
@@ -46,8 +51,7 @@ namespace Tavik
 {
     void registerScriptClassWrappers( ServiceProviderInterface * _serviceProvider )
     {
-        // In the order of the node and resource classes; the classes of the node types still to
-        // come take their places here as their libraries come.
+        // In the order of the node and resource classes.
         registerScriptClassWrapper<Node>( _serviceProvider, "Node" );
         registerScriptClassWrapper<Layer>( _serviceProvider, "Layer" );
         registerScriptClassWrapper<Layer2D>( _serviceProvider, "Layer2D" );
@@ -55,6 +59,7 @@ namespace Tavik
         registerScriptClassWrapper<Layer2DIsometric>( _serviceProvider, "Layer2DIsometric" );
         registerScriptClassWrapper<Sprite>( _serviceProvider, "Sprite" );
         registerScriptClassWrapper<Animation>( _serviceProvider, "Animation" );
+        registerScriptClassWrapper<Gyroscope>( _serviceProvider, "Gyroscope" );
         registerScriptClassWrapper<HotSpot>( _serviceProvider, "HotSpot" );
         registerScriptClassWrapper<HotSpotImage>( _serviceProvider, "HotSpotImage" );
         registerScriptClassWrapper<HotSpotShape>( _serviceProvider, "HotSpotShape" );
@@ -63,6 +68,9 @@ namespace Tavik
         registerScriptClassWrapper<SoundEmitter>( _serviceProvider, "SoundEmitter" );
         registerScriptClassWrapper<Isometric>( _serviceProvider, "Isometric" );
         registerScriptClassWrapper<TextField>( _serviceProvider, "TextField" );
+        registerScriptClassWrapper<Movie>( _serviceProvider, "Movie" );
+        registerScriptClassWrapper<MovieSlot>( _serviceProvider, "MovieSlot" );
+        registerScriptClassWrapper<MovieInternalObject>( _serviceProvider, "MovieInternalObject" );
         registerScriptClassWrapper<Model3D>( _serviceProvider, "Model3D" );
         registerScriptClassWrapper<Point>( _serviceProvider, "Point" );
         registerScriptClassWrapper<Video>( _serviceProvider, "Video" );
@@ -75,6 +83,7 @@ namespace Tavik
         registerScriptClassWrapper<ResourceImageData>( _serviceProvider, "ResourceImageData" );
         registerScriptClassWrapper<ResourceImageDefault>( _serviceProvider, "ResourceImageDefault" );
         registerScriptClassWrapper<ResourceAnimation>( _serviceProvider, "ResourceAnimation" );
+        registerScriptClassWrapper<ResourceMovie>( _serviceProvider, "ResourceMovie" );
         registerScriptClassWrapper<ResourceModel3D>( _serviceProvider, "ResourceModel3D" );
         registerScriptClassWrapper<ResourceVideo>( _serviceProvider, "ResourceVideo" );
         registerScriptClassWrapper<ResourceSound>( _serviceProvider, "ResourceSound" );

@@ -1,6 +1,6 @@
 #include "Services/Graveyard/Graveyard.h"
 
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

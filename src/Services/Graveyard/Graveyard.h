@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/GraveyardInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileGroupInterface.h"
+#include "Interface/File/FileGroupInterface.h"
 
 #include "System/Win32FileGroup/Win32FileInputStream.h"
 #include "System/Win32FileGroup/Win32FileMapped.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/TextFieldInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
 #include "Interface/Text/TextEntryInterface.h"
 #include "Interface/Text/TextFontInterface.h"
 

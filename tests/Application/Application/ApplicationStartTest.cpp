@@ -1,13 +1,13 @@
 #include "Application/Application/Application.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,13 +1,13 @@
 #include "Application/Application/Application.h"
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/InputServiceInterface.h"
-#include "Interface/ParticleServiceInterface.h"
-#include "Interface/ParticleServiceInterface2.h"
-#include "Interface/PlatformInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface2.h"
+#include "Interface/Platform/PlatformInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/StubRenderService.h"
 
 #include "Support/TestServices.h"
 

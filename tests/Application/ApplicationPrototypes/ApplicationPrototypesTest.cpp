@@ -5,9 +5,9 @@
 #include "Text/TextField/TextField.h"
 #include "Scene/Entity/Entity.h"
 #include "Scene/Scene/Scene.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Support/TestServices.h"
 

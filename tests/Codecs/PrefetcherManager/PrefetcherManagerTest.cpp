@@ -1,24 +1,24 @@
 // Prefetching on the worker thread through the real file, codec, cache and data services, and
 // the texture manager and sound service taking the prefetched decoders.
 
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
-#include "Codecs/Fixture/PngFileWriter.h"
-#include "Codecs/Fixture/SoundFileWriter.h"
-#include "Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 #include "Codecs/FileGroupZip/FileGroupZip.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

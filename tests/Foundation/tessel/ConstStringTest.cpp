@@ -1,4 +1,4 @@
-#include "ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/const_string_holder_local.h"

@@ -1,4 +1,4 @@
-#include "ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"

@@ -11,8 +11,8 @@
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 #include "Scene/Scene/Scene.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Prototype/PrototypeRegistrar.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -1,14 +1,14 @@
 // A movie of two layers drawn through the real render service and read back pixel by pixel.
 
-#include "Support/MovieResources.h"
-#include "Support/NodeDrawTest.h"
+#include "Support/Nodes/MovieResources.h"
+#include "Support/Nodes/NodeDrawTest.h"
 
 #include "Nodes/Movie/Movie.h"
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

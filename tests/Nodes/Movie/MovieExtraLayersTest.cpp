@@ -1,7 +1,7 @@
 // The layers that draw nothing: event layers calling scripts at their frame, and scene effects
 // moving and fading the scene layer the movie plays in.
 
-#include "Movie/MovieEnvironment.h"
+#include "Support/Nodes/MovieEnvironment.h"
 
 #include "Support/TestScript.h"
 

@@ -1,7 +1,7 @@
 // The movie node and its layer nodes: the node table, the creators, compile and release, the
 // 3D camera, and the faults of building layers (half-made lists, references, self-inclusion).
 
-#include "Movie/MovieEnvironment.h"
+#include "Support/Nodes/MovieEnvironment.h"
 
 #include "Support/TestScript.h"
 

@@ -1,7 +1,7 @@
 // Finding layers by name through nested movies, slots and what hangs on them, internal objects
 // borrowed from scripts, and the gyroscope.
 
-#include "Movie/MovieEnvironment.h"
+#include "Support/Nodes/MovieEnvironment.h"
 
 #include "Support/TestScript.h"
 

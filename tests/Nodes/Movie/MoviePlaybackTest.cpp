@@ -1,7 +1,7 @@
 // Movie playback: the clock in whole frames, layers shown by their intervals, key frames,
 // nested animations, repeats, interruption, jumps, playing backwards, and the end event.
 
-#include "Movie/MovieEnvironment.h"
+#include "Support/Nodes/MovieEnvironment.h"
 
 #include "Support/TestScript.h"
 

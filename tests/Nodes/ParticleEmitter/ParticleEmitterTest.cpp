@@ -1,7 +1,7 @@
 // Particle emitter nodes: compiling their emitter, playing it with its script events, building
 // their quads each update and drawing them through the real render service.
 
-#include "Support/ParticleNodeWorld.h"
+#include "Support/Nodes/ParticleNodeWorld.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"

@@ -2,10 +2,10 @@
 // through the sound service and OpenAL Soft's wave writer, and read back as samples: heard
 // whole, and cut short when its scene goes away or is left.
 
-#include "System/OALSoundSystem/WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
@@ -20,13 +20,13 @@
 
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -360,6 +360,38 @@ TEST( ProgramTest, TheParticlePlugInOfPluginsLoadsBesideTheProgramAndTheGameRuns
     EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) );
 }
 
+TEST( ProgramTest, TheModulesOfModulesRunAndTheirScriptFunctionsReachTheGame )
+{
+    // A later definition of onRun replaces the one the personality notes and quits in.
+    std::string source = personality();
+    source +=
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    for name in ('createPathFinderGraph', 'createAOI', 'createCollisionGround'):\n"
+        "        _note(name + ' ' + str(hasattr(Tavik, name)))\n"
+        "    graph = Tavik.createPathFinderGraph()\n"
+        "    area = Tavik.createAOI()\n"
+        "    _note('made ' + str(graph is not None and area is not None))\n"
+        "    Tavik.removeAOI(area)\n"
+        "    raise SystemExit(0)\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( s_configuration + "[Modules]\nName = ModulePathFinder\nName = ModuleAreaOfInterest\nName = ModuleCollisionGround\n",
+        {{"Personality", source}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    for( const char * line : {"createPathFinderGraph True", "createAOI True", "createCollisionGround True", "made True"} )
+    {
+        EXPECT_NE( std::find( calls.begin(), calls.end(), line ), calls.end() ) << line << "\n" << game.read( "calls.txt" ) << result.output;
+    }
+
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
+}
+
 TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 {
     TestGame game;

@@ -1,7 +1,7 @@
 // The movie resource: its layer records from the metadata, its frame pack while compiled, its
 // validation and conversion. Records and frame packs are written by the writer tool.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourceShape/ResourceShape.h"

@@ -1,14 +1,14 @@
 // Frame packs written from key frames in XML, read back by the engine's own frame pack reader.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -11,7 +11,7 @@
 #include "Scene/Node/Node.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/tessel/stl_allocator.h"
@@ -131,17 +131,16 @@ namespace DovalineTest
             _resource->destroy();
         }
 
-        typedef std::vector<Tavik::ResourceImage *, tessel::stl_allocator<Tavik::ResourceImage *>> TVectorImages;
-
-        // The images a script list gives, as the engine sees them: their names, comma separated.
-        Tavik::String imageNames( const TVectorImages & _images )
+        // The objects a script list gives, as the engine sees them: their names, comma separated.
+        template<class T>
+        Tavik::String names( const std::vector<T *, tessel::stl_allocator<T *>> & _objects )
         {
             Tavik::String names;
 
-            for( Tavik::ResourceImage * image : _images )
+            for( T * object : _objects )
             {
                 names += names.empty() == true ? "" : ",";
-                names += image != nullptr ? image->getName().c_str() : "None";
+                names += object != nullptr ? object->getName().c_str() : "None";
             }
 
             return names;
@@ -196,7 +195,8 @@ namespace DovalineTest
             quillet::def_function( "linearSpeed", &linearSpeed, module );
             quillet::def_function( "angularSpeed", &angularSpeed, module );
             quillet::def_function( "punchHole", &punchHole, module );
-            quillet::def_function( "imageNames", &imageNames, module );
+            quillet::def_function( "imageNames", &names<Tavik::ResourceImage>, module );
+            quillet::def_function( "hotSpotNames", &names<Tavik::HotSpot>, module );
             quillet::def_function( "makeResource", &makeResource, module );
             quillet::def_function( "destroyResource", &destroyResource, module );
             quillet::def_function( "schedules", &schedules, module );

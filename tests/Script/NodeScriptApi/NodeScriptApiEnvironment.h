@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@ namespace DovalineTest
     //   destroyNode(node)    -> destroys the node (its script object stays, detached)
     //   punchHole(hotspot, x0, y0, x1, y1) -> a square hole in the hot spot's polygon
     //   imageNames(images)   -> the names of a list of images as the engine receives it, "a,b"
+    //   hotSpotNames(hotspots) -> the same for a list of hot spots
     //   makeResource(type, name) -> a new resource of that type, not compiled
     //   destroyResource(resource)
     //   linearSpeed(node), angularSpeed(node) -> the speeds the affector methods store

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -86,11 +85,6 @@ namespace
         {"ScheduleManagerInterface", {}, 7},
     };
 
-    // Declared with their bases, their methods still to come with their node types.
-    const std::set<std::string> s_waiting = {
-        "ResourceMovie", "Movie",
-    };
-
     class NodeScriptClassesTest
         : public testing::Test
     {
@@ -130,10 +124,7 @@ TEST_F( NodeScriptClassesTest, EveryClassIsDeclaredWithItsScriptBasesAndItsOwnMe
 
         expectScript( "scriptBases(Tavik." + name + ") == " + bases );
 
-        if( s_waiting.count( name ) == 0 )
-        {
-            expectScript( "len(ownMethods(Tavik." + name + ")) == " + std::to_string( c.methods ) + " or ownMethods(Tavik." + name + ")" );
-        }
+        expectScript( "len(ownMethods(Tavik." + name + ")) == " + std::to_string( c.methods ) + " or ownMethods(Tavik." + name + ")" );
 
         expectRaises( "Tavik." + name + "()", "scope " + name + " not support 'new_interface'" );
     }
@@ -147,7 +138,7 @@ TEST_F( NodeScriptClassesTest, EveryClassIsDeclaredWithItsScriptBasesAndItsOwnMe
 TEST_F( NodeScriptClassesTest, EngineObjectsCrossAsTheClassOfTheirTypeAndPassWhereABaseIsExpected )
 {
     NodeScriptApiEnvironment::expectAll( {
-        "types = ['Node', 'Layer2D', 'Layer2DParallax', 'Layer2DIsometric', 'Sprite', 'TextField', 'Point', 'Isometric', 'Model3D', 'Video', 'Window', 'RenderViewport', 'Camera2D', 'CameraTarget2D']\n"
+        "types = ['Node', 'Layer2D', 'Layer2DParallax', 'Layer2DIsometric', 'Sprite', 'TextField', 'Point', 'Isometric', 'Model3D', 'Video', 'Window', 'RenderViewport', 'Camera2D', 'CameraTarget2D', 'Gyroscope', 'Movie', 'MovieSlot', 'MovieInternalObject']\n"
         "made = [ApiTest.makeNode(t, 'of ' + t) for t in types]\n"
         "check([type(n).__name__ for n in made] == types, made)",
         // A sprite passes where a node is expected, and comes back as the same object.

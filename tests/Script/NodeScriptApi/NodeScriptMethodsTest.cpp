@@ -4,7 +4,7 @@
 
 #include "NodeScriptApiEnvironment.h"
 
-#include "Interface/EMessageLevel.h"
+#include "Interface/Log/EMessageLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "NodeScriptApiEnvironment.h"
 
-#include "Interface/EMessageLevel.h"
+#include "Interface/Log/EMessageLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,10 @@ TEST_F( NodeScriptReactingTest, HotSpots )
         "check(hi.getWidth() == 0 and hi.getHeight() == 0)\nhi.setResourceHIT(None)",
         "hs = ApiTest.makeNode('HotSpotShape', 'hs')\nsh = ApiTest.makeResource('ResourceShape', 'shape')\n"
         "hs.setResourceShape(sh)\ncheck(hs.getResourceShape() is sh)\nhs.setResourceShape(None)\ncheck(hs.getResourceShape() is None)",
+        // Lists of hot spots reach the engine as they are, sub-types included; anything else in
+        // them is refused.
+        "check(ApiTest.hotSpotNames([hi, hs]) == 'hi,hs' and ApiTest.hotSpotNames((hs,)) == 'hs' and ApiTest.hotSpotNames([]) == '')",
+        "try:\n    ApiTest.hotSpotNames([hi, sh])\n    check(False)\nexcept RuntimeError as e:\n    check('extract' in str(e), str(e))",
         "ApiTest.destroyNode(hi)\nApiTest.destroyNode(hs)\nApiTest.destroyResource(sh)\ndel hi, hs, sh",
         } );
 

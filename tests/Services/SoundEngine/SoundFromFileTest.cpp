@@ -1,9 +1,9 @@
 // From a file in a mounted folder, through the codec service and a sound decoder, the sound
 // service and its streaming worker, to OpenAL Soft's wave writer, and back as samples.
 
-#include "System/OALSoundSystem/WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include "Support/TestServices.h"
 
@@ -11,11 +11,11 @@
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

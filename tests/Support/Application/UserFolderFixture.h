@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -1,15 +1,15 @@
 // Downloads into a mounted folder from a server the test runs on 127.0.0.1.
 
-#include "LoopbackHttpServer.h"
+#include "Support/System/LoopbackHttpServer.h"
 
 #include "System/CurlHttpSystem/CurlHttpSystem.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
 #include "Support/TestServices.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

@@ -4,7 +4,7 @@
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestServices.h"
 
-#include "Services/Support/DeviceRenderServices.h"
+#include "Support/Services/DeviceRenderServices.h"
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
@@ -13,11 +13,11 @@
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
