@@ -56,6 +56,7 @@ def onAccountFinalize():
 
 
 def onCloseWindow():
+    SampleRoom.leave()
     return True
 
 

@@ -36,7 +36,7 @@ def roomShown(room):
 def nextMove(room):
     if not plan:
         print("Sample: self-play done")
-        later(lambda: (Tavik.setCurrentScene("Menu", True, False, __import__("SampleMenu").onSceneSwitch)))
+        later(lambda: (__import__("SampleRoom").leave(), Tavik.setCurrentScene("Menu", True, False, __import__("SampleMenu").onSceneSwitch)))
         return
     move = plan.pop(0)
     if move[0] == "floor":

@@ -54,6 +54,7 @@ class Room(object):
         self.floor.setEventListener(onHandleMouseButtonEvent=self.onFloor)
 
         self.items = {}
+        self.shown = {}
         for name, (x, y) in sorted(ITEM_PLACES.items()):
             if name in SampleState.collected:
                 continue
@@ -74,12 +75,11 @@ class Room(object):
         self.counter = SampleNodes.textField(main, SampleState.text("ID_COUNTER"), 680.0, 20.0)
         self.updateCounter()
 
-        self.sparkles = SampleNodes.node("ParticleEmitter2", None) or SampleNodes.node("ParticleEmitter", None)
-        if self.sparkles is not None:
-            self.sparkles.setResourceEmitterContainer(SampleNodes.resource("Sparkles"))
-            self.sparkles.setEmitter("Sparkle")
-            self.sparkles.setLoop(False)
-            main.addChildren(self.sparkles)
+        self.sparkles = SampleNodes.node("ParticleEmitter", None)
+        self.sparkles.setResourceEmitterContainer(SampleNodes.resource("Sparkles"))
+        self.sparkles.setEmitter("Sparkle")
+        self.sparkles.setLoop(False)
+        main.addChildren(self.sparkles)
 
         self.request = 0
         self.affector = 0
@@ -148,22 +148,35 @@ class Room(object):
             return
         picture, hotspot = self.items.pop(name)
         x, y = ITEM_PLACES[name]
-        if self.sparkles is not None:
-            self.sparkles.setLocalPosition(Tavik.vec3f(x + 24.0, y + 24.0, 0.0))
-            self.sparkles.play()
+        self.sparkles.setLocalPosition(Tavik.vec3f(x + 24.0, y + 24.0, 0.0))
+        self.sparkles.play()
         Tavik.soundPlay("Pickup", False, None)
         hotspot.removeFromParent()
+        picture.removeFromParent()
         if self.perch is not None:
-            picture.removeFromParent()
             self.perch.addChildren(picture)
             picture.setLocalPosition(Tavik.vec3f(len(SampleState.collected) * 50.0, 0.0, 0.0))
-        else:
-            picture.removeFromParent()
+            self.shown[name] = picture
         SampleState.collect(name)
         self.updateCounter()
 
+    def leave(self):
+        """Takes the items shown in the movie's slot out of it: a movie is released with its
+        slots empty."""
+        for picture in self.shown.values():
+            picture.removeFromParent()
+        self.shown.clear()
+
 
 room = None
+
+
+def leave():
+    """Called before the room goes away: by a switch to the menu or by closing the window."""
+    global room
+    if room is not None:
+        room.leave()
+        room = None
 
 
 def onSceneSwitch(scene, enabled):

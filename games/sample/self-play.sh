@@ -25,6 +25,14 @@ run() {
   find "$user" -name '*.log' -exec cat {} + >> "$work/$1.log" 2>/dev/null || true
 }
 
+# The game goes on without an engine function or node it does not find, saying so; a script error
+# is logged with its traceback. Either fails the run.
+clean() {
+  if grep -E -- "is not available in this program|Traceback" "$work/$1.log"; then
+    echo "self-play: run $1 met a missing function or a script error"; exit 1
+  fi
+}
+
 expect() {
   local log=$1; shift
   for line in "$@"; do
@@ -33,6 +41,7 @@ expect() {
 }
 
 run first
+clean first
 expect first "Sample: restored language eng volume 100 items 0" "Sample: menu shown" \
   "Sample: menu Language" "Sample: language fra" "Sample: menu Volume" "Sample: volume 75" \
   "Sample: menu Play" "Sample: room shown with 3 items left" "Sample: walk to" "Sample: arrived" \
@@ -47,6 +56,7 @@ grep -q '^Volume = 75$' "$settings" || { echo "self-play: the volume was not sav
 [ -n "$(find "$user" -name progress)" ] || { echo "self-play: no progress file in the account"; exit 1; }
 
 run second
+clean second
 expect second "Sample: restored language fra volume 75 items 3" "Sample: menu shown" "Sample: menu Quit"
 if grep -qF "Sample: menu Play" "$work/second.log"; then
   echo "self-play: the second run played again instead of restoring"; exit 1
