@@ -1,12 +1,13 @@
 # The sample game's personality: the default arrow, the two scenes, the account and its
 # settings, and the start-up answers. With the game parameter AutoPlay = 1 (game.ini [Params],
 # read through getGameParam) or -s:AutoPlay=1 on the command line, the game plays itself to the
-# end and quits.
+# end and quits. With Stress = N the game shows only the stress scene the benchmarks measure.
 import Tavik
 
 import SampleMenu
 import SampleRoom
 import SampleState
+import SampleStress
 
 
 class DefaultArrow(Tavik.Arrow):
@@ -16,6 +17,7 @@ class DefaultArrow(Tavik.Arrow):
 Tavik.addArrowPrototypeFinder("Default", lambda prototype: DefaultArrow)
 Tavik.addScenePrototypeFinder("Menu", lambda prototype: SampleMenu.MenuScene)
 Tavik.addScenePrototypeFinder("Room", lambda prototype: SampleRoom.RoomScene)
+Tavik.addScenePrototypeFinder("Stress", lambda prototype: SampleStress.StressScene)
 
 
 def onPreparation(debug):
@@ -48,6 +50,9 @@ def onRun():
             Tavik.saveAccounts()
     SampleState.restore()
     SampleState.autoPlay = SampleState.isAutoPlay()
+    if SampleStress.count() > 0:
+        Tavik.setCurrentScene("Stress", False, False, SampleStress.onSceneSwitch)
+        return
     Tavik.setCurrentScene("Menu", False, False, SampleMenu.onSceneSwitch)
 
 
