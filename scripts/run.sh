@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the program on the test game in
-# build/test-game; the arguments go to the program (-mute, -dev, -lang:eng, ...).
+# Installs what is missing, builds everything and runs the program on the sample game in
+# build/sample; the arguments go to the program (-mute, -dev, -s:AutoPlay=1, ...).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,6 +12,6 @@ if [ ! -x "$top/build/bin/Dovaline" ]; then
   exit 1
 fi
 
-cmake --build "$top/build" --target test-game
-cd "$top/build/test-game"
+cmake --build "$top/build" --target sample
+cd "$top/build/sample"
 exec "$top/build/bin/Dovaline" -nofullscreen "$@"

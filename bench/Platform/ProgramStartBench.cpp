@@ -1,5 +1,6 @@
-// Start to first frame to quit of the program on the minimal game, against LÖVE 11 running an
-// empty game, both as processes on this machine in the same run, interleaved.
+// Start to first frame to quit of the program on the minimal game, and on the sample game as the
+// build assembled it, against LÖVE 11 running an empty game, both as processes on this machine
+// in the same run, interleaved.
 // - Dovaline: the frame counter preloaded into the program asks it to close as the system does
 //   (SIGTERM) once its first frame is shown; it then shuts down in full.
 // - LÖVE: a main.lua whose first love.draw quits.
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,7 +132,7 @@ namespace
         return _values[_values.size() / 2];
     }
 
-    void BM_StartFirstFrameQuit( benchmark::State & _state )
+    void s_startFirstFrameQuit( benchmark::State & _state, const TestGame & _game )
     {
         std::string love = s_findLove();
 
@@ -141,15 +143,7 @@ namespace
             return;
         }
 
-        TestGame game;
-        if( game.make( "", {{"Personality", s_personality}} ) == false )
-        {
-            _state.SkipWithError( "the minimal game could not be made" );
-
-            return;
-        }
-
-        std::string loveFolder = game.folder() + "/../love";
+        std::string loveFolder = _game.folder() + "/../love";
         ::mkdir( loveFolder.c_str(), 0777 );
         std::ofstream( loveFolder + "/main.lua" ) << s_loveMain;
 
@@ -162,7 +156,7 @@ namespace
 
             for( int run = 0; run != RUNS; ++run )
             {
-                TestGame::Result result = game.run( {}, 60.0, TestGame::frameCounter( {1}, game.folder() + "/frames.txt" ) );
+                TestGame::Result result = _game.run( {}, 60.0, TestGame::frameCounter( {1}, _game.folder() + "/frames.txt" ) );
                 if( result.status != 0 )
                 {
                     _state.SkipWithError( "the program did not end cleanly" );
@@ -201,8 +195,38 @@ namespace
             _state.counters["ratio_peak"] = static_cast<double>(dovalinePeak) / static_cast<double>(lovePeak);
         }
     }
+
+    void BM_StartFirstFrameQuit( benchmark::State & _state )
+    {
+        TestGame game;
+        if( game.make( "", {{"Personality", s_personality}} ) == false )
+        {
+            _state.SkipWithError( "the minimal game could not be made" );
+
+            return;
+        }
+
+        s_startFirstFrameQuit( _state, game );
+    }
+
+    // The sample game as the build assembled it: its first frame is the menu.
+    void BM_StartFirstFrameQuitSample( benchmark::State & _state )
+    {
+        TestGame game;
+        std::error_code error;
+        std::filesystem::copy( DOVALINE_SAMPLE_PATH, game.folder(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error );
+        if( error || game.exists( "application.ini" ) == false )
+        {
+            _state.SkipWithError( "the sample game is not assembled: ninja sample" );
+
+            return;
+        }
+
+        s_startFirstFrameQuit( _state, game );
+    }
 }
 
 BENCHMARK( BM_StartFirstFrameQuit )->Iterations( 1 )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_StartFirstFrameQuitSample )->Iterations( 1 )->Unit( benchmark::kMillisecond );
 
 BENCHMARK_MAIN();
