@@ -43,10 +43,12 @@ namespace Tavik
         }
 
         // The resource side of the movie tests, the node types, the test application and
-        // platform, and the script service with the module's functions, once for the program.
-        void s_world()
+        // platform, and the script service with the module's functions, once for the program;
+        // the interpreter and the node service end with the program, before the resources.
+        class World
         {
-            static const bool ready = []()
+        public:
+            World()
             {
                 TestServices & services = TestServices::get();
                 ServiceProviderInterface * provider = services.provider();
@@ -58,16 +60,16 @@ namespace Tavik
                 TestApplication::get();
                 provider->registerService( PlatformInterface::getStaticServiceName(), &s_platform() );
 
-                NodeServiceInterface * nodes = services.add<NodeServiceInterface>( &serviceCreateNodeService );
+                m_nodes = services.add<NodeServiceInterface>( &serviceCreateNodeService );
 
-                if( nodes->initialize() == false || registerApplicationNodePrototypes( provider ) == false )
+                if( m_nodes->initialize() == false || registerApplicationNodePrototypes( provider ) == false )
                 {
                     std::abort();
                 }
 
-                ScriptServiceInterface * script = services.add<ScriptServiceInterface>( &serviceCreateScriptService );
+                m_script = services.add<ScriptServiceInterface>( &serviceCreateScriptService );
 
-                if( script->initialize() == false )
+                if( m_script->initialize() == false )
                 {
                     std::abort();
                 }
@@ -75,11 +77,24 @@ namespace Tavik
                 registerConstsScriptApi( provider );
                 registerMathScriptApi( provider );
                 registerNodeScriptApi( provider );
+            }
 
-                return true;
-            }();
+            ~World()
+            {
+                m_nodes->finalize();
 
-            (void)ready;
+                unregisterConstsScriptApi();
+                m_script->finalize();
+            }
+
+        private:
+            NodeServiceInterface * m_nodes;
+            ScriptServiceInterface * m_script;
+        };
+
+        void s_world()
+        {
+            static World world;
         }
 
         // Runs the code in "__main__" after "from Tavik import *"; false when it raised.

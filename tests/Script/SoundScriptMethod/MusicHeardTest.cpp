@@ -24,29 +24,44 @@ namespace Tavik
         // Every track takes 370 ms: 60 ms of silence, 250 ms of tone, 60 ms of silence.
         const std::uint32_t TRACK = 370;
 
-        // The music world with the script service and the sound functions, once for the program.
-        DovalineTest::MusicWorld & s_world()
+        // The music world with the script service and the sound functions, once for the
+        // program; the interpreter ends with the program, before the music world.
+        class World
         {
-            static DovalineTest::MusicWorld & world = []() -> DovalineTest::MusicWorld &
+        public:
+            World()
+                : music( DovalineTest::MusicWorld::get() )
             {
-                DovalineTest::MusicWorld & music = DovalineTest::MusicWorld::get();
-
                 TestServices & services = TestServices::get();
 
-                ScriptServiceInterface * script = services.add<ScriptServiceInterface>( &serviceCreateScriptService );
+                m_script = services.add<ScriptServiceInterface>( &serviceCreateScriptService );
 
-                if( music.ready == false || script->initialize() == false )
+                if( music.ready == false || m_script->initialize() == false )
                 {
                     std::abort();
                 }
 
                 registerConstsScriptApi( services.provider() );
                 registerSoundScriptApi( services.provider() );
+            }
 
-                return music;
-            }();
+            ~World()
+            {
+                unregisterConstsScriptApi();
+                m_script->finalize();
+            }
 
-            return world;
+            DovalineTest::MusicWorld & music;
+
+        private:
+            ScriptServiceInterface * m_script;
+        };
+
+        DovalineTest::MusicWorld & s_world()
+        {
+            static World world;
+
+            return world.music;
         }
 
         // Whether the expression is True in "__main__", after "from Tavik import *".
