@@ -3,13 +3,12 @@
 
 #include "Support/Services/MusicWorld.h"
 #include "Support/TestServices.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Script/ConstsScriptApi/ConstsScriptApi.h"
 #include "Script/SoundScriptApi/SoundScriptApi.h"
-
-#include "quillet/python.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +42,11 @@ namespace Tavik
 
                 registerConstsScriptApi( services.provider() );
                 registerSoundScriptApi( services.provider() );
+
+                if( QuilletTest::run( "from Tavik import *\n" ) == false )
+                {
+                    std::abort();
+                }
             }
 
             ~World()
@@ -64,34 +68,22 @@ namespace Tavik
             return world.music;
         }
 
-        // Whether the expression is True in "__main__", after "from Tavik import *".
+        // Whether the expression is True in "__main__".
         bool s_true( const std::string & _expression )
         {
-            PyObject * globals = PyModule_GetDict( PyImport_AddModule( "__main__" ) );
-
-            PyObject * result = PyRun_String( ("from Tavik import *\n__result = (" + _expression + ")\n").c_str(), Py_file_input, globals, globals );
+            PyObject * result = QuilletTest::eval( _expression.c_str() );
 
             if( result == nullptr )
             {
-                PyObject * type = nullptr;
-                PyObject * value = nullptr;
-                PyObject * traceback = nullptr;
-                PyErr_Fetch( &type, &value, &traceback );
-
-                PyObject * text = value != nullptr ? PyObject_Str( value ) : nullptr;
-                ADD_FAILURE() << _expression << " raised " << (text != nullptr ? PyUnicode_AsUTF8( text ) : "?");
-
-                Py_XDECREF( text );
-                Py_XDECREF( type );
-                Py_XDECREF( value );
-                Py_XDECREF( traceback );
+                ADD_FAILURE() << _expression << " raised " << QuilletTest::lastError();
 
                 return false;
             }
 
+            const bool isTrue = result == Py_True;
             Py_DECREF( result );
 
-            return PyDict_GetItemString( globals, "__result" ) == Py_True;
+            return isTrue;
         }
 
         class MusicHeardTest
