@@ -278,6 +278,23 @@ namespace Tavik
         EXPECT_TRUE( s_true( "raises(getNullObjectsFromResourceVideo, object())" ) );
     }
 
+    TEST_F( MovieFunctionsTest, DirectCompilesAreCountedAndAReleaseAtZeroIsRefused )
+    {
+        ResourceMovie * top = MovieResources::find<ResourceMovie>( "Top" );
+        ASSERT_NE( nullptr, top );
+
+        EXPECT_TRUE( s_true( "directResourceCompile('Top') and directResourceCompile('Top') and directResourceRelease('Top')" ) );
+        EXPECT_TRUE( s_true( "getResourceReference('Top').countReference() == 1" ) );
+        EXPECT_TRUE( top->isCompile() );
+
+        EXPECT_TRUE( s_true( "directResourceRelease('Top') is True" ) );
+        EXPECT_FALSE( top->isCompile() );
+
+        EXPECT_TRUE( s_true( "directResourceRelease('Top') is False" ) );
+        EXPECT_TRUE( logged( "directResourceCompile: resource 'Top' type 'ResourceMovie' invalid release" ) );
+        EXPECT_EQ( 0U, top->countReference() );
+    }
+
     TEST_F( MovieFunctionsTest, AnImageResourceIsMadeOnlyUnderANewName )
     {
         EXPECT_TRUE( s_true( "createImageResource('Made', 'Pak', 'images/made.png') is True" ) );
