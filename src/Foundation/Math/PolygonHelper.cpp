@@ -1,5 +1,9 @@
 #include "Foundation/Math/PolygonHelper.h"
 
+#include <boost/geometry/algorithms/correct.hpp>
+#include <boost/geometry/algorithms/intersection.hpp>
+#include <boost/geometry/algorithms/intersects.hpp>
+
 #include <limits>
 
 namespace Tavik
@@ -319,6 +323,37 @@ namespace Tavik
             }
 
             return _polygon.inners()[_index].data();
+        }
+
+        bool polygon_intersects( const Polygon & _a, const Polygon & _b )
+        {
+            Polygon a = _a;
+            Polygon b = _b;
+            boost::geometry::correct( a );
+            boost::geometry::correct( b );
+
+            return boost::geometry::intersects( a, b );
+        }
+
+        bool polygon_intersection_first( const Polygon & _a, const Polygon & _b, Polygon & _piece )
+        {
+            Polygon a = _a;
+            Polygon b = _b;
+            boost::geometry::correct( a );
+            boost::geometry::correct( b );
+
+            TVectorPolygon pieces;
+            boost::geometry::intersection( a, b, pieces );
+
+            if( pieces.empty() == true )
+            {
+                return false;
+            }
+
+            _piece = pieces.front();
+            boost::geometry::correct( _piece );
+
+            return true;
         }
     }
 }

@@ -31,6 +31,13 @@ namespace Tavik
 
         void polygon_wm_and_transpose( Polygon & _out, const Polygon & _in, const mt::mat4f & _wm, const mt::vec2f & _offset );
 
+        // Whether the two polygons share a point, either ring orientation accepted.
+        bool polygon_intersects( const Polygon & _a, const Polygon & _b );
+
+        // The first piece of what both polygons cover, its rings put in order; false, _piece
+        // untouched, when they cover nothing together. Either ring orientation is accepted.
+        bool polygon_intersection_first( const Polygon & _a, const Polygon & _b, Polygon & _piece );
+
         uint32_t polygon_size( const Polygon & _polygon );
         const mt::vec2f * polygon_point( const Polygon & _polygon );
         uint32_t polygon_inners( const Polygon & _polygon );

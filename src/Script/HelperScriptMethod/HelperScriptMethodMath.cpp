@@ -5,6 +5,7 @@
 #include "Interface/Platform/PlatformInterface.h"
 #include "Interface/Platform/TimerInterface.h"
 
+#include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/Math/angle.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -14,7 +15,6 @@
 
 #include <boost/geometry/algorithms/correct.hpp>
 #include <boost/geometry/algorithms/disjoint.hpp>
-#include <boost/geometry/algorithms/intersection.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -226,32 +226,22 @@ namespace Tavik
 
     Polygon HelperScriptMethod::s_intersectionPolygons( const Polygon & _a, const Polygon & _b )
     {
-        Polygon a = _a;
-        Polygon b = _b;
-        boost::geometry::correct( a );
-        boost::geometry::correct( b );
+        Polygon first;
 
-        TVectorPolygon pieces;
-        boost::geometry::intersection( a, b, pieces );
-
-        if( pieces.empty() == true )
+        if( Helper::polygon_intersection_first( _a, _b, first ) == true )
         {
-            return a;
+            return first;
         }
 
-        Polygon first = pieces.front();
-        boost::geometry::correct( first );
+        // Nothing in common: the first polygon, its rings put in order.
+        Polygon a = _a;
+        boost::geometry::correct( a );
 
-        return first;
+        return a;
     }
 
     bool HelperScriptMethod::s_intersectsPolygons( const Polygon & _a, const Polygon & _b )
     {
-        Polygon a = _a;
-        Polygon b = _b;
-        boost::geometry::correct( a );
-        boost::geometry::correct( b );
-
-        return boost::geometry::disjoint( a, b ) == false;
+        return Helper::polygon_intersects( _a, _b );
     }
 }

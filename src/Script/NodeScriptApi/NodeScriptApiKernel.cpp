@@ -5,6 +5,8 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
+#include "Nodes/Arrow/Arrow.h"
+
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Animatable/Animatable.h"
@@ -35,7 +37,8 @@ namespace Tavik
             _resource->uncache();
         }
 
-        bool MousePickerTrap_pick( MousePickerTrapInterface * _trap, const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+        // The arrow comes as the script class Arrow: its interface has no script class to cross as.
+        bool MousePickerTrap_pick( MousePickerTrapInterface * _trap, const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, Arrow * _arrow )
         {
             // A pick without its viewport and camera has no world to look at.
             if( _viewport == nullptr || _camera == nullptr )

@@ -9,6 +9,7 @@
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 
 #include "Scene/Join/Join.h"
 
@@ -125,6 +126,7 @@ namespace Tavik
         quillet::def_functor_proxy( "copyUserPicture", _method, &NodeScriptMethod::s_copyUserPicture, nullptr );
         quillet::def_functor_proxy( "copyUserMusic", _method, &NodeScriptMethod::s_copyUserMusic, nullptr );
         quillet::def_functor_proxy( "visitResourceEmitterContainer", _method, &NodeScriptMethod::s_visitResourceEmitterContainer, nullptr );
+        quillet::def_functor_proxy( "getNullObjectsFromResourceVideo", _method, &NodeScriptMethod::s_getNullObjectsFromResourceVideo, nullptr );
         quillet::def_functor_proxy( "hasMovieSlot", _method, &NodeScriptMethod::s_hasResourceMovieSlot, nullptr );
         quillet::def_functor_proxy( "hasMovieSubMovie", _method, &NodeScriptMethod::s_hasResourceMovieSubMovie, nullptr );
         quillet::def_functor_proxy( "hasMovieSocket", _method, &NodeScriptMethod::s_hasResourceMovieSocket, nullptr );

@@ -337,6 +337,9 @@ namespace Tavik
         bool s_hasResourceMovieSocket( const tessel::const_string & _movie, const tessel::const_string & _layer );
         bool s_hasResourceMovieEvent( const tessel::const_string & _movie, const tessel::const_string & _layer );
         float s_getMovieDuration( const tessel::const_string & _movie );
+        // {layer name: [{"position": vec3f, "time": ms}, ...]} of a movie's "MovieSlot" layers,
+        // one record per key frame of the frame pack; None for None.
+        PyObject * s_getNullObjectsFromResourceVideo( ResourceMovie * _resource );
 
     public:
         // Application, window, game parameters, fonts and plug-ins.

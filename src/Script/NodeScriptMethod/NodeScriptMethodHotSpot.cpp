@@ -7,10 +7,6 @@
 
 #include "Foundation/Math/PolygonHelper.h"
 
-#include <boost/geometry/algorithms/correct.hpp>
-#include <boost/geometry/algorithms/intersection.hpp>
-#include <boost/geometry/algorithms/intersects.hpp>
-
 namespace Tavik
 {
     namespace
@@ -65,30 +61,6 @@ namespace Tavik
         return world;
     }
 
-    namespace
-    {
-        // The first piece of what both polygons cover; false when they cover nothing together.
-        bool s_firstCommonPiece( const Polygon & _a, const Polygon & _b, Polygon & _piece )
-        {
-            Polygon a = _a;
-            Polygon b = _b;
-            boost::geometry::correct( a );
-            boost::geometry::correct( b );
-
-            TVectorPolygon pieces;
-            boost::geometry::intersection( a, b, pieces );
-
-            if( pieces.empty() == true )
-            {
-                return false;
-            }
-
-            _piece = pieces.front();
-
-            return true;
-        }
-    }
-
     bool NodeScriptMethod::s_testHotspot( HotSpot * _a, HotSpot * _b )
     {
         Polygon a;
@@ -97,10 +69,7 @@ namespace Tavik
         Polygon b;
         Helper::polygon_wm( b, _b->getPolygon(), _b->getWorldMatrix() );
 
-        boost::geometry::correct( a );
-        boost::geometry::correct( b );
-
-        return boost::geometry::intersects( a, b );
+        return Helper::polygon_intersects( a, b );
     }
 
     Polygon NodeScriptMethod::s_hotspotCorrect( HotSpot * _base, const TVectorHotSpots & _overlaps )
@@ -114,7 +83,7 @@ namespace Tavik
                 continue;
             }
 
-            if( s_firstCommonPiece( result, overlap->getPolygon(), result ) == false )
+            if( Helper::polygon_intersection_first( result, overlap->getPolygon(), result ) == false )
             {
                 return Polygon();
             }

@@ -32,6 +32,7 @@
 #include "Foundation/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
+#include "quillet/type_cast.h"
 
 #include <cstring>
 #include <string>
@@ -543,6 +544,121 @@ namespace Tavik
         movie->decrementReference();
 
         return duration;
+    }
+
+    namespace
+    {
+        // The key-frame positions of the "MovieSlot" layers the frame pack holds, under the
+        // layers' names. A resource that is not compiled has no frame pack: nothing is added.
+        class ResourceMovieVisitorNullLayers
+            : public VisitorResourceMovie
+        {
+        public:
+            ResourceMovieVisitorNullLayers( PyObject * _dictionary, float _frameDuration )
+                : m_dictionary( _dictionary )
+                , m_frameDuration( _frameDuration )
+            {
+            }
+
+        public:
+            bool failed() const
+            {
+                return m_failed;
+            }
+
+        protected:
+            void visit( const MovieFramePackInterface * _framePack, const MovieLayer & _layer ) override
+            {
+                if( m_failed == true || _layer.source != "MovieSlot" )
+                {
+                    return;
+                }
+
+                if( _framePack == nullptr || _framePack->hasLayer( _layer.index ) == false )
+                {
+                    return;
+                }
+
+                PyObject * frames = PyList_New( 0 );
+                m_failed = frames == nullptr;
+
+                const std::uint32_t count = _framePack->getLayer( _layer.index ).count;
+
+                for( std::uint32_t index = 0; m_failed == false && index != count; ++index )
+                {
+                    MovieLayerFrame frame;
+
+                    if( _framePack->getLayerFrame( _layer.index, index, frame ) == false )
+                    {
+                        break;
+                    }
+
+                    m_failed = s_appendFrame( frames, frame.position, static_cast<float>(index) * m_frameDuration + _layer.in ) == false;
+                }
+
+                PyObject * name = m_failed == false ? quillet::ptr( _layer.name ) : nullptr;
+
+                if( name == nullptr || PyDict_SetItem( m_dictionary, name, frames ) != 0 )
+                {
+                    m_failed = true;
+                }
+
+                Py_XDECREF( name );
+                Py_XDECREF( frames );
+            }
+
+        private:
+            static bool s_appendFrame( PyObject * _frames, const mt::vec3f & _position, float _time )
+            {
+                PyObject * record = PyDict_New();
+                PyObject * position = record != nullptr ? quillet::ptr( _position ) : nullptr;
+                PyObject * time = position != nullptr ? PyFloat_FromDouble( static_cast<double>(_time) ) : nullptr;
+
+                const bool done = time != nullptr
+                    && PyDict_SetItemString( record, "position", position ) == 0
+                    && PyDict_SetItemString( record, "time", time ) == 0
+                    && PyList_Append( _frames, record ) == 0;
+
+                Py_XDECREF( time );
+                Py_XDECREF( position );
+                Py_XDECREF( record );
+
+                return done;
+            }
+
+        private:
+            PyObject * m_dictionary;
+            float m_frameDuration;
+            bool m_failed = false;
+        };
+    }
+
+    PyObject * NodeScriptMethod::s_getNullObjectsFromResourceVideo( ResourceMovie * _resource )
+    {
+        if( _resource == nullptr )
+        {
+            return quillet::ret_none();
+        }
+
+        PyObject * dictionary = PyDict_New();
+
+        if( dictionary == nullptr )
+        {
+            return nullptr;
+        }
+
+        ResourceMovieVisitorNullLayers visitor( dictionary, _resource->getFrameDuration() );
+
+        _resource->visitResourceMovie( &visitor );
+
+        if( visitor.failed() == true )
+        {
+            Py_DECREF( dictionary );
+
+            return nullptr;
+        }
+
+        return dictionary;
     }
 }
 

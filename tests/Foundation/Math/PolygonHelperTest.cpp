@@ -197,3 +197,30 @@ TEST( PolygonHelper, BoostGeometryWorksOnThePolygon )
     EXPECT_TRUE( boost::geometry::within( mt::vec2f( 5.f, 5.f ), p ) );
     EXPECT_FALSE( boost::geometry::within( mt::vec2f( 15.f, 5.f ), p ) );
 }
+
+TEST( PolygonHelper, IntersectionOfEitherOrientationGivesTheCommonPiece )
+{
+    const Polygon square = s_polygon( {{0.f, 0.f}, {0.f, 4.f}, {4.f, 4.f}, {4.f, 0.f}} );
+    const Polygon shifted = s_polygon( {{2.f, 2.f}, {6.f, 2.f}, {6.f, 6.f}, {2.f, 6.f}} );
+    const Polygon far = s_polygon( {{10.f, 10.f}, {11.f, 10.f}, {11.f, 11.f}} );
+
+    EXPECT_TRUE( Tavik::Helper::polygon_intersects( square, shifted ) );
+    EXPECT_TRUE( Tavik::Helper::polygon_intersects( shifted, square ) );
+    EXPECT_FALSE( Tavik::Helper::polygon_intersects( square, far ) );
+
+    Polygon piece;
+    ASSERT_TRUE( Tavik::Helper::polygon_intersection_first( square, shifted, piece ) );
+    EXPECT_FLOAT_EQ( 4.f, std::fabs( boost::geometry::area( piece ) ) );
+
+    mt::box2f box;
+    ASSERT_TRUE( Tavik::Helper::polygon_bbox( box, piece ) );
+    EXPECT_FLOAT_EQ( 2.f, box.minimum.x );
+    EXPECT_FLOAT_EQ( 2.f, box.minimum.y );
+    EXPECT_FLOAT_EQ( 4.f, box.maximum.x );
+    EXPECT_FLOAT_EQ( 4.f, box.maximum.y );
+
+    // Nothing in common: false, the piece untouched.
+    Polygon kept = far;
+    EXPECT_FALSE( Tavik::Helper::polygon_intersection_first( square, far, kept ) );
+    EXPECT_EQ( far.outer().size(), kept.outer().size() );
+}

@@ -83,6 +83,11 @@ TEST_F( HelperFunctionsTest, TextConversionsAndDiagnostics )
     expectScript( "getrefcount(object()) >= 1" );
     expectScript( "is_class(vec2f(1, 2)) is True and is_class(5) is False" );
     expectScript( "is_wrap(Consts.Scene) is False" );
+
+    // A text key that no text has raises with the key in its message.
+    expectRaises( "getTextByKey('missing')", "functor_kwds getTextByKey exception call 'Tavik.getTextByKey invalid get key missing'" );
+    expectRaises( "getTextCharCountByKey('missing')", "Tavik.getTextCharCountByKey invalid get key missing" );
+    expectScript( "hasTextByKey('missing') is False" );
 }
 
 TEST_F( HelperFunctionsTest, WindowAndCursorSettingsGoToTheApplication )

@@ -5,6 +5,11 @@
 
 #include "Interface/Log/EMessageLevel.h"
 
+#include "Scene/Affector/Affector.h"
+#include "Scene/AffectorCallback/AffectorCallback.h"
+
+#include "quillet/function_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +19,59 @@ using namespace DovalineTest;
 
 namespace
 {
+    // An affector of the engine's own kind that runs until stopped, counting its stops; the test
+    // owns it, so the holder's destroy leaves it be.
+    class CountedAffector
+        : public Tavik::Affector
+    {
+    public:
+        bool affect( float ) override
+        {
+            return false;
+        }
+
+        void complete() override
+        {
+            this->end_( true );
+        }
+
+        void stop() override
+        {
+            ++stops;
+            this->end_( false );
+        }
+
+        void destroy() override
+        {
+        }
+
+        std::uint32_t stops = 0;
+    };
+
+    class RecordedEnds
+        : public Tavik::AffectorCallback
+    {
+    public:
+        void onAffectorEnd( std::uint32_t _id, bool _isEnd ) override
+        {
+            ends.emplace_back( _id, _isEnd );
+        }
+
+        std::vector<std::pair<std::uint32_t, bool>> ends;
+    };
+
+    RecordedEnds s_ends;
+    CountedAffector s_affector;
+
+    Tavik::Affector * countedAffector()
+    {
+        s_ends.ends.clear();
+        s_affector.stops = 0;
+        s_affector.initialize( ScriptEnvironment::provider(), &s_ends, Tavik::AFFECTOR_VISIBILITY );
+
+        return &s_affector;
+    }
+
     class NodeScriptAffectorsTest
         : public testing::Test
     {
@@ -119,4 +177,29 @@ TEST_F( NodeScriptAffectorsTest, AZeroScaleIsRefusedWithItsTextAndTheRunningScal
         } );
 
     EXPECT_TRUE( ScriptEnvironment::logger().contains( Tavik::LM_ERROR, "Node::scaleTo mover scale xyz not zero! (0.000000 1.000000 1.000000)" ) ) << ScriptEnvironment::output( Tavik::LM_ERROR );
+}
+
+TEST_F( NodeScriptAffectorsTest, AnAffectorStoppedFromAScriptEndsOnceThroughItsOwnStop )
+{
+    static const bool bound = []()
+    {
+        quillet::def_function( "countedAffector", &countedAffector, PyImport_AddModule( "ApiTest" ) );
+
+        return true;
+    }();
+    (void)bound;
+
+    expectAll( {
+        "a = ApiTest.countedAffector()\ncheck(type(a) is Affector)\ni = n.addAffector(a)\ncheck(i != 0)\nstep(3)",
+        "a.stop()",
+        } );
+
+    EXPECT_EQ( 1U, s_affector.stops );
+    ASSERT_EQ( 1U, s_ends.ends.size() );
+    EXPECT_FALSE( s_ends.ends[0].second );
+
+    // The holder's own stop of it afterwards tells nobody a second time.
+    expectAll( { "n.stopAffector(i)\ndel a" } );
+    EXPECT_EQ( 2U, s_affector.stops );
+    EXPECT_EQ( 1U, s_ends.ends.size() );
 }

@@ -3,7 +3,12 @@
 
 #include "NodeScriptApiEnvironment.h"
 
+#include "Interface/Input/MousePickerTrapInterface.h"
 #include "Interface/Log/EMessageLevel.h"
+
+#include "Nodes/HotSpot/HotSpot.h"
+
+#include "quillet/function_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,46 @@ using namespace DovalineTest;
 
 namespace
 {
+    // A picker trap that is no node: it crosses to scripts as a MousePickerTrap of its own and
+    // hands each pick on to a hot spot, keeping what reached it.
+    class HotSpotTrap
+        : public Tavik::MousePickerTrapInterface
+    {
+    public:
+        bool pick( const mt::vec2f & _point, const Tavik::RenderViewportInterface * _viewport, const Tavik::RenderCameraInterface * _camera, Tavik::ArrowInterface * _arrow ) override
+        {
+            ++picks;
+            point = _point;
+
+            return spot->pick( _point, _viewport, _camera, _arrow );
+        }
+
+        bool handleKeyEvent( const mt::vec2f &, std::uint32_t, std::uint32_t, bool, bool ) override { return false; }
+        bool handleMouseButtonEvent( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { return false; }
+        bool handleMouseButtonEventBegin( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { return false; }
+        bool handleMouseButtonEventEnd( std::uint32_t, const mt::vec2f &, std::uint32_t, bool ) override { return false; }
+        bool handleMouseMove( std::uint32_t, const mt::vec2f &, float, float ) override { return false; }
+        bool handleMouseWheel( std::uint32_t, const mt::vec2f &, std::int32_t ) override { return false; }
+        bool onHandleMouseEnter( const mt::vec2f & ) override { return false; }
+        void onHandleMouseLeave() override {}
+        Tavik::PickerTrapState * getPickerState() override { return nullptr; }
+        Tavik::ScriptObject * getPickerEmbed() override { return nullptr; }
+
+    public:
+        Tavik::HotSpot * spot = nullptr;
+        std::uint32_t picks = 0;
+        mt::vec2f point;
+    };
+
+    HotSpotTrap s_trap;
+
+    Tavik::MousePickerTrapInterface * trapOf( Tavik::HotSpot * _spot )
+    {
+        s_trap.spot = _spot;
+
+        return &s_trap;
+    }
+
     class NodeScriptReactingTest
         : public testing::Test
     {
@@ -127,4 +172,51 @@ TEST_F( NodeScriptReactingTest, Arrows )
         "ar.setPolygon([(0, 0), (0, 5), (5, 0)])\ncheck(len(ar.getPolygon().getPoints()) >= 3)",
         "ApiTest.destroyNode(ar)\ndel ar",
         } );
+}
+
+TEST_F( NodeScriptReactingTest, AHotSpotIsPickedThroughItsTrapInterface )
+{
+    static const bool bound = []()
+    {
+        quillet::def_function( "trapOf", &trapOf, PyImport_AddModule( "ApiTest" ) );
+
+        return true;
+    }();
+    (void)bound;
+
+    expectAll( {
+        "st = ApiTest.makeNode('Scene', 'stage')\n"
+        "lay = ApiTest.makeNode('Layer2D', 'picking')\n"
+        "check(st.addChildren(lay))\n"
+        "big = ApiTest.makeNode('HotSpot', 'big')\n"
+        "far = ApiTest.makeNode('HotSpot', 'far')\n"
+        "big.setPolygon([(-1e6, -1e6), (1e6, -1e6), (1e6, 1e6), (-1e6, 1e6)])\n"
+        "far.setPolygon([(1e6, 1e6), (1e6 + 1, 1e6), (1e6 + 1, 1e6 + 1)])\n"
+        "check(lay.addChildren(big) and lay.addChildren(far))\n"
+        "vp = ApiTest.makeNode('RenderViewport', 'vp')\n"
+        "cam = ApiTest.makeNode('Camera2D', 'cam')\n"
+        "ar = ApiTest.makeNode('Arrow', 'cursor')\n"
+        "bigTrap = ApiTest.trapOf(big)\n"
+        "check(type(bigTrap) is MousePickerTrap)\n"
+        "def pick(spot, *args):\n"
+        "    return ApiTest.trapOf(spot).pick(*args)",
+        // Inactive, nothing is hit.
+        "check(pick(big, vec2f(0.5, 0.5), vp, cam, ar) is False)",
+        "check(st.enable())\n"
+        "check(bigTrap.pick(vec2f(0.25, 0.75), vp, cam, ar) is True)\n"
+        "check(pick(big, vec2f(0.5, 0.5), vp, cam, ar) is True)\n"
+        "check(pick(far, vec2f(0.5, 0.5), vp, cam, ar) is False)",
+        // Without an arrow nothing is hit; without a viewport or a camera the pick is refused.
+        "check(pick(big, vec2f(0.5, 0.5), vp, cam, None) is False)",
+        } );
+
+    EXPECT_FLOAT_EQ( 0.5f, s_trap.point.x );
+
+    const std::uint32_t picks = s_trap.picks;
+    expectRaises( "pick(big, vec2f(0.5, 0.5), None, cam, ar)", "MousePickerTrap::pick invalid viewport None" );
+    expectRaises( "pick(big, vec2f(0.5, 0.5), vp, None, ar)", "MousePickerTrap::pick invalid camera None" );
+    expectRaises( "pick(big, vec2f(0.5, 0.5), vp, vp, ar)", "extract" );
+    EXPECT_EQ( picks, s_trap.picks );
+
+    expectAll( { "st.disable()\nfor x in (far, big, lay, st, vp, cam, ar): ApiTest.destroyNode(x)\ndel st, lay, big, far, vp, cam, ar, pick, bigTrap" } );
 }

@@ -124,6 +124,7 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
         "    'copyUserPicture': (('Nope', 'shot.png'), (bad, 'shot.png')),\n"
         "    'copyUserMusic': (('Nope', 'song.ogg'), ('Nope', bad)),\n"
         "    'visitResourceEmitterContainer': (('Nope',), (bad,)),\n"
+        "    'getNullObjectsFromResourceVideo': ((None,), (bad,)),\n"
         "    'hasMovieSlot': (('Nope', 'Slot'), ('Nope', bad)),\n"
         "    'hasMovieSubMovie': (('Nope', 'Sub'), (bad, 'Sub')),\n"
         "    'hasMovieSocket': (('Nope', 'Socket'), ('Nope', bad)),\n"

@@ -150,6 +150,10 @@ namespace Tavik
                 s_world();
 
                 MovieResources::putFramePack( "movies/m.aek", s_pack );
+                MovieResources::putFramePack( "movies/n.aek",
+                    "<Layer Index=\"1\" Frames=\"3\"><Key Frame=\"0\" Position=\"1 2 0\"/><Key Frame=\"1\" Position=\"3 4 0\"/><Key Frame=\"2\" Position=\"5 6 1\"/></Layer>"
+                    "<Layer Index=\"2\" Frames=\"2\" Immutable=\"true\" Position=\"7 8 0\"/>"
+                    "<Layer Index=\"3\" Frames=\"3\"/>" );
 
                 ASSERT_TRUE( MovieResources::loadBlock(
                     MovieResources::movie( "Nested", "movies/m.aek", 4000.f,
@@ -168,6 +172,10 @@ namespace Tavik
                         MovieResources::sourced( "ToPong", "Movie", "Pong", 1, 0.f, 4000.f ) )
                     + MovieResources::movie( "Pong", "movies/m.aek", 4000.f,
                         MovieResources::sourced( "ToPing", "Movie", "Ping", 1, 0.f, 4000.f ) )
+                    + MovieResources::movie( "Nulls", "movies/n.aek", 120.f,
+                        MovieResources::sourced( "Null", "MovieSlot", "MovieSlot", 1, 100.f, 220.f )
+                        + MovieResources::sourced( "Spot", "MovieSocketShape", "MovieSlot", 2, 0.f, 120.f )
+                        + MovieResources::layer( "Plain", "MovieSlot", 3, 0.f, 120.f ) )
                     + "<ResourceFile Name=\"Notes\" Type=\"ResourceFile\" Path=\"notes.txt\"/>" ) );
 
                 MovieResources::putFile( "notes.txt", "la la" );
@@ -179,7 +187,7 @@ namespace Tavik
             void TearDown() override
             {
                 // Every reference a function took was given back.
-                for( const char * name : {"Nested", "Apart", "Top", "Mirror", "Ping", "Pong", "Notes"} )
+                for( const char * name : {"Nested", "Apart", "Top", "Mirror", "Ping", "Pong", "Nulls", "Notes"} )
                 {
                     ResourceReference * resource = MovieResources::find<ResourceReference>( name );
                     ASSERT_NE( nullptr, resource ) << name;
@@ -239,6 +247,53 @@ namespace Tavik
 
         EXPECT_TRUE( s_true( "getMovieDuration('Nope') == 0.0" ) );
         EXPECT_TRUE( logged( "Tavikon.getMovieDuration invalid movie resource 'Nope'" ) );
+    }
+
+    TEST_F( MovieFunctionsTest, TheSlotLayersKeyFramesAreListedFromTheCompiledFramePack )
+    {
+        ASSERT_TRUE( s_run(
+            "def frames(d):\n"
+            "    return {name: [((f['position'].x, f['position'].y, f['position'].z), f['time']) for f in records] for name, records in d.items()}\n" ) );
+
+        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(None) is None" ) );
+
+        // Without a frame pack every layer is skipped.
+        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(getResourceReference('Nulls')) == {}" ) );
+
+        ASSERT_TRUE( s_true( "directResourceCompile('Nulls') and directResourceCompile('Top')" ) );
+
+        // Layers whose source is "MovieSlot" and that the pack holds, whatever their type: the
+        // time of key frame i is i frame durations after the layer's start.
+        EXPECT_TRUE( s_true( "frames(getNullObjectsFromResourceVideo(getResourceReference('Nulls'))) == {"
+            "'Null': [((1.0, 2.0, 0.0), 100.0), ((3.0, 4.0, 0.0), 140.0), ((5.0, 6.0, 1.0), 180.0)], "
+            "'Spot': [((7.0, 8.0, 0.0), 0.0), ((7.0, 8.0, 0.0), 40.0)]}" ) );
+
+        // A slot layer whose source is its own name is no null object.
+        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(getResourceReference('Top')) == {}" ) );
+
+        EXPECT_TRUE( s_true( "directResourceRelease('Nulls') and directResourceRelease('Top')" ) );
+
+        // Anything but a movie resource or None is refused before the engine sees it.
+        ASSERT_TRUE( s_run( "def raises(f, *args):\n    try:\n        f(*args)\n    except Exception:\n        return True\n    return False\n" ) );
+        EXPECT_TRUE( s_true( "raises(getNullObjectsFromResourceVideo, 'Nulls')" ) );
+        EXPECT_TRUE( s_true( "raises(getNullObjectsFromResourceVideo, object())" ) );
+    }
+
+    TEST_F( MovieFunctionsTest, DirectCompilesAreCountedAndAReleaseAtZeroIsRefused )
+    {
+        ResourceMovie * top = MovieResources::find<ResourceMovie>( "Top" );
+        ASSERT_NE( nullptr, top );
+
+        EXPECT_TRUE( s_true( "directResourceCompile('Top') and directResourceCompile('Top') and directResourceRelease('Top')" ) );
+        EXPECT_TRUE( s_true( "getResourceReference('Top').countReference() == 1" ) );
+        EXPECT_TRUE( top->isCompile() );
+
+        EXPECT_TRUE( s_true( "directResourceRelease('Top') is True" ) );
+        EXPECT_FALSE( top->isCompile() );
+
+        EXPECT_TRUE( s_true( "directResourceRelease('Top') is False" ) );
+        EXPECT_TRUE( logged( "directResourceCompile: resource 'Top' type 'ResourceMovie' invalid release" ) );
+        EXPECT_EQ( 0U, top->countReference() );
     }
 
     TEST_F( MovieFunctionsTest, AnImageResourceIsMadeOnlyUnderANewName )

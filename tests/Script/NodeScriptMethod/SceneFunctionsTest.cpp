@@ -173,3 +173,47 @@ TEST_F( SceneFunctionsTest, HotSpotsMeetInTheWorldAndAreCutToWhatOthersCover )
 
     ASSERT_TRUE( ScriptEnvironment::run( "for n in (a, b, c, i):\n    destroyNode(n)\na = b = c = i = None\n" ) );
 }
+
+TEST_F( SceneFunctionsTest, JoinsKeepTheRightNodeAtTheOffsetUntilRemoved )
+{
+    ASSERT_TRUE( ScriptEnvironment::run(
+        "a = createNode('Node')\n"
+        "b = createNode('Node')\n"
+        "c = createNode('Node')\n"
+        "for n, name in ((a, 'A'), (b, 'B'), (c, 'C')):\n"
+        "    n.setName(name)\n"
+        "def names(nodes):\n"
+        "    return [n.getName() for n in nodes]\n"
+        "def at(n):\n"
+        "    p = n.getLocalPosition()\n"
+        "    return (p.x, p.y)\n"
+        "def apart(left, right):\n"
+        "    return (at(right)[0] - at(left)[0], at(right)[1] - at(left)[1])\n" ) );
+
+    // The right node is placed at once; the join answers for its nodes and its offset.
+    ASSERT_TRUE( ScriptEnvironment::run( "ab = addJoin(a, b, (5, 0))\nca = addJoin(c, a, (1, 1))\n" ) );
+    expectScript( "ab.getLeft().getName() == 'A' and ab.getRight().getName() == 'B'" );
+    expectScript( "(ab.getOffset().x, ab.getOffset().y) == (5, 0)" );
+    expectScript( "at(b) == (5, 0) and at(a) == (1, 1)" );
+
+    // Order matters; a node that leads one join and follows another has both partners, in
+    // join order.
+    expectScript( "isJoin(a, b) is True and isJoin(b, a) is False and isJoin(c, a) is True" );
+    expectScript( "names(getJoins(a)) == ['B', 'C'] and names(getJoins(b)) == ['A']" );
+
+    // Each frame settles the joins: after a node moved, every join holds its offset again.
+    ASSERT_TRUE( ScriptEnvironment::run( "c.setLocalPosition((10, 10, 0))" ) );
+    m_player->frame( 16.f );
+    expectScript( "apart(c, a) == (1, 1) and apart(a, b) == (5, 0) and at(c) != (0, 0)" );
+
+    // A removed join moves nothing any more, and is found by no search.
+    ASSERT_TRUE( ScriptEnvironment::run( "removeJoin(ab)\nab = None\nkept = at(b)\na.setLocalPosition((0, 0, 0))\nc.setLocalPosition((3, 3, 0))" ) );
+    m_player->frame( 16.f );
+    expectScript( "at(b) == kept and apart(c, a) == (1, 1)" );
+    expectScript( "isJoin(a, b) is False and names(getJoins(a)) == ['C'] and names(getJoins(b)) == []" );
+
+    // A node is never joined to itself, nor to nothing.
+    expectScript( "addJoin(a, a, (1, 1)) is None and addJoin(a, None, (1, 1)) is None" );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "removeJoin(ca)\nca = None\nfor n in (a, b, c):\n    destroyNode(n)\na = b = c = None\n" ) );
+}

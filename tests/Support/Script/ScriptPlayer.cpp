@@ -3,6 +3,7 @@
 #include "Support/Script/ScriptEnvironment.h"
 
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
+#include "Scene/JoinManager/JoinManager.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"
 #include "Scene/TimingManager/TimingManager.h"
 
@@ -53,10 +54,15 @@ namespace DovalineTest
         m_scheduleGlobal->setServiceProvider( provider );
         m_timing->setServiceProvider( provider );
         m_timingGlobal->setServiceProvider( provider );
+
+        m_joins = new Tavik::JoinManager( provider );
     }
 
     void ScriptPlayer::destroy_()
     {
+        delete m_joins;
+        m_joins = nullptr;
+
         for( Tavik::ScheduleManagerInterface * scheduler : m_schedulers )
         {
             scheduler->destroy();
@@ -120,6 +126,8 @@ namespace DovalineTest
 
         m_timing->update( m_time, _timing );
         m_timingGlobal->update( m_time, _timing );
+
+        m_joins->update();
     }
 
     void ScriptPlayer::key( std::uint32_t _key, std::uint32_t _char, bool _isDown )
@@ -176,5 +184,25 @@ namespace DovalineTest
         _scheduleManager->destroy();
 
         return true;
+    }
+
+    Tavik::Join * ScriptPlayer::addJoin( Tavik::Node * _left, Tavik::Node * _right, const mt::vec2f & _offset )
+    {
+        return m_joins->addJoin( _left, _right, _offset );
+    }
+
+    void ScriptPlayer::removeJoin( Tavik::Join * _join )
+    {
+        m_joins->removeJoin( _join );
+    }
+
+    bool ScriptPlayer::isJoin( const Tavik::Node * _left, const Tavik::Node * _right ) const
+    {
+        return m_joins->isJoin( _left, _right );
+    }
+
+    void ScriptPlayer::getJoins( const Tavik::Node * _node, TVectorNodes & _nodes ) const
+    {
+        m_joins->getJoins( _node, _nodes );
     }
 }

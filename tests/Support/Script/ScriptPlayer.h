@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+namespace Tavik
+{
+    class JoinManager;
+}
+
 namespace DovalineTest
 {
     // Stands in for "PlayerService" in the script tests with the player's real schedule and
@@ -78,10 +83,11 @@ namespace DovalineTest
         Tavik::GlobalHandleSystemInterface * getGlobalHandleSystem() override { return m_handles; }
         Tavik::Affectorable * getAffectorable() const override { return nullptr; }
         Tavik::Affectorable * getAffectorableGlobal() const override { return nullptr; }
-        Tavik::Join * addJoin( Tavik::Node *, Tavik::Node *, const mt::vec2f & ) override { return nullptr; }
-        void removeJoin( Tavik::Join * ) override {}
-        bool isJoin( const Tavik::Node *, const Tavik::Node * ) const override { return false; }
-        void getJoins( const Tavik::Node *, TVectorNodes & ) const override {}
+        // The player's real joins, settled at each frame.
+        Tavik::Join * addJoin( Tavik::Node * _left, Tavik::Node * _right, const mt::vec2f & _offset ) override;
+        void removeJoin( Tavik::Join * _join ) override;
+        bool isJoin( const Tavik::Node * _left, const Tavik::Node * _right ) const override;
+        void getJoins( const Tavik::Node * _node, TVectorNodes & _nodes ) const override;
         void toggleDebugText() override {}
 
     public:
@@ -107,6 +113,7 @@ namespace DovalineTest
         std::vector<Tavik::ScheduleManagerInterface *> m_schedulers;
 
         Tavik::GlobalHandleSystemInterface * m_handles = nullptr;
+        Tavik::JoinManager * m_joins = nullptr;
         Tavik::Node * m_arrow = nullptr;
         bool m_updating = false;
 
