@@ -6,6 +6,7 @@
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"
 
+#include "Support/Script/MainModule.h"
 #include "Support/Script/TestPlatform.h"
 
 #include "Support/Resources/ResourcesEnvironment.h"
@@ -24,8 +25,6 @@
 #include "Script/MathScriptApi/MathScriptApi.h"
 #include "Script/NodeScriptApi/NodeScriptApi.h"
 
-#include "quillet/python.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +34,9 @@ namespace Tavik
 {
     namespace
     {
+        using DovalineTest::runInMain;
+        using DovalineTest::trueInMain;
+
         DovalineTest::TestPlatform & s_platform()
         {
             static DovalineTest::TestPlatform * platform = new DovalineTest::TestPlatform();
@@ -96,47 +98,6 @@ namespace Tavik
         void s_world()
         {
             static World world;
-        }
-
-        // Runs the code in "__main__" after "from Tavik import *"; false when it raised.
-        bool s_run( const std::string & _code )
-        {
-            PyObject * globals = PyModule_GetDict( PyImport_AddModule( "__main__" ) );
-
-            PyObject * result = PyRun_String( ("from Tavik import *\n" + _code).c_str(), Py_file_input, globals, globals );
-
-            if( result == nullptr )
-            {
-                PyObject * type = nullptr;
-                PyObject * value = nullptr;
-                PyObject * traceback = nullptr;
-                PyErr_Fetch( &type, &value, &traceback );
-
-                PyObject * text = value != nullptr ? PyObject_Str( value ) : nullptr;
-                ADD_FAILURE() << _code << " raised " << (text != nullptr ? PyUnicode_AsUTF8( text ) : "?");
-
-                Py_XDECREF( text );
-                Py_XDECREF( type );
-                Py_XDECREF( value );
-                Py_XDECREF( traceback );
-
-                return false;
-            }
-
-            Py_DECREF( result );
-
-            return true;
-        }
-
-        // Whether the expression is True in "__main__".
-        bool s_true( const std::string & _expression )
-        {
-            if( s_run( "__result = (" + _expression + ")\n" ) == false )
-            {
-                return false;
-            }
-
-            return PyDict_GetItemString( PyModule_GetDict( PyImport_AddModule( "__main__" ) ), "__result" ) == Py_True;
         }
 
         const char * const s_pack = "<Layer Index=\"1\" Frames=\"100\"/><Layer Index=\"2\" Frames=\"100\"/><Layer Index=\"3\" Frames=\"100\"/><Layer Index=\"4\" Frames=\"100\"/>";
@@ -228,55 +189,55 @@ namespace Tavik
 
         for( const Case & c : cases )
         {
-            EXPECT_TRUE( s_true( c.expression ) ) << c.expression;
+            EXPECT_TRUE( trueInMain( c.expression ) ) << c.expression;
         }
     }
 
     TEST_F( MovieFunctionsTest, AMovieThatIncludesItselfAnswersFalseInsteadOfSearchingWithoutEnd )
     {
-        EXPECT_TRUE( s_true( "hasMovieSlot('Mirror', 'Deep') is False" ) );
+        EXPECT_TRUE( trueInMain( "hasMovieSlot('Mirror', 'Deep') is False" ) );
         EXPECT_TRUE( logged( "Tavik.hasMovieLayer movie 'Mirror' includes itself" ) );
 
-        EXPECT_TRUE( s_true( "hasMovieEvent('Ping', 'Ring') is False" ) );
+        EXPECT_TRUE( trueInMain( "hasMovieEvent('Ping', 'Ring') is False" ) );
         EXPECT_TRUE( logged( "Tavik.hasMovieLayer movie 'Ping' includes itself" ) );
     }
 
     TEST_F( MovieFunctionsTest, TheDurationIsTheResourcesOrZeroWithItsMessage )
     {
-        EXPECT_TRUE( s_true( "getMovieDuration('Top') == 2400.0" ) );
+        EXPECT_TRUE( trueInMain( "getMovieDuration('Top') == 2400.0" ) );
 
-        EXPECT_TRUE( s_true( "getMovieDuration('Nope') == 0.0" ) );
+        EXPECT_TRUE( trueInMain( "getMovieDuration('Nope') == 0.0" ) );
         EXPECT_TRUE( logged( "Tavikon.getMovieDuration invalid movie resource 'Nope'" ) );
     }
 
     TEST_F( MovieFunctionsTest, TheSlotLayersKeyFramesAreListedFromTheCompiledFramePack )
     {
-        ASSERT_TRUE( s_run(
+        ASSERT_TRUE( runInMain(
             "def frames(d):\n"
             "    return {name: [((f['position'].x, f['position'].y, f['position'].z), f['time']) for f in records] for name, records in d.items()}\n" ) );
 
-        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(None) is None" ) );
+        EXPECT_TRUE( trueInMain( "getNullObjectsFromResourceVideo(None) is None" ) );
 
         // Without a frame pack every layer is skipped.
-        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(getResourceReference('Nulls')) == {}" ) );
+        EXPECT_TRUE( trueInMain( "getNullObjectsFromResourceVideo(getResourceReference('Nulls')) == {}" ) );
 
-        ASSERT_TRUE( s_true( "directResourceCompile('Nulls') and directResourceCompile('Top')" ) );
+        ASSERT_TRUE( trueInMain( "directResourceCompile('Nulls') and directResourceCompile('Top')" ) );
 
         // Layers whose source is "MovieSlot" and that the pack holds, whatever their type: the
         // time of key frame i is i frame durations after the layer's start.
-        EXPECT_TRUE( s_true( "frames(getNullObjectsFromResourceVideo(getResourceReference('Nulls'))) == {"
+        EXPECT_TRUE( trueInMain( "frames(getNullObjectsFromResourceVideo(getResourceReference('Nulls'))) == {"
             "'Null': [((1.0, 2.0, 0.0), 100.0), ((3.0, 4.0, 0.0), 140.0), ((5.0, 6.0, 1.0), 180.0)], "
             "'Spot': [((7.0, 8.0, 0.0), 0.0), ((7.0, 8.0, 0.0), 40.0)]}" ) );
 
         // A slot layer whose source is its own name is no null object.
-        EXPECT_TRUE( s_true( "getNullObjectsFromResourceVideo(getResourceReference('Top')) == {}" ) );
+        EXPECT_TRUE( trueInMain( "getNullObjectsFromResourceVideo(getResourceReference('Top')) == {}" ) );
 
-        EXPECT_TRUE( s_true( "directResourceRelease('Nulls') and directResourceRelease('Top')" ) );
+        EXPECT_TRUE( trueInMain( "directResourceRelease('Nulls') and directResourceRelease('Top')" ) );
 
         // Anything but a movie resource or None is refused before the engine sees it.
-        ASSERT_TRUE( s_run( "def raises(f, *args):\n    try:\n        f(*args)\n    except Exception:\n        return True\n    return False\n" ) );
-        EXPECT_TRUE( s_true( "raises(getNullObjectsFromResourceVideo, 'Nulls')" ) );
-        EXPECT_TRUE( s_true( "raises(getNullObjectsFromResourceVideo, object())" ) );
+        ASSERT_TRUE( runInMain( "def raises(f, *args):\n    try:\n        f(*args)\n    except Exception:\n        return True\n    return False\n" ) );
+        EXPECT_TRUE( trueInMain( "raises(getNullObjectsFromResourceVideo, 'Nulls')" ) );
+        EXPECT_TRUE( trueInMain( "raises(getNullObjectsFromResourceVideo, object())" ) );
     }
 
     TEST_F( MovieFunctionsTest, DirectCompilesAreCountedAndAReleaseAtZeroIsRefused )
@@ -284,57 +245,57 @@ namespace Tavik
         ResourceMovie * top = MovieResources::find<ResourceMovie>( "Top" );
         ASSERT_NE( nullptr, top );
 
-        EXPECT_TRUE( s_true( "directResourceCompile('Top') and directResourceCompile('Top') and directResourceRelease('Top')" ) );
-        EXPECT_TRUE( s_true( "getResourceReference('Top').countReference() == 1" ) );
+        EXPECT_TRUE( trueInMain( "directResourceCompile('Top') and directResourceCompile('Top') and directResourceRelease('Top')" ) );
+        EXPECT_TRUE( trueInMain( "getResourceReference('Top').countReference() == 1" ) );
         EXPECT_TRUE( top->isCompile() );
 
-        EXPECT_TRUE( s_true( "directResourceRelease('Top') is True" ) );
+        EXPECT_TRUE( trueInMain( "directResourceRelease('Top') is True" ) );
         EXPECT_FALSE( top->isCompile() );
 
-        EXPECT_TRUE( s_true( "directResourceRelease('Top') is False" ) );
+        EXPECT_TRUE( trueInMain( "directResourceRelease('Top') is False" ) );
         EXPECT_TRUE( logged( "directResourceCompile: resource 'Top' type 'ResourceMovie' invalid release" ) );
         EXPECT_EQ( 0U, top->countReference() );
     }
 
     TEST_F( MovieFunctionsTest, AnImageResourceIsMadeOnlyUnderANewName )
     {
-        EXPECT_TRUE( s_true( "createImageResource('Made', 'Pak', 'images/made.png') is True" ) );
+        EXPECT_TRUE( trueInMain( "createImageResource('Made', 'Pak', 'images/made.png') is True" ) );
 
         ResourceImageDefault * made = MovieResources::find<ResourceImageDefault>( "Made" );
         ASSERT_NE( nullptr, made );
         EXPECT_STREQ( "images/made.png", made->getFilePath().c_str() );
 
-        EXPECT_TRUE( s_true( "createImageResource('Made', 'Pak', 'images/other.png') is False" ) );
+        EXPECT_TRUE( trueInMain( "createImageResource('Made', 'Pak', 'images/other.png') is False" ) );
         EXPECT_STREQ( "images/made.png", made->getFilePath().c_str() );
 
-        EXPECT_TRUE( s_true( "createImageResource('Top', 'Pak', 'images/top.png') is False" ) );
+        EXPECT_TRUE( trueInMain( "createImageResource('Top', 'Pak', 'images/top.png') is False" ) );
         EXPECT_NE( nullptr, MovieResources::find<ResourceMovie>( "Top" ) );
     }
 
     TEST_F( MovieFunctionsTest, AnEmitterQueryOfWhatIsNoEmitterContainerIsNone )
     {
-        EXPECT_TRUE( s_true( "visitResourceEmitterContainer('Nope') is None" ) );
-        EXPECT_TRUE( s_true( "visitResourceEmitterContainer('Top') is None" ) );
+        EXPECT_TRUE( trueInMain( "visitResourceEmitterContainer('Nope') is None" ) );
+        EXPECT_TRUE( trueInMain( "visitResourceEmitterContainer('Top') is None" ) );
     }
 
     TEST_F( MovieFunctionsTest, AFileResourceIsCopiedToTheSharedFoldersUnderABareNameOnly )
     {
-        EXPECT_TRUE( s_true( "copyUserPicture('Notes', 'song.txt') is True" ) );
-        EXPECT_TRUE( s_true( "copyUserMusic('Notes', 'song.txt') is True" ) );
+        EXPECT_TRUE( trueInMain( "copyUserPicture('Notes', 'song.txt') is True" ) );
+        EXPECT_TRUE( trueInMain( "copyUserMusic('Notes', 'song.txt') is True" ) );
         EXPECT_EQ( (std::vector<std::string>{"Pictures//song.txt: la la", "Music//song.txt: la la"}), s_platform().copies );
 
         // A name that would leave the folder is refused before anything is read or written; a
         // NUL may already be refused by the conversion of the text.
-        ASSERT_TRUE( s_run( "def refused(f, *args):\n    try:\n        return f(*args) in (False, None)\n    except ValueError:\n        return True\n" ) );
+        ASSERT_TRUE( runInMain( "def refused(f, *args):\n    try:\n        return f(*args) in (False, None)\n    except ValueError:\n        return True\n" ) );
 
         const char * const names[] = {"'../up.txt'", "'..'", "'.'", "''", "'a/b.txt'", "'a\\\\b.txt'", "'c:b.txt'", "'/etc/b.txt'", "'b\\x00.txt'"};
 
         for( const char * name : names )
         {
             TestServices::get().logger().clear();
-            EXPECT_TRUE( s_true( std::string( "refused(copyUserPicture, 'Notes', " ) + name + ")" ) ) << name;
-            EXPECT_TRUE( s_true( std::string( "refused(copyUserMusic, 'Notes', " ) + name + ")" ) ) << name;
-            EXPECT_TRUE( s_true( std::string( "refused(writeImageToFile, 'Nope', " ) + name + ")" ) ) << name;
+            EXPECT_TRUE( trueInMain( std::string( "refused(copyUserPicture, 'Notes', " ) + name + ")" ) ) << name;
+            EXPECT_TRUE( trueInMain( std::string( "refused(copyUserMusic, 'Notes', " ) + name + ")" ) ) << name;
+            EXPECT_TRUE( trueInMain( std::string( "refused(writeImageToFile, 'Nope', " ) + name + ")" ) ) << name;
 
             if( std::string( name ).find( "x00" ) == std::string::npos )
             {
@@ -348,17 +309,17 @@ namespace Tavik
         EXPECT_EQ( 2U, s_platform().copies.size() );
 
         // No such resource, or one that is no file: nothing copied, no reference kept.
-        EXPECT_TRUE( s_true( "copyUserPicture('Nope', 'a.txt') is False and copyUserMusic('Top', 'a.txt') is False" ) );
+        EXPECT_TRUE( trueInMain( "copyUserPicture('Nope', 'a.txt') is False and copyUserMusic('Top', 'a.txt') is False" ) );
         EXPECT_EQ( 2U, s_platform().copies.size() );
     }
 
     TEST_F( MovieFunctionsTest, AnImageThatIsNoResourceIsSaid )
     {
-        EXPECT_TRUE( s_true( "writeImageToFile('Nope', 'shot.png') is None" ) );
+        EXPECT_TRUE( trueInMain( "writeImageToFile('Nope', 'shot.png') is None" ) );
         EXPECT_TRUE( logged( "Error: Image resource not getting 'Nope'" ) );
 
         // A resource that is no image is given back.
-        EXPECT_TRUE( s_true( "writeImageToFile('Top', 'shot.png') is None" ) );
+        EXPECT_TRUE( trueInMain( "writeImageToFile('Top', 'shot.png') is None" ) );
         EXPECT_TRUE( logged( "Error: Image resource not getting 'Top'" ) );
     }
 }
