@@ -106,29 +106,33 @@ namespace
         return world;
     }
 
-    // A picture of 5 x 3 whose pixel (x, y) is R = 40x, G = 100y, B = 200, A = 255 - 50x: no two
-    // pixels and no two channels alike, and a wrong stride, flip or channel order shows.
-    std::uint32_t s_pictureColour( std::uint32_t _x, std::uint32_t _y )
+    // A picture of 5 x 3 whose pixel (x, y) is R = 40x, G = 100y, B = 200, A = 255 - 50x (or
+    // opaque, without alpha): no two pixels and no two channels alike, and a wrong stride, flip
+    // or channel order shows.
+    std::uint32_t s_pictureColour( std::uint32_t _x, std::uint32_t _y, bool _alpha )
     {
-        return (255u - 50u * _x) << 24 | (40u * _x) << 16 | (100u * _y) << 8 | 200u;
+        return (_alpha == true ? 255u - 50u * _x : 255u) << 24 | (40u * _x) << 16 | (100u * _y) << 8 | 200u;
     }
 
-    std::string s_picture()
+    std::string s_picture( bool _alpha )
     {
         PngImage image;
         image.width = 5;
         image.height = 3;
-        image.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        image.colorType = _alpha == true ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
 
         for( std::uint32_t y = 0; y != image.height; ++y )
         {
             for( std::uint32_t x = 0; x != image.width; ++x )
             {
-                const std::uint32_t argb = s_pictureColour( x, y );
+                const std::uint32_t argb = s_pictureColour( x, y, _alpha );
 
                 for( int shift : {16, 8, 0, 24} )
                 {
-                    image.rows.push_back( static_cast<std::uint8_t>(argb >> shift) );
+                    if( shift != 24 || _alpha == true )
+                    {
+                        image.rows.push_back( static_cast<std::uint8_t>(argb >> shift) );
+                    }
                 }
             }
         }
@@ -205,44 +209,60 @@ namespace
 
     TEST_F( TextureAndEmitterFunctionsTest, AnImagesTextureIsWrittenAsAPngOfItsOwnSizeAndPixels )
     {
-        ResourcesEnvironment::putFile( "shots/picture.png", s_picture() );
+        struct Case
+        {
+            const char * name;
+            const char * path;
+            bool alpha;
+        };
+
+        const Case cases[] = {
+            {"Picture", "shots/picture.png", true},
+            {"Flat", "shots/flat.png", false},
+        };
 
         const std::string pak = ResourcesEnvironment::pak().c_str();
-        ASSERT_TRUE( trueInMain( "createImageResource('Picture', '" + pak + "', 'shots/picture.png') is True" ) );
 
-        Tavik::ResourceImageDefault * picture = particles->resource<Tavik::ResourceImageDefault>( "Picture" );
-        ASSERT_NE( nullptr, picture );
-
-        EXPECT_TRUE( trueInMain( "writeImageToFile('Picture', 'shot.png') is None" ) );
-        EXPECT_FALSE( logged( "RenderEngine::saveImage" ) );
-        EXPECT_FALSE( logged( "Error: Image resource not getting" ) );
-
-        // The image was compiled for the write and given back.
-        EXPECT_EQ( 0U, picture->countReference() );
-        EXPECT_FALSE( picture->isCompile() );
-
-        const ReadPng written( world->folder / "shot.png" );
-        ASSERT_TRUE( written.read );
-        EXPECT_EQ( 5U, written.width );
-        EXPECT_EQ( 3U, written.height );
-
-        for( std::uint32_t y : {0U, 1U, 2U} )
+        for( const Case & c : cases )
         {
-            for( std::uint32_t x : {0U, 2U, 4U} )
+            ResourcesEnvironment::putFile( c.path, s_picture( c.alpha ) );
+            ASSERT_TRUE( trueInMain( std::string( "createImageResource('" ) + c.name + "', '" + pak + "', '" + c.path + "') is True" ) );
+
+            Tavik::ResourceImageDefault * image = particles->resource<Tavik::ResourceImageDefault>( c.name );
+            ASSERT_NE( nullptr, image ) << c.name;
+
+            const std::string file = std::string( c.name ) + ".png";
+            EXPECT_TRUE( trueInMain( std::string( "writeImageToFile('" ) + c.name + "', '" + file + "') is None" ) );
+            EXPECT_FALSE( logged( "RenderEngine::saveImage" ) ) << c.name;
+            EXPECT_FALSE( logged( "Error: Image resource not getting" ) ) << c.name;
+
+            // The image was compiled for the write and given back.
+            EXPECT_EQ( 0U, image->countReference() ) << c.name;
+            EXPECT_FALSE( image->isCompile() ) << c.name;
+
+            const ReadPng written( world->folder / file );
+            ASSERT_TRUE( written.read ) << c.name;
+            EXPECT_EQ( 5U, written.width ) << c.name;
+            EXPECT_EQ( 3U, written.height ) << c.name;
+
+            for( std::uint32_t y : {0U, 1U, 2U} )
             {
-                EXPECT_EQ( s_pictureColour( x, y ), written.at( x, y ) ) << x << "," << y;
+                for( std::uint32_t x : {0U, 2U, 4U} )
+                {
+                    EXPECT_EQ( s_pictureColour( x, y, c.alpha ), written.at( x, y ) ) << c.name << " " << x << "," << y;
+                }
             }
         }
 
         // A second write of a compiled image replaces the file and leaves its count alone.
         ASSERT_TRUE( trueInMain( "directResourceCompile('Picture')" ) );
-        EXPECT_TRUE( trueInMain( "writeImageToFile('Picture', 'shot.png') is None" ) );
-        EXPECT_EQ( 1U, picture->countReference() );
+        EXPECT_TRUE( trueInMain( "writeImageToFile('Picture', 'Flat.png') is None" ) );
+        EXPECT_EQ( 1U, particles->resource<Tavik::ResourceImageDefault>( "Picture" )->countReference() );
         EXPECT_TRUE( trueInMain( "directResourceRelease('Picture')" ) );
 
-        const ReadPng again( world->folder / "shot.png" );
+        const ReadPng again( world->folder / "Flat.png" );
         ASSERT_TRUE( again.read );
-        EXPECT_EQ( s_pictureColour( 4, 2 ), again.at( 4, 2 ) );
+        EXPECT_EQ( s_pictureColour( 4, 2, true ), again.at( 4, 2 ) );
     }
 
     TEST_F( TextureAndEmitterFunctionsTest, AContainersEmittersAndAtlasesAreListedInTheirOrder )
