@@ -7,6 +7,7 @@
 #include "Support/Script/MainModule.h"
 #include "Support/Script/TestPlatform.h"
 
+#include "Support/Codecs/PngFileReader.h"
 #include "Support/Codecs/PngFileWriter.h"
 
 #include "Support/TestServices.h"
@@ -140,36 +141,20 @@ namespace
         return writePngFile( image );
     }
 
-    // A PNG file read back by libpng as 8-bit RGBA rows.
-    struct ReadPng
+    // A written file, with its pixels as 0xAARRGGBB.
+    struct Written
+        : public PngPixels
     {
         bool read = false;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        std::vector<std::uint8_t> pixels;
 
-        explicit ReadPng( const std::filesystem::path & _path )
+        explicit Written( const std::filesystem::path & _path )
         {
-            png_image image = {};
-            image.version = PNG_IMAGE_VERSION;
-
-            if( png_image_begin_read_from_file( &image, _path.c_str() ) == 0 )
-            {
-                return;
-            }
-
-            image.format = PNG_FORMAT_RGBA;
-            pixels.resize( PNG_IMAGE_SIZE( image ) );
-
-            read = png_image_finish_read( &image, nullptr, pixels.data(), 0, nullptr ) != 0;
-            width = image.width;
-            height = image.height;
+            read = readPngFile( _path.string(), *this );
         }
 
-        // As 0xAARRGGBB.
         std::uint32_t at( std::uint32_t _x, std::uint32_t _y ) const
         {
-            const std::uint8_t * pixel = pixels.data() + (_y * width + _x) * 4;
+            const std::uint8_t * pixel = rgba.data() + (_y * width + _x) * 4;
 
             return std::uint32_t( pixel[3] ) << 24 | std::uint32_t( pixel[0] ) << 16 | std::uint32_t( pixel[1] ) << 8 | pixel[2];
         }
@@ -240,7 +225,7 @@ namespace
             EXPECT_EQ( 0U, image->countReference() ) << c.name;
             EXPECT_FALSE( image->isCompile() ) << c.name;
 
-            const ReadPng written( world->folder / file );
+            const Written written( world->folder / file );
             ASSERT_TRUE( written.read ) << c.name;
             EXPECT_EQ( 5U, written.width ) << c.name;
             EXPECT_EQ( 3U, written.height ) << c.name;
@@ -260,7 +245,7 @@ namespace
         EXPECT_EQ( 1U, particles->resource<Tavik::ResourceImageDefault>( "Picture" )->countReference() );
         EXPECT_TRUE( trueInMain( "directResourceRelease('Picture')" ) );
 
-        const ReadPng again( world->folder / "Flat.png" );
+        const Written again( world->folder / "Flat.png" );
         ASSERT_TRUE( again.read );
         EXPECT_EQ( s_pictureColour( 4, 2, true ), again.at( 4, 2 ) );
     }

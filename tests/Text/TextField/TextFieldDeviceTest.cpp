@@ -1,6 +1,8 @@
 // A text field drawn through the real render service, with a font the glyph-font tool makes from
 // a Debian font: the read-back shows every glyph of the font image where the layout puts it.
 
+#include "Support/Codecs/PngFileReader.h"
+
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestServices.h"
 
@@ -24,13 +26,11 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,28 +56,11 @@ namespace Tavik
 
         // The font image as the tool wrote it: alpha by pixel.
         struct Coverage
+            : public DovalineTest::PngPixels
         {
-            std::uint32_t width = 0;
-            std::uint32_t height = 0;
-            std::vector<std::uint8_t> rgba;
-
             bool read( const std::string & _path )
             {
-                png_image image;
-                std::memset( &image, 0, sizeof( image ) );
-                image.version = PNG_IMAGE_VERSION;
-
-                if( png_image_begin_read_from_file( &image, _path.c_str() ) == 0 )
-                {
-                    return false;
-                }
-
-                image.format = PNG_FORMAT_RGBA;
-                rgba.resize( PNG_IMAGE_SIZE( image ) );
-                width = image.width;
-                height = image.height;
-
-                return png_image_finish_read( &image, nullptr, rgba.data(), 0, nullptr ) != 0;
+                return DovalineTest::readPngFile( _path, *this );
             }
 
             float alpha( std::int32_t _x, std::int32_t _y ) const
