@@ -250,6 +250,28 @@ namespace
         EXPECT_EQ( s_pictureColour( 4, 2, true ), again.at( 4, 2 ) );
     }
 
+    TEST_F( TextureAndEmitterFunctionsTest, AGreyTextureThePngEncoderRefusesIsSaidAndTheImageGivenBack )
+    {
+        PngImage grey;
+        grey.width = 5;
+        grey.height = 3;
+        grey.colorType = PNG_COLOR_TYPE_GRAY;
+        grey.rows.assign( 15, 0x80 );
+        ResourcesEnvironment::putFile( "shots/grey.png", writePngFile( grey ) );
+
+        const std::string pak = ResourcesEnvironment::pak().c_str();
+        ASSERT_TRUE( trueInMain( "createImageResource('Grey', '" + pak + "', 'shots/grey.png') is True" ) );
+
+        EXPECT_TRUE( trueInMain( "writeImageToFile('Grey', 'grey.png') is None" ) );
+        EXPECT_TRUE( logged( "PNG codec error: unsupported image format channels 1" ) );
+        EXPECT_TRUE( logged( "RenderEngine::saveImage : Error while encoding image data" ) );
+
+        Tavik::ResourceImageDefault * image = particles->resource<Tavik::ResourceImageDefault>( "Grey" );
+        ASSERT_NE( nullptr, image );
+        EXPECT_EQ( 0U, image->countReference() );
+        EXPECT_FALSE( image->isCompile() );
+    }
+
     TEST_F( TextureAndEmitterFunctionsTest, AContainersEmittersAndAtlasesAreListedInTheirOrder )
     {
         struct Case
