@@ -87,6 +87,8 @@ namespace
             Tavik::unregisterConstsScriptApi();
             m_script->finalize();
 
+            ParticleNodeWorld::get().provider->unregisterService( Tavik::PlatformInterface::getStaticServiceName() );
+
             std::error_code error;
             std::filesystem::remove_all( folder, error );
         }
