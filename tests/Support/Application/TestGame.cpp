@@ -95,7 +95,16 @@ namespace DovalineTest
             marks += std::to_string( mark ) + " ";
         }
 
-        return {{"LD_PRELOAD", DOVALINE_FRAME_COUNTER_PATH}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
+        // Libraries the run preloads already stay: the leak-checked run preloads the graphics
+        // driver so that it is still loaded, and what it keeps still reachable, at the check.
+        std::string preload = DOVALINE_FRAME_COUNTER_PATH;
+        const char * preloaded = std::getenv( "LD_PRELOAD" );
+        if( preloaded != nullptr && *preloaded != '\0' )
+        {
+            preload += std::string( " " ) + preloaded;
+        }
+
+        return {{"LD_PRELOAD", preload}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
     }
 
     TestGame::TestGame()
