@@ -42,7 +42,9 @@ bool HostBufferStorage::initialize( UINT _length, bool _orphan )
 
     HostGL::glGenBuffers( 1, &m_buffer );
     HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
-    HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), m_memory, GL_DYNAMIC_DRAW );
+    // A new buffer's contents are undefined until a lock writes them, and each unlock uploads
+    // what its locks wrote: the store is only sized here, not filled.
+    HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
     HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
 
     return true;
