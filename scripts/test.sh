@@ -44,7 +44,15 @@ CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
   export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
   cd "$asan"
   ctest --output-on-failure --timeout 600 -j "$jobs" -LE gl
-  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -L gl
+  # The program's own runs are leak-checked all the same: with Mesa's driver preloaded it is
+  # still loaded at the check, so what it keeps is reachable and only the engine's leaks show.
+  mesa=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+  if [ -e "$mesa" ]; then
+    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -L gl -E '^ProgramTest\.'
+    LD_PRELOAD="$mesa /lib/x86_64-linux-gnu/libEGL_mesa.so.0" ctest --output-on-failure --timeout 600 -R '^ProgramTest\.'
+  else
+    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -L gl
+  fi
 )
 
 echo "== clang with ThreadSanitizer: build and test what runs on more than one thread"

@@ -6,7 +6,9 @@
 // - LÖVE: a main.lua whose first love.draw quits.
 // Each reports the minimum and the median wall time of its runs and its peak resident memory,
 // and the ratio Dovaline / LÖVE (the goal is below 1). Without the program "love" on the path the
-// benchmark is skipped. Run with SDL_VIDEODRIVER=offscreen where there is no display.
+// benchmark is skipped. Both run with the same headless environment (offscreen video, OpenAL's
+// null output): LÖVE left without a sound device it can open runs without sound, lighter than
+// the program beside it.
 
 #include "Support/Application/TestGame.h"
 
@@ -28,8 +30,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char ** environ;
 
 namespace
 {
@@ -91,6 +91,15 @@ namespace
 
     bool s_runLove( const std::string & _love, const std::string & _folder, Sample & _sample )
     {
+        std::vector<std::string> entries = TestGame::headlessEnvironment();
+
+        std::vector<char *> envp;
+        for( std::string & entry : entries )
+        {
+            envp.push_back( &entry[0] );
+        }
+        envp.push_back( nullptr );
+
         std::vector<std::string> arguments = {_love, _folder};
         std::vector<char *> argv;
         for( std::string & argument : arguments )
@@ -107,7 +116,7 @@ namespace
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
         pid_t child = 0;
-        int spawned = ::posix_spawn( &child, _love.c_str(), &actions, nullptr, argv.data(), environ );
+        int spawned = ::posix_spawn( &child, _love.c_str(), &actions, nullptr, argv.data(), envp.data() );
         posix_spawn_file_actions_destroy( &actions );
 
         if( spawned != 0 )

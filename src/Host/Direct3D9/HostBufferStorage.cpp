@@ -1,6 +1,6 @@
 #include "Host/Direct3D9/HostBufferStorage.h"
 
-#include <new>
+#include <cstdlib>
 
 HostBufferStorage::HostBufferStorage()
     : m_memory( nullptr )
@@ -23,14 +23,16 @@ HostBufferStorage::~HostBufferStorage()
         HostGL::glDeleteBuffers( 1, &m_buffer );
     }
 
-    delete [] m_memory;
+    std::free( m_memory );
 }
 
 bool HostBufferStorage::initialize( UINT _length, bool _orphan )
 {
     m_orphan = _orphan;
 
-    m_memory = new (std::nothrow) BYTE[_length]();
+    // Zeroed by the allocator: memory fresh from the system is zero already and is not
+    // written (nor made resident) until a lock fills it.
+    m_memory = static_cast<BYTE *>(std::calloc( _length == 0 ? 1 : _length, 1 ));
     if( m_memory == nullptr )
     {
         return false;
@@ -40,7 +42,9 @@ bool HostBufferStorage::initialize( UINT _length, bool _orphan )
 
     HostGL::glGenBuffers( 1, &m_buffer );
     HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
-    HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), m_memory, GL_DYNAMIC_DRAW );
+    // A new buffer's contents are undefined until a lock writes them, and each unlock uploads
+    // what its locks wrote: the store is only sized here, not filled.
+    HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
     HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
 
     return true;

@@ -176,6 +176,10 @@ namespace Tavik
 
     void Player::finalize()
     {
+        // The game ends its player before the application ends the render resources: the
+        // overlay goes with the player then, or its text field never goes back to its pool.
+        this->finalizeRenderResources();
+
         if( m_scene != nullptr )
         {
             Node * scene = m_scene;

@@ -85,7 +85,9 @@ namespace Tavik
             return false;
         }
 
-        PyObject * machinery = PyImport_ImportModule( "importlib.machinery" );
+        // The import system's own module, loaded with the interpreter: its ModuleSpec is the
+        // class importlib.machinery names, without importing importlib and warnings for it.
+        PyObject * machinery = PyImport_ImportModule( "_frozen_importlib" );
 
         if( machinery == nullptr )
         {

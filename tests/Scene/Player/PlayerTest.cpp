@@ -163,11 +163,17 @@ namespace Tavik
             : public PrototypeGeneratorInterface
         {
         public:
-            Factorable * generate( const tessel::const_string &, const tessel::const_string & _prototype ) override
+            // The factory the nodes come from: its count is the nodes of T alive.
+            static const FactoryPtr & factory()
             {
                 static FactoryPtr s_factory = new FactorableUnique<FactoryDefault<T>>();
 
-                T * node = static_cast<T *>(s_factory->createObject());
+                return s_factory;
+            }
+
+            Factorable * generate( const tessel::const_string &, const tessel::const_string & _prototype ) override
+            {
+                T * node = static_cast<T *>(factory()->createObject());
                 node->setName( _prototype );
                 node->setServiceProvider( TestServices::get().provider() );
                 last = node;
@@ -805,6 +811,24 @@ namespace Tavik
             }
 
             m_player.finalizeRenderResources();
+        }
+
+        TEST_F( PlayerTest, FinalizeEndsTheOverlayTheRenderResourcesStillHold )
+        {
+            // The game ends its player before the application ends the render resources, so the
+            // player's own end must not leave the overlay's text field behind.
+            const FactoryPtr & textFields = TestGenerator<TestTextField>::factory();
+            std::uint32_t alive = textFields->countObject();
+
+            ASSERT_TRUE( m_player.initializeRenderResources() );
+            EXPECT_EQ( alive + 1, textFields->countObject() );
+
+            m_player.finalize();
+            EXPECT_EQ( alive, textFields->countObject() );
+
+            // The application's later call finds nothing left to end.
+            m_player.finalizeRenderResources();
+            EXPECT_EQ( alive, textFields->countObject() );
         }
 
         TEST_F( PlayerTest, ScreenToWorldGoesThroughTheRenderCamerasInverses )

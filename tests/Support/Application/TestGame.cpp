@@ -95,7 +95,47 @@ namespace DovalineTest
             marks += std::to_string( mark ) + " ";
         }
 
-        return {{"LD_PRELOAD", DOVALINE_FRAME_COUNTER_PATH}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
+        // Libraries the run preloads already stay: the leak-checked run preloads the graphics
+        // driver so that it is still loaded, and what it keeps still reachable, at the check.
+        std::string preload = DOVALINE_FRAME_COUNTER_PATH;
+        const char * preloaded = std::getenv( "LD_PRELOAD" );
+        if( preloaded != nullptr && *preloaded != '\0' )
+        {
+            preload += std::string( " " ) + preloaded;
+        }
+
+        return {{"LD_PRELOAD", preload}, {"DOVALINE_FRAME_MARKS", marks}, {"DOVALINE_FRAME_REPORT", _report}};
+    }
+
+    std::vector<std::string> TestGame::headlessEnvironment( const std::map<std::string, std::string> & _variables )
+    {
+        std::map<std::string, std::string> environment;
+        for( char ** variable = environ; *variable != nullptr; ++variable )
+        {
+            const char * equal = std::strchr( *variable, '=' );
+            if( equal != nullptr )
+            {
+                environment[std::string( static_cast<const char *>(*variable), equal )] = equal + 1;
+            }
+        }
+
+        environment["SDL_VIDEODRIVER"] = "offscreen";
+        environment["SDL_AUDIODRIVER"] = "dummy";
+        environment["ALSOFT_DRIVERS"] = "null";
+        environment["LIBGL_ALWAYS_SOFTWARE"] = "1";
+
+        for( const std::pair<const std::string, std::string> & variable : _variables )
+        {
+            environment[variable.first] = variable.second;
+        }
+
+        std::vector<std::string> entries;
+        for( const std::pair<const std::string, std::string> & variable : environment )
+        {
+            entries.push_back( variable.first + "=" + variable.second );
+        }
+
+        return entries;
     }
 
     TestGame::TestGame()
@@ -217,32 +257,10 @@ namespace DovalineTest
     {
         Result result;
 
-        std::map<std::string, std::string> environment;
-        for( char ** variable = environ; *variable != nullptr; ++variable )
-        {
-            const char * equal = std::strchr( *variable, '=' );
-            if( equal != nullptr )
-            {
-                environment[std::string( static_cast<const char *>(*variable), equal )] = equal + 1;
-            }
-        }
+        std::map<std::string, std::string> variables = _environment;
+        variables.insert( {"XDG_DATA_HOME", m_data} );
 
-        environment["XDG_DATA_HOME"] = m_data;
-        environment["SDL_VIDEODRIVER"] = "offscreen";
-        environment["SDL_AUDIODRIVER"] = "dummy";
-        environment["ALSOFT_DRIVERS"] = "null";
-        environment["LIBGL_ALWAYS_SOFTWARE"] = "1";
-
-        for( const std::pair<const std::string, std::string> & variable : _environment )
-        {
-            environment[variable.first] = variable.second;
-        }
-
-        std::vector<std::string> entries;
-        for( const std::pair<const std::string, std::string> & variable : environment )
-        {
-            entries.push_back( variable.first + "=" + variable.second );
-        }
+        std::vector<std::string> entries = headlessEnvironment( variables );
 
         std::vector<char *> envp;
         for( std::string & entry : entries )

@@ -25,6 +25,11 @@ namespace DovalineTest
         // and asks the program to close at the last one.
         static std::map<std::string, std::string> frameCounter( const std::vector<unsigned long> & _marks, const std::string & _report );
 
+        // This process's environment as NAME=value entries, with what a run needs to go without
+        // a display or sound device (SDL's offscreen video and dummy audio, OpenAL's null output,
+        // software OpenGL) and then _variables added or replaced.
+        static std::vector<std::string> headlessEnvironment( const std::map<std::string, std::string> & _variables = {} );
+
     public:
         TestGame();
         ~TestGame();
