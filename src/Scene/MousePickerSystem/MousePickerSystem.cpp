@@ -14,13 +14,13 @@ namespace Tavik
 {
     namespace
     {
-        // Walks the live entries from the top-most down until _f answers true, and tells whether
-        // it did; only the entries whose state _wanted accepts. Read by index: a trap callback
-        // may set off a walk that rebuilds the list.
+        // Walks the live entries below _below from the top-most down until _f answers true, and
+        // tells whether it did; only the entries whose state _wanted accepts. _f gets each entry
+        // with its index. Read by index: a trap callback may set off a walk that rebuilds the list.
         template<class TVector, class W, class F>
-        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
+        bool walkFromTopAt( const TVector & _entries, W _wanted, F _f, typename TVector::size_type _below )
         {
-            for( typename TVector::size_type index = _entries.size(); index != 0; --index )
+            for( typename TVector::size_type index = _below; index != 0; --index )
             {
                 if( index > _entries.size() )
                 {
@@ -36,13 +36,28 @@ namespace Tavik
 
                 const PickerEntry entry = _entries[index - 1];
 
-                if( _f( entry ) == true )
+                if( _f( entry, index - 1 ) == true )
                 {
                     return true;
                 }
             }
 
             return false;
+        }
+
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f, typename TVector::size_type _below )
+        {
+            return walkFromTopAt( _entries, _wanted, [&_f]( const PickerEntry & _entry, typename TVector::size_type )
+            {
+                return _f( _entry );
+            }, _below );
+        }
+
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
+        {
+            return walkFromTop( _entries, _wanted, _f, _entries.size() );
         }
 
         template<class TVector, class F>
@@ -52,6 +67,11 @@ namespace Tavik
             {
                 return true;
             }, _f );
+        }
+
+        bool s_any( const PickerTrapState * )
+        {
+            return true;
         }
 
         bool s_picked( const PickerTrapState * _state )
@@ -160,6 +180,8 @@ namespace Tavik
         , m_collectedTreeRevision( 0 )
         , m_collectedGeneration( 0 )
         , m_entriesGeneration( 0 )
+        , m_pass( 1 )
+        , m_pickedPass( 0 )
     {
     }
 
@@ -219,6 +241,7 @@ namespace Tavik
             m_entries.clear();
 
             ++m_revision;
+            ++m_pass;
             ++m_collectedGeneration;
         }
 
@@ -379,14 +402,55 @@ namespace Tavik
             return false;
         }
 
-        bool taken = walkFromTop( m_entries, &s_picked, [&]( const PickerEntry & _entry )
+        auto offer = [&]( const PickerEntry & _entry )
         {
             mt::vec2f worldPoint;
             m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
 
             // Stops too when a handler took the arrow away.
             return _f( _entry, worldPoint ) == true || m_arrow == nullptr;
-        } );
+        };
+
+        // The hover pass just told which entries it left picked; no other entry can be picked
+        // while no other pass ran and the entries stay the ones it walked. The handlers may
+        // change either: from there on the walk looks at every entry below.
+        TVectorPickerEntry::size_type below = m_entries.size();
+
+        if( m_pickedPass == m_pass )
+        {
+            std::uint32_t pass = m_pass;
+
+            below = 0;
+
+            // By index: a nested pass refills the list.
+            for( TVectorPickerIndices::size_type next = 0; next < m_picked.size(); ++next )
+            {
+                std::uint32_t index = m_picked[next];
+
+                const PickerTrapState * state = m_entries[index].state;
+
+                if( state->dead == true || state->picked == false )
+                {
+                    continue;
+                }
+
+                const PickerEntry entry = m_entries[index];
+
+                if( offer( entry ) == true )
+                {
+                    return m_arrow != nullptr ? m_handleValue : false;
+                }
+
+                if( m_pass != pass )
+                {
+                    below = index;
+
+                    break;
+                }
+            }
+        }
+
+        bool taken = walkFromTop( m_entries, &s_picked, offer, below );
 
         return taken == true && m_arrow != nullptr ? m_handleValue : false;
     }
@@ -464,7 +528,15 @@ namespace Tavik
 
         WalkArrow arrow( m_arrow );
 
-        walkFromTop( _states, [&]( const PickerEntry & _entry )
+        // The pass over the live entries tells the dispatch that follows which ones it left
+        // picked, unless another pass starts meanwhile.
+        bool live = &_states == &m_entries;
+
+        std::uint32_t pass = ++m_pass;
+
+        m_picked.clear();
+
+        walkFromTopAt( _states, &s_any, [&]( const PickerEntry & _entry, TVectorPickerEntry::size_type _index )
         {
             PickerTrapState * state = _entry.state;
 
@@ -497,9 +569,19 @@ namespace Tavik
                 handled = handle;
             }
 
+            if( live == true && state->picked == true )
+            {
+                m_picked.push_back( static_cast<std::uint32_t>(_index) );
+            }
+
             // An enter or leave handler may have taken the arrow away.
             return m_arrow == nullptr;
-        } );
+        }, _states.size() );
+
+        if( live == true && m_pass == pass )
+        {
+            m_pickedPass = pass;
+        }
 
         return true;
     }
@@ -541,6 +623,8 @@ namespace Tavik
 
         m_entries = m_collected;
         m_entriesGeneration = m_collectedGeneration;
+
+        ++m_pass;
     }
 
     void MousePickerSystem::fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const

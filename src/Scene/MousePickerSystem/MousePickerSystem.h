@@ -63,6 +63,7 @@ namespace Tavik
     protected:
         typedef std::vector<std::unique_ptr<PickerTrapState>, tessel::stl_allocator<std::unique_ptr<PickerTrapState>>> TListPickerTrapState;
         typedef std::vector<PickerEntry, tessel::stl_allocator<PickerEntry>> TVectorPickerEntry;
+        typedef std::vector<std::uint32_t, tessel::stl_allocator<std::uint32_t>> TVectorPickerIndices;
 
         bool pickStates_( const mt::vec2f & _point, TVectorPickerEntry & _states );
         // m_collected as the scene is now, collected again only when something changed.
@@ -104,5 +105,11 @@ namespace Tavik
         std::uint32_t m_collectedTreeRevision;
         std::uint32_t m_collectedGeneration;
         std::uint32_t m_entriesGeneration;
+
+        // m_pass counts the hover passes and every change of m_entries; m_picked holds, top-most
+        // first, the indices in m_entries that pass m_pickedPass left picked.
+        TVectorPickerIndices m_picked;
+        std::uint32_t m_pass;
+        std::uint32_t m_pickedPass;
     };
 }
