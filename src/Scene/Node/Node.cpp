@@ -647,6 +647,12 @@ namespace Tavik
 
     bool Node::isAncestorOrSelf_( const Node * _node ) const
     {
+        // A node with no children is nobody's ancestor: only the walk up from here finds it.
+        if( _node != this && _node->m_children.empty() == true )
+        {
+            return false;
+        }
+
         for( const Node * it = this; it != nullptr; it = it->m_parent )
         {
             if( it == _node )
