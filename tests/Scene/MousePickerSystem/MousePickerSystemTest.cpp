@@ -352,6 +352,29 @@ namespace Tavik
             EXPECT_EQ( 2u, picker.getPickerTrapCount() );
         }
 
+        TEST_F( MousePickerSystemTest, ATrapPickedByAPassNestedInAnEventStillHearsIt )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            lower->area = mt::box2f( mt::vec2f( 2.f, 2.f ), mt::vec2f( 3.f, 3.f ) );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( (Lines{"upper.enter"}), take() );
+
+            // The upper button handler brings the lower trap under the cursor and hovers again:
+            // the click goes on down to the trap that hover picked.
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                lower->area = mt::box2f( mt::vec2f( 0.f, 0.f ), mt::vec2f( 1.f, 1.f ) );
+                picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            };
+            EXPECT_TRUE( click() );
+            EXPECT_EQ( (Lines{"upper.button (50,50)", "lower.enter", "lower.button (50,50)"}), take() );
+        }
+
         TEST_F( MousePickerSystemTest, AHandlerThatTakesTheArrowAwayEndsTheWalk )
         {
             TestHotSpot * lower = spot( "lower" );
