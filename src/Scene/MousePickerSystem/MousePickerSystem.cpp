@@ -540,7 +540,7 @@ namespace Tavik
         {
             PickerTrapState * state = _entry.state;
 
-            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, &arrow );
+            bool picked = _entry.trap->pick( _point, _entry.viewport, _entry.camera, &arrow );
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -651,7 +651,7 @@ namespace Tavik
 
             if( state != nullptr )
             {
-                _states.push_back( PickerEntry{state, viewport, camera} );
+                _states.push_back( PickerEntry{state, state->trap, viewport, camera} );
             }
         }
 
