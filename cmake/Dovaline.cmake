@@ -1,11 +1,27 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# dovaline_test(NAME SOURCES... LIBS ... [LABELS ...] [SERIAL]): one GoogleTest program registered
-# with CTest. SERIAL: its tests run alone, for programs that check what happens in real time.
+# dovaline_test(NAME SOURCES... LIBS ... [LABELS label] [SERIAL]): one GoogleTest program
+# registered with CTest. SERIAL: its tests run alone, for programs that check what happens in real
+# time. The label also names a build target, tests-<label>, that builds every program carrying
+# it, so a pass that runs one label (ctest -L <label>) builds just those programs. One label at
+# most: the discovered tests take their properties as a flat list, so a second label would be
+# read as a property name and push RUN_SERIAL out of place.
+# Test programs include the test support library from tests/ ("Support/...").
 function(dovaline_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  list(LENGTH ARG_LABELS labelCount)
+  if(labelCount GREATER 1)
+    message(FATAL_ERROR "dovaline_test(${name}): one label at most, not '${ARG_LABELS}'")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_LABELS)
+    if(NOT TARGET tests-${ARG_LABELS})
+      add_custom_target(tests-${ARG_LABELS})
+    endif()
+    add_dependencies(tests-${ARG_LABELS} ${name})
+  endif()
   set(serial FALSE)
   if(ARG_SERIAL)
     set(serial TRUE)
@@ -14,9 +30,11 @@ function(dovaline_test name)
 endfunction()
 
 # dovaline_bench(NAME SOURCES... LIBS ...): one Google Benchmark program, built but not run by tests.
+# Benchmarks include the test support library as the tests do.
 function(dovaline_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
@@ -43,7 +61,7 @@ function(dovaline_plugin name)
   dovaline_plugin_compile(${name})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
   # clang leaves the sanitizer runtimes to the program, so a sanitized plug-in has open symbols.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT DOVALINE_FUZZ AND NOT DOVALINE_TSAN)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
@@ -59,11 +77,16 @@ function(dovaline_fuzz name)
     message(FATAL_ERROR "dovaline_fuzz(${name}): SEEDS names the script that writes its corpus")
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  add_executable(${name} ${ARG_SOURCES})
+  # Failing inputs go to the build folder, the prefix scripts/fuzz.sh gives, also when the program
+  # is started by hand (fuzz/Support/FuzzArtifacts.cpp).
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/Support/FuzzArtifacts.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${name} PRIVATE DOVALINE_FUZZ_ARTIFACTS="${CMAKE_BINARY_DIR}/fuzz/crashes/${name}-")
 
   get_filename_component(seeds "${ARG_SEEDS}" ABSOLUTE)
+  # What the seed scripts share (fuzz/Support/SeedWriter.py) writes part of every corpus.
+  file(GLOB seed_support "${PROJECT_SOURCE_DIR}/fuzz/Support/*.py")
   set(corpus "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}")
   set(stamp "${CMAKE_BINARY_DIR}/fuzz/corpus/${name}.made")
   add_custom_command(OUTPUT "${stamp}"
@@ -71,7 +94,7 @@ function(dovaline_fuzz name)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${corpus}"
     COMMAND ${Python3_EXECUTABLE} "${seeds}" "${corpus}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
-    DEPENDS "${seeds}"
+    DEPENDS "${seeds}" ${seed_support}
     COMMENT "Seed corpus of ${name}"
     VERBATIM)
   add_custom_target(${name}Corpus ALL DEPENDS "${stamp}")

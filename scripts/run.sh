@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the engine's main job.
+# Installs what is missing, builds everything and runs the program on the test game in
+# build/test-game; the arguments go to the program (-mute, -dev, -lang:eng, ...).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$top/scripts/install-deps.sh"
 bash "$top/scripts/build.sh"
 
-echo "Dovaline: the engine libraries and their tests are built in build/."
-echo "The program and the sample game are not part of the tree yet; nothing to run."
+if [ ! -x "$top/build/bin/Dovaline" ]; then
+  echo "Dovaline: the program is not built in build/bin; nothing to run." >&2
+  exit 1
+fi
+
+cmake --build "$top/build" --target test-game
+cd "$top/build/test-game"
+exec "$top/build/bin/Dovaline" -nofullscreen "$@"

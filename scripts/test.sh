@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, then checks the tree three ways, headless:
+# Installs what is missing, then checks the tree four ways, headless:
 #   1. built with g++ in build/ (or $DOVALINE_BUILD_DIR): every test;
 #   2. built with clang, AddressSanitizer and UBSan in build-asan/: every test, leaks checked,
 #      the first finding stops the program (benchmarks are not built there);
-#   3. the fuzz programs (scripts/fuzz.sh) built and run once over their seed corpora.
+#   3. built with clang and ThreadSanitizer in build-tsan/: only the test programs labelled
+#      "threads" (tests/CMakeLists.txt), the first race stops the program;
+#   4. the fuzz programs (scripts/fuzz.sh) built and run once over their seed corpora.
 # DOVALINE_JOBS sets the build and test parallelism (default: the number of cores).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVALINE_BUILD_DIR:-$top/build}
 asan=${DOVALINE_ASAN_DIR:-$top/build-asan}
+tsan=${DOVALINE_TSAN_DIR:-$top/build-tsan}
 jobs=${DOVALINE_JOBS:-$(nproc)}
 export DOVALINE_JOBS=$jobs
 
@@ -42,6 +45,16 @@ CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
   cd "$asan"
   ctest --output-on-failure --timeout 600 -j "$jobs" -LE gl
   ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1 ctest --output-on-failure --timeout 600 -j "$jobs" -L gl
+)
+
+echo "== clang with ThreadSanitizer: build and test what runs on more than one thread"
+# The target tests-threads builds just the programs labelled "threads".
+CC=clang CXX=clang++ cmake -S "$top" -B "$tsan" -G Ninja -DDOVALINE_TSAN=ON -DDOVALINE_BUILD_BENCH=OFF
+cmake --build "$tsan" --parallel "$jobs" --target tests-threads
+(
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp"
+  cd "$tsan"
+  ctest --output-on-failure --timeout 600 -j "$jobs" -L '^threads$'
 )
 
 echo "== fuzz programs over their seeds"

@@ -3,12 +3,12 @@
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ImageCodecInterface.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 

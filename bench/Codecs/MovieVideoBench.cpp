@@ -3,9 +3,9 @@
 // and decoding 300 frames of a 256 x 256 DXT1 video through VideoDecoderGVF, against reading
 // the same archive blocks straight into the same buffer.
 
-#include "Codecs/Fixture/CodecsEnvironment.h"
-#include "Codecs/Fixture/MovieFramePackWriter.h"
-#include "Codecs/Fixture/VideoFileWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/MovieFramePackWriter.h"
+#include "Support/Codecs/VideoFileWriter.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/DataflowAEK/DataflowAEK.h"
@@ -13,9 +13,9 @@
 #include "Codecs/Stream/StreamArchive.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/MovieFramePackInterface.h"
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,7 +2,7 @@
 // frames, against the main thread loading them itself. Reported: the time until all are ready
 // and the main thread's longest frame.
 
-#include "Codecs/Fixture/PngFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
 
 #include "Support/TestServices.h"
 
@@ -11,12 +11,12 @@
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/Stringize/StringizeHelper.h"

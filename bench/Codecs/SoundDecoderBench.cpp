@@ -5,8 +5,8 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
-#include "Codecs/Fixture/TestInputStream.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -112,6 +113,21 @@ namespace
         }
     }
 
+    // Looks every probe up in the registry, in the given order, and sums the values found.
+    void s_lookUpAll( benchmark::State & _state, tessel::keyed_vector<tessel::const_string, int> & _registry, const std::vector<tessel::const_string> & _probes, const std::vector<std::size_t> & _order )
+    {
+        for( auto _ : _state )
+        {
+            int sum = 0;
+            for( std::size_t i : _order )
+            {
+                sum += *_registry.find( _probes[i] );
+            }
+            benchmark::DoNotOptimize( sum );
+        }
+        _state.SetItemsProcessed( _state.iterations() * _order.size() );
+    }
+
     void equalityConstString( benchmark::State & _state )
     {
         std::vector<std::string> names = s_names();
@@ -120,6 +136,25 @@ namespace
         std::vector<std::pair<std::size_t, std::size_t>> pairs = s_pairs( names.size() );
 
         s_compareAll( _state, left, right, pairs );
+    }
+
+    // Runs _body on a thread of its own, as a worker compares names: there comparisons never
+    // merge, so equal names of two holders compare their texts every time.
+    template<class F>
+    void s_onWorker( F _body )
+    {
+        std::thread worker( _body );
+        worker.join();
+    }
+
+    void equalityConstStringWorker( benchmark::State & _state )
+    {
+        std::vector<std::string> names = s_names();
+        std::vector<tessel::const_string> left = s_constStrings( names );
+        std::vector<tessel::const_string> right = s_constStrings( names );
+        std::vector<std::pair<std::size_t, std::size_t>> pairs = s_pairs( names.size() );
+
+        s_onWorker( [&] { s_compareAll( _state, left, right, pairs ); } );
     }
 
     void equalityStdString( benchmark::State & _state )
@@ -141,16 +176,21 @@ namespace
         tessel::keyed_vector<tessel::const_string, int> registry;
         s_register( registry, keys );
 
-        for( auto _ : _state )
-        {
-            int sum = 0;
-            for( std::size_t i : order )
-            {
-                sum += *registry.find( probes[i] );
-            }
-            benchmark::DoNotOptimize( sum );
-        }
-        _state.SetItemsProcessed( _state.iterations() * order.size() );
+        s_lookUpAll( _state, registry, probes, order );
+    }
+
+    // Keys and probes of their own, looked up on a worker: every hit compares the texts.
+    void lookupKeyedVectorWorker( benchmark::State & _state )
+    {
+        std::vector<std::string> names = s_names();
+        std::vector<tessel::const_string> keys = s_constStrings( names );
+        std::vector<tessel::const_string> probes = s_constStrings( names );
+        std::vector<std::size_t> order = s_order( names.size() );
+
+        tessel::keyed_vector<tessel::const_string, int> registry;
+        s_register( registry, keys );
+
+        s_onWorker( [&] { s_lookUpAll( _state, registry, probes, order ); } );
     }
 
     // A lookup key on the stack: no copy and no merge, so every hit compares the texts.
@@ -205,7 +245,9 @@ namespace
 }
 
 BENCHMARK( equalityConstString )->Name( "Equality/const_string" );
+BENCHMARK( equalityConstStringWorker )->Name( "Equality/const_string/worker thread" )->UseRealTime();
 BENCHMARK( equalityStdString )->Name( "Equality/std::string" );
 BENCHMARK( lookupKeyedVector )->Name( "Lookup/keyed_vector<const_string>" );
+BENCHMARK( lookupKeyedVectorWorker )->Name( "Lookup/keyed_vector<const_string>/worker thread" )->UseRealTime();
 BENCHMARK( lookupKeyedVectorLocalKey )->Name( "Lookup/keyed_vector<const_string>/local key" );
 BENCHMARK( lookupStdMap )->Name( "Lookup/std::map<std::string>" );

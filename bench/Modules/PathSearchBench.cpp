@@ -1,7 +1,7 @@
 #include "Modules/PathFinderMap/PathFinderMap.h"
 #include "Modules/tracelane/grid_search.h"
 
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Math/Polygon.h"
 

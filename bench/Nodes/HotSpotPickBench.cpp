@@ -1,20 +1,20 @@
 // A mouse move over 1,000 image hot spots (hit masks) and 1,000 polygon hot spots through the
 // mouse picker, against the least such a move can cost: the same shapes tested in a flat loop.
 
-#include "Support/PickingLayer.h"
-#include "Support/TestResources.h"
+#include "Support/Nodes/PickingLayer.h"
+#include "Support/Nodes/TestResources.h"
 
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Scene/Scene.h"
-#include "Scene/Support/TestCamera.h"
-#include "Scene/Support/TestPlayerService.h"
+#include "Support/Scene/TestCamera.h"
+#include "Support/Scene/TestPlayerService.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"
 
-#include "Interface/InputServiceInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"

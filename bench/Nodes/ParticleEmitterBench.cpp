@@ -1,36 +1,37 @@
 // 20 particle emitter nodes of 1,999 live particles each on a 1024 x 768 window: the particle
 // library's simulation alone, the nodes' update (simulation, flush and vertex building), and the
 // whole frame drawn through the render service, against the least OpenGL that draws the same
-// quads (RawGLQuads). Every drawing frame calls glFinish before the clock is read, or the
-// software renderer returns before drawing. The simulation must not be what limits the frame.
+// quads (GLQuads, in draws of 100 quads). Every drawing frame calls glFinish before the clock is
+// read, or the software renderer returns before drawing. The simulation must not be what limits
+// the frame.
 //
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display, e.g.
 //     ParticleEmitterBench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
 #include "Support/FullViewport.h"
-#include "Support/RawGLQuads.h"
+#include "Support/GLQuads.h"
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"
 
 #include "Flarewick/AstralaxParticleSystem/AstralaxParticleSystem.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Nodes/ParticleEmitter/ParticleEmitter.h"
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/GraveyardInterface.h"
-#include "Interface/ParticleServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 
@@ -147,7 +148,7 @@ namespace
                 && render->createRenderWindow( resolution, resolution, Viewport( 0.f, 0.f, float( s_width ), float( s_height ) ), 32, false, window, 0, 0 )
                 && resources->initialize()
                 && registerResourcePrototypes( provider )
-                && registerNodeTypePrototypes( provider )
+                && registerApplicationNodePrototypes( provider )
                 && serviceCreateParticleSystem( &system )
                 && provider->registerService( "ParticleSystem", system );
 
@@ -375,20 +376,19 @@ namespace
 
         std::vector<std::uint32_t> texels( 64, 0xFFFFFFFFu );
 
-        DovalineBench::RawGLQuads gl;
-        if( gl.open( s_width, s_height, texels.data(), 8, 8, quads ) == false )
+        // Mesa's software rasteriser draws some sizes of indexed draws many times slower per
+        // quad than others (over 2,000 quads always, 256 and 512 too); draws of 100 were the
+        // fastest measured.
+        GLQuads gl;
+        if( const char * missing = gl.open( s_width, s_height, texels.data(), 8, 8, quads, 100 ) )
         {
-            _state.SkipWithError( "no OpenGL context" );
+            _state.SkipWithError( missing );
             return;
         }
 
         for( auto _ : _state )
         {
-            gl.clear();
-            gl.draw( vertices.data(), quads );
-            gl.swap();
-
-            glFinish();
+            gl.frame( vertices.data(), quads );
         }
 
         s_count( _state, quads );

@@ -5,10 +5,10 @@
 // Both wait for the GPU before the clock is read.
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
 
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
-#include "MinimalGLSprites.h"
-#include "SpriteMotion.h"
+#include "Support/GLQuads.h"
+#include "Support/SpriteMotion.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
@@ -202,7 +202,7 @@ namespace
         std::uint32_t count = static_cast<std::uint32_t>(_state.range( 0 ));
         std::vector<std::uint32_t> texels = s_texels();
 
-        MinimalGLSprites minimal;
+        GLQuads minimal;
         const char * missing = minimal.open( int( s_width ), int( s_height ), texels.data(), int( s_atlas ), int( s_atlas ), count );
         if( missing != nullptr )
         {

@@ -2,9 +2,9 @@
 // decompressing the same lz4 block alone (the floor of any load), with the load's peak and
 // retained memory on the engine's allocator against the size of the payload.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 

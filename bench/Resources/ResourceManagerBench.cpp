@@ -2,11 +2,11 @@
 // looking up every name, against the floor of reading the same block through the loader service
 // alone; and the name lookups alone against a std::map of the same names.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "../../tests/Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
@@ -16,7 +16,7 @@
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 #include <benchmark/benchmark.h>
 

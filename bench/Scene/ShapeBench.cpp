@@ -5,7 +5,7 @@
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Math/mat4f.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // - engine -> script: an event call with two arguments, through the script service, through
 //   pybind11 and through CPython's own call.
 // Every figure is meant as a ratio against its baselines, measured in the same run.
-#include "ScriptEnvironment.h"
+#include "Support/Script/ScriptEnvironment.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Scene/Node/Node.h"
 

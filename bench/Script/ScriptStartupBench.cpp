@@ -1,7 +1,7 @@
 // Starting the script service and importing a pak of 50 compiled modules, in milliseconds,
 // against a plain start of the same interpreter that reads, inflates, unmarshals and runs the
 // same 50 files itself.
-#include "ScriptEnvironment.h"
+#include "Support/Script/ScriptEnvironment.h"
 
 #include "Script/ScriptEngine/ScriptEngine.h"
 

@@ -4,13 +4,13 @@
 // call glFinish before the clock is read, or the software renderer returns before drawing.
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 
@@ -19,9 +19,9 @@
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"
 
-#include "MinimalGLSprites.h"
+#include "Support/GLQuads.h"
 #include "Support/FullViewport.h"
-#include "SpriteMotion.h"
+#include "Support/SpriteMotion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -184,7 +184,7 @@ namespace
         std::vector<std::uint32_t> texels( 32 * 32 );
         s_texels( texels.data() );
 
-        MinimalGLSprites minimal;
+        GLQuads minimal;
         const char * missing = minimal.open( s_width, s_height, texels.data(), 32, 32, count );
         if( missing != nullptr )
         {

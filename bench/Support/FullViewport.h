@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderViewportInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
 
 #include "Foundation/Viewport.h"
 

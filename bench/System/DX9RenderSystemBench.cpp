@@ -3,7 +3,7 @@
 // in OpenGL. Both end each frame with a swap and a one-pixel read, so each frame is really drawn.
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
 
-#include "Interface/RenderSystemInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
 
 #include "Support/Direct3D9Testing.h"
 #include "Host/Direct3D9/HostGL.h"

@@ -5,12 +5,12 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
-#include "Codecs/Fixture/TestInputStream.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 #include "Foundation/Log/LogEngine.h"
 #include "Foundation/ServiceProvider/ServiceProvider.h"
 #include "Foundation/Stringize/StringizeHelper.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,25 +6,25 @@
 // Run the two interleaved, for instance:
 //   TextFieldBench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/StubRenderService.h"
 
-#include "PngFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
 
 #include "Support/TestServices.h"
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
-#include "Interface/GraveyardInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -134,7 +134,7 @@ namespace
             bool successful = initPluginImageCodec( &m_imageCodecs )
                 && m_imageCodecs->initialize( provider )
                 && provider->registerService( "RenderService", &render )
-                && registerTextNodePrototypes( provider );
+                && registerApplicationNodePrototypes( provider );
 
             std::string glyphs = "<font type=\"GHL\"><metrics ascender=\"10\" height=\"14\" descender=\"-4\"/>\n";
             for( std::uint32_t code = 33; code != 127; ++code )

@@ -4,9 +4,9 @@
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 

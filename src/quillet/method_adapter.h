@@ -35,6 +35,18 @@ namespace quillet
             : method_call<R( B:: * )(A...)>
         {
         };
+
+        template<class R, class B, class ... A>
+        struct method_call<R( B:: * )(A...) noexcept>
+            : method_call<R( B:: * )(A...)>
+        {
+        };
+
+        template<class R, class B, class ... A>
+        struct method_call<R( B:: * )(A...) const noexcept>
+            : method_call<R( B:: * )(A...)>
+        {
+        };
     }
 
     // Calls a member function of C (or of a base of C) with converted arguments.

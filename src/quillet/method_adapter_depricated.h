@@ -20,7 +20,10 @@ namespace quillet
     public:
         PyObject * call( void * _impl, const class_type_scope_ptr & _scope, PyObject * _args, PyObject * _kwds ) override
         {
-            error_traceback( "method %s::%s depricated '%s'", class_info_name( this->m_typeId ), this->m_name, m_doc );
+            // The script class that declares the alias names it, not the engine's type.
+            const class_type_scope_ptr & scope = get_class_type_scope_slot( this->m_typeId );
+
+            error_traceback( "method %s::%s depricated '%s'", scope != nullptr ? scope->get_name() : class_info_name( this->m_typeId ), this->m_name, m_doc );
             check_error();
 
             return method_adapter<C, M>::call( _impl, _scope, _args, _kwds );

@@ -35,6 +35,18 @@ namespace quillet
         {
         };
 
+        template<class R, class P, class X, class ... A>
+        struct proxy_call<R( P:: * )(X, A...) noexcept>
+            : proxy_call<R( P:: * )(X, A...)>
+        {
+        };
+
+        template<class R, class P, class X, class ... A>
+        struct proxy_call<R( P:: * )(X, A...) const noexcept>
+            : proxy_call<R( P:: * )(X, A...)>
+        {
+        };
+
         template<class R, class X, class ... A>
         struct proxy_call<R( * )(X, A...)>
         {

@@ -2,6 +2,41 @@
 
 #include "Host/Direct3D9/HostDirect3DDevice9.h"
 
+// The one door to the device's test-only members.
+class HostDirect3D9Testing
+{
+public:
+    static HostDirect3DDevice9 * getActiveDevice()
+    {
+        return HostDirect3DDevice9::getActiveDevice();
+    }
+
+    static void setDeviceState( HostDirect3DDevice9 * _device, HostDirect3D9DeviceState _state )
+    {
+        _device->setDeviceState( _state );
+    }
+
+    static void setTextureFailures( HostDirect3DDevice9 * _device, UINT _count )
+    {
+        _device->setTextureFailures( _count );
+    }
+
+    static HRESULT readPixels( HostDirect3DDevice9 * _device, const RECT & _rect, DWORD * _pixels )
+    {
+        return _device->readPixels( _rect, _pixels );
+    }
+
+    static int getSwapInterval( HostDirect3DDevice9 * _device )
+    {
+        return _device->getSwapInterval();
+    }
+
+    static bool drawsToWindow( const HostDirect3DDevice9 * _device )
+    {
+        return _device->drawsToWindow();
+    }
+};
+
 namespace
 {
     HostDirect3DDevice9 * s_cast( IDirect3DDevice9 * _device )
@@ -17,7 +52,7 @@ namespace
 
 IDirect3DDevice9 * HostDirect3D9GetActiveDevice()
 {
-    return HostDirect3DDevice9::getActiveDevice();
+    return HostDirect3D9Testing::getActiveDevice();
 }
 
 bool HostDirect3D9SetDeviceState( IDirect3DDevice9 * _device, HostDirect3D9DeviceState _state )
@@ -28,7 +63,7 @@ bool HostDirect3D9SetDeviceState( IDirect3DDevice9 * _device, HostDirect3D9Devic
         return false;
     }
 
-    device->setDeviceState( _state );
+    HostDirect3D9Testing::setDeviceState( device, _state );
 
     return true;
 }
@@ -41,7 +76,7 @@ bool HostDirect3D9FailTextureCreations( IDirect3DDevice9 * _device, UINT _count 
         return false;
     }
 
-    device->setTextureFailures( _count );
+    HostDirect3D9Testing::setTextureFailures( device, _count );
 
     return true;
 }
@@ -54,7 +89,7 @@ HRESULT HostDirect3D9ReadPixels( IDirect3DDevice9 * _device, const RECT & _rect,
         return D3DERR_INVALIDCALL;
     }
 
-    return device->readPixels( _rect, _pixels );
+    return HostDirect3D9Testing::readPixels( device, _rect, _pixels );
 }
 
 int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device )
@@ -65,12 +100,12 @@ int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device )
         return -1;
     }
 
-    return device->getSwapInterval();
+    return HostDirect3D9Testing::getSwapInterval( device );
 }
 
 bool HostDirect3D9DrawsToWindow( IDirect3DDevice9 * _device )
 {
     HostDirect3DDevice9 * device = s_cast( _device );
 
-    return device != nullptr && device->drawsToWindow() == true;
+    return device != nullptr && HostDirect3D9Testing::drawsToWindow( device ) == true;
 }

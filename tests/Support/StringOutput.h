@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 #include "Foundation/Factory/FactorableUnique.h"
 
 #include <cstdint>

@@ -162,9 +162,11 @@ namespace Tavik
         this->record_( s_line( "turnSound", _turn ) );
     }
 
-    void TestApplication::onClose()
+    bool TestApplication::onClose()
     {
         this->record_( "onClose" );
+
+        return true;
     }
 
     void TestApplication::onPaint()
@@ -304,6 +306,108 @@ namespace Tavik
     bool TestApplication::getParticlesEnabled() const
     {
         return particlesEnabled;
+    }
+
+    bool TestApplication::onUserEvent( const tessel::const_string & _event, const TMapParams & )
+    {
+        this->record_( s_line( "onUserEvent", _event.c_str() ) );
+
+        return true;
+    }
+
+    const WString & TestApplication::getCompanyName() const
+    {
+        return m_emptyWide;
+    }
+
+    const WString & TestApplication::getProjectName() const
+    {
+        return m_emptyWide;
+    }
+
+    const tessel::const_string & TestApplication::getProjectCodename() const
+    {
+        return m_empty;
+    }
+
+    std::uint32_t TestApplication::getProjectVersion() const
+    {
+        return 0;
+    }
+
+    void TestApplication::changeWindowResolution( const Resolution & _resolution )
+    {
+        this->record_( s_line( "changeWindowResolution", _resolution.getWidth(), _resolution.getHeight() ) );
+    }
+
+    void TestApplication::setFixedContentResolution( bool _fixed )
+    {
+        this->record_( s_line( "setFixedContentResolution", _fixed ) );
+    }
+
+    bool TestApplication::getFixedContentResolution() const
+    {
+        return false;
+    }
+
+    bool TestApplication::isValidWindowMode() const
+    {
+        return true;
+    }
+
+    void TestApplication::setInputMouseButtonEventBlock( bool _block )
+    {
+        this->record_( s_line( "setInputMouseButtonEventBlock", _block ) );
+    }
+
+    bool TestApplication::getInputMouseButtonEventBlock() const
+    {
+        return false;
+    }
+
+    void TestApplication::setCursorMode( bool _mode )
+    {
+        this->record_( s_line( "setCursorMode", _mode ) );
+    }
+
+    bool TestApplication::getCursorMode() const
+    {
+        return false;
+    }
+
+    void TestApplication::setCursorIcon( const tessel::const_string & _resourceName )
+    {
+        this->record_( s_line( "setCursorIcon", _resourceName.c_str() ) );
+    }
+
+    void TestApplication::minimizeWindow()
+    {
+        this->record_( "minimizeWindow" );
+    }
+
+    void TestApplication::setMouseBounded( bool _bounded )
+    {
+        this->record_( s_line( "setMouseBounded", _bounded ) );
+    }
+
+    bool TestApplication::getMouseBounded() const
+    {
+        return false;
+    }
+
+    void TestApplication::showKeyboard()
+    {
+        this->record_( "showKeyboard" );
+    }
+
+    void TestApplication::hideKeyboard()
+    {
+        this->record_( "hideKeyboard" );
+    }
+
+    void TestApplication::quit()
+    {
+        this->record_( "quit" );
     }
 
     std::vector<std::string> TestApplication::take()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/InputSystemHandler.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Input/InputSystemHandler.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +48,7 @@ namespace Tavik
         bool isFocus() const override;
         void onFocus( bool _focus, const mt::vec2f & _point ) override;
         void turnSound( bool _turn ) override;
-        void onClose() override;
+        bool onClose() override;
         void onPaint() override;
 
         bool beginUpdate() override;
@@ -73,6 +73,27 @@ namespace Tavik
 
         void setParticlesEnabled( bool _enabled ) override;
         bool getParticlesEnabled() const override;
+
+        bool onUserEvent( const tessel::const_string & _event, const TMapParams & _params ) override;
+        const WString & getCompanyName() const override;
+        const WString & getProjectName() const override;
+        const tessel::const_string & getProjectCodename() const override;
+        std::uint32_t getProjectVersion() const override;
+        void changeWindowResolution( const Resolution & _resolution ) override;
+        void setFixedContentResolution( bool _fixed ) override;
+        bool getFixedContentResolution() const override;
+        bool isValidWindowMode() const override;
+        void setInputMouseButtonEventBlock( bool _block ) override;
+        bool getInputMouseButtonEventBlock() const override;
+        void setCursorMode( bool _mode ) override;
+        bool getCursorMode() const override;
+        void setCursorIcon( const tessel::const_string & _resourceName ) override;
+        void minimizeWindow() override;
+        void setMouseBounded( bool _bounded ) override;
+        bool getMouseBounded() const override;
+        void showKeyboard() override;
+        void hideKeyboard() override;
+        void quit() override;
 
     public:
         // The calls since the last take, and forgets them.
@@ -105,6 +126,7 @@ namespace Tavik
     private:
         ServiceProviderInterface * m_serviceProvider;
         tessel::const_string m_empty;
+        WString m_emptyWide;
         mutable std::vector<std::string> m_calls;
     };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ParticleEmitterContainerInterface.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ScriptBindingInterface.h"
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

@@ -1,14 +1,14 @@
 #include "Support/TestServices.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/LogServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadSystemInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include <cstdlib>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Support/TestLogger.h"
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstdint>
 #include <cstdlib>

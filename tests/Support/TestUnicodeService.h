@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
 #include "Host/Text/CodePage.h"

@@ -1,4 +1,4 @@
-#include "QuilletFixture.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "quillet/quillet.h"
 

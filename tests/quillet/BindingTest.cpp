@@ -1,5 +1,5 @@
 #include "QuilletEnvironment.h"
-#include "QuilletFixture.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "quillet/class_type_scope.h"
 #include "quillet/type_cast.h"
@@ -346,7 +346,8 @@ TEST( QuilletBindingTest, DeprecatedMethodsWarnWithThePosition )
 
     std::string written = takeStderr();
     EXPECT_NE( written.find( "<string>[2]: method " ), std::string::npos ) << written;
-    EXPECT_NE( written.find( "::oldName depricated 'use getName'" ), std::string::npos ) << written;
+    // Named by the script class that declares it, called on an object of a derived class.
+    EXPECT_NE( written.find( "method Named::oldName depricated 'use getName'" ), std::string::npos ) << written;
 
     EXPECT_NE( errorOf( "node.oldName(1)" ).find( "invalid method call args is not equal 1 != 0\n" ), std::string::npos );
     takeStderr();

@@ -1,4 +1,4 @@
-#include "QuilletFixture.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/functor_proxy_adapter.h"

@@ -1,5 +1,5 @@
 #include "QuilletEnvironment.h"
-#include "QuilletFixture.h"
+#include "Support/quillet/QuilletFixture.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/extract_stl_map_type.h"

@@ -1,4 +1,4 @@
-#include "ToolFile.h"
+#include "Support/ToolFile.h"
 
 #include <cstdio>
 #include <fstream>

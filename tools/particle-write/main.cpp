@@ -8,7 +8,7 @@
 
 #include "Host/Magic/MagicEffectFile.h"
 
-#include "ToolFile.h"
+#include "Support/ToolFile.h"
 
 #include <iostream>
 #include <string>

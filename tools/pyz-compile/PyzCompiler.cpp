@@ -1,4 +1,4 @@
-#include "PyzCompiler.h"
+#include "pyz-compile/PyzCompiler.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

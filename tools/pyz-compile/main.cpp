@@ -1,6 +1,6 @@
 // pyz-compile: compiles a game's Python scripts into the engine's .pyz modules and checks that
 // each one loads. See README.md.
-#include "PyzCompiler.h"
+#include "pyz-compile/PyzCompiler.h"
 
 #include "quillet/quillet.h"
 

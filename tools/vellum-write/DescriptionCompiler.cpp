@@ -1,14 +1,12 @@
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "MetadataFile.h"
-#include "PayloadWriter.h"
-#include "VellumSchema.h"
-
-#include <expat.h>
+#include "vellum-write/FramePackCompiler.h"
+#include "vellum-write/MetadataFile.h"
+#include "vellum-write/PayloadWriter.h"
+#include "vellum-write/VellumSchema.h"
+#include "vellum-write/XmlDescription.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,77 +18,9 @@ namespace VellumWriter
 {
     namespace
     {
-        struct Element
+        std::string s_at( const XmlElement & _element )
         {
-            std::string name;
-            std::vector<std::pair<std::string, std::string>> attributes;
-            std::vector<std::unique_ptr<Element>> children;
-            unsigned long line = 0;
-            // Text between the tags, which no record holds.
-            std::string text;
-        };
-
-        struct Document
-        {
-            std::unique_ptr<Element> root;
-            std::vector<Element *> open;
-            XML_Parser parser = nullptr;
-        };
-
-        void XMLCALL s_startElement( void * _user, const XML_Char * _name, const XML_Char ** _attributes )
-        {
-            Document * document = static_cast<Document *>(_user);
-
-            std::unique_ptr<Element> element( new Element() );
-            element->name = _name;
-            element->line = XML_GetCurrentLineNumber( document->parser );
-
-            for( const XML_Char ** attribute = _attributes; *attribute != nullptr; attribute += 2 )
-            {
-                element->attributes.emplace_back( attribute[0], attribute[1] );
-            }
-
-            Element * raw = element.get();
-
-            if( document->open.empty() == true )
-            {
-                document->root = std::move( element );
-            }
-            else
-            {
-                document->open.back()->children.push_back( std::move( element ) );
-            }
-
-            document->open.push_back( raw );
-        }
-
-        void XMLCALL s_characterData( void * _user, const XML_Char * _text, int _length )
-        {
-            Document * document = static_cast<Document *>(_user);
-
-            if( document->open.empty() == true )
-            {
-                return;
-            }
-
-            document->open.back()->text.append( _text, static_cast<std::size_t>(_length) );
-        }
-
-        void XMLCALL s_endElement( void * _user, const XML_Char * )
-        {
-            Document * document = static_cast<Document *>(_user);
-
-            document->open.pop_back();
-        }
-
-        std::string s_at( const Element & _element )
-        {
-            return "line " + std::to_string( _element.line ) + ": <" + _element.name + ">";
-        }
-
-        bool s_isSeparator( char _c )
-        {
-            return _c == ' ' || _c == ',' || _c == '\t' || _c == '\n' || _c == '\r';
+            return describeElement( _element );
         }
 
         bool s_isBlank( const std::string & _text )
@@ -122,80 +52,10 @@ namespace VellumWriter
             }
         }
 
-        const std::string * s_attributeValue( const Element & _element, const char * _name )
-        {
-            for( const std::pair<std::string, std::string> & attribute : _element.attributes )
-            {
-                if( attribute.first == _name )
-                {
-                    return &attribute.second;
-                }
-            }
-
-            return nullptr;
-        }
-
-        // Numbers split by blanks or commas; false for anything that is not a whole float.
-        bool s_parseFloats( const std::string & _text, std::vector<float> & _values )
-        {
-            const char * cursor = _text.c_str();
-
-            for( ;; )
-            {
-                while( *cursor != '\0' && s_isSeparator( *cursor ) == true )
-                {
-                    ++cursor;
-                }
-
-                if( *cursor == '\0' )
-                {
-                    return true;
-                }
-
-                char * end = nullptr;
-                errno = 0;
-                float value = std::strtof( cursor, &end );
-
-                if( end == cursor || errno == ERANGE || std::isfinite( value ) == false )
-                {
-                    return false;
-                }
-
-                if( *end != '\0' && s_isSeparator( *end ) == false )
-                {
-                    return false;
-                }
-
-                _values.push_back( value );
-                cursor = end;
-            }
-        }
-
-        bool s_parseUnsigned( const std::string & _text, std::uint32_t _max, std::uint32_t & _value )
-        {
-            if( _text.empty() == true || _text[0] == '-' || _text[0] == '+' || _text[0] == ' ' )
-            {
-                return false;
-            }
-
-            char * end = nullptr;
-            errno = 0;
-            unsigned long long value = std::strtoull( _text.c_str(), &end, 0 );
-
-            if( *end != '\0' || errno == ERANGE || value > _max )
-            {
-                return false;
-            }
-
-            _value = static_cast<std::uint32_t>(value);
-
-            return true;
-        }
-
         bool s_encodeFloats( const std::string & _text, std::size_t _count, std::string & _out )
         {
             std::vector<float> values;
-            if( s_parseFloats( _text, values ) == false || values.size() != _count )
+            if( parseFloats( _text, values ) == false || values.size() != _count )
             {
                 return false;
             }
@@ -214,21 +74,15 @@ namespace VellumWriter
             {
             case VT_BOOL:
                 {
-                    if( _text == "true" || _text == "1" )
+                    bool value = false;
+                    if( parseBool( _text, value ) == false )
                     {
-                        PayloadWriter::u8( _out, 1 );
-
-                        return true;
+                        return false;
                     }
 
-                    if( _text == "false" || _text == "0" )
-                    {
-                        PayloadWriter::u8( _out, 0 );
+                    PayloadWriter::u8( _out, value == true ? 1 : 0 );
 
-                        return true;
-                    }
-
-                    return false;
+                    return true;
                 }
             case VT_UINT8:
             case VT_UINT16:
@@ -237,7 +91,7 @@ namespace VellumWriter
                     std::uint32_t max = _type == VT_UINT8 ? 0xFFu : (_type == VT_UINT16 ? 0xFFFFu : 0xFFFFFFFFu);
 
                     std::uint32_t value;
-                    if( s_parseUnsigned( _text, max, value ) == false )
+                    if( parseUnsigned( _text, max, value ) == false )
                     {
                         return false;
                     }
@@ -305,7 +159,7 @@ namespace VellumWriter
             case VT_POLYGON:
                 {
                     std::vector<float> values;
-                    if( s_parseFloats( _text, values ) == false || values.size() > 0xFFFFFFFFu )
+                    if( parseFloats( _text, values ) == false || values.size() > 0xFFFFFFFFu )
                     {
                         return false;
                     }
@@ -340,7 +194,7 @@ namespace VellumWriter
             }
 
         public:
-            bool encode( const SchemaRecord * _record, const Element & _element, std::string & _out )
+            bool encode( const SchemaRecord * _record, const XmlElement & _element, std::string & _out )
             {
                 if( this->encodeAttributes_( _record, _element, _out ) == false )
                 {
@@ -353,11 +207,11 @@ namespace VellumWriter
                 }
 
                 // Children of one include make one group, whatever their place among the others.
-                std::vector<std::vector<const Element *>> groups( _record->includeCount );
-                std::vector<std::pair<const SchemaRecord *, const Element *>> kinds;
+                std::vector<std::vector<const XmlElement *>> groups( _record->includeCount );
+                std::vector<std::pair<const SchemaRecord *, const XmlElement *>> kinds;
                 std::vector<std::string> names;
 
-                for( const std::unique_ptr<Element> & child : _element.children )
+                for( const std::unique_ptr<XmlElement> & child : _element.children )
                 {
                     const SchemaRecord * include = findInclude( _record, child->name.c_str() );
 
@@ -388,7 +242,7 @@ namespace VellumWriter
                 }
 
                 std::uint32_t groupCount = 0;
-                for( const std::vector<const Element *> & group : groups )
+                for( const std::vector<const XmlElement *> & group : groups )
                 {
                     groupCount += group.empty() == true ? 0 : 1;
                 }
@@ -397,7 +251,7 @@ namespace VellumWriter
 
                 for( std::size_t index = 0; index != groups.size(); ++index )
                 {
-                    const std::vector<const Element *> & group = groups[index];
+                    const std::vector<const XmlElement *> & group = groups[index];
 
                     if( group.empty() == true )
                     {
@@ -409,7 +263,7 @@ namespace VellumWriter
                     PayloadWriter::compact( _out, static_cast<std::uint32_t>(group.size()) );
                     PayloadWriter::compact( _out, include->id );
 
-                    for( const Element * child : group )
+                    for( const XmlElement * child : group )
                     {
                         if( this->encode( include, *child, _out ) == false )
                         {
@@ -429,7 +283,7 @@ namespace VellumWriter
                 PayloadWriter::compact( _out, static_cast<std::uint32_t>(kinds.size()) );
                 PayloadWriter::compact( _out, _record->generator->id );
 
-                for( const std::pair<const SchemaRecord *, const Element *> & kind : kinds )
+                for( const std::pair<const SchemaRecord *, const XmlElement *> & kind : kinds )
                 {
                     PayloadWriter::compact( _out, kind.first->id );
 
@@ -445,10 +299,10 @@ namespace VellumWriter
         protected:
             // The engine creates the resource class that Type names and reads the record as that
             // class's kind: a Type naming another kind would be read through the wrong layout.
-            bool checkKind_( const SchemaRecord * _record, const Element & _kind, std::vector<std::string> & _names )
+            bool checkKind_( const SchemaRecord * _record, const XmlElement & _kind, std::vector<std::string> & _names )
             {
-                const std::string * name = s_attributeValue( _kind, "Name" );
-                const std::string * type = s_attributeValue( _kind, "Type" );
+                const std::string * name = _kind.attribute( "Name" );
+                const std::string * type = _kind.attribute( "Type" );
 
                 if( type != nullptr && *type != _kind.name && findKind( _record, type->c_str() ) != nullptr )
                 {
@@ -491,7 +345,7 @@ namespace VellumWriter
                 return 0;
             }
 
-            bool encodeAttributes_( const SchemaRecord * _record, const Element & _element, std::string & _out )
+            bool encodeAttributes_( const SchemaRecord * _record, const XmlElement & _element, std::string & _out )
             {
                 std::vector<std::pair<const SchemaAttribute *, const std::string *>> attributes;
 
@@ -545,44 +399,35 @@ namespace VellumWriter
 
     bool DescriptionCompiler::compilePayload( const std::string & _xml, std::string & _payload )
     {
+        bool framePack = false;
+
+        return this->compile_( _xml, _payload, framePack );
+    }
+
+    bool DescriptionCompiler::compile_( const std::string & _xml, std::string & _payload, bool & _framePack )
+    {
         m_error.clear();
         m_warnings.clear();
 
-        Document document;
+        std::unique_ptr<XmlElement> rootElement;
 
-        XML_Parser parser = XML_ParserCreate( "UTF-8" );
-
-        if( parser == nullptr )
+        if( parseXmlDescription( _xml, rootElement, m_error ) == false )
         {
-            m_error = "out of memory";
-
             return false;
         }
 
-        document.parser = parser;
+        _framePack = rootElement->name == "FramePack";
 
-        XML_SetUserData( parser, &document );
-        XML_SetElementHandler( parser, &s_startElement, &s_endElement );
-        XML_SetCharacterDataHandler( parser, &s_characterData );
-
-        if( _xml.size() > static_cast<std::size_t>(INT_MAX) || XML_Parse( parser, _xml.data(), static_cast<int>(_xml.size()), 1 ) == XML_STATUS_ERROR )
+        if( _framePack == true )
         {
-            m_error = "line " + std::to_string( XML_GetCurrentLineNumber( parser ) ) + ": " + XML_ErrorString( XML_GetErrorCode( parser ) );
-
-            XML_ParserFree( parser );
-
-            return false;
+            return compileFramePackPayload( *rootElement, _payload, m_error );
         }
 
-        XML_ParserFree( parser );
-
-        const Element & rootElement = *document.root;
-
-        const SchemaRecord * root = findRoot( rootElement.name.c_str() );
+        const SchemaRecord * root = findRoot( rootElement->name.c_str() );
 
         if( root == nullptr )
         {
-            m_error = s_at( rootElement ) + " is not a root (DataBlock, Pak, Font, Texts, KeyFramesPack)";
+            m_error = s_at( *rootElement ) + " is not a root (DataBlock, Pak, Font, Texts, KeyFramesPack, FramePack)";
 
             return false;
         }
@@ -592,7 +437,7 @@ namespace VellumWriter
 
         RecordEncoder encoder( writer, m_error, m_warnings );
 
-        if( encoder.encode( root, rootElement, record ) == false )
+        if( encoder.encode( root, *rootElement, record ) == false )
         {
             return false;
         }
@@ -605,12 +450,18 @@ namespace VellumWriter
     bool DescriptionCompiler::compileFile( const std::string & _xml, std::string & _file )
     {
         std::string payload;
-        if( this->compilePayload( _xml, payload ) == false )
+        bool framePack = false;
+
+        if( this->compile_( _xml, payload, framePack ) == false )
         {
             return false;
         }
 
-        if( makeMetadataFile( payload, _file ) == false )
+        const bool compressed = framePack == true
+            ? makeFramePackFile( payload, _file )
+            : makeMetadataFile( payload, _file );
+
+        if( compressed == false )
         {
             m_error = "the payload does not compress";
 

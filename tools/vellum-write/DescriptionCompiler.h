@@ -5,7 +5,8 @@
 
 namespace VellumWriter
 {
-    // Turns a hand-written XML description into a binary metadata file.
+    // Turns a hand-written XML description into a binary metadata file, or a movie's key frames
+    // into a frame pack file (document element FramePack, see FramePackCompiler.h).
     //
     // The document element names a root (DataBlock, Pak, Font, Texts, KeyFramesPack). Every
     // element carries its record's attributes by name; its child elements are its include
@@ -22,8 +23,9 @@ namespace VellumWriter
     class DescriptionCompiler
     {
     public:
-        // The payload (string table, root id, root record) of _xml; false with a message that
-        // names the line when the description does not fit the schema.
+        // The payload (string table, root id, root record; or a frame pack's layers, time remaps,
+        // shapes and polygons) of _xml; false with a message that names the line when the
+        // description does not fit the schema.
         bool compilePayload( const std::string & _xml, std::string & _payload );
 
         // The whole file: header and compressed payload.
@@ -41,6 +43,9 @@ namespace VellumWriter
         {
             return m_warnings;
         }
+
+    protected:
+        bool compile_( const std::string & _xml, std::string & _payload, bool & _framePack );
 
     protected:
         std::string m_error;

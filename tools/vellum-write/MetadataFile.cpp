@@ -1,6 +1,6 @@
-#include "MetadataFile.h"
+#include "vellum-write/MetadataFile.h"
 
-#include "PayloadWriter.h"
+#include "vellum-write/PayloadWriter.h"
 
 #include <lz4.h>
 #include <lz4hc.h>

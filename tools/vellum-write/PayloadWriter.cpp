@@ -1,4 +1,4 @@
-#include "PayloadWriter.h"
+#include "vellum-write/PayloadWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "VellumSchema.h"
+#include "vellum-write/VellumSchema.h"
 
 #include <cstring>
 

@@ -1,16 +1,17 @@
 // vellum-write: compiles a hand-written XML description into a binary metadata file that the
-// engine's loader reads (data blocks, pak descriptions, fonts, texts, key-frame packs).
+// engine's loader reads (data blocks, pak descriptions, fonts, texts, key-frame packs), or a
+// movie's key frames into its frame pack file.
 //
 //     vellum-write [--payload] description.xml out.bin
 //
-// --payload writes the payload alone (string table and records, before compression), for
-// looking at the bytes. Nothing is written when the description has an error. --help lists
-// every record the schema knows, with its attributes.
+// --payload writes the payload alone (string table and records, or the frame pack's lists, before
+// compression), for looking at the bytes. Nothing is written when the description has an error.
+// --help lists every record the schema knows, with its attributes.
 
-#include "DescriptionCompiler.h"
-#include "VellumSchema.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/VellumSchema.h"
 
-#include "ToolFile.h"
+#include "Support/ToolFile.h"
 
 #include <iostream>
 #include <string>
@@ -30,7 +31,9 @@ int main( int _argc, char ** _argv )
             << "schema knows, with its attributes (name, type, and whether it may be left out):\n\n"
             << VellumWriter::describeSchema()
             << "\nImage sizes (Size, MaxSize) must match the image file. Sounds and videos that are streamed\n"
-            << "must be stored, not deflated, in a zip pak.\n";
+            << "must be stored, not deflated, in a zip pak.\n"
+            << "\nA movie's key frames, in a document whose element is FramePack (Layer, Key, TimeRemap,\n"
+            << "Shape, Polygon), compile into the movie's frame pack file: see the guide, section Movies.\n";
 
         return 0;
     }

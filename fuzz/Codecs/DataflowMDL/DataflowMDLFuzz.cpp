@@ -4,9 +4,9 @@
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
-#include "Interface/Model3DInterface.h"
+#include "Interface/Data/Model3DInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

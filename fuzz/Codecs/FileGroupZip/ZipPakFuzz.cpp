@@ -3,15 +3,15 @@
 
 #include "Codecs/FileGroupZip/ZipFormat.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "Support/FuzzServices.h"
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include <string>
 #include <vector>

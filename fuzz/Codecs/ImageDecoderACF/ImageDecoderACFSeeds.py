@@ -6,8 +6,8 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from archive_block_seeds import block  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Support"))
+from SeedWriter import block  # noqa: E402
 
 
 def acf(width, height, levels, version=1):

@@ -8,7 +8,7 @@
 #include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
 #include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
 namespace
 {

@@ -5,19 +5,8 @@ skew byte, then raw rows or one lz4 block of them."""
 import os
 import sys
 
-
-def lz4_literals(data: bytes) -> bytes:
-    """One lz4 block that holds the data as literals only."""
-    length = len(data)
-    if length < 15:
-        return bytes([length << 4]) + data
-    out = bytearray([0xF0])
-    rest = length - 15
-    while rest >= 255:
-        out.append(255)
-        rest -= 255
-    out.append(rest)
-    return bytes(out) + data
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Support"))
+from SeedWriter import lz4_literals  # noqa: E402
 
 
 def rows(width, height, channels):

@@ -3,7 +3,7 @@
 
 #include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
 #include "Foundation/TextureHelper.h"
 

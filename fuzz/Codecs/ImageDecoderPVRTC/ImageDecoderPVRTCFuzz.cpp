@@ -3,7 +3,7 @@
 
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

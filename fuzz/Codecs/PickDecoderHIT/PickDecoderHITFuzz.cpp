@@ -4,9 +4,9 @@
 
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
-#include "Interface/PickCodecInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput( const std::uint8_t * _data, std::size_t _size )
 {

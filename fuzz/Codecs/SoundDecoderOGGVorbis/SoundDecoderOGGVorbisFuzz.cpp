@@ -1,6 +1,6 @@
 // The Ogg Vorbis decoder, its stream callbacks and vorbisfile over any bytes.
 
-#include "Codecs/SoundDecoderFuzz.h"
+#include "Support/SoundDecoderFuzz.h"
 
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 

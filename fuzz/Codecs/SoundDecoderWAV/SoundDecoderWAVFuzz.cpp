@@ -1,6 +1,6 @@
 // The WAV decoder over any bytes.
 
-#include "Codecs/SoundDecoderFuzz.h"
+#include "Support/SoundDecoderFuzz.h"
 
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 

@@ -4,14 +4,14 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"
 
 #include "Support/TestServices.h"
 
-#include "CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,22 +7,11 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Support"))
+from SeedWriter import lz4_literals  # noqa: E402
+
 MAGIC = b"HTF1"
 VERSION = 2
-
-
-def lz4_literals(data: bytes) -> bytes:
-    """One LZ4 block sequence holding every byte as a literal: valid for any data."""
-    length = len(data)
-    if length < 15:
-        return bytes([length << 4]) + data
-    out = bytearray([0xF0])
-    rest = length - 15
-    while rest >= 255:
-        out.append(255)
-        rest -= 255
-    out.append(rest)
-    return bytes(out) + data
 
 
 def block(data: bytes, packed: bytes, crc: bool) -> bytes:

@@ -4,9 +4,9 @@
 
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Codecs/ImageDecoderFuzz.h"
+#include "Support/ImageDecoderFuzz.h"
 
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/TextureHelper.h"
 

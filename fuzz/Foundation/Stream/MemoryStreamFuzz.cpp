@@ -8,7 +8,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Stream/CacheMemoryStream.h"

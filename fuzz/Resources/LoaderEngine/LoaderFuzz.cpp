@@ -4,9 +4,9 @@
 
 #include "Support/FuzzPakFolder.h"
 
-#include "MetadataFile.h"
+#include "vellum-write/MetadataFile.h"
 
-#include "Interface/LoaderServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Font.h"

@@ -10,7 +10,7 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,15 +4,15 @@
 
 #include "Support/FuzzPakFolder.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"

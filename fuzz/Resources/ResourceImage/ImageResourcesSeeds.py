@@ -31,6 +31,9 @@ SEEDS = {
     "png-huge": bytes([0]) + png(65536, 65536, 6, rows=1),
     "jpeg-none": bytes([1]) + b"\xff\xd8\xff\xe0 not really",
     "dds-none": bytes([5]) + b"DDS " + bytes(124),
+    # No bytes at all: the input on which the program makes its services and plug-ins, which must
+    # also end with nothing left behind when the program exits.
+    "empty": b"",
 }
 
 

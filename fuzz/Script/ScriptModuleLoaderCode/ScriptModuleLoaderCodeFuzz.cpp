@@ -9,8 +9,8 @@
 
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"

@@ -9,7 +9,7 @@
 #include "Foundation/Factory/FactoryDefault.h"
 
 #include "Support/FuzzServices.h"
-#include "Foundation/tessel/ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include <cstdlib>
 #include <fstream>

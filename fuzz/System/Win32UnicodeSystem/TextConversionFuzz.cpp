@@ -2,8 +2,8 @@
 // service, with every length and capacity the callers may pass. The first byte picks the
 // direction, whether the input is sized or terminated, and the room given; the rest is the text.
 
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

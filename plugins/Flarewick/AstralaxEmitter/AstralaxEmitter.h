@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ParticleEmitterInterface.h"
+#include "Interface/Particle/ParticleEmitterInterface.h"
 
 #include "Host/Magic/Magic.h"
 

@@ -2,7 +2,7 @@
 
 #include "Flarewick/AstralaxEmitterContainer/AstralaxEmitterContainer.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ParticleSystemInterface.h"
+#include "Interface/Particle/ParticleSystemInterface.h"
 
 #include "Host/Magic/Magic.h"
 

@@ -2,7 +2,7 @@
 
 #include "Flarewick/AstralaxParticleSystem/AstralaxParticleSystem.h"
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

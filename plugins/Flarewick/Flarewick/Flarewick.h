@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 namespace Tavik
 {

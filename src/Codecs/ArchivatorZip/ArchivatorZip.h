@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 namespace Tavik
 {

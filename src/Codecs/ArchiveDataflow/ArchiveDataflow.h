@@ -2,9 +2,9 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/DataflowInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Data/DataflowInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"

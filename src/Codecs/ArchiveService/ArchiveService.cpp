@@ -1,6 +1,6 @@
 #include "Codecs/ArchiveService/ArchiveService.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Stream/CacheMemoryStream.h"
 #include "Foundation/Log/Logger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/Stream/MemoryInput.h"

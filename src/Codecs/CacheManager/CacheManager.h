@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/Stream/MemoryCacheInput.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/DecoderInterface.h"
-#include "Interface/InputStreamInterface.h"
+#include "Interface/Codec/DecoderInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DecoderFactoryInterface.h"
+#include "Interface/Codec/DecoderFactoryInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/tessel/const_string.h"

@@ -1,6 +1,6 @@
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

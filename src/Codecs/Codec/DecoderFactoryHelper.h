@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DecoderFactoryInterface.h"
+#include "Interface/Codec/DecoderFactoryInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

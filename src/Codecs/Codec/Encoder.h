@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/EncoderInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/Codec/EncoderInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/EncoderFactoryInterface.h"
+#include "Interface/Codec/EncoderFactoryInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/tessel/const_string.h"

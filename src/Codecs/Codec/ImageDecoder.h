@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/Decoder.h"
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include <cstddef>
 #include <cstdint>

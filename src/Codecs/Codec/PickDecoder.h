@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/Decoder.h"
 
-#include "Interface/PickCodecInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
 #include <cstdint>
 

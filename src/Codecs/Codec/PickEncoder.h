@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/Encoder.h"
 
-#include "Interface/PickCodecInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/Decoder.h"
 
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 namespace Tavik
 {

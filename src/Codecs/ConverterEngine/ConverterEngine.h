@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ConverterServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

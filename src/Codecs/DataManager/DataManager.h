@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/keyed_vector.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DataflowFactoryInterface.h"
+#include "Interface/Data/DataflowFactoryInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

@@ -323,6 +323,22 @@ namespace Tavik
         return group->removeFile( _path );
     }
 
+    bool FileEngine::moveFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _oldPath, const tessel::const_string & _newPath )
+    {
+        FileGroupInterfacePtr group = this->getFileGroup( _fileGroupName );
+
+        if( group == nullptr )
+        {
+            LOGGER_ERROR( m_serviceProvider )("FileEngine::moveFile '%s' not mount"
+                , _fileGroupName.c_str()
+                );
+
+            return false;
+        }
+
+        return group->moveFile( _oldPath, _newPath );
+    }
+
     FileGroupInterfacePtr FileEngine::createFileGroup_( const tessel::const_string & _type )
     {
         const FactoryPtr * factory = m_factoryFileGroups.find( _type );

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/Factory/Factory.h"
@@ -47,6 +47,7 @@ namespace Tavik
         bool createDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
         bool removeDirectory( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
         bool removeFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _path ) override;
+        bool moveFile( const tessel::const_string & _fileGroupName, const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) override;
 
     protected:
         FileGroupInterfacePtr createFileGroup_( const tessel::const_string & _type );

@@ -2,8 +2,8 @@
 
 #include "Codecs/FileGroupZip/ZipFormat.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include "Foundation/Stream/CacheMemoryBuffer.h"
@@ -333,6 +333,17 @@ namespace Tavik
         LOGGER_ERROR( m_serviceProvider )("FileGroupZip::removeFile '%s:%s' unsupport method"
             , m_path.c_str()
             , _fileName.c_str()
+            );
+
+        return false;
+    }
+
+    bool FileGroupZip::moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath )
+    {
+        LOGGER_ERROR( m_serviceProvider )("FileGroupZip::moveFile '%s:%s' to '%s' unsupport method"
+            , m_path.c_str()
+            , _oldPath.c_str()
+            , _newPath.c_str()
             );
 
         return false;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/FileGroupInterface.h"
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/File/FileGroupInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/Factory/Factorable.h"
@@ -33,6 +33,7 @@ namespace Tavik
     public:
         bool existFile( const tessel::const_string & _fileName ) override;
         bool removeFile( const tessel::const_string & _fileName ) override;
+        bool moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) override;
 
     public:
         InputStreamInterfacePtr createInputFile( const tessel::const_string & _fileName, bool _streaming ) override;

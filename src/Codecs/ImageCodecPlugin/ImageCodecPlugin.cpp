@@ -21,8 +21,8 @@
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"

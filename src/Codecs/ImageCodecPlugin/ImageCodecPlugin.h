@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/PluginInterface.h"
-#include "Interface/DecoderFactoryInterface.h"
-#include "Interface/EncoderFactoryInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Codec/DecoderFactoryInterface.h"
+#include "Interface/Codec/EncoderFactoryInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -3,7 +3,7 @@
 #include "Codecs/ImageEncoderACF/ImageEncoderACF.h"
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/ImageDecoder.h"
 
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

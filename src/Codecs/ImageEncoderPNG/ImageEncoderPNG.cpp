@@ -1,6 +1,6 @@
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -2,7 +2,7 @@
 
 #include "Codecs/ArchivatorLZ4/ArchivatorLZ4.h"
 
-#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/Model3DInterface.h"
+#include "Interface/Data/Model3DInterface.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
 #include <cstdint>
 #include <vector>

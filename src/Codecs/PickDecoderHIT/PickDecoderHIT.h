@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/PickDecoder.h"
 
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/PickCodecInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

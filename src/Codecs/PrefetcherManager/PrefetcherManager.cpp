@@ -1,6 +1,6 @@
 #include "Codecs/PrefetcherManager/PrefetcherManager.h"
 
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

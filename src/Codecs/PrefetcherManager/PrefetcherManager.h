@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadQueueInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadQueueInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/Factory/FactoryPoolStore.h"

@@ -1,6 +1,6 @@
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetch.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -21,9 +21,9 @@ namespace Tavik
     {
         m_serviceProvider = _serviceProvider;
 
-        // The worker reads these names while the main thread compares the prefetcher's keys, and
-        // a comparison that finds two holders of one text merges them, re-pointing and freeing
-        // the text of one. So the task's names are holders of their own, shared with no key.
+        // The worker reads these names while the main thread compares, copies and releases the
+        // prefetcher's keys. Holder counts are plain words, so the task's names are holders of
+        // their own, shared with no key: no copy on either thread changes a count of the other.
         m_fileGroup = Helper::stringizeString( _serviceProvider, _fileGroup.c_str(), _fileGroup.size() );
         m_filePath = Helper::stringizeString( _serviceProvider, _filePath.c_str(), _filePath.size() );
         m_type = Helper::stringizeString( _serviceProvider, _type.c_str(), _type.size() );

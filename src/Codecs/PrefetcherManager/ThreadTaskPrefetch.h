@@ -2,9 +2,9 @@
 
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/FileGroupInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/File/FileGroupInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

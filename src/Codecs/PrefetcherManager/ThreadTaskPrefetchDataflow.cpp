@@ -1,6 +1,6 @@
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetchDataflow.h"
 
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

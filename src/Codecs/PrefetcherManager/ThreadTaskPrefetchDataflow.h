@@ -2,8 +2,8 @@
 
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetch.h"
 
-#include "Interface/DataflowInterface.h"
-#include "Interface/DataInterface.h"
+#include "Interface/Data/DataflowInterface.h"
+#include "Interface/Data/DataInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetchDecoder.h"
 
-#include "Interface/CacheServiceInterface.h"
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,7 +2,7 @@
 
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetch.h"
 
-#include "Interface/DecoderInterface.h"
+#include "Interface/Codec/DecoderInterface.h"
 
 #include "Foundation/Stream/MemoryInput.h"
 

@@ -2,7 +2,7 @@
 
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetchDecoder.h"
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 namespace Tavik
 {

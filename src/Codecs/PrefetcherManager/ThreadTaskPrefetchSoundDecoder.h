@@ -2,7 +2,7 @@
 
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetchDecoder.h"
 
-#include "Interface/SoundCodecInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
 
 namespace Tavik
 {

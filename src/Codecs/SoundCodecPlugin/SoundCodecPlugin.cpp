@@ -3,7 +3,7 @@
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 namespace Tavik
 {

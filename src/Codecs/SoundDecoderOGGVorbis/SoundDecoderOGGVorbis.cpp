@@ -1,6 +1,6 @@
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
-#include "Interface/InputStreamInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -1,7 +1,7 @@
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Log/Logger.h"

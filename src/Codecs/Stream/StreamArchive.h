@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/ImageCodecInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 #include <cstdint>
 

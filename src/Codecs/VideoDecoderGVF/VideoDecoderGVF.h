@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/VideoDecoder.h"
 
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 #include <cstdint>
 #include <vector>

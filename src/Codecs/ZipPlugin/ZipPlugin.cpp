@@ -3,8 +3,8 @@
 #include "Codecs/ArchivatorZip/ArchivatorZip.h"
 #include "Codecs/FileGroupZip/FileGroupZip.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

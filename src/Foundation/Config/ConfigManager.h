@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ConfigServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
 #include "Foundation/Ini/IniUtil.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"

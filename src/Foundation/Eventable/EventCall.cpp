@@ -4,7 +4,7 @@
 #include "Foundation/Scriptable/ScriptBinding.h"
 #include "Foundation/Log/Logger.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 namespace Tavik
 {
@@ -35,18 +35,25 @@ namespace Tavik
         return result;
     }
 
+    ScriptObject * EventCall::askArgs_( ScriptBindingInterface ** _binding, const char * _format, va_list _args )
+    {
+        *_binding = ScriptBinding::get();
+
+        if( *_binding == nullptr || m_callable == nullptr )
+        {
+            return nullptr;
+        }
+
+        return this->ask_( *_binding, _format, _args );
+    }
+
     bool EventCall::call( const char * _format, ... )
     {
-        ScriptBindingInterface * binding = ScriptBinding::get();
-
-        if( binding == nullptr || m_callable == nullptr )
-        {
-            return false;
-        }
+        ScriptBindingInterface * binding = nullptr;
 
         va_list args;
         va_start( args, _format );
-        ScriptObject * result = this->ask_( binding, _format, args );
+        ScriptObject * result = this->askArgs_( &binding, _format, args );
         va_end( args );
 
         if( result == nullptr )
@@ -68,5 +75,24 @@ namespace Tavik
         binding->decref( result );
 
         return none;
+    }
+
+    bool EventCall::callIgnoreResult( const char * _format, ... )
+    {
+        ScriptBindingInterface * binding = nullptr;
+
+        va_list args;
+        va_start( args, _format );
+        ScriptObject * result = this->askArgs_( &binding, _format, args );
+        va_end( args );
+
+        if( result == nullptr )
+        {
+            return false;
+        }
+
+        binding->decref( result );
+
+        return true;
     }
 }

@@ -24,9 +24,16 @@ namespace Tavik
         // false after a script error (printed by the binding) or another result (logged).
         bool call( const char * _format, ... );
 
+        // Calls and lets go of whatever the handler answers; false only after a script error.
+        bool callIgnoreResult( const char * _format, ... );
+
     protected:
         // A new reference to the handler's result, or null after a script error.
         ScriptObject * ask_( ScriptBindingInterface * _binding, const char * _format, va_list _args );
+
+        // The same with the binding looked up (written to _binding); null also without a binding
+        // or a callable.
+        ScriptObject * askArgs_( ScriptBindingInterface ** _binding, const char * _format, va_list _args );
 
     protected:
         ServiceProviderInterface * m_serviceProvider;

@@ -4,7 +4,7 @@
 #include "Foundation/Scriptable/ScriptBinding.h"
 #include "Foundation/Log/Logger.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 namespace Tavik
 {

@@ -5,7 +5,7 @@
 #include "Foundation/Scriptable/ScriptBinding.h"
 #include "Foundation/Scriptable/Scriptable.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include "Foundation/Scriptable/ScriptBinding.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include <algorithm>
 

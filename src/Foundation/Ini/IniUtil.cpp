@@ -4,8 +4,8 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
 
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 
 #include <cstdio>
 #include <cstring>
@@ -413,7 +413,12 @@ namespace Tavik
 
             value[length] = '\0';
 
-            if( std::memchr( value, '\n', length ) != nullptr || std::memchr( value, '\r', length ) != nullptr || std::strlen( value ) != length )
+            return writeIniSettingText( _serviceProvider, _stream, _key, value, length );
+        }
+
+        bool writeIniSettingText( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const char * _key, const char * _value, uint32_t _length )
+        {
+            if( std::memchr( _value, '\n', _length ) != nullptr || std::memchr( _value, '\r', _length ) != nullptr || std::strlen( _value ) != _length )
             {
                 LOGGER_ERROR( _serviceProvider )("IniUtil::writeIniSetting key '%s' value holds a line break or a zero and would not read back"
                     , _key
@@ -422,12 +427,12 @@ namespace Tavik
                 return false;
             }
 
-            int quote = s_settingQuote( value );
+            int quote = s_settingQuote( _value );
             if( quote == -1 )
             {
                 LOGGER_ERROR( _serviceProvider )("IniUtil::writeIniSetting key '%s' value '%s' needs quotes but holds both kinds"
                     , _key
-                    , value
+                    , _value
                     );
 
                 return false;
@@ -438,7 +443,7 @@ namespace Tavik
             bool written = s_write( _stream, _key, std::strlen( _key ) )
                 && s_write( _stream, " = ", 3 )
                 && (quote == 0 || s_write( _stream, quoteText, 1 ))
-                && s_write( _stream, value, length )
+                && s_write( _stream, _value, _length )
                 && (quote == 0 || s_write( _stream, quoteText, 1 ))
                 && s_write( _stream, "\n", 1 );
 

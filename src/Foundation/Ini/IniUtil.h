@@ -9,9 +9,9 @@
 #include "Foundation/tessel/stl_allocator.h"
 #include "Foundation/tessel/map.h"
 
-#include "Interface/InputStreamInterface.h"
-#include "Interface/OutputStreamInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstdint>
 #include <vector>
@@ -70,5 +70,8 @@ namespace Tavik
         // so that it reads back (a line break, both kinds of quote where quoting is needed, more
         // than 511 bytes of UTF-8) writes nothing and fails with a log line.
         bool writeIniSetting( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const char * _key, const WString & _value );
+
+        // The same for a value already in UTF-8 (_value[_length] is its terminator), of any length.
+        bool writeIniSettingText( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const char * _key, const char * _value, uint32_t _length );
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Log/LoggerBase.h"
-#include "Interface/OutputStreamInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #include "Foundation/Log/LogEngine.h"
 
 #include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Interface/LoggerInterface.h"
+#include "Interface/Log/LoggerInterface.h"
 
 #include <algorithm>
 

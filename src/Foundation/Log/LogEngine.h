@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/Log/LoggerOperator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 // The call-site pattern of every log statement: look the log service up, ask whether the message
 // is wanted, and only then format it. The arguments of a refused message are never evaluated.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/LoggerInterface.h"
+#include "Interface/Log/LoggerInterface.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Foundation/Log/LoggerOperator.h"
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 #include <cstdarg>
 #include <cstdio>

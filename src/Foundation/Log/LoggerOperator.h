@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/EMessageLevel.h"
+#include "Interface/Log/EMessageLevel.h"
 
 #include <cstdint>
 

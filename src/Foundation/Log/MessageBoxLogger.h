@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Log/LoggerBase.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ModuleFactoryInterface.h"
+#include "Interface/Kernel/ModuleFactoryInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

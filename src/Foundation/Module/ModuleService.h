@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ModuleServiceInterface.h"
+#include "Interface/Kernel/ModuleServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/NotificationServiceInterface.h"
+#include "Interface/Kernel/NotificationServiceInterface.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 

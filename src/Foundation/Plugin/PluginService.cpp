@@ -1,8 +1,8 @@
 #include "Foundation/Plugin/PluginService.h"
 
-#include "Interface/DynamicLibraryInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/DynamicLibraryInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PluginServiceInterface.h"
+#include "Interface/Kernel/PluginServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/String.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/PrototypeGeneratorInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/PrototypeGeneratorInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"

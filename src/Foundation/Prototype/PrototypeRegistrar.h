@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,7 +1,7 @@
 #include "Foundation/Scriptable/Scriptable.h"
 #include "Foundation/Scriptable/ScriptBinding.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 namespace Tavik
 {

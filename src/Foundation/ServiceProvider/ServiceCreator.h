@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
 
 // Every service comes from a free creator named serviceCreate<Name> and goes back through
 // serviceDestroy<Name>, both in namespace Tavik. The creator only constructs: registering the

@@ -2,9 +2,9 @@
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Interface/LogServiceInterface.h"
-#include "Interface/ServiceException.h"
-#include "Interface/ServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
+#include "Interface/Kernel/ServiceException.h"
+#include "Interface/Kernel/ServiceInterface.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Foundation/Stream/CacheMemoryStream.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

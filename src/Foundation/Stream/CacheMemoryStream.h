@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/InputStreamInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include <cstdint>
 

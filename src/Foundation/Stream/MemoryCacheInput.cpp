@@ -1,6 +1,6 @@
 #include "Foundation/Stream/MemoryCacheInput.h"
 
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,7 +1,7 @@
 #include "Foundation/Stringize/StringizeHelper.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 namespace Tavik
 {

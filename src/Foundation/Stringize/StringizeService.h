@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/tessel/const_string_holder_local.h"
 

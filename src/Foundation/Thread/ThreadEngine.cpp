@@ -1,6 +1,6 @@
 #include "Foundation/Thread/ThreadEngine.h"
 
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

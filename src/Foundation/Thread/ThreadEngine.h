@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ThreadServiceInterface.h"
-#include "Interface/ThreadIdentity.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadIdentity.h"
 
 #include "Foundation/Thread/ThreadQueue.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/Thread/ThreadMutexScope.h"
 
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,9 +2,9 @@
 
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/ThreadMutexInterface.h"
-#include "Interface/ThreadWorkerInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
+#include "Interface/Thread/ThreadWorkerInterface.h"
 
 #include <atomic>
 #include <cstdint>

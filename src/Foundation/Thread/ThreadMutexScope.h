@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ThreadMutexInterface.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
 
 namespace Tavik
 {

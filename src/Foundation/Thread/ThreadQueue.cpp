@@ -1,6 +1,6 @@
 #include "Foundation/Thread/ThreadQueue.h"
 
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

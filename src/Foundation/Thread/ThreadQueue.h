@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ThreadQueueInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Thread/ThreadQueueInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/Thread/ThreadTaskPacket.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ThreadTaskInterface.h"
+#include "Interface/Thread/ThreadTaskInterface.h"
 
 #include <atomic>
 

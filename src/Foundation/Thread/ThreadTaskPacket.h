@@ -2,7 +2,7 @@
 
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 
 #include <cstdint>
 

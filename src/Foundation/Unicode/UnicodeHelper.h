@@ -2,7 +2,7 @@
 
 #include "Foundation/String.h"
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstddef>
 

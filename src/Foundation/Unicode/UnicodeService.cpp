@@ -1,6 +1,6 @@
 #include "Foundation/Unicode/UnicodeService.h"
 
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/WatchdogInterface.h"
+#include "Interface/Kernel/WatchdogInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/String.h"

@@ -8,8 +8,11 @@
 namespace tessel
 {
     // The engine's name type: an immutable text held by reference. Copies are a few counts;
-    // equal texts found by a comparison share one holder group from then on, so later
-    // comparisons are one pointer test. Comparisons are logically read-only but may merge.
+    // equal texts found by a comparison on the main thread share one holder group from then on,
+    // so later comparisons are one pointer test. Comparisons are logically read-only but may
+    // merge; on other threads they only read, so a worker may compare names that the main
+    // thread holds and compares meanwhile. Copies and releases change plain counts: one thread
+    // at a time per holder.
     class const_string
     {
     public:
@@ -55,15 +58,16 @@ namespace tessel
         static const const_string & none();
 
     public:
+        // The holder's own text, which lives as long as the holder: never one that a merge on
+        // another thread could take away.
         const char * c_str() const noexcept
         {
-            return m_holder->owner()->text();
+            return m_holder->text();
         }
 
-        // The size of the text c_str() answers: the owner's.
         std::size_t size() const noexcept
         {
-            return m_holder->owner()->size();
+            return m_holder->size();
         }
 
         hash_type hash() const noexcept

@@ -1,9 +1,23 @@
 #include "Foundation/tessel/const_string_holder.h"
 
 #include <cstring>
+#include <thread>
 
 namespace tessel
 {
+    namespace
+    {
+        // The thread that loads the program (or a plug-in library, which has code of its own):
+        // the main thread, where the engine makes and compares its names. Merges happen there
+        // only. Until it is set, during static initialisation, nothing merges.
+        const std::thread::id s_mergingThread = std::this_thread::get_id();
+
+        bool s_mergesHere( const const_string_holder & _left, const const_string_holder & _right )
+        {
+            return _left.combinable() == true && _right.combinable() == true && std::this_thread::get_id() == s_mergingThread;
+        }
+    }
+
     const_string_holder::const_string_holder() noexcept
         : m_count( 0 )
         , m_text( nullptr )
@@ -58,12 +72,12 @@ namespace tessel
     {
         // Length, then every byte: texts that agree only up to a NUL are different names, and
         // merging them would give one a text shorter or longer than its size.
-        if( m_owner->m_length != _other.m_owner->m_length || (m_owner->m_length != 0 && std::memcmp( m_owner->m_text, _other.m_owner->m_text, m_owner->m_length ) != 0) )
+        if( m_length != _other.m_length || (m_length != 0 && std::memcmp( m_text, _other.m_text, m_length ) != 0) )
         {
             return false;
         }
 
-        if( m_combinable == true && _other.m_combinable == true )
+        if( s_mergesHere( *this, _other ) == true )
         {
             this->mergeByCount_( _other );
         }
@@ -75,10 +89,10 @@ namespace tessel
     {
         // Byte order over the common part, then the shorter text first: equal exactly when
         // equalText_ says so.
-        std::uint32_t length = m_owner->m_length;
-        std::uint32_t otherLength = _other.m_owner->m_length;
+        std::uint32_t length = m_length;
+        std::uint32_t otherLength = _other.m_length;
         std::uint32_t common = length < otherLength ? length : otherLength;
-        int result = common == 0 ? 0 : std::memcmp( m_owner->m_text, _other.m_owner->m_text, common );
+        int result = common == 0 ? 0 : std::memcmp( m_text, _other.m_text, common );
 
         if( result != 0 )
         {
@@ -90,7 +104,7 @@ namespace tessel
             return length < otherLength;
         }
 
-        if( m_combinable == true && _other.m_combinable == true )
+        if( s_mergesHere( *this, _other ) == true )
         {
             this->mergeByCount_( _other );
         }
@@ -101,7 +115,7 @@ namespace tessel
     void const_string_holder::mergeByCount_( const_string_holder & _other )
     {
         // The group with fewer references moves, so the re-pointing stays with the lesser one.
-        if( m_owner->m_count > _other.m_owner->m_count )
+        if( this->owner()->m_count > _other.owner()->m_count )
         {
             _other.merge_( *this );
         }
@@ -113,25 +127,23 @@ namespace tessel
 
     void const_string_holder::merge_( const_string_holder & _other )
     {
-        const_string_holder * from = m_owner;
-        const_string_holder * to = _other.m_owner;
+        const_string_holder * from = this->owner();
+        const_string_holder * to = _other.owner();
 
-        from->m_text = to->m_text;
-        from->releaseString();
-
+        // Every holder keeps its own text: a reader on another thread may be comparing it now.
         if( this->linked() == true )
         {
             for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
             {
-                g->m_owner->m_count -= g->m_count;
-                g->m_owner = to;
+                g->owner()->m_count -= g->m_count;
+                g->m_owner.store( to, std::memory_order_release );
                 to->m_count += g->m_count;
             }
 
             for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
             {
-                g->m_owner->m_count -= g->m_count;
-                g->m_owner = to;
+                g->owner()->m_count -= g->m_count;
+                g->m_owner.store( to, std::memory_order_release );
                 to->m_count += g->m_count;
             }
 
@@ -145,13 +157,13 @@ namespace tessel
             {
                 // An owner carries two per reference of its own.
                 from->m_count /= 2;
-                from->m_owner = to;
+                from->m_owner.store( to, std::memory_order_release );
                 to->m_count += from->m_count;
             }
         }
         else
         {
-            m_owner = to;
+            m_owner.store( to, std::memory_order_release );
             m_count /= 2;
             to->m_count += m_count;
         }

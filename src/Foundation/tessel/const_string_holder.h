@@ -2,18 +2,26 @@
 
 #include "Foundation/tessel/intrusive_linked.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace tessel
 {
     // The owner of a const string's text. Holders of equal texts are merged lazily, when two of
-    // them are compared: one group is re-pointed to the other group's owner and its own copy of
-    // the text goes at once. Only the owner's text is ever used.
+    // them are compared on the main thread: one group is re-pointed to the other group's owner,
+    // so that later comparisons are one pointer test.
+    //
+    // Worker threads compare names too (a path looked up in a pak's file table), reading holders
+    // that the main thread may be merging at that moment. So a comparison reads only what never
+    // changes while a holder lives (its hash, its own text and length) and the owner pointer,
+    // which is atomic and only compared, never followed; a holder keeps its own text until it
+    // ends, though its group's owner has an equal one; and comparisons on any other thread than
+    // the main one never merge.
     //
     // A reference to a holder counts once on the holder and once on its owner, so an owner's
     // count is kept alive by every holder of its group, and a lone holder carries two per
-    // reference. No count is atomic: holders belong to one thread at a time.
+    // reference. No count is atomic: a holder's count is changed on one thread at a time.
     class const_string_holder
         : public intrusive_linked<const_string_holder>
     {
@@ -34,7 +42,7 @@ namespace tessel
         static hash_type make_hash( const char * _text, std::size_t _length ) noexcept;
 
     public:
-        // Both may merge the two groups when their texts are equal.
+        // Both may merge the two groups when their texts are equal, on the main thread only.
         inline bool equal( const_string_holder & _other );
         inline bool less( const_string_holder & _other );
 
@@ -43,16 +51,17 @@ namespace tessel
         inline void decref();
 
     public:
-        // This holder's own text; the group's text is the owner's.
+        // This holder's own text, equal to its owner's.
         const char * text() const noexcept { return m_text; }
         std::uint32_t size() const noexcept { return m_length; }
         hash_type hash() const noexcept { return m_hash; }
-        const_string_holder * owner() const noexcept { return m_owner; }
+        const_string_holder * owner() const noexcept { return m_owner.load( std::memory_order_acquire ); }
         std::uint32_t count() const noexcept { return m_count; }
         bool combinable() const noexcept { return m_combinable; }
 
     protected:
-        // Drops this holder's own text storage: the group's text now belongs to another owner.
+        // Drops this holder's own text storage. A merge never calls it, since another thread may
+        // still be reading that text: a kind drops its storage when the holder ends.
         virtual void releaseString() = 0;
 
         // The last reference is gone: drop the text storage, if any, and end the holder.
@@ -69,18 +78,24 @@ namespace tessel
         void mergeByCount_( const_string_holder & _other );
         void merge_( const_string_holder & _other );
 
+        // Compared only: another thread may re-point it at any time.
+        bool sameOwner_( const const_string_holder & _other ) const noexcept
+        {
+            return m_owner.load( std::memory_order_relaxed ) == _other.m_owner.load( std::memory_order_relaxed );
+        }
+
     private:
         std::uint32_t m_count;
         const char * m_text;
         std::uint32_t m_length;
         hash_type m_hash;
-        const_string_holder * m_owner;
+        std::atomic<const_string_holder *> m_owner;
         bool m_combinable;
     };
 
     inline bool const_string_holder::equal( const_string_holder & _other )
     {
-        if( m_owner == _other.m_owner )
+        if( this->sameOwner_( _other ) == true )
         {
             return true;
         }
@@ -103,7 +118,7 @@ namespace tessel
             return left < right;
         }
 
-        if( m_owner == _other.m_owner )
+        if( this->sameOwner_( _other ) == true )
         {
             return false;
         }
@@ -114,13 +129,13 @@ namespace tessel
     inline void const_string_holder::incref() noexcept
     {
         ++m_count;
-        ++m_owner->m_count;
+        ++this->owner()->m_count;
     }
 
     inline void const_string_holder::decref()
     {
         // The owner first: when this holder is its own owner that step never reaches zero.
-        const_string_holder * owner = m_owner;
+        const_string_holder * owner = this->owner();
         if( --owner->m_count == 0 )
         {
             owner->m_text = nullptr;

@@ -15,13 +15,14 @@ namespace
     {
         bool probed;
         bool available;
+        bool libraryHeld;
         std::string renderer;
         int major;
         int minor;
         UINT maxTextureSize;
     };
 
-    DriverInfo s_driver = {false, false, std::string(), 0, 0, 0};
+    DriverInfo s_driver = {false, false, false, std::string(), 0, 0, 0};
 
     // Asks the driver what it offers, once per process.
     bool s_probeDriver()
@@ -36,9 +37,14 @@ namespace
         SDL_Window * previousWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
 
+        // A reference of its own to the driver library: destroying the probe's window would
+        // otherwise unload it, and the device's window load and start it all over again.
+        s_driver.libraryHeld = SDL_GL_LoadLibrary( nullptr ) == 0;
+
         SDL_Window * window = SDL_CreateWindow( "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );
         if( window == nullptr )
         {
+            HostDirect3D9::releaseProbeLibrary();
             std::fprintf( stderr, "HostDirect3D9: no window for OpenGL: %s\n", SDL_GetError() );
             return false;
         }
@@ -52,6 +58,7 @@ namespace
         {
             std::fprintf( stderr, "HostDirect3D9: no OpenGL 3.3 compatibility context: %s\n", SDL_GetError() );
             SDL_DestroyWindow( window );
+            HostDirect3D9::releaseProbeLibrary();
             return false;
         }
 
@@ -158,6 +165,16 @@ IDirect3D9 * Direct3DCreate9( UINT _sdkVersion )
     }
 
     return direct3D;
+}
+
+void HostDirect3D9::releaseProbeLibrary()
+{
+    if( s_driver.libraryHeld == true )
+    {
+        s_driver.libraryHeld = false;
+
+        SDL_GL_UnloadLibrary();
+    }
 }
 
 HostDirect3D9::HostDirect3D9()

@@ -15,6 +15,10 @@ public:
 public:
     bool initialize();
 
+    // The probe keeps the driver library loaded (and its display initialised) until the first
+    // device has made its own context, so that start-up loads and starts the driver once.
+    static void releaseProbeLibrary();
+
     bool hasMode( UINT _width, UINT _height ) const;
     UINT getMaxTextureSize() const;
 

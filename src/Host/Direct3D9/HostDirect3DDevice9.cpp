@@ -325,6 +325,8 @@ HRESULT HostDirect3DDevice9::initialize( D3DPRESENT_PARAMETERS * _parameters )
     m_context = context;
     this->makeCurrent();
 
+    HostDirect3D9::releaseProbeLibrary();
+
     const char * missing = nullptr;
     if( HostGL::load( &missing ) == false )
     {

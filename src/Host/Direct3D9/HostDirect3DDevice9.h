@@ -29,8 +29,6 @@ public:
     static const DWORD STAGE_STATES = 32;
     static const DWORD SAMPLER_STATES = 16;
 
-    static HostDirect3DDevice9 * getActiveDevice();
-
 public:
     HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow * _window );
 
@@ -45,13 +43,6 @@ public:
     // Default-pool resources are kept in view: a reset waits until the caller released them.
     void onResourceCreated( HostDirect3DResource9 * _resource );
     void onResourceDestroyed( HostDirect3DResource9 * _resource );
-
-    void setDeviceState( HostDirect3D9DeviceState _state );
-    void setTextureFailures( UINT _count );
-    HRESULT readPixels( const RECT & _rect, DWORD * _pixels );
-    int getSwapInterval();
-    // True while render target 0 is the window's own framebuffer (no copy at the present).
-    bool drawsToWindow() const;
 
 public:
     ULONG AddRef() override;
@@ -89,6 +80,19 @@ public:
     HRESULT GetRenderTarget( DWORD _index, IDirect3DSurface9 ** _surface ) override;
 
     HRESULT DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _baseVertexIndex, UINT _minVertexIndex, UINT _numVertices, UINT _startIndex, UINT _primitiveCount ) override;
+
+private:
+    // What only tests do to a device: lose it, fail texture creations, read back what it drew.
+    // Reached through the test library (tests/Support/Direct3D9Testing), never by the product.
+    friend class HostDirect3D9Testing;
+
+    static HostDirect3DDevice9 * getActiveDevice();
+    void setDeviceState( HostDirect3D9DeviceState _state );
+    void setTextureFailures( UINT _count );
+    HRESULT readPixels( const RECT & _rect, DWORD * _pixels );
+    int getSwapInterval();
+    // True while render target 0 is the window's own framebuffer (no copy at the present).
+    bool drawsToWindow() const;
 
 private:
     ~HostDirect3DDevice9() override;

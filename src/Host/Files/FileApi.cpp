@@ -446,6 +446,48 @@ BOOL CreateDirectoryW( LPCWSTR _pathName, LPSECURITY_ATTRIBUTES _securityAttribu
     return TRUE;
 }
 
+BOOL MoveFileExW( LPCWSTR _existingFileName, LPCWSTR _newFileName, DWORD _flags )
+{
+    std::string existing;
+    std::string target;
+    if( s_nativePath( _existingFileName, existing ) == false || s_nativePath( _newFileName, target ) == false )
+    {
+        return FALSE;
+    }
+
+    if( (_flags & MOVEFILE_REPLACE_EXISTING) == 0 )
+    {
+        // A hard link fails on an existing name, so nothing is replaced on the way.
+        if( ::link( existing.c_str(), target.c_str() ) != 0 || ::unlink( existing.c_str() ) != 0 )
+        {
+            s_setErrorFromErrno();
+
+            return FALSE;
+        }
+    }
+    else if( ::rename( existing.c_str(), target.c_str() ) != 0 )
+    {
+        s_setErrorFromErrno();
+
+        return FALSE;
+    }
+
+    if( (_flags & MOVEFILE_WRITE_THROUGH) != 0 )
+    {
+        std::string::size_type separator = target.find_last_of( '/' );
+        std::string folder = separator == std::string::npos ? std::string( "." ) : (separator == 0 ? std::string( "/" ) : target.substr( 0, separator ));
+
+        int descriptor = ::open( folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC );
+        if( descriptor >= 0 )
+        {
+            ::fsync( descriptor );
+            ::close( descriptor );
+        }
+    }
+
+    return TRUE;
+}
+
 DWORD GetCurrentDirectoryW( DWORD _bufferLength, LPWSTR _buffer )
 {
     std::string native;

@@ -63,6 +63,14 @@ DWORD GetFileAttributesW( LPCWSTR _fileName );
 
 BOOL CreateDirectoryW( LPCWSTR _pathName, LPSECURITY_ATTRIBUTES _securityAttributes );
 
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
+
+// Renames a file in one step: a reader sees the old file or the new one, never a mix. Without
+// MOVEFILE_REPLACE_EXISTING an existing target fails with ERROR_ALREADY_EXISTS; with
+// MOVEFILE_WRITE_THROUGH the rename has reached the disk when the call returns.
+BOOL MoveFileExW( LPCWSTR _existingFileName, LPCWSTR _newFileName, DWORD _flags );
+
 // The answer counts the characters without the terminator, or, when the buffer is too small,
 // the characters the buffer needs with the terminator; 0 on failure.
 DWORD GetCurrentDirectoryW( DWORD _bufferLength, LPWSTR _buffer );

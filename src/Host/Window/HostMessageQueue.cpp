@@ -1,4 +1,5 @@
 #include "Host/Window/HostMessageQueue.h"
+#include "Host/Window/HostCloseRequest.h"
 #include "Host/Window/HostInputState.h"
 #include "Host/Window/HostKeyTable.h"
 #include "Host/Window/HostWindow.h"
@@ -82,12 +83,37 @@ void HostMessageQueue::pumpEvents()
 
     PumpGuard guard( m_pumping );
 
+    this->postCloseRequest_();
+
     SDL_PumpEvents();
 
     SDL_Event event;
     while( SDL_PeepEvents( &event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT ) > 0 )
     {
         this->translate_( event );
+    }
+}
+
+void HostMessageQueue::postCloseRequest_()
+{
+    bool visible = false;
+    for( HostWindow * window : HostWindow::getWindows() )
+    {
+        visible = visible || window->isVisible() == true;
+    }
+
+    // A request before any window is shown waits for one.
+    if( visible == false || HostTakeCloseRequest() == false )
+    {
+        return;
+    }
+
+    for( HostWindow * window : HostWindow::getWindows() )
+    {
+        if( window->isVisible() == true )
+        {
+            this->post( window->getHandle(), WM_CLOSE, 0, 0 );
+        }
     }
 }
 

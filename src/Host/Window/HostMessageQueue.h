@@ -41,6 +41,9 @@ public:
 private:
     HostMessageQueue();
 
+    // WM_CLOSE to the visible windows when the system asked the program to end.
+    void postCloseRequest_();
+
     void translate_( const SDL_Event & _event );
     void translateKey_( const SDL_Event & _event );
     void translateWindowEvent_( const SDL_Event & _event );

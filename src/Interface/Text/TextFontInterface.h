@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 #include "Interface/Text/EFontParams.h"
 
 #include "Foundation/ColourValue.h"

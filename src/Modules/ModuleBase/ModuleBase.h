@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ModuleInterface.h"
+#include "Interface/Kernel/ModuleInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

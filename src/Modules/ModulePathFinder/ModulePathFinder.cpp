@@ -9,8 +9,8 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

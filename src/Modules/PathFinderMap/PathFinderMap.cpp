@@ -1,8 +1,8 @@
 #include "Modules/PathFinderMap/PathFinderMap.h"
 
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderVertex2D.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"

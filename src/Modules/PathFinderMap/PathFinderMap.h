@@ -3,7 +3,7 @@
 #include "Modules/PathFinder/PathFinder.h"
 #include "Modules/PathFinderGrid/PathFinderGrid.h"
 
-#include "Interface/ThreadQueueInterface.h"
+#include "Interface/Thread/ThreadQueueInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/Math/Polygon.h"

@@ -4,7 +4,7 @@
 #include "Modules/ModuleCollisionGround/ModuleCollisionGround.h"
 #include "Modules/ModulePathFinder/ModulePathFinder.h"
 
-#include "Interface/ModuleServiceInterface.h"
+#include "Interface/Kernel/ModuleServiceInterface.h"
 
 #include "Foundation/Module/ModuleFactory.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

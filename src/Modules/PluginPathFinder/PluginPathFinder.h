@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ModuleFactoryInterface.h"
+#include "Interface/Kernel/ModuleFactoryInterface.h"
 
 #include "Foundation/Plugin/PluginBase.h"
 

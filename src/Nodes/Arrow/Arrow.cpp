@@ -3,11 +3,11 @@
 
 #include "Scene/Scene/Scene.h"
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/InputServiceInterface.h"
-#include "Interface/PlayerServiceInterface.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderViewportInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
 
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,8 +2,8 @@
 
 #include "Scene/Entity/Entity.h"
 
-#include "Interface/ArrowInterface.h"
-#include "Interface/InputMousePositionProvider.h"
+#include "Interface/Input/ArrowInterface.h"
+#include "Interface/Input/InputMousePositionProvider.h"
 
 #include "Foundation/Math/Polygon.h"
 

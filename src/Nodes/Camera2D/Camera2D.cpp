@@ -3,8 +3,8 @@
 #include "Nodes/CameraHelper/CameraHelper.h"
 #include "Nodes/CameraTarget2D/CameraTarget2D.h"
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -2,8 +2,8 @@
 
 #include "Nodes/CameraHelper/CameraHelper.h"
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -1,7 +1,7 @@
 #include "Nodes/DebugRender/DebugRender.h"
 
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include <cstdint>
 

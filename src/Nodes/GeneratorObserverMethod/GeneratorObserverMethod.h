@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/Observer.h"
+#include "Interface/Kernel/Observer.h"
 
 namespace Tavik
 {

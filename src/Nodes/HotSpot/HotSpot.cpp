@@ -5,9 +5,9 @@
 #include "Scene/Layer/Layer.h"
 #include "Scene/Node/DepthGuard.h"
 
-#include "Interface/MousePickerSystemInterface.h"
-#include "Interface/PickerTrapState.h"
-#include "Interface/PlayerServiceInterface.h"
+#include "Interface/Input/MousePickerSystemInterface.h"
+#include "Interface/Input/PickerTrapState.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
 
 #include "Foundation/Eventable/EventId.h"
 #include "Foundation/Eventable/EventRaise.h"

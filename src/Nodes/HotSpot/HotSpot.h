@@ -2,7 +2,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/MousePickerTrapInterface.h"
+#include "Interface/Input/MousePickerTrapInterface.h"
 
 #include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/box2f.h"

@@ -4,8 +4,8 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/EPrimitiveType.h"
-#include "Interface/RenderMaterialServiceInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include <cstdint>
 

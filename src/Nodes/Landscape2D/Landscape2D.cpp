@@ -2,9 +2,9 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

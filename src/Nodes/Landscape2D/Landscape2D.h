@@ -2,8 +2,8 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

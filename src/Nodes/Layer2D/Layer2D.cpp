@@ -3,7 +3,7 @@
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/RenderViewport/RenderViewport.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -2,10 +2,10 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/MovieFramePackInterface.h"
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Data/MovieFramePackInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include <cstdint>
 

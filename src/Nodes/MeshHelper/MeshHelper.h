@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/Math/box2f.h"
 #include "Foundation/Math/vec2f.h"

@@ -7,8 +7,8 @@
 
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Log/Logger.h"

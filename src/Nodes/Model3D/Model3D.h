@@ -3,10 +3,10 @@
 #include "Scene/Animatable/Animatable.h"
 #include "Scene/Node/Node.h"
 
-#include "Interface/Model3DInterface.h"
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Data/Model3DInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include <cstdint>
 

@@ -5,13 +5,13 @@
 
 #include "Scene/Node/DepthGuard.h"
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/EPrimitiveType.h"
-#include "Interface/ParticleServiceInterface.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Consts/Consts.h"

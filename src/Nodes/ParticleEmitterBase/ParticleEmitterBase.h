@@ -3,11 +3,11 @@
 #include "Scene/Animatable/Animatable.h"
 #include "Scene/Node/Node.h"
 
-#include "Interface/ParticleEmitterContainerInterface.h"
-#include "Interface/ParticleEmitterInterface.h"
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
+#include "Interface/Particle/ParticleEmitterInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/box2f.h"

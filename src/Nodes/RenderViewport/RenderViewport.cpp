@@ -2,7 +2,7 @@
 
 #include "Nodes/CameraHelper/CameraHelper.h"
 
-#include "Interface/ApplicationInterface.h"
+#include "Interface/Platform/ApplicationInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -4,7 +4,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderViewportNodeInterface.h"
+#include "Interface/Render/RenderViewportNodeInterface.h"
 
 #include "Foundation/Resolution.h"
 #include "Foundation/Viewport.h"

@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Interface/SoundServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
 
 #include "Foundation/Eventable/EventId.h"
 #include "Foundation/Eventable/EventRaise.h"

@@ -6,8 +6,8 @@
 
 #include "Nodes/ResourceHolder/ResourceHolder.h"
 
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundListenerInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Sound/SoundListenerInterface.h"
 
 #include <cstdint>
 

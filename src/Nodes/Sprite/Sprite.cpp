@@ -5,7 +5,7 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

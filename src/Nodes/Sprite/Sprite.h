@@ -2,8 +2,8 @@
 
 #include "Scene/Shape/Shape.h"
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 

@@ -4,11 +4,11 @@
 #include "Nodes/MeshHelper/MeshHelper.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
 
-#include "Interface/EPrimitiveType.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Consts/Consts.h"

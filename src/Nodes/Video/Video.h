@@ -5,9 +5,9 @@
 #include "Scene/Animatable/Animatable.h"
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 #include "Nodes/MeshHelper/MeshHelper.h"
 #include "Resources/ResourceWindow/ResourceWindow.h"
 
-#include "Interface/EPrimitiveType.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Consts/Consts.h"

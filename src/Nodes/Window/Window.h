@@ -4,8 +4,8 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 

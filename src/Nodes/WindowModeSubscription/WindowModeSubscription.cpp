@@ -1,6 +1,6 @@
 #include "Nodes/WindowModeSubscription/WindowModeSubscription.h"
 
-#include "Interface/NotificationServiceInterface.h"
+#include "Interface/Kernel/NotificationServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/String.h"
 #include "Host/Types.h"

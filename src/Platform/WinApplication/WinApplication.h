@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/PlatformInterface.h"
+#include "Interface/Platform/PlatformInterface.h"
 
 #include "Platform/MouseLeaveTracker/MouseLeaveTracker.h"
 
@@ -10,10 +10,36 @@
 #include "Host/Window/WindowTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
     class ApplicationInterface;
+    class ArchiveServiceInterface;
+    class CacheServiceInterface;
+    class CodecServiceInterface;
+    class ConverterServiceInterface;
+    class DataServiceInterface;
+    class HttpSystemInterface;
+    class ModuleServiceInterface;
+    class NotificationServiceInterface;
+    class ParticleServiceInterface;
+    class ParticleServiceInterface2;
+    class PluginInterface;
+    class PluginServiceInterface;
+    class PrefetcherServiceInterface;
+    class RenderMaterialServiceInterface;
+    class RenderServiceInterface;
+    class RenderSystemInterface;
+    class RenderTextureServiceInterface;
+    class ScriptServiceInterface;
+    class SoundServiceInterface;
+    class SoundSystemInterface;
+    class StringizeServiceInterface;
+    class ThreadServiceInterface;
+    class ThreadSystemInterface;
+    class UnicodeServiceInterface;
+    class UnicodeSystemInterface;
     class InputServiceInterface;
     class LogServiceInterface;
     class FileServiceInterface;
@@ -45,6 +71,18 @@ namespace Tavik
     public:
         WinApplication();
         ~WinApplication() override;
+
+    public:
+        // The whole start-up: the services in their order, the plug-ins and modules of the game
+        // configuration, the game's set-up, the window and the render window. False at the first
+        // step that fails; finalize then releases whatever was made.
+        bool initialize( HINSTANCE _hInstance, const String & _commandLine );
+
+        // Frames until stop: messages, update, tick, render and flush, paced by the limiter.
+        void loop();
+
+        // Releases everything, after any prefix of start-up; every pointer is null afterwards.
+        void finalize();
 
     public:
         void setServiceProvider( ServiceProviderInterface * _serviceProvider ) override;
@@ -102,9 +140,45 @@ namespace Tavik
         // before any service, and the script parameters.
         void setupCommandLine_( const String & _commandLine );
 
+        // The steps of start-up's service chain, in their order.
+        bool initializeStringizeService_();
         bool initializeLogEngine_();
+        bool initializeNotificationService_();
+        bool initializeUnicodeEngine_();
+        bool setupFileService();
+        bool initializeConfigEngine_();
+        bool initializeArchiveService_();
         bool initializeUserDirectory_();
+        bool initializeRunningMonitor_();
         bool initializeLogFile_();
+        bool initializeThreadEngine_();
+        bool initializeParticleEngine_();
+        bool initializeParticleEngine2_();
+        bool initializeRenderEngine_();
+        bool initializeSoundService_();
+        bool initializeSoundEngine_();
+        bool initializeSilentSoundEngine_();
+        bool initializeScriptEngine_();
+        void finalizeScriptEngine_();
+        void destroyScriptEngine_();
+        bool initializeModuleEngine_();
+        bool initializeCodecEngine_();
+        bool initializeDataManager_();
+        bool initializeHttpService_();
+        bool initializePrefetcherService_();
+        bool initializeCacheManager_();
+        bool initializeConverterEngine_();
+        bool initializeInputEngine_();
+        bool initializeApplicationService_();
+        bool initializePluginService_();
+
+        // One value of application.ini in the program's folder.
+        bool getApplicationSetting_( const char * _section, const char * _name, tessel::const_string & _value );
+
+        void initializeBuiltinPlugins_();
+        bool loadPlugins_();
+        bool runModules_();
+        void logSystemInfo_();
 
         // The screen-saver switches; false stops start-up.
         bool checkSaverMode_( const WString & _moduleFileName, const WString & _title );
@@ -155,6 +229,35 @@ namespace Tavik
         FileServiceInterface * m_fileService;
         ConfigServiceInterface * m_configService;
         WindowsLayerInterface * m_windowsLayer;
+
+        StringizeServiceInterface * m_stringizeService;
+        NotificationServiceInterface * m_notificationService;
+        UnicodeSystemInterface * m_unicodeSystem;
+        UnicodeServiceInterface * m_unicodeService;
+        ArchiveServiceInterface * m_archiveService;
+        ThreadSystemInterface * m_threadSystem;
+        ThreadServiceInterface * m_threadService;
+        ParticleServiceInterface * m_particleService;
+        ParticleServiceInterface2 * m_particleService2;
+        RenderSystemInterface * m_renderSystem;
+        RenderServiceInterface * m_renderService;
+        RenderTextureServiceInterface * m_renderTextureManager;
+        RenderMaterialServiceInterface * m_renderMaterialManager;
+        SoundSystemInterface * m_soundSystem;
+        SoundServiceInterface * m_soundService;
+        ScriptServiceInterface * m_scriptService;
+        ModuleServiceInterface * m_moduleService;
+        CodecServiceInterface * m_codecService;
+        DataServiceInterface * m_dataService;
+        HttpSystemInterface * m_httpSystem;
+        PrefetcherServiceInterface * m_prefetcherService;
+        CacheServiceInterface * m_cacheService;
+        ConverterServiceInterface * m_converterService;
+        PluginServiceInterface * m_pluginService;
+
+        // In the order they were made: the file group, zip and lz4, then the codecs, the amplifier
+        // and the path finder that started.
+        std::vector<PluginInterface *> m_builtinPlugins;
 
         WinTimer * m_timer;
         FrameLimiter * m_frameLimiter;

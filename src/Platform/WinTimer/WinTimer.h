@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/TimerInterface.h"
+#include "Interface/Platform/TimerInterface.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/DynamicLibraryInterface.h"
+#include "Interface/Platform/DynamicLibraryInterface.h"
 
 #include "Foundation/String.h"
 #include "Host/Types.h"

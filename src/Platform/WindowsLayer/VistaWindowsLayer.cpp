@@ -1,7 +1,7 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 #include "Platform/WindowsLayer/DynamicLibrary.h"
 
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 
 #include "Foundation/Log/LogText.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

@@ -2,7 +2,7 @@
 
 #include "Resources/Ledgrin/MetadataContext.h"
 
-#include "Interface/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"

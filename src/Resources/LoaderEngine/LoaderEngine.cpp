@@ -3,9 +3,9 @@
 #include "Resources/Ledgrin/Metadata.h"
 #include "Resources/Ledgrin/Reader.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/InputStreamInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include "Resources/Ledgrin/MetadataContext.h"
 

@@ -2,10 +2,10 @@
 
 #include "Resources/Vellum/Meta_Pak.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

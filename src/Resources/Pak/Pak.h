@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/const_string.h"

@@ -4,9 +4,9 @@
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

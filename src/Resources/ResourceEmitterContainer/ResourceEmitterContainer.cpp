@@ -2,11 +2,11 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ParticleServiceInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -97,46 +97,21 @@ namespace Tavik
             return false;
         }
 
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
         CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
 
         for( const ParticleEmitterAtlas & atlas : container->getAtlas() )
         {
-            const tessel::const_string path = ResourceEmitterContainer::makeAtlasPath( m_serviceProvider, m_folderPath, atlas );
+            FileDecoderRequest request;
+            request.group = m_category;
+            request.path = ResourceEmitterContainer::makeAtlasPath( m_serviceProvider, m_folderPath, atlas );
+            request.codec = codecService != nullptr ? codecService->findCodecType( request.path ) : tessel::const_string();
+            request.name = this->getName().c_str();
+            request.noFile = "ResourceEmitterContainer::_isValid {name} can't create texture '{path}'";
+            request.noDecoder = "ResourceEmitterContainer::_isValid {name} can't create decoder '{codec}'";
+            request.notPrepared = "ResourceEmitterContainer::_isValid {name} can't initialize decoder '{codec}'";
 
-            InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( m_category, path, false ) : nullptr;
-
-            if( stream == nullptr )
+            if( Helper::openFileDecoder<DecoderInterface>( m_serviceProvider, request ) == nullptr )
             {
-                LOGGER_ERROR( m_serviceProvider )("ResourceEmitterContainer::_isValid %s can't create texture '%s'"
-                    , this->getName().c_str()
-                    , path.c_str()
-                    );
-
-                return false;
-            }
-
-            const tessel::const_string codecType = codecService != nullptr ? codecService->findCodecType( path ) : tessel::const_string();
-
-            DecoderInterfacePtr decoder = codecService != nullptr ? codecService->createDecoder( codecType ) : nullptr;
-
-            if( decoder == nullptr )
-            {
-                LOGGER_ERROR( m_serviceProvider )("ResourceEmitterContainer::_isValid %s can't create decoder '%s'"
-                    , this->getName().c_str()
-                    , codecType.c_str()
-                    );
-
-                return false;
-            }
-
-            if( decoder->prepareData( stream ) == false )
-            {
-                LOGGER_ERROR( m_serviceProvider )("ResourceEmitterContainer::_isValid %s can't initialize decoder '%s'"
-                    , this->getName().c_str()
-                    , codecType.c_str()
-                    );
-
                 return false;
             }
         }

@@ -2,8 +2,8 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/ParticleEmitterContainerInterface.h"
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PickCodecInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Codec/PickCodecInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -254,90 +254,26 @@ namespace Tavik
             return false;
         }
 
-        InputStreamInterfacePtr stream = fileService->openInputFile( m_category, m_filePath, false );
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
+        request.noFile = "ResourceHIT::_isValid {name} invalid open file {group}:{path}";
+        request.noDecoder = "ResourceHIT::_isValid {name} file {group}:{path} invalid decoder {codec}";
+        request.notPrepared = "ResourceHIT::_isValid {name} file {group}:{path} decoder initialize failed {codec}";
 
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_isValid %s invalid open file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        DecoderInterfacePtr decoder = codecService != nullptr ? codecService->createDecoder( m_codecType ) : nullptr;
-
-        if( dynamic_cast<PickDecoderInterface *>(decoder.get()) == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_isValid %s file %s:%s invalid decoder %s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                , m_codecType.c_str()
-                );
-
-            return false;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_isValid %s file %s:%s decoder initialize failed %s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                , m_codecType.c_str()
-                );
-
-            return false;
-        }
-
-        return true;
+        return Helper::openFileDecoder<PickDecoderInterface>( m_serviceProvider, request ) != nullptr;
     }
 
     bool ResourceHIT::_compile()
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( m_category, m_filePath, false ) : nullptr;
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_compile: '%s' - hit file '%s' not found"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        DecoderInterfacePtr decoder = codecService != nullptr ? codecService->createDecoder( m_codecType ) : nullptr;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
+        request.noFile = "ResourceHIT::_compile: '{name}' - hit file '{path}' not found";
+        request.noDecoder = "ResourceHIT::_compile: '{name}' - hit file '{path}' invalid create decoder '{codec}'";
+        request.notPrepared = "ResourceHIT::_compile: '{name}' - hit file '{path}' invalid initialize decoder '{codec}'";
 
         // The data info is read as a hit mask's: a decoder of another family is refused.
-        if( dynamic_cast<PickDecoderInterface *>(decoder.get()) == nullptr )
+        PickDecoderInterfacePtr decoder = Helper::openFileDecoder<PickDecoderInterface>( m_serviceProvider, request );
+
+        if( decoder == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_compile: '%s' - hit file '%s' invalid create decoder '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                , m_codecType.c_str()
-                );
-
-            return false;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceHIT::_compile: '%s' - hit file '%s' invalid initialize decoder '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                , m_codecType.c_str()
-                );
-
             return false;
         }
 

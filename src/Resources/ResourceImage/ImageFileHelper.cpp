@@ -1,10 +1,11 @@
 #include "Resources/ResourceImage/ImageFileHelper.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Foundation/String.h"
 
 namespace Tavik
 {
@@ -37,51 +38,17 @@ namespace Tavik
 
             *_exist = true;
 
-            InputStreamInterfacePtr stream = fileService->openInputFile( _category, _path, false );
+            const String owner = String( _owner ) + " " + _name.c_str();
 
-            if( stream == nullptr )
-            {
-                LOGGER_ERROR( _serviceProvider )( "%s %s invalid open file %s:%s"
-                    , _owner
-                    , _name.c_str()
-                    , _category.c_str()
-                    , _path.c_str()
-                    );
+            FileDecoderRequest request( _category, _path, _codecType, owner.c_str() );
+            request.noFile = "{name} invalid open file {group}:{path}";
+            request.noDecoder = "{name} file {group}:{path} invalid decoder {codec}";
+            request.notPrepared = "{name} file {group}:{path} decoder initialize failed {codec}";
 
-                return false;
-            }
-
-            CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( _serviceProvider );
-
-            DecoderInterfacePtr decoder;
-            if( codecService != nullptr )
-            {
-                decoder = codecService->createDecoder( _codecType );
-            }
+            DecoderInterfacePtr decoder = Helper::openFileDecoder<DecoderInterface>( _serviceProvider, request );
 
             if( decoder == nullptr )
             {
-                LOGGER_ERROR( _serviceProvider )( "%s %s file %s:%s invalid decoder %s"
-                    , _owner
-                    , _name.c_str()
-                    , _category.c_str()
-                    , _path.c_str()
-                    , _codecType.c_str()
-                    );
-
-                return false;
-            }
-
-            if( decoder->prepareData( stream ) == false )
-            {
-                LOGGER_ERROR( _serviceProvider )( "%s %s file %s:%s decoder initialize failed %s"
-                    , _owner
-                    , _name.c_str()
-                    , _category.c_str()
-                    , _path.c_str()
-                    , _codecType.c_str()
-                    );
-
                 return false;
             }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

@@ -1,6 +1,6 @@
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

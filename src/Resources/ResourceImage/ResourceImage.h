@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/RenderTextureInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec4f.h"

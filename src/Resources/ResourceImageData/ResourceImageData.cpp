@@ -3,10 +3,10 @@
 #include "Resources/ResourceImage/ImageFileHelper.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/TextureHelper.h"
@@ -86,40 +86,15 @@ namespace Tavik
 
     bool ResourceImageData::_compile()
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+        FileDecoderRequest request( m_category, m_filePath, m_codecType );
+        request.noFile = "ResourceImageData::_compile: Image file '{group}:{path}' was not found";
+        request.noDecoder = "ResourceImageData::_compile: Image decoder '{codec}' for file '{group}:{path}' was not found";
+        request.notPrepared = request.noDecoder;
 
-        InputStreamInterfacePtr stream;
-        if( fileService != nullptr )
+        DecoderInterfacePtr decoder = Helper::openFileDecoder<DecoderInterface>( m_serviceProvider, request );
+
+        if( decoder == nullptr )
         {
-            stream = fileService->openInputFile( m_category, m_filePath, false );
-        }
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )( "ResourceImageData::_compile: Image file '%s:%s' was not found"
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        DecoderInterfacePtr decoder;
-        if( codecService != nullptr )
-        {
-            decoder = codecService->createDecoder( m_codecType );
-        }
-
-        if( decoder == nullptr || decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )( "ResourceImageData::_compile: Image decoder '%s' for file '%s:%s' was not found"
-                , m_codecType.c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
             return false;
         }
 

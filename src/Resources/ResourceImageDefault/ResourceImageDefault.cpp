@@ -3,8 +3,8 @@
 #include "Resources/ResourceImage/ImageFileHelper.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConfigServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

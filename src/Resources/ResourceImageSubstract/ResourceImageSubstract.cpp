@@ -2,7 +2,7 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -4,8 +4,8 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/LoaderServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Resource/LoaderServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Resources/ResourceEntry/ResourceEntry.h"
 

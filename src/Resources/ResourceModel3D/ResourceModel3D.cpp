@@ -2,11 +2,11 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConverterServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

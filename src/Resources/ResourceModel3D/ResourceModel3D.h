@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Interface/DataInterface.h"
+#include "Interface/Data/DataInterface.h"
 
 namespace Tavik
 {

@@ -2,8 +2,8 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/ParticleServiceInterface2.h"
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface2.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

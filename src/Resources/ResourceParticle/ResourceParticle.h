@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Interface/ParticleEmitterContainerInterface.h"
+#include "Interface/Particle/ParticleEmitterContainerInterface.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/ResourcePlaylistInterface.h"
+#include "Interface/Resource/ResourcePlaylistInterface.h"
 
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include "Resources/ResourceImageSubstract/ResourceImageSubstract.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourceParticle/ResourceParticle.h"
 #include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceShape/ResourceShape.h"
@@ -30,8 +31,7 @@ namespace Tavik
     {
         PrototypeRegistrar registrar( _serviceProvider, "Resource" );
 
-        // Start-up order. Movies take their place after the solid image when their library
-        // comes; playlists, which the music plug-in plays, come last.
+        // Start-up order; playlists, which the music plug-in plays, come last.
         registrar.add<ResourcePrototypeGenerator<ResourceAnimation, 128>>( "ResourceAnimation" );
         registrar.add<ResourcePrototypeGenerator<ResourceEmitterContainer, 128>>( "ResourceEmitterContainer" );
         registrar.add<ResourcePrototypeGenerator<ResourceEmitter, 128>>( "ResourceEmitter" );
@@ -41,6 +41,7 @@ namespace Tavik
         registrar.add<ResourcePrototypeGenerator<ResourceImageSubstract, 128>>( "ResourceImageSubstract" );
         registrar.add<ResourcePrototypeGenerator<ResourceImageMultiplyRGBAndAlpha, 128>>( "ResourceImageMultiplyRGBAndAlpha" );
         registrar.add<ResourcePrototypeGenerator<ResourceImageSolid, 128>>( "ResourceImageSolid" );
+        registrar.add<ResourcePrototypeGenerator<ResourceMovie, 128>>( "ResourceMovie" );
         registrar.add<ResourcePrototypeGenerator<ResourceModel3D, 128>>( "ResourceModel3D" );
         registrar.add<ResourcePrototypeGenerator<ResourceVideo, 128>>( "ResourceVideo" );
         registrar.add<ResourcePrototypeGenerator<ResourceSound, 128>>( "ResourceSound" );

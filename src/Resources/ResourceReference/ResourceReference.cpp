@@ -1,7 +1,8 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConverterServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -172,5 +173,17 @@ namespace Tavik
         }
 
         return true;
+    }
+
+    ScriptObject * ResourceReference::_embedded()
+    {
+        ScriptServiceInterface * scriptService = Helper::getService<ScriptServiceInterface>( m_serviceProvider );
+
+        if( scriptService == nullptr )
+        {
+            return nullptr;
+        }
+
+        return scriptService->wrap( m_type, this );
     }
 }

@@ -7,6 +7,7 @@
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Loadable/Loadable.h"
 #include "Foundation/Resource/Resource.h"
+#include "Foundation/Scriptable/Scriptable.h"
 #include "Foundation/tessel/const_string.h"
 
 namespace Tavik
@@ -21,6 +22,7 @@ namespace Tavik
         , public Identity
         , public Reference
         , public Loadable
+        , public Scriptable
     {
     public:
         ResourceReference();
@@ -77,6 +79,10 @@ namespace Tavik
     protected:
         bool _incrementZero() override;
         void _decrementZero() override;
+
+    protected:
+        // Wraps the resource under its type name through the script service.
+        ScriptObject * _embedded() override;
 
     protected:
         bool convertDefault_( const tessel::const_string & _converter, const tessel::const_string & _path, tessel::const_string & _out );

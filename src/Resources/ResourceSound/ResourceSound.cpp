@@ -2,13 +2,12 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/SoundCodecInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -137,44 +136,17 @@ namespace Tavik
 
     bool ResourceSound::_isValid()
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( m_category, m_filePath, m_isStreamable ) : nullptr;
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceSound::_isValid: %s can't open sound file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        DecoderInterfacePtr decoder = codecService != nullptr ? codecService->createDecoder( m_codecType ) : nullptr;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
+        request.streaming = m_isStreamable;
+        request.noFile = "ResourceSound::_isValid: {name} can't open sound file {group}:{path}";
+        request.noDecoder = "SoundEngine::_isValid: {name} can't create sound decoder for file {group}:{path}";
+        request.notPrepared = "SoundEngine::_isValid: {name} can't initialize sound decoder for file {group}:{path}";
 
         // The data info is read as a sound's: a decoder of another family is no sound decoder.
-        if( dynamic_cast<SoundDecoderInterface *>(decoder.get()) == nullptr )
+        SoundDecoderInterfacePtr decoder = Helper::openFileDecoder<SoundDecoderInterface>( m_serviceProvider, request );
+
+        if( decoder == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::_isValid: %s can't create sound decoder for file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
-            return false;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::_isValid: %s can't initialize sound decoder for file %s:%s"
-                , this->getName().c_str()
-                , m_category.c_str()
-                , m_filePath.c_str()
-                );
-
             return false;
         }
 
@@ -204,11 +176,9 @@ namespace Tavik
 
         if( soundService != nullptr && soundSystem != nullptr && (m_isStreamable == false || soundService->supportStreamSound() == true) )
         {
-            soundBuffer = soundSystem->createSoundBuffer( SoundDecoderInterfacePtr( static_cast<SoundDecoderInterface *>(decoder.get()) ), m_isStreamable );
+            soundBuffer = soundSystem->createSoundBuffer( decoder, m_isStreamable );
         }
-
         decoder = nullptr;
-        stream = nullptr;
 
         if( soundBuffer == nullptr )
         {

@@ -4,7 +4,7 @@
 
 #include "Resources/ResourceCacheList/ResourceCacheList.h"
 
-#include "Interface/SoundBufferInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
 
 namespace Tavik
 {

@@ -2,10 +2,9 @@
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
@@ -111,65 +110,25 @@ namespace Tavik
 
     VideoDecoderInterfacePtr ResourceVideo::makeDecoder_()
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
-
-        InputStreamInterfacePtr stream = fileService != nullptr ? fileService->openInputFile( m_category, m_filePath, true ) : nullptr;
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceVideo::createVideDecoder '%s' can't open video file '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                );
-
-            return nullptr;
-        }
-
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        DecoderInterfacePtr created = codecService != nullptr ? codecService->createDecoder( m_codecType ) : nullptr;
+        FileDecoderRequest request( m_category, m_filePath, m_codecType, this->getName().c_str() );
+        request.streaming = true;
+        request.noFile = "ResourceVideo::createVideDecoder '{name}' can't open video file '{path}'";
+        request.noDecoder = "ResourceVideo::createVideDecoder '{name}' can't create video decoder for file '{path}'";
+        request.noSetup = "ResourceVideo::createVideDecoder '{name}' can't setup options for file '{path}'";
+        request.notPrepared = "ResourceVideo::createVideDecoder '{name}' can't initialize video decoder for file '{path}'";
 
         // The options and the data info are a video's: a decoder of another family is refused.
-        VideoDecoderInterfacePtr decoder( dynamic_cast<VideoDecoderInterface *>(created.get()) );
-
-        if( decoder == nullptr )
+        return Helper::openFileDecoder<VideoDecoderInterface>( m_serviceProvider, request, [this]( VideoDecoderInterface * _decoder )
         {
-            LOGGER_ERROR( m_serviceProvider )("ResourceVideo::createVideDecoder '%s' can't create video decoder for file '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                );
+            ConfigServiceInterface * configService = Helper::getService<ConfigServiceInterface>( m_serviceProvider );
 
-            return nullptr;
-        }
+            VideoCodecOptions options;
+            options.pixelFormat = m_isAlpha == true ? PF_A8R8G8B8 : PF_R8G8B8;
+            options.noVideo = configService != nullptr ? configService->getValue( "Development", "NoVideo", false ) : false;
+            options.noSeek = m_noSeek;
 
-        ConfigServiceInterface * configService = Helper::getService<ConfigServiceInterface>( m_serviceProvider );
-
-        VideoCodecOptions options;
-        options.pixelFormat = m_isAlpha == true ? PF_A8R8G8B8 : PF_R8G8B8;
-        options.noVideo = configService != nullptr ? configService->getValue( "Development", "NoVideo", false ) : false;
-        options.noSeek = m_noSeek;
-
-        if( decoder->setOptions( &options ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceVideo::createVideDecoder '%s' can't setup options for file '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                );
-
-            return nullptr;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("ResourceVideo::createVideDecoder '%s' can't initialize video decoder for file '%s'"
-                , this->getName().c_str()
-                , m_filePath.c_str()
-                );
-
-            return nullptr;
-        }
-
-        return decoder;
+            return _decoder->setOptions( &options );
+        } );
     }
 
     void ResourceVideo::destroyVideoDecoder( const VideoDecoderInterfacePtr & _decoder )

@@ -4,7 +4,7 @@
 
 #include "Resources/ResourceCacheList/ResourceCacheList.h"
 
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 namespace Tavik
 {

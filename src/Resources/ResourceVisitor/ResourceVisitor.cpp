@@ -4,6 +4,7 @@
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceImageMultiplyRGBAndAlpha/ResourceImageMultiplyRGBAndAlpha.h"
+#include "Resources/ResourceMovie/ResourceMovie.h"
 #include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVideo/ResourceVideo.h"
@@ -32,6 +33,11 @@ namespace Tavik
     }
 
     void ResourceVisitor::visitVideo( ResourceVideo * _resource )
+    {
+        this->visit( static_cast<ResourceReference *>(_resource) );
+    }
+
+    void ResourceVisitor::visitMovie( ResourceMovie * _resource )
     {
         this->visit( static_cast<ResourceReference *>(_resource) );
     }

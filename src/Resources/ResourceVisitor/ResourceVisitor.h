@@ -10,6 +10,7 @@ namespace Tavik
     class ResourceSound;
     class ResourceWindow;
     class ResourceVideo;
+    class ResourceMovie;
     class ResourcePlaylist;
 
     // Sees resources one by one. Each resource type's accept calls its own typed visit where it
@@ -25,6 +26,7 @@ namespace Tavik
         virtual void visitSound( ResourceSound * _resource );
         virtual void visitWindow( ResourceWindow * _resource );
         virtual void visitVideo( ResourceVideo * _resource );
+        virtual void visitMovie( ResourceMovie * _resource );
         virtual void visitImageDefault( ResourceImageDefault * _resource );
         virtual void visitImageMultiplyRGBAndAlpha( ResourceImageMultiplyRGBAndAlpha * _resource );
         virtual void visitPlaylist( ResourcePlaylist * _resource );

@@ -529,7 +529,7 @@ def generate_table(roots, outfile):
     out = [
         HEADER_NOTE,
         '',
-        '#include "VellumSchema.h"',
+        '#include "vellum-write/VellumSchema.h"',
         '',
         'namespace VellumWriter',
         '{',

@@ -1,7 +1,7 @@
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
 
-#include "Interface/GlobalHandleSystemInterface.h"
-#include "Interface/PlayerServiceInterface.h"
+#include "Interface/Input/GlobalHandleSystemInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
 
 #include "Foundation/Eventable/EventId.h"
 #include "Foundation/Eventable/EventRaise.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/GlobalMouseHandler.h"
-#include "Interface/GlobalKeyHandler.h"
+#include "Interface/Input/GlobalMouseHandler.h"
+#include "Interface/Input/GlobalKeyHandler.h"
 
 #include <cstdint>
 

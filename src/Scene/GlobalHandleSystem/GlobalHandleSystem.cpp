@@ -1,6 +1,6 @@
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
 
-#include "Interface/PlayerServiceInterface.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

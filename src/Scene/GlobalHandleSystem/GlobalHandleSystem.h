@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/GlobalHandleSystemInterface.h"
+#include "Interface/Input/GlobalHandleSystemInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

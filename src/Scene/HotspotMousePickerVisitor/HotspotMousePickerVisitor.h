@@ -2,7 +2,7 @@
 
 #include "Scene/Visitor/Visitor.h"
 
-#include "Interface/ArrowInterface.h"
+#include "Interface/Input/ArrowInterface.h"
 
 #include "Foundation/Math/vec2f.h"
 

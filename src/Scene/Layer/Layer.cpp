@@ -2,7 +2,7 @@
 
 #include "Scene/Scene/Scene.h"
 
-#include "Interface/RenderCameraInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

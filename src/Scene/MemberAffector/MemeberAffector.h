@@ -6,6 +6,8 @@
 namespace Tavik
 {
     // An affector that feeds each value it makes into a setter _method of a target _object.
+    // `MemeberAffector` is the class's given name, misspelling and all, and stays so; the folder
+    // and the family (MemberAffectorInterpolate, ...) are spelt MemberAffector.
     template<class C, class M>
     class MemeberAffector
         : public Affector

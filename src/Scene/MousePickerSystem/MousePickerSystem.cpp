@@ -2,9 +2,9 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/ArrowInterface.h"
-#include "Interface/InputServiceInterface.h"
-#include "Interface/MousePickerTrapInterface.h"
+#include "Interface/Input/ArrowInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Input/MousePickerTrapInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

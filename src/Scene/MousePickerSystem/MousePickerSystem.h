@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/MousePickerSystemInterface.h"
-#include "Interface/PickerTrapState.h"
+#include "Interface/Input/MousePickerSystemInterface.h"
+#include "Interface/Input/PickerTrapState.h"
 
 #include "Scene/MousePickerSystem/PickerEntry.h"
 

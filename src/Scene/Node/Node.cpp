@@ -3,11 +3,11 @@
 #include "Scene/Node/DepthGuard.h"
 #include "Scene/Layer/Layer.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/RenderCameraInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderVertex2D.h"
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderVertex2D.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/Eventable/EventId.h"
 

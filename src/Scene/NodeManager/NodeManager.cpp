@@ -2,7 +2,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

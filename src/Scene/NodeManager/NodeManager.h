@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/PlayerServiceInterface.h"
-#include "Interface/InputSystemHandler.h"
+#include "Interface/Scene/PlayerServiceInterface.h"
+#include "Interface/Input/InputSystemHandler.h"
 
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/Resolution.h"

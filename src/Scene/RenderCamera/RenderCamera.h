@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderCameraInterface.h"
+#include "Interface/Render/RenderCameraInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/Math/mat4f.h"

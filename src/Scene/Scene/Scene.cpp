@@ -2,7 +2,7 @@
 
 #include "Scene/Layer/Layer.h"
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/Eventable/EventCall.h"
 #include "Foundation/Eventable/EventCallResult.h"

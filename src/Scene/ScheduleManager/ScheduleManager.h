@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ScheduleManagerInterface.h"
+#include "Interface/Scene/ScheduleManagerInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -2,7 +2,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Interface/RenderVertex2D.h"
+#include "Interface/Render/RenderVertex2D.h"
 
 #include "Foundation/Math/vec2f.h"
 #include "Foundation/Math/vec3f.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/TimingManagerInterface.h"
+#include "Interface/Scene/TimingManagerInterface.h"
 
 #include "Foundation/tessel/stl_allocator.h"
 

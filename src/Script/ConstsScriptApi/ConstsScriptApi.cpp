@@ -3,7 +3,7 @@
 #include "Script/ConstsScriptMethod/ConstsScriptMethod.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"

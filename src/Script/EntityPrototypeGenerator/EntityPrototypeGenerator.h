@@ -3,7 +3,7 @@
 #include "Script/ScriptCallable/ScriptCallable.h"
 #include "Script/ScriptKeeper/ScriptKeeper.h"
 
-#include "Interface/PrototypeGeneratorInterface.h"
+#include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
 #include "Foundation/Eventable/Eventable.h"
 #include "Foundation/tessel/const_string.h"

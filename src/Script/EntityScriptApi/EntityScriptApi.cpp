@@ -4,7 +4,9 @@
 #include "Script/ScriptClassWrappers/ScriptClassWrappers.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+
+#include "Nodes/Arrow/Arrow.h"
 
 #include "Scene/Entity/Entity.h"
 #include "Scene/Layer/Layer.h"
@@ -57,13 +59,21 @@ namespace Tavik
     void registerEntityScriptApi( ServiceProviderInterface * _serviceProvider )
     {
         registerScriptClassWrapper<Entity>( _serviceProvider, "Entity" );
+        registerScriptClassWrapper<Arrow>( _serviceProvider, "Arrow" );
         registerScriptClassWrapper<Scene>( _serviceProvider, "Scene" );
 
         // The node lives by its own rules: the script object's end changes nothing of it.
         quillet::class_scope<Entity, Node>( "Entity", false, _serviceProvider, nullptr, &newEntity<Entity>, &quillet::destroy_interface<Entity> )
             .define_method( "getPrototype", &Entity::getPrototype );
 
-        // "Arrow" comes with the arrow node.
+        quillet::class_scope<Arrow, Entity>( "Arrow", false, _serviceProvider, nullptr, &newEntity<Arrow>, &quillet::destroy_interface<Arrow> )
+            .define_method( "setOffsetClick", &Arrow::setOffsetClick )
+            .define_method( "getOffsetClick", &Arrow::getOffsetClick )
+            .define_method( "setPolygon", &Arrow::setPolygon )
+            .define_method( "getPolygon", &Arrow::getPolygon )
+            .define_method( "setRadius", &Arrow::setRadius )
+            .define_method( "getRadius", &Arrow::getRadius );
+
         quillet::class_scope<Scene, Entity>( "Scene", false, _serviceProvider, nullptr, &newEntity<Scene>, &quillet::destroy_interface<Scene> )
             .define_method( "isSubScene", &Scene::isSubScene )
             .define_method( "getParentScene", &Scene::getParentScene )

@@ -2,9 +2,9 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Scene/Entity/Entity.h"
 

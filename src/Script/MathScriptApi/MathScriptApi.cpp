@@ -370,29 +370,7 @@ namespace Tavik
 
         PyObject * polygonGetPoints( Polygon * _polygon )
         {
-            PyObject * list = PyList_New( 0 );
-
-            if( list == nullptr )
-            {
-                return nullptr;
-            }
-
-            for( const mt::vec2f & point : _polygon->outer() )
-            {
-                PyObject * item = quillet::ptr( point );
-
-                if( item == nullptr || PyList_Append( list, item ) != 0 )
-                {
-                    Py_XDECREF( item );
-                    Py_DECREF( list );
-
-                    return nullptr;
-                }
-
-                Py_DECREF( item );
-            }
-
-            return list;
+            return polygonPoints( *_polygon );
         }
 
         // Calling the class Polygon makes an empty polygon, whatever it is given.
@@ -418,6 +396,33 @@ namespace Tavik
                 return new (place) Polygon();
             }
         };
+    }
+
+    PyObject * polygonPoints( const Polygon & _polygon )
+    {
+        PyObject * list = PyList_New( 0 );
+
+        if( list == nullptr )
+        {
+            return nullptr;
+        }
+
+        for( const mt::vec2f & point : _polygon.outer() )
+        {
+            PyObject * item = quillet::ptr( point );
+
+            if( item == nullptr || PyList_Append( list, item ) != 0 )
+            {
+                Py_XDECREF( item );
+                Py_DECREF( list );
+
+                return nullptr;
+            }
+
+            Py_DECREF( item );
+        }
+
+        return list;
     }
 
     void registerMathScriptApi( ServiceProviderInterface * _serviceProvider )

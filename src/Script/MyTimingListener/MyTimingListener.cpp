@@ -2,7 +2,7 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

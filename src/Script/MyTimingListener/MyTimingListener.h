@@ -2,7 +2,7 @@
 
 #include "Script/ScriptCallable/ScriptCallable.h"
 
-#include "Interface/TimingListenerInterface.h"
+#include "Interface/Scene/TimingListenerInterface.h"
 
 namespace Tavik
 {

@@ -1,31 +1,48 @@
 #include "Script/NodeScriptApi/NodeScriptApi.h"
+#include "Script/NodeScriptApi/NodeScriptApiClasses.h"
 
+#include "Script/NodeScriptMethod/NodeScriptFunctions.h"
+#include "Script/NodeScriptMethod/NodeScriptMethod.h"
 #include "Script/ScriptClassWrappers/ScriptClassWrappers.h"
 #include "Script/extract_TBlobject_type/extract_TBlobject_type.h"
 
-#include "Scene/Affectorable/Affectorable.h"
-#include "Scene/Colorable/Colorable.h"
-#include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
-#include "Scene/Layer/Layer.h"
-#include "Scene/Node/Node.h"
-#include "Scene/Renderable/Renderable.h"
-#include "Scene/Transformation3D/Transformation3D.h"
-
-#include "Foundation/Identity/Identity.h"
-#include "Foundation/Resource/Resource.h"
-#include "Foundation/Scriptable/Scriptable.h"
 #include "Foundation/String.h"
 #include "Foundation/tessel/map.h"
 
-#include "quillet/class_definition.h"
+#include "Resources/ResourceImage/ResourceImage.h"
+
+#include "Nodes/HotSpot/HotSpot.h"
+
+#include "Foundation/tessel/stl_allocator.h"
+
 #include "quillet/extract_stl_map_type.h"
+#include "quillet/extract_stl_vector_type.h"
 
 namespace Tavik
 {
+    namespace
+    {
+        // Made once and kept for the rest of the run: every bound method points at it.
+        NodeScriptMethod * s_nodeScriptMethod = nullptr;
+    }
+
     void registerNodeScriptApi( ServiceProviderInterface * _serviceProvider )
     {
+        if( s_nodeScriptMethod == nullptr )
+        {
+            s_nodeScriptMethod = new NodeScriptMethod( _serviceProvider );
+        }
+
         quillet::type_cast_ptr blobject( new extract_TBlobject_type() );
         quillet::register_type_cast( quillet::class_info<TBlobject>(), blobject.get() );
+
+        typedef std::vector<ResourceImage *, tessel::stl_allocator<ResourceImage *>> TVectorImages;
+        quillet::type_cast_ptr images( new quillet::extract_stl_vector_type<ResourceImage *, TVectorImages>() );
+        quillet::register_type_cast( quillet::class_info<TVectorImages>(), images.get() );
+
+        typedef std::vector<HotSpot *, tessel::stl_allocator<HotSpot *>> TVectorHotSpots;
+        quillet::type_cast_ptr hotspots( new quillet::extract_stl_vector_type<HotSpot *, TVectorHotSpots>() );
+        quillet::register_type_cast( quillet::class_info<TVectorHotSpots>(), hotspots.get() );
 
         typedef tessel::map<tessel::const_string, WString> TMapParams;
         quillet::type_cast_ptr params( new quillet::extract_stl_map_type<tessel::const_string, WString, TMapParams>() );
@@ -33,17 +50,16 @@ namespace Tavik
 
         registerScriptClassWrappers( _serviceProvider );
 
-        // Every base before the classes derived from it. Classes that have a class wrapper keep
-        // its cast (false); the others get the binding's own.
-        quillet::interface_scope<Scriptable>( "Scriptable", true );
-        quillet::interface_scope<Identity>( "Identity", true );
-        quillet::interface_scope<Transformation3D>( "Transformation3D", true );
-        quillet::interface_scope<Resource>( "Resource", true );
-        quillet::interface_scope<Renderable>( "Renderable", true );
-        quillet::interface_scope<Colorable>( "Colorable", true );
-        quillet::interface_scope<GlobalHandleAdapter>( "GlobalHandleAdapter", true );
-        quillet::interface_scope<Affectorable>( "Affectorable", true );
-        quillet::interface_scope<Node, Scriptable, Identity, Transformation3D, Colorable, Resource, Renderable, GlobalHandleAdapter, Affectorable>( "Node", false );
-        quillet::interface_scope<Layer, Node>( "Layer", false );
+        declareNodeScriptClasses();
+
+        defineKernelScriptMethods( s_nodeScriptMethod );
+        defineResourceScriptMethods();
+        defineNodeScriptMethods( s_nodeScriptMethod );
+        defineNodeTypeScriptMethods( s_nodeScriptMethod );
+        defineTextFieldScriptMethods( s_nodeScriptMethod );
+        defineMovieScriptMethods( s_nodeScriptMethod );
+        defineReactingNodeScriptMethods( s_nodeScriptMethod );
+
+        registerNodeScriptFunctions( s_nodeScriptMethod );
     }
 }

@@ -2,7 +2,7 @@
 
 #include "Script/ScriptCallable/ScriptCallable.h"
 
-#include "Interface/ScheduleListener.h"
+#include "Interface/Scene/ScheduleListener.h"
 
 namespace Tavik
 {

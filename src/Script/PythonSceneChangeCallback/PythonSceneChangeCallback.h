@@ -2,7 +2,7 @@
 
 #include "Script/ScriptCallable/ScriptCallable.h"
 
-#include "Interface/SceneChangeCallbackInterface.h"
+#include "Interface/Scene/SceneChangeCallbackInterface.h"
 
 namespace Tavik
 {

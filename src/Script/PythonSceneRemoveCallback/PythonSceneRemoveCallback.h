@@ -2,7 +2,7 @@
 
 #include "Script/ScriptCallable/ScriptCallable.h"
 
-#include "Interface/SceneRemoveCallbackInterface.h"
+#include "Interface/Scene/SceneRemoveCallbackInterface.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ScriptBindingInterface.h"
+#include "Interface/Script/ScriptBindingInterface.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ScriptClassInterface.h"
+#include "Interface/Script/ScriptClassInterface.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
 

@@ -3,7 +3,7 @@
 #include "Script/ScriptClassExtract/ScriptClassExtract.h"
 #include "Script/ScriptClassWrapper/ScriptClassWrapper.h"
 
-#include "Interface/ScriptServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"

@@ -8,9 +8,9 @@
 #include "Script/ScriptModuleFinder/ScriptModuleFinder.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/PlatformInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/ScriptClassInterface.h"
+#include "Interface/Platform/PlatformInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Script/ScriptClassInterface.h"
 
 #include "Scene/Entity/Entity.h"
 

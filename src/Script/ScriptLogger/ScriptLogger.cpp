@@ -1,6 +1,6 @@
 #include "Script/ScriptLogger/ScriptLogger.h"
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 

@@ -1,9 +1,9 @@
 #include "Script/ScriptModuleFinder/ScriptModuleFinder.h"
 #include "Script/ScriptModuleLoaderCode/ScriptModuleLoaderCode.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
@@ -215,8 +215,9 @@ namespace Tavik
             return nullptr;
         }
 
-        // The file is looked up again: the spec carries no state of the finder between the two
-        // steps, so a spec asked for and never used leaves nothing behind.
+        // The file is looked up again: the module description the import system holds carries no
+        // state of the finder between the two steps, so one asked for and never used leaves
+        // nothing behind.
         ScriptModuleLoaderPtr loader = this->probe_( name );
 
         if( loader == nullptr )

@@ -2,7 +2,7 @@
 
 #include "Script/ScriptModuleLoader/ScriptModuleLoader.h"
 
-#include "Interface/ArchivatorInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
 
 #include "Foundation/Factory/Factory.h"
 #include "Foundation/tessel/const_string.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/FileGroupInterface.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/File/FileGroupInterface.h"
 
 #include "Foundation/Factory/FactorablePtr.h"
 #include "Foundation/tessel/intrusive_ptr.h"

@@ -1,7 +1,7 @@
 #include "Script/ScriptModuleLoaderCode/ScriptModuleLoaderCode.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"

@@ -2,7 +2,7 @@
 
 #include "Script/ScriptModuleLoader/ScriptModuleLoader.h"
 
-#include "Interface/InputStreamInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 namespace Tavik
 {

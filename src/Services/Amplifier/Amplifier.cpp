@@ -2,7 +2,7 @@
 
 #include "Services/Playlist/Playlist.h"
 
-#include "Interface/SoundServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/AmplifierInterface.h"
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundListenerInterface.h"
+#include "Interface/Sound/AmplifierInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Sound/SoundListenerInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"

@@ -1,6 +1,6 @@
 #include "Services/Graveyard/Graveyard.h"
 
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -26,11 +26,15 @@ namespace Tavik
 
     bool Graveyard::initialize()
     {
+        m_closed = false;
+
         return true;
     }
 
     void Graveyard::finalize()
     {
+        m_closed = true;
+
         m_graves.clear();
         m_names.clear();
         m_freeGraves.clear();
@@ -82,7 +86,7 @@ namespace Tavik
 
     void Graveyard::buryTexture( const tessel::const_string & _fileGroup, const tessel::const_string & _name, RenderTextureInterface * _texture )
     {
-        if( _name.size() == 0 || _texture == nullptr || _texture->getImage() == nullptr )
+        if( m_closed == true || _name.size() == 0 || _texture == nullptr || _texture->getImage() == nullptr )
         {
             return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/GraveyardInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
@@ -61,5 +61,9 @@ namespace Tavik
 
         typedef std::vector<std::uint32_t, tessel::stl_allocator<std::uint32_t>> TVectorIndices;
         TVectorIndices m_freeGraves;
+
+        // After finalize nothing is buried any more: the render services may still release
+        // textures on their way out, and the graveyard no longer keeps any.
+        bool m_closed = false;
     };
 }

@@ -1,7 +1,7 @@
 #include "Services/InputEngine/InputEngine.h"
 
-#include "Interface/ApplicationInterface.h"
-#include "Interface/InputMousePositionProvider.h"
+#include "Interface/Platform/ApplicationInterface.h"
+#include "Interface/Input/InputMousePositionProvider.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Math/equal.h"

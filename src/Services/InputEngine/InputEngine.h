@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/InputServiceInterface.h"
-#include "Interface/InputEvent.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Input/InputEvent.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"

@@ -1,6 +1,6 @@
 #include "Services/ParticleEngine/ParticleEngine.h"
 
-#include "Interface/ParticleSystemInterface.h"
+#include "Interface/Particle/ParticleSystemInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

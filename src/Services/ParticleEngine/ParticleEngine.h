@@ -2,7 +2,7 @@
 
 #include "Services/ParticleServiceBase/ParticleServiceBase.h"
 
-#include "Interface/ParticleServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #include "Services/ParticleEngine2/ParticleEngine2.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/ParticleSystemInterface2.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/Particle/ParticleSystemInterface2.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

@@ -2,8 +2,8 @@
 
 #include "Services/ParticleServiceBase/ParticleServiceBase.h"
 
-#include "Interface/ArchivatorInterface.h"
-#include "Interface/ParticleServiceInterface2.h"
+#include "Interface/File/ArchivatorInterface.h"
+#include "Interface/Particle/ParticleServiceInterface2.h"
 
 namespace Tavik
 {

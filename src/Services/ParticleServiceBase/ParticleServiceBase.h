@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"

@@ -1,6 +1,6 @@
 #include "Services/Playlist/Playlist.h"
 
-#include "Interface/ResourceServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Host/System/RuntimeApi.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ResourcePlaylistInterface.h"
+#include "Interface/Resource/ResourcePlaylistInterface.h"
 
 #include "Foundation/tessel/const_string.h"
 

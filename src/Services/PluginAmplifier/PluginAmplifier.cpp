@@ -1,7 +1,7 @@
 #include "Services/PluginAmplifier/PluginAmplifier.h"
 
-#include "Interface/AmplifierInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Sound/AmplifierInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/RenderStage.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Render/RenderStage.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
@@ -174,6 +174,9 @@ namespace Tavik
         void bind2DVertexBuffer_();
 
         std::uint32_t vertexFillCapacity_() const;
+
+        // Whether _count more fit after _position within _capacity, without overflowing.
+        static bool s_fits( std::uint32_t _position, std::uint32_t _count, std::uint32_t _capacity );
 
     protected:
         RenderSystemInterface * m_renderSystem;

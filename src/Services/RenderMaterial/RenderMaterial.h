@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderMaterialInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
 
 #include <cstdint>
 

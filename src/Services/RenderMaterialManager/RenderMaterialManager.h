@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
 
 #include "Services/RenderMaterial/RenderMaterial.h"
 #include "Services/RenderStageGroup/RenderStageGroup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderStage.h"
+#include "Interface/Render/RenderStage.h"
 
 #include "Foundation/Factory/Factorable.h"
 

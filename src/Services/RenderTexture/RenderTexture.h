@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/RenderTextureInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Render/RenderTextureInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstdint>
 

@@ -1,11 +1,12 @@
 #include "Services/RenderTextureManager/RenderTextureManager.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/GraveyardInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Render/GraveyardInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -172,53 +173,12 @@ namespace Tavik
 
     ImageDecoderInterfacePtr RenderTextureManager::createImageDecoder_( const tessel::const_string & _fileGroup, const tessel::const_string & _fileName, const tessel::const_string & _codecType )
     {
-        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+        FileDecoderRequest request( _fileGroup, _fileName, _codecType );
+        request.noFile = "RenderEngine::createImageDecoder_: Image file '{group}:{path}' was not found";
+        request.noDecoder = "RenderEngine::createImageDecoder_: Image decoder '{codec}' for file '{group}:{path}' was not found";
+        request.notPrepared = "RenderEngine::createImageDecoder_: Image decoder '{codec}' for file '{group}:{path}' was not initialize";
 
-        InputStreamInterfacePtr stream;
-        if( fileService != nullptr )
-        {
-            stream = fileService->openInputFile( _fileGroup, _fileName, false );
-        }
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image file '%s:%s' was not found"
-                , _fileGroup.c_str()
-                , _fileName.c_str()
-                );
-
-            return nullptr;
-        }
-
-        CodecServiceInterface * codecService = Helper::getService<CodecServiceInterface>( m_serviceProvider );
-
-        DecoderInterfacePtr decoder;
-        if( codecService != nullptr )
-        {
-            decoder = codecService->createDecoder( _codecType );
-        }
-
-        if( decoder == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image decoder '%s' for file '%s:%s' was not found"
-                , _codecType.c_str()
-                , _fileGroup.c_str()
-                , _fileName.c_str()
-                );
-
-            return nullptr;
-        }
-
-        if( decoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createImageDecoder_: Image decoder '%s' for file '%s:%s' was not initialize"
-                , _codecType.c_str()
-                , _fileGroup.c_str()
-                , _fileName.c_str()
-                );
-
-            return nullptr;
-        }
+        DecoderInterfacePtr decoder = Helper::openFileDecoder<DecoderInterface>( m_serviceProvider, request );
 
         return ImageDecoderInterfacePtr( static_cast<ImageDecoderInterface *>(decoder.get()) );
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/RenderTextureServiceInterface.h"
-#include "Interface/RenderSystemInterface.h"
-#include "Interface/ImageCodecInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
+#include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Services/RenderTexture/RenderTexture.h"
 

@@ -1,10 +1,9 @@
 #include "Services/SoundEngine/SoundEngine.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
+#include "Foundation/FileDecoder/FileDecoder.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
@@ -367,44 +366,14 @@ namespace Tavik
                 );
         }
 
-        InputStreamInterfacePtr stream = Helper::getService<FileServiceInterface>( m_serviceProvider )->openInputFile( _fileGroup, _path, _isStream );
-
-        if( stream == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't open sound file %s:%s"
-                , _fileGroup.c_str()
-                , _path.c_str()
-                );
-
-            return nullptr;
-        }
-
-        DecoderInterfacePtr decoder = Helper::getService<CodecServiceInterface>( m_serviceProvider )->createDecoder( _codecType );
+        FileDecoderRequest request( _fileGroup, _path, _codecType );
+        request.streaming = _isStream;
+        request.noFile = "SoundEngine::createSoundDecoder_: Can't open sound file {group}:{path}";
+        request.noDecoder = "SoundEngine::createSoundDecoder_: Can't create sound decoder for file {group}:{path}";
+        request.notPrepared = "SoundEngine::createSoundDecoder_: Can't initialize sound decoder for file {group}:{path}";
 
         // A type of another family would be read as a sound decoder.
-        SoundDecoderInterfacePtr soundDecoder( dynamic_cast<SoundDecoderInterface *>(decoder.get()) );
-
-        if( soundDecoder == nullptr )
-        {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't create sound decoder for file %s:%s"
-                , _fileGroup.c_str()
-                , _path.c_str()
-                );
-
-            return nullptr;
-        }
-
-        if( soundDecoder->prepareData( stream ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("SoundEngine::createSoundDecoder_: Can't initialize sound decoder for file %s:%s"
-                , _fileGroup.c_str()
-                , _path.c_str()
-                );
-
-            return nullptr;
-        }
-
-        return soundDecoder;
+        return Helper::openFileDecoder<SoundDecoderInterface>( m_serviceProvider, request );
     }
 
     SoundBufferInterfacePtr SoundEngine::createSoundBufferFromFile( const tessel::const_string & _fileGroup, const tessel::const_string & _path, const tessel::const_string & _codecType, bool _isStream )

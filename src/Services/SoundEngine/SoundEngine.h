@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include "Services/SoundEngine/SoundSourceDesc.h"
 #include "Services/SoundEngine/ThreadWorkerSoundBufferUpdate.h"

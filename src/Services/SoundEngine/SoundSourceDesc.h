@@ -2,8 +2,8 @@
 
 #include "Services/SoundEngine/ThreadWorkerSoundBufferUpdate.h"
 
-#include "Interface/SoundListenerInterface.h"
-#include "Interface/SoundSourceInterface.h"
+#include "Interface/Sound/SoundListenerInterface.h"
+#include "Interface/Sound/SoundSourceInterface.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ServiceProviderInterface.h"
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/ThreadWorkerInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Thread/ThreadWorkerInterface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "System/CurlHttpSystem/CurlHttpSystem.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Log/Logger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/HttpSystemInterface.h"
+#include "Interface/File/HttpSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

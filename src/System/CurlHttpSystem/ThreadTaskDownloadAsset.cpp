@@ -1,6 +1,6 @@
 #include "System/CurlHttpSystem/ThreadTaskDownloadAsset.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -2,9 +2,9 @@
 
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/HttpSystemInterface.h"
-#include "Interface/OutputStreamInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/File/HttpSystemInterface.h"
+#include "Interface/File/OutputStreamInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <cstddef>
 

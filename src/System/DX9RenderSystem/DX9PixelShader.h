@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderSystemInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
 
 #include "Host/Direct3D9/Direct3D9.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderSystemInterface.h"
+#include "Interface/Render/RenderSystemInterface.h"
 
 #include "System/DX9RenderSystem/DX9Texture.h"
 #include "System/DX9RenderSystem/DX9RenderTexture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/RenderImageInterface.h"
+#include "Interface/Render/RenderImageInterface.h"
 
 #include "Host/Direct3D9/Direct3D9.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/SoundSourceInterface.h"
+#include "Interface/Sound/SoundSourceInterface.h"
 
 #include "System/OALSoundSystem/OALSoundBufferBase.h"
 

@@ -2,7 +2,7 @@
 
 #include "System/OALSoundSystem/OALErrorCheck.h"
 
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

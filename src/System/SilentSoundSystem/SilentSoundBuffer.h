@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/SoundBufferInterface.h"
-#include "Interface/SoundCodecInterface.h"
+#include "Interface/Sound/SoundBufferInterface.h"
+#include "Interface/Codec/SoundCodecInterface.h"
 
 #include <cstdint>
 

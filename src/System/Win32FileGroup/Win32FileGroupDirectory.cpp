@@ -1,11 +1,13 @@
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 #include "System/Win32FileGroup/Win32FilePath.h"
 
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 
+#include "Host/Files/FileApi.h"
+#include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Shell/ShellApi.h"
 
 namespace Tavik
@@ -99,6 +101,35 @@ namespace Tavik
                 , m_folder.c_str()
                 , _path.c_str()
                 , result
+                );
+
+            return false;
+        }
+
+        return true;
+    }
+
+    bool Win32FileGroupDirectory::moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath )
+    {
+        WCHAR oldPath[MAX_PATH];
+        if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::moveFile", m_folder, _oldPath, false, oldPath ) == false )
+        {
+            return false;
+        }
+
+        WCHAR newPath[MAX_PATH];
+        if( Helper::concatenateFileGroupWritePath( m_serviceProvider, "Win32FileSystem::moveFile", m_folder, _newPath, false, newPath ) == false )
+        {
+            return false;
+        }
+
+        if( ::MoveFileExW( oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH ) == FALSE )
+        {
+            LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::moveFile %s:%s to %s error %u"
+                , m_folder.c_str()
+                , _oldPath.c_str()
+                , _newPath.c_str()
+                , static_cast<unsigned int>(::GetLastError())
                 );
 
             return false;

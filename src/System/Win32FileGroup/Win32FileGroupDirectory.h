@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileGroupInterface.h"
+#include "Interface/File/FileGroupInterface.h"
 
 #include "System/Win32FileGroup/Win32FileInputStream.h"
 #include "System/Win32FileGroup/Win32FileMapped.h"
@@ -27,6 +27,7 @@ namespace Tavik
 
         bool existFile( const tessel::const_string & _path ) override;
         bool removeFile( const tessel::const_string & _path ) override;
+        bool moveFile( const tessel::const_string & _oldPath, const tessel::const_string & _newPath ) override;
 
         InputStreamInterfacePtr createInputFile( const tessel::const_string & _path, bool _streaming ) override;
         bool openInputFile( const tessel::const_string & _path, const InputStreamInterfacePtr & _stream, std::uint32_t _offset, std::uint32_t _size, bool _streaming ) override;

@@ -1,7 +1,7 @@
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

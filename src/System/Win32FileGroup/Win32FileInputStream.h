@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileInputStreamInterface.h"
+#include "Interface/File/FileInputStreamInterface.h"
 
 #include "Host/Types.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileMappedInterface.h"
+#include "Interface/File/FileMappedInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/Stream/MemoryProxyInput.h"

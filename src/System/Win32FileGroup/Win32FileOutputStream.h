@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/FileOutputStreamInterface.h"
+#include "Interface/File/FileOutputStreamInterface.h"
 
 #include "Host/Types.h"
 

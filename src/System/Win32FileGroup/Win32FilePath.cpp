@@ -1,6 +1,6 @@
 #include "System/Win32FileGroup/Win32FilePath.h"
 
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"

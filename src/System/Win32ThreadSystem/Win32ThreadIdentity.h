@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interface/ThreadIdentity.h"
-#include "Interface/ThreadMutexInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Thread/ThreadIdentity.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Host/Types.h"
 

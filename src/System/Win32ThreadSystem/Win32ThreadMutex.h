@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/ThreadMutexInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Thread/ThreadMutexInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "Host/Threading/SynchApi.h"
 

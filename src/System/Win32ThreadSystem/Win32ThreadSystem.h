@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "System/Win32ThreadSystem/Win32ThreadIdentity.h"
 #include "System/Win32ThreadSystem/Win32ThreadMutex.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 

@@ -1,9 +1,9 @@
 #include "Text/TextField/TextField.h"
 
-#include "Interface/EPrimitiveType.h"
-#include "Interface/RenderMaterialServiceInterface.h"
-#include "Interface/RenderServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
+#include "Interface/Render/EPrimitiveType.h"
+#include "Interface/Render/RenderMaterialServiceInterface.h"
+#include "Interface/Render/RenderServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/Log/Logger.h"

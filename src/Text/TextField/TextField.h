@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interface/RenderMaterialInterface.h"
-#include "Interface/TextFieldInterface.h"
+#include "Interface/Render/RenderMaterialInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
 #include "Interface/Text/TextEntryInterface.h"
 #include "Interface/Text/TextFontInterface.h"
 
@@ -82,10 +82,10 @@ namespace Tavik
         // The longest line's length, and the lines' height.
         const mt::vec2f & getTextSize();
 
-        void setMaxLen( float _maxLength );
+        void setMaxLen( float _maxLength ) override;
         float getMaxLen() const;
 
-        void setCenterAlign();
+        void setCenterAlign() override;
         bool isCenterAlign() const;
         void setRightAlign();
         bool isRightAlign() const;

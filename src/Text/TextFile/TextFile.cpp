@@ -2,8 +2,8 @@
 
 #include "Text/TextXmlScanner/TextXmlScanner.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/File/InputStreamInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

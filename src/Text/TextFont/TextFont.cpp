@@ -1,7 +1,7 @@
 #include "Text/TextFont/TextFont.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/RenderTextureServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"

@@ -4,9 +4,9 @@
 #include "Text/TextFile/TextFile.h"
 #include "Text/TextXmlScanner/TextXmlScanner.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/InputStreamInterface.h"
-#include "Interface/StringizeServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/File/InputStreamInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/TextServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Text/TextEntry/TextEntry.h"
 #include "Text/TextFont/TextFont.h"

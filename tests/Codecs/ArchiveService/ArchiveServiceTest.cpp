@@ -1,13 +1,13 @@
 #include "Codecs/ArchivatorLZ4/ArchivatorLZ4.h"
 
-#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Codecs/CacheManager/CacheManager.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -7,7 +7,7 @@
 #include "Foundation/Stream/MemoryCacheInput.h"
 #include "Foundation/Stream/MemoryInput.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
 #include "Support/StringOutput.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/ImageEncoder.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <gtest/gtest.h>
 

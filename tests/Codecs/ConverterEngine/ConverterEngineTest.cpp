@@ -3,11 +3,11 @@
 #include "Support/TestServices.h"
 #include "Codecs/ConverterEngine/ConverterEngine.h"
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 
 #include <gtest/gtest.h>
 

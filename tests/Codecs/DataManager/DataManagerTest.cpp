@@ -1,10 +1,10 @@
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/MemoryInput.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>

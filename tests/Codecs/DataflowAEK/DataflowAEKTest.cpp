@@ -2,11 +2,11 @@
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 
-#include "Interface/MovieFramePackInterface.h"
+#include "Interface/Data/MovieFramePackInterface.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/MovieFramePackWriter.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/MovieFramePackWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
-#include "Interface/Model3DInterface.h"
+#include "Interface/Data/Model3DInterface.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/ModelPackWriter.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/ModelPackWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

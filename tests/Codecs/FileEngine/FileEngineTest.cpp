@@ -1,12 +1,12 @@
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../Fixture/MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The zip group over a real folder group: paks on disk, streamed entries as file streams, and a
 // pak that changes under a mounted group.
 
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../Fixture/FixtureFiles.h"
-#include "../Fixture/ZipPakWriter.h"
+#include "Support/Codecs/FixtureFiles.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Interface/FileServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../Fixture/FixtureFiles.h"
-#include "../Fixture/MemoryFileGroup.h"
-#include "../Fixture/ZipPakWriter.h"
+#include "Support/Codecs/FixtureFiles.h"
+#include "Support/Codecs/MemoryFileGroup.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Codecs/FileGroupZip/ZipFormat.h"
 
-#include "../Fixture/FixtureFiles.h"
-#include "../Fixture/ZipPakWriter.h"
+#include "Support/Codecs/FixtureFiles.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -15,15 +15,15 @@
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 #include "Codecs/PickEncoderHIT/PickEncoderHIT.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/PngFileWriter.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

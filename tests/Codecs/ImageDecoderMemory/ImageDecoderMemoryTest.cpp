@@ -2,12 +2,12 @@
 #include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
 #include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
 
-#include "Interface/ArchiveServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/CompressedImageFiles.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/CompressedImageFiles.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Support/TestServices.h"
 #include "Codecs/ImageDecoderPVRTC/ImageDecoderPVRTC.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/CompressedImageFiles.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/CompressedImageFiles.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Support/TestServices.h"
 #include "Codecs/ImageDecoderWEBP/ImageDecoderWEBP.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/TestInputStream.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
 
 #include <gtest/gtest.h>
 

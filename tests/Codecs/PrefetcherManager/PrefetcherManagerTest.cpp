@@ -1,24 +1,28 @@
 // Prefetching on the worker thread through the real file, codec, cache and data services, and
 // the texture manager and sound service taking the prefetched decoders.
 
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
-#include "Codecs/Fixture/PngFileWriter.h"
-#include "Codecs/Fixture/SoundFileWriter.h"
+#include "Support/Codecs/PngFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
+#include "Codecs/FileGroupZip/FileGroupZip.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/DataServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrefetcherServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Data/DataServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
@@ -148,6 +152,11 @@ namespace
         void write( const char * _group, const char * _name, const std::string & _bytes )
         {
             std::ofstream( m_folders.folder() / _group / _name, std::ios::binary ) << _bytes;
+        }
+
+        const std::filesystem::path & folder() const
+        {
+            return m_folders.folder();
         }
 
         // Frames of about 5 ms until the condition holds, at most _frames of them.
@@ -507,6 +516,70 @@ TEST_F( PrefetcherManagerTest, KeysComparedWhileTheWorkerReadsItsPath )
 
     prefetcher->unfetchData( pak, path, gated );
     EXPECT_EQ( 0u, prefetcher->getPrefetcherDebugInfo().dataCount );
+}
+
+TEST_F( PrefetcherManagerTest, ZipPathsLookedUpOnTheWorkerWhileTheMainThreadNamesThemAgain )
+{
+    // A zip pak in the application folder, its files stored and deflated in turn.
+    const int files = 24;
+    auto fileName = []( int _index ) { return "Data/part_" + std::to_string( _index ) + ".txt"; };
+    auto fileText = []( int _index ) { return "part " + std::to_string( _index ) + std::string( 40 + _index, 'x' ); };
+
+    ZipPakWriter writer;
+    for( int i = 0; i != files; ++i )
+    {
+        writer.add( fileName( i ), fileText( i ), i % 2 == 0 ? 0 : 8 );
+    }
+    world->write( "", "game.pak", writer.build() );
+
+    FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( env->provider() );
+    tessel::const_string zippak = env->name( "zippak" );
+    fileService->registerFileGroupFactory( env->name( "zip" ), new FactorableUnique<FactoryDefault<FileGroupZip>>() );
+    ASSERT_TRUE( fileService->mountFileSystem( tessel::const_string::none(), env->name( (world->folder().string() + "/").c_str() ), env->name( "dir" ) ) );
+    ASSERT_TRUE( fileService->mountFileSystem( zippak, env->name( "game.pak" ), env->name( "zip" ) ) );
+    env->logger().clear();
+
+    for( int i = 0; i != files; ++i )
+    {
+        ASSERT_TRUE( prefetcher->prefetchData( zippak, env->name( fileName( i ).c_str() ), text ) );
+    }
+
+    // Meanwhile the game names the same files again, many times over: each new name is
+    // compared with the pak's table, whose names the worker compares its paths with, and one
+    // with more references than a table name's group takes that group over.
+    auto ready = [&] { return prefetcher->getPrefetcherDebugInfo().dataCount == std::uint32_t( files ); };
+    std::uint32_t rounds = 0;
+    bool allReady = false;
+    for( ; rounds != 2000 && allReady == false; ++rounds )
+    {
+        for( int i = 0; i != files; ++i )
+        {
+            tessel::const_string name = env->name( fileName( i ).c_str() );
+            std::vector<tessel::const_string> held( 1 + rounds % 6, name );
+
+            EXPECT_TRUE( fileService->existFile( zippak, name, nullptr ) );
+        }
+
+        allReady = PrefetchWorld::pump( ready, 1 );
+    }
+
+    EXPECT_TRUE( allReady ) << rounds;
+
+    for( int i = 0; i != files; ++i )
+    {
+        tessel::const_string name = env->name( fileName( i ).c_str() );
+        DataInterfacePtr data;
+        ASSERT_TRUE( prefetcher->getData( zippak, name, text, data ) ) << fileName( i );
+        EXPECT_EQ( fileText( i ), static_cast<TextData *>(data.get())->text );
+        prefetcher->unfetchData( zippak, name, text );
+    }
+
+    EXPECT_EQ( 0u, prefetcher->getPrefetcherDebugInfo().dataCount );
+    EXPECT_EQ( "", env->logger().text() );
+
+    fileService->unmountFileGroup( zippak );
+    fileService->unmountFileGroup( tessel::const_string::none() );
+    fileService->unregisterFileGroupFactory( env->name( "zip" ) );
 }
 
 TEST( PrefetcherManagerWithoutThreads, PrefetchAndGetAnswerFalse )

@@ -1,14 +1,14 @@
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/CacheServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Stream/MemoryInput.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/ArchiveBlockWriter.h"
-#include "../Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
 #include "Support/StringOutput.h"
 

@@ -2,15 +2,15 @@
 #include "Codecs/VideoCodecPlugin/VideoCodecPlugin.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/VideoCodecInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "../Fixture/CodecsEnvironment.h"
-#include "../Fixture/DecoderTestHelper.h"
-#include "../Fixture/TestInputStream.h"
-#include "../Fixture/VideoFileWriter.h"
+#include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/DecoderTestHelper.h"
+#include "Support/Codecs/TestInputStream.h"
+#include "Support/Codecs/VideoFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // One live effect of the plug-in: playing, stopping, advancing, seeking, flushing its particles
 // into the caller's arrays, its borders, background and bounding box.
 
-#include "Support/FlarewickFixture.h"
+#include "Support/Flarewick/FlarewickFixture.h"
 
 #include <cmath>
 #include <vector>

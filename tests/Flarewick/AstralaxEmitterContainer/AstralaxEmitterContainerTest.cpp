@@ -1,7 +1,7 @@
 // Emitter containers filled from effect files: names and preloaded instances, the folder walk,
 // atlases, validation, and what a refused file leaves behind.
 
-#include "Support/FlarewickFixture.h"
+#include "Support/Flarewick/FlarewickFixture.h"
 #include "Support/TestServices.h"
 
 #include <string>

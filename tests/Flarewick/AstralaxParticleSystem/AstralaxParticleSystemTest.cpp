@@ -1,11 +1,11 @@
 // The plug-in's particle system: its creators, its containers, and the containers it refuses.
 
-#include "Support/FlarewickFixture.h"
+#include "Support/Flarewick/FlarewickFixture.h"
 
 #include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
-#include "Codecs/Fixture/TestInputStream.h"
+#include "Support/Codecs/TestInputStream.h"
 
 using namespace DovalineTest;
 using namespace Tavik;

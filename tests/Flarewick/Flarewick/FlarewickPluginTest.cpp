@@ -4,15 +4,15 @@
 #include "Support/MappedLibraries.h"
 #include "Support/TestServices.h"
 
-#include "Codecs/Fixture/MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include "Host/Library/LibraryApi.h"
 #include "Host/Magic/MagicEffectFile.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ParticleServiceInterface.h"
-#include "Interface/ParticleSystemInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Particle/ParticleServiceInterface.h"
+#include "Interface/Particle/ParticleSystemInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

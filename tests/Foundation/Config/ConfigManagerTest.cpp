@@ -3,9 +3,9 @@
 
 #include "Foundation/Config/ConfigManager.h"
 
-#include "../../Codecs/Fixture/CodecsEnvironment.h"
+#include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"
-#include "../../Codecs/Fixture/MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include <gtest/gtest.h>
 

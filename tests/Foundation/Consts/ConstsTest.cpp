@@ -4,7 +4,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/ConstStringHolderStringSize.h"
 #include "Foundation/Stringize/StringizeHelper.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include <gtest/gtest.h>
 

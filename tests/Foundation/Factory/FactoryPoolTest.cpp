@@ -2,7 +2,7 @@
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Factory/FactoryPoolStore.h"
 
-#include "Foundation/Factory/GoneListener.h"
+#include "GoneListener.h"
 
 #include <gtest/gtest.h>
 

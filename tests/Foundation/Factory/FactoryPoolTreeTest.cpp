@@ -1,6 +1,6 @@
 #include "Foundation/Factory/FactoryPoolTree.h"
 
-#include "Foundation/Factory/GoneListener.h"
+#include "GoneListener.h"
 
 #include <gtest/gtest.h>
 

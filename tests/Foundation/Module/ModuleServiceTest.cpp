@@ -1,7 +1,7 @@
 #include "Foundation/Module/ModuleFactory.h"
 #include "Foundation/Module/ModuleService.h"
 
-#include "Foundation/tessel/ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/ServiceInterface.h"
+#include "Interface/Kernel/ServiceInterface.h"
 
 namespace Tavik
 {

@@ -1,12 +1,12 @@
 #include "Foundation/Plugin/PluginService.h"
 
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
 
 #include "Support/MappedLibraries.h"
 #include "Support/TestServices.h"
-#include "Foundation/Plugin/PluginRecorder.h"
+#include "PluginRecorder.h"
 
 #include <gtest/gtest.h>
 

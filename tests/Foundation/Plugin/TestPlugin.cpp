@@ -1,5 +1,5 @@
-#include "Interface/PluginInterface.h"
-#include "Interface/ServiceProviderInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/ServiceProviderInterface.h"
 
 #include "PluginRecorder.h"
 

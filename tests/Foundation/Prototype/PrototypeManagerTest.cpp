@@ -2,7 +2,7 @@
 #include "Foundation/Factory/FactorableUnique.h"
 
 #include "Support/TestServices.h"
-#include "Foundation/tessel/ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include <gtest/gtest.h>
 

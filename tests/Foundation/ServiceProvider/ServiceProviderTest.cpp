@@ -3,7 +3,7 @@
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Log/LogEngine.h"
-#include "Interface/ServiceException.h"
+#include "Interface/Kernel/ServiceException.h"
 
 #include "Support/TestLogger.h"
 

@@ -135,9 +135,13 @@ TEST_F( StringizeServiceTest, SameTextTwiceMakesTwoHoldersThatMergeWhenCompared 
     EXPECT_TRUE( a == b );
     EXPECT_EQ( a.holder()->owner(), b.holder()->owner() );
 
-    // The moved holder's buffer went back to its pool at once.
+    // The moved holder keeps its buffer while it lives, since another thread may be reading
+    // it; the buffer goes back to its pool with the holder.
+    EXPECT_EQ( buffers->countObject(), bufferCount );
+    EXPECT_STREQ( a.c_str(), "Node" );
+
+    a = const_string();
     EXPECT_EQ( buffers->countObject(), bufferCount - 1 );
-    EXPECT_EQ( dynamic_cast<const ConstStringHolderStringSize *>(ha)->getBuffer(), nullptr );
 }
 
 TEST_F( StringizeServiceTest, RestringizingIntoASharedVariableGivesTheNewHolderBack )
@@ -171,8 +175,11 @@ TEST_F( StringizeServiceTest, RestringizingIntoTheOnlyReferenceKeepsTheNewHolder
     EXPECT_NE( hx->owner(), hx );
     EXPECT_STREQ( x.c_str(), "Sprite" );
     EXPECT_EQ( s_poolCount( hx ), holderCount + 1 );
-    EXPECT_EQ( buffers->countObject(), bufferCount );
-    EXPECT_EQ( dynamic_cast<const ConstStringHolderStringSize *>(hx)->getBuffer(), nullptr );
+
+    // Each holder keeps its buffer until it ends; the last release ends both.
+    EXPECT_EQ( buffers->countObject(), bufferCount + 1 );
+    x = const_string();
+    EXPECT_EQ( buffers->countObject(), bufferCount - 1 );
 }
 
 TEST_F( StringizeServiceTest, EmptyTextIntoTheEmptyStringVanishes )

@@ -256,10 +256,10 @@ namespace
         tessel::intrusive_ptr<ThreadTaskPacket> packet = s_packet( tasks );
         ASSERT_TRUE( m_service->addTask( m_thread, packet ) );
 
-        // The first completes while the second still works.
-        ASSERT_TRUE( pumpUntil( m_service, [&tasks]() { return tasks[0]->isComplete(); } ) );
+        // The first completes while the second still works: the second may reach its gate a
+        // little after the first completes, and cannot leave it before the gate opens.
+        ASSERT_TRUE( pumpUntil( m_service, [&tasks, &gate]() { return tasks[0]->isComplete() && gate.waited(); } ) );
         EXPECT_FALSE( packet->isComplete() );
-        EXPECT_TRUE( gate.waited() );
 
         gate.open();
 

@@ -1,6 +1,6 @@
 #include "ThreadTestTools.h"
 
-#include "Foundation/tessel/ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include "Host/Threading/ProcessThreadsApi.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/Thread/ThreadTask.h"
 
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/tessel/const_string.h"

@@ -1,7 +1,7 @@
 #include "Support/TestServices.h"
 
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"

@@ -1,4 +1,4 @@
-#include "Interface/WatchdogInterface.h"
+#include "Interface/Kernel/WatchdogInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ConstStringTestHolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
 
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/const_string_holder_local.h"
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -79,6 +80,7 @@ namespace
             }
 
             ASSERT_GT( g->count(), 0u );
+            ASSERT_EQ( std::string( g->text(), g->size() ), std::string( owner->text(), owner->size() ) );
             others += g->count();
         }
 
@@ -134,13 +136,13 @@ TEST_F( ConstStringTest, DefaultIsTheEmptyString )
     EXPECT_EQ( made.holder()->owner(), empty.holder()->owner() );
 }
 
-TEST_F( ConstStringTest, FirstComparisonMergesAndReleasesTheMovedText )
+TEST_F( ConstStringTest, FirstComparisonMergesAndTheMovedHolderKeepsItsText )
 {
     const_string x = TestHolder::make( "Node" );
     const_string y = TestHolder::make( "Node" );
     const_string_holder * hx = x.holder();
     const_string_holder * hy = y.holder();
-    const char * textY = hy->text();
+    const char * textX = hx->text();
 
     ASSERT_NE( hx, hy );
     ASSERT_EQ( TestHolder::s_copies.size(), 2u );
@@ -149,17 +151,23 @@ TEST_F( ConstStringTest, FirstComparisonMergesAndReleasesTheMovedText )
     EXPECT_TRUE( x == y );
     EXPECT_EQ( hx->owner(), hy );
     EXPECT_EQ( hy->owner(), hy );
-    EXPECT_EQ( TestHolder::s_copies.size(), 1u );
-    EXPECT_EQ( TestHolder::s_releaseCalls, 1u );
-    EXPECT_EQ( x.c_str(), textY );
     EXPECT_EQ( hx->count(), 1u );
     EXPECT_EQ( hy->count(), 3u );
     s_checkGroup( hx );
 
-    // From now on one pointer test: nothing more is released.
+    // The moved holder's text stays until the holder ends: another thread may be reading it.
+    EXPECT_EQ( TestHolder::s_copies.size(), 2u );
+    EXPECT_EQ( TestHolder::s_releaseCalls, 0u );
+    EXPECT_EQ( x.c_str(), textX );
+
+    // From now on one pointer test.
     EXPECT_TRUE( y == x );
     EXPECT_FALSE( x != y );
-    EXPECT_EQ( TestHolder::s_releaseCalls, 1u );
+
+    x = const_string();
+    EXPECT_EQ( TestHolder::s_copies.size(), 1u );
+    EXPECT_EQ( hy->count(), 2u );
+    EXPECT_EQ( TestHolder::s_releaseCalls, 0u );
 }
 
 TEST_F( ConstStringTest, TheGroupWithMoreReferencesKeepsItsOwner )
@@ -178,7 +186,6 @@ TEST_F( ConstStringTest, TheGroupWithMoreReferencesKeepsItsOwner )
     EXPECT_TRUE( z == x );
     EXPECT_EQ( z.holder()->owner(), x.holder() );
     EXPECT_EQ( s_group( x.holder() ).size(), 3u );
-    EXPECT_EQ( TestHolder::s_copies.size(), 1u );
     s_checkGroup( z.holder() );
 }
 
@@ -255,7 +262,6 @@ TEST_F( ConstStringTest, LessIsFalseForEqualTextsAndMerges )
     EXPECT_FALSE( x < y );
     EXPECT_EQ( x.holder()->owner(), y.holder() );
     EXPECT_FALSE( y < x );
-    EXPECT_EQ( TestHolder::s_copies.size(), 1u );
     s_checkGroup( x.holder() );
 }
 
@@ -333,6 +339,43 @@ TEST_F( ConstStringTest, TextsThatAgreeUpToANulAreDifferentNames )
     EXPECT_EQ( b.size(), std::strlen( b.c_str() ) );
 }
 
+TEST_F( ConstStringTest, ComparisonsOnAnotherThreadOnlyRead )
+{
+    const_string x = TestHolder::make( "Background" );
+    const_string y = TestHolder::make( "Background" );
+    const_string other = TestHolder::make( "Door" );
+
+    // A worker compares; the answers are the main thread's, and no holder changes.
+    bool equal = false;
+    bool differs = false;
+    bool less = true;
+    bool greater = true;
+    bool ordered = false;
+    std::thread worker( [&] {
+        equal = x == y;
+        differs = x != y;
+        less = x < y;
+        greater = y < x;
+        ordered = (x < other) != (other < x);
+    } );
+    worker.join();
+
+    EXPECT_TRUE( equal );
+    EXPECT_FALSE( differs );
+    EXPECT_FALSE( less );
+    EXPECT_FALSE( greater );
+    EXPECT_TRUE( ordered );
+    EXPECT_EQ( x.holder()->owner(), x.holder() );
+    EXPECT_EQ( y.holder()->owner(), y.holder() );
+    EXPECT_EQ( x.holder()->count(), 2u );
+    EXPECT_EQ( y.holder()->count(), 2u );
+
+    // The main thread merges them as ever.
+    EXPECT_TRUE( x == y );
+    EXPECT_EQ( x.holder()->owner(), y.holder() );
+    s_checkGroup( x.holder() );
+}
+
 TEST_F( ConstStringTest, LocalHolderIsNotCombinableAndNotCopied )
 {
     char buffer[] = "Movie";
@@ -368,7 +411,6 @@ TEST_F( ConstStringTest, MergingGroupsMovesEveryHolder )
 
     ASSERT_EQ( s_group( left[0].holder() ).size(), 3u );
     ASSERT_EQ( s_group( right[0].holder() ).size(), 2u );
-    EXPECT_EQ( TestHolder::s_copies.size(), 2u );
 
     const_string_holder * leftOwner = left[0].holder()->owner();
     const_string_holder * rightOwner = right[0].holder()->owner();
@@ -385,7 +427,6 @@ TEST_F( ConstStringTest, MergingGroupsMovesEveryHolder )
     }
 
     EXPECT_EQ( s_group( rightOwner ).size(), 5u );
-    EXPECT_EQ( TestHolder::s_copies.size(), 1u );
     s_checkGroup( rightOwner );
 
     // The old owner had references of its own, so its count halved into the new owner's.
@@ -438,7 +479,7 @@ TEST_F( ConstStringTest, ReleaseEndsTheOwnerAfterItsLastHolder )
     ASSERT_EQ( TestHolder::s_destroyed.size(), 2u );
     EXPECT_EQ( TestHolder::s_destroyed[0], ho );
     EXPECT_EQ( TestHolder::s_destroyed[1], hm );
-    EXPECT_EQ( TestHolder::s_releaseCalls, 1u );
+    EXPECT_EQ( TestHolder::s_releaseCalls, 0u );
 }
 
 TEST_F( ConstStringTest, RandomUseKeepsGroupsSoundAndFreesEachTextOnce )

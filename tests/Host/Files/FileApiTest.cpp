@@ -2,7 +2,7 @@
 #include "Host/Kernel/HandleApi.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
-#include "../HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <ctime>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Host/Library/LibraryApi.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
-#include "../HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Host/Shell/ShellApi.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
-#include "../HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "WindowFixture.h"
+#include "Support/Host/WindowFixture.h"
 
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostCursor.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "Support/Host/WindowFixture.h"
 
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/KeyboardApi.h"

@@ -1,4 +1,4 @@
-#include "Modules/Support/CollisionTest.h"
+#include "Support/Modules/CollisionTest.h"
 
 #include "Modules/CollisionMotorFollow/CollisionMotorFollow.h"
 #include "Modules/CollisionMotorPosition/CollisionMotorPosition.h"

@@ -1,10 +1,10 @@
-#include "Modules/Support/ScriptTest.h"
+#include "Support/Modules/ScriptTest.h"
 
 #include "Modules/PathFinderMap/PathFinderMap.h"
 
 #include "Resources/ResourceImageData/ResourceImageData.h"
 
-#include "Interface/ModuleServiceInterface.h"
+#include "Interface/Kernel/ModuleServiceInterface.h"
 
 #include "Foundation/tessel/allocator.h"
 

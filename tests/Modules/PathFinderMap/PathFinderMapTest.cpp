@@ -1,4 +1,4 @@
-#include "Modules/Support/ModulesEnvironment.h"
+#include "Support/Modules/ModulesEnvironment.h"
 
 #include "Modules/PathFinderMap/PathFinderMap.h"
 

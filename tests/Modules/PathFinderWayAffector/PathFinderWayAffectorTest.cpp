@@ -1,4 +1,4 @@
-#include "Modules/Support/ScriptTest.h"
+#include "Support/Modules/ScriptTest.h"
 
 #include "Scene/Node/Node.h"
 

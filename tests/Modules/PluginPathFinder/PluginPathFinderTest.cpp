@@ -1,9 +1,9 @@
-#include "Modules/Support/ScriptTest.h"
+#include "Support/Modules/ScriptTest.h"
 
 #include "Modules/PluginPathFinder/PluginPathFinder.h"
 
-#include "Interface/ModuleServiceInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/ModuleServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 namespace Tavik
 {

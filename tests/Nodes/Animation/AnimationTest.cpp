@@ -1,5 +1,5 @@
-#include "Support/NodesFixture.h"
-#include "Support/TestResourceImage.h"
+#include "Support/Nodes/NodesFixture.h"
+#include "Support/Nodes/TestResourceImage.h"
 
 #include "Nodes/Animation/Animation.h"
 

@@ -1,6 +1,6 @@
-#include "Support/NodesEnvironment.h"
-#include "Support/PickingWorld.h"
-#include "Support/TestResources.h"
+#include "Support/Nodes/NodesEnvironment.h"
+#include "Support/Nodes/PickingWorld.h"
+#include "Support/Nodes/TestResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
 

@@ -1,5 +1,5 @@
-#include "Support/MatrixExpect.h"
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/MatrixExpect.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
 #include "Nodes/Camera3D/Camera3D.h"
 

@@ -1,4 +1,4 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Camera3D/Camera3D.h"

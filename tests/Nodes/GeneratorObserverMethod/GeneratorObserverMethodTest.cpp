@@ -1,9 +1,9 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
 #include "Nodes/GeneratorObserverMethod/GeneratorObserverMethod.h"
 #include "Nodes/WindowModeSubscription/WindowModeSubscription.h"
 
-#include "Interface/NotificationServiceInterface.h"
+#include "Interface/Kernel/NotificationServiceInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Hot spots under the arrow, reached by real input events: pushed into the input service,
 // delivered through the application to the player, its picker and the hot spots' scripts.
 
-#include "Support/NodesFixture.h"
-#include "Support/TestResources.h"
+#include "Support/Nodes/NodesFixture.h"
+#include "Support/Nodes/TestResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"

@@ -1,5 +1,5 @@
-#include "Support/NodesFixture.h"
-#include "Support/TestResources.h"
+#include "Support/Nodes/NodesFixture.h"
+#include "Support/Nodes/TestResources.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpot/HotSpot.h"
@@ -7,7 +7,7 @@
 #include "Scene/Player/Player.h"
 #include "Scene/Scene/Scene.h"
 
-#include "Interface/PickerTrapState.h"
+#include "Interface/Input/PickerTrapState.h"
 
 #include <gtest/gtest.h>
 

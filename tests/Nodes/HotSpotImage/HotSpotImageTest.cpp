@@ -1,4 +1,4 @@
-#include "Support/NodesFixture.h"
+#include "Support/Nodes/NodesFixture.h"
 
 #include "Nodes/Arrow/Arrow.h"
 #include "Nodes/HotSpotImage/HotSpotImage.h"

@@ -1,4 +1,4 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
 #include "Nodes/Isometric/Isometric.h"
 #include "Nodes/Layer2DIsometric/Layer2DIsometric.h"

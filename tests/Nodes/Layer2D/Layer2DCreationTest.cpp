@@ -6,12 +6,13 @@
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Layer2D/Layer2D.h"
 
+#include "Scene/Entity/Entity.h"
+#include "Scene/Node/Node.h"
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
-#include "Scene/NodePrototypes/NodePrototypes.h"
 #include "Scene/Scene/Scene.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Prototype/PrototypeRegistrar.h"
 #include "Foundation/Stringize/StringizeHelper.h"
@@ -36,10 +37,13 @@ namespace Tavik
                 nodes = services.add<NodeServiceInterface>( &serviceCreateNodeService );
 
                 PrototypeRegistrar registrar( provider, "Node" );
+                registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );
+                registrar.add<NodePrototypeGenerator<Entity, 128>>( "Entity" );
+                registrar.add<NodePrototypeGenerator<Scene, 128>>( "Scene" );
                 registrar.add<NodePrototypeGenerator<Layer2D, 128>>( "Layer2D" );
                 registrar.add<NodePrototypeGenerator<Camera2D, 128>>( "Camera2D" );
 
-                if( nodes->initialize() == false || registerNodePrototypes( provider ) == false || registrar.isSuccessful() == false )
+                if( nodes->initialize() == false || registrar.isSuccessful() == false )
                 {
                     std::abort();
                 }

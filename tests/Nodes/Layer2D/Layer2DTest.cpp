@@ -1,6 +1,6 @@
-#include "Support/MatrixExpect.h"
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/Nodes/MatrixExpect.h"
+#include "Support/Nodes/NodesEnvironment.h"
+#include "Support/Nodes/TestResourceImage.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Layer2D/Layer2D.h"

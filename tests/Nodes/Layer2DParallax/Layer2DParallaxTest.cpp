@@ -1,8 +1,8 @@
-#include "Support/MatrixExpect.h"
-#include "Support/NodesEnvironment.h"
-#include "Support/TestResourceImage.h"
+#include "Support/Nodes/MatrixExpect.h"
+#include "Support/Nodes/NodesEnvironment.h"
+#include "Support/Nodes/TestResourceImage.h"
 
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Nodes/Camera2D/Camera2D.h"
 #include "Nodes/Layer2DParallax/Layer2DParallax.h"

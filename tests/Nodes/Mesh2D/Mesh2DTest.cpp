@@ -1,8 +1,8 @@
-#include "Support/NodeDrawTest.h"
+#include "Support/Nodes/NodeDrawTest.h"
 
 #include "Nodes/Mesh2D/Mesh2D.h"
 
-#include "Interface/EPrimitiveType.h"
+#include "Interface/Render/EPrimitiveType.h"
 
 #include <gtest/gtest.h>
 

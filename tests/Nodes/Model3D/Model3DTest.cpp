@@ -1,4 +1,4 @@
-#include "Support/NodeDrawTest.h"
+#include "Support/Nodes/NodeDrawTest.h"
 
 #include "Nodes/Camera3D/Camera3D.h"
 #include "Nodes/Model3D/Model3D.h"

@@ -1,7 +1,7 @@
 // Particle emitter nodes: compiling their emitter, playing it with its script events, building
 // their quads each update and drawing them through the real render service.
 
-#include "Support/ParticleNodeWorld.h"
+#include "Support/Nodes/ParticleNodeWorld.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"
@@ -9,7 +9,7 @@
 
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Foundation/ColourValue.h"
 
@@ -114,7 +114,7 @@ namespace
         EXPECT_NE( dynamic_cast<ParticleEmitter2 *>(second), nullptr );
 
         // A second registration finds them taken.
-        EXPECT_FALSE( registerNodeTypePrototypes( world->provider ) );
+        EXPECT_FALSE( registerApplicationNodePrototypes( world->provider ) );
         EXPECT_TRUE( logged( "PrototypeManager::addPrototype add Node:ParticleEmitter alredy exist and use!" ) );
     }
 

@@ -1,7 +1,7 @@
 // The twin of the particle emitter node over the second back-end: the single effect of a
 // particle resource, drawn with the resource's atlas images.
 
-#include "Support/ParticleNodeWorld.h"
+#include "Support/Nodes/ParticleNodeWorld.h"
 
 #include "Support/TestServices.h"
 

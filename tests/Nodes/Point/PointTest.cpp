@@ -1,8 +1,8 @@
-#include "Support/NodesEnvironment.h"
+#include "Support/Nodes/NodesEnvironment.h"
 
 #include "Nodes/Point/Point.h"
 
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,32 +2,31 @@
 // through the sound service and OpenAL Soft's wave writer, and read back as samples: heard
 // whole, and cut short when its scene goes away or is left.
 
-#include "System/OALSoundSystem/WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "Nodes/NodeTypePrototypes/NodeTypePrototypes.h"
 #include "Nodes/SoundEmitter/SoundEmitter.h"
 
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Scene/NodePrototypes/NodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 #include "Scene/Player/Player.h"
 
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -101,8 +100,7 @@ namespace
                 && registerResourcePrototypes( provider )
                 && resources->loadResource( ResourcesEnvironment::pak(), ResourcesEnvironment::cs( "sounds.bin" ) )
                 && nodeService->initialize()
-                && registerNodePrototypes( provider )
-                && registerNodeTypePrototypes( provider )
+                && registerApplicationNodePrototypes( provider )
                 && ResourcesEnvironment::prototypes()->addPrototype( ResourcesEnvironment::cs( "Scene" ), ResourcesEnvironment::cs( "Stage" ), new FactorableUnique<StageGenerator>() )
                 && player->initialize( Resolution( 64, 48 ), Resolution( 64, 48 ) );
 

@@ -1,5 +1,5 @@
-#include "Support/NodesFixture.h"
-#include "Support/TestSoundService.h"
+#include "Support/Nodes/NodesFixture.h"
+#include "Support/Nodes/TestSoundService.h"
 
 #include "Nodes/SoundEmitter/SoundEmitter.h"
 

@@ -1,8 +1,8 @@
-#include "Support/NodeDrawTest.h"
+#include "Support/Nodes/NodeDrawTest.h"
 
 #include "Nodes/Sprite/Sprite.h"
 
-#include "Interface/EPrimitiveType.h"
+#include "Interface/Render/EPrimitiveType.h"
 
 #include "Foundation/ColourValue.h"
 #include "Foundation/Consts/Consts.h"

@@ -1,5 +1,5 @@
-#include "Support/NodeDrawTest.h"
-#include "Support/TestVideo.h"
+#include "Support/Nodes/NodeDrawTest.h"
+#include "Support/Nodes/TestVideo.h"
 
 #include "Nodes/Video/Video.h"
 

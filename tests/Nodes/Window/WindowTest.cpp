@@ -1,5 +1,5 @@
-#include "Support/NodeDrawTest.h"
-#include "Support/TestResourceWindow.h"
+#include "Support/Nodes/NodeDrawTest.h"
+#include "Support/Nodes/TestResourceWindow.h"
 
 #include "Nodes/Window/Window.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/AlreadyRunningMonitor/AlreadyRunningMonitor.h"
 
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 #include "Support/TestServices.h"
 
 #include "Host/Kernel/HostMutex.h"

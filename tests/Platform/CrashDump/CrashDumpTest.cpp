@@ -1,6 +1,6 @@
 #include "Platform/CrashDump/CrashDump.h"
 
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <csignal>
 #include <cstdint>

@@ -42,6 +42,23 @@ TEST( FrameLimiterTest, KeepsTheFrameTime )
     EXPECT_LT( frameTime, 40.0 );
 }
 
+TEST( FrameLimiterTest, ALimiterMadeActiveBeforeItStartsGivesItsFirstFrameAfterOneInterval )
+{
+    FrameLimiter limiter;
+    limiter.setActive( true );
+    limiter.setInterval( 16.666666f );
+
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    limiter.start();
+    limiter.wait();
+    double firstFrame = s_millisecondsSince( start );
+
+    limiter.stop();
+
+    // Not after the second an inactive limiter's thread sleeps; room for a loaded machine.
+    EXPECT_LT( firstFrame, 500.0 );
+}
+
 TEST( FrameLimiterTest, InactiveLimiterDoesNotPace )
 {
     FrameLimiter limiter;

@@ -1,6 +1,6 @@
 #include "TestWinApplication.h"
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 #include <gtest/gtest.h>
 

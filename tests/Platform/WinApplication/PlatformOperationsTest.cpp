@@ -2,7 +2,7 @@
 
 #include "Platform/WinTimer/WinTimer.h"
 
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"

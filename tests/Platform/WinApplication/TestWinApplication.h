@@ -3,7 +3,7 @@
 #include "Platform/WinApplication/WinApplication.h"
 #include "Platform/FrameLimiter/FrameLimiter.h"
 
-#include "Interface/WindowsLayerInterface.h"
+#include "Interface/Platform/WindowsLayerInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,13 +1,13 @@
 #include "TestWinApplication.h"
 
-#include "Interface/ConfigServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/LogServiceInterface.h"
-#include "Interface/PluginInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <csignal>
 #include <dirent.h>

@@ -4,7 +4,7 @@
 
 #include "Services/InputEngine/InputEngine.h"
 
-#include "Host/Window/WindowFixture.h"
+#include "Support/Host/WindowFixture.h"
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/HostCursor.h"
 #include "Host/Window/KeyboardApi.h"

@@ -2,8 +2,8 @@
 
 #include "Support/TestUnicodeService.h"
 #include "Support/TestServices.h"
-#include "Foundation/tessel/ConstStringTestHolder.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include "Host/Files/FileApi.h"
 #include "Host/Kernel/HandleApi.h"

@@ -1,6 +1,6 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "PayloadWriter.h"
+#include "vellum-write/PayloadWriter.h"
 
 #include "Resources/Ledgrin/MetadataContext.h"
 #include "Resources/Ledgrin/Reader.h"

@@ -1,8 +1,8 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
-#include "MetadataFile.h"
-#include "PayloadWriter.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/MetadataFile.h"
+#include "vellum-write/PayloadWriter.h"
 
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Pak.h"

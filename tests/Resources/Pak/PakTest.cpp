@@ -1,17 +1,17 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
-#include "../../Codecs/Fixture/MemoryFileGroup.h"
-#include "../../Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/MemoryFileGroup.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/Pak/Pak.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Interface/ResourceServiceInterface.h"
-#include "Interface/ScriptServiceInterface.h"
-#include "Interface/TextServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
+#include "Interface/Text/TextServiceInterface.h"
 
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"

@@ -1,12 +1,12 @@
 // Frame animations: the images they hold while compiled, and what validation allows.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceAnimation/ResourceAnimation.h"
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceManager/ResourceManager.h"
 
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

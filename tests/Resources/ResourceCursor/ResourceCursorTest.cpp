@@ -1,6 +1,6 @@
 // Cursor resources: the bytes of a cursor file, or only a path.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceCursorICO/ResourceCursorICO.h"
 #include "Resources/ResourceCursorSystem/ResourceCursorSystem.h"

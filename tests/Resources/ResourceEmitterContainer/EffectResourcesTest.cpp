@@ -1,7 +1,7 @@
 // Particle effects: emitter containers with their atlas textures, particle resources of the
 // second particle system with their atlas images, and emitter descriptions.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceEmitter/ResourceEmitter.h"
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"

@@ -1,8 +1,8 @@
 // The small resource kinds: a plain file of the pak and an object named on the script side.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
+#include "vellum-write/DescriptionCompiler.h"
 
 #include "Resources/ResourceFile/ResourceFile.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"

@@ -1,10 +1,10 @@
 // Hit masks: point and radius tests over hand-made masks, their mip levels and edges, masks
 // whose header promises more than they hold, and compile, release and validation.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
-#include "ArchiveBlockWriter.h"
-#include "MemoryFileGroup.h"
+#include "Support/Codecs/ArchiveBlockWriter.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include "Resources/ResourceHIT/ResourceHIT.h"
 

@@ -1,7 +1,7 @@
 // The image kinds beside the plain file: a solid colour, colour and alpha from two files, and a
 // rectangle of another image; the visits each kind takes.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceAnimation/ResourceAnimation.h"
 #include "Resources/ResourceCursorSystem/ResourceCursorSystem.h"

@@ -1,7 +1,7 @@
 // The image base: sizes and coordinates derived from a loaded texture, and the textures it
 // gives back.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceImage/ResourceImage.h"
 

@@ -1,6 +1,6 @@
 // Image files decoded into main memory for gameplay code.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceImageData/ResourceImageData.h"
 #include "Resources/ResourceManager/ResourceManager.h"

@@ -1,7 +1,7 @@
 // Image files of a pak as resources: loaded from data blocks in folders and zip paks, compiled
 // and released by reference count, and validated against their files.
 
-#include "Fixture/ImageResourcesEnvironment.h"
+#include "Support/Resources/ImageResourcesEnvironment.h"
 
 #include "Resources/ResourceImageDefault/ResourceImageDefault.h"
 #include "Resources/ResourceManager/ResourceManager.h"

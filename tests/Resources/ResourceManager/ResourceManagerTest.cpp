@@ -1,9 +1,9 @@
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
-#include "DescriptionCompiler.h"
-#include "MetadataFile.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/MetadataFile.h"
 
-#include "../../Codecs/Fixture/ZipPakWriter.h"
+#include "Support/Codecs/ZipPakWriter.h"
 
 #include "Resources/ResourceManager/ResourceManager.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
@@ -12,8 +12,8 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/ConverterServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/Codec/ConverterServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"

@@ -1,6 +1,6 @@
 // Playlist resources read from a pak's data block.
 
-#include "Amplifier/MusicWorld.h"
+#include "Support/Services/MusicWorld.h"
 
 #include "Resources/ResourcePlaylist/ResourcePlaylist.h"
 #include "Resources/ResourceVisitor/ResourceVisitor.h"

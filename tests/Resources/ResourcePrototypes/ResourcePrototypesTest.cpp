@@ -1,6 +1,6 @@
 // The engine's own resource types are made by type name through the prototype service.
 
-#include "Fixture/ResourcesEnvironment.h"
+#include "Support/Resources/ResourcesEnvironment.h"
 
 #include "Resources/ResourceFile/ResourceFile.h"
 #include "Resources/ResourceInternalObject/ResourceInternalObject.h"

@@ -1,10 +1,10 @@
 // Sound resources: record values, the buffer cache under cache and uncache, and validation.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceSound/ResourceSound.h"
 
-#include "Interface/ConfigServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,10 +1,10 @@
 // Video resources: decoder options, the decoder cache under cache and uncache, and validation.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceVideo/ResourceVideo.h"
 
-#include "Interface/ConfigServiceInterface.h"
+#include "Interface/Kernel/ConfigServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -1,6 +1,6 @@
 // Resources that hold other resources or only their record: window frames, shapes and 3D models.
 
-#include "ResourceTypes/ResourceTypesEnvironment.h"
+#include "Support/Resources/ResourceTypesEnvironment.h"
 
 #include "Resources/ResourceModel3D/ResourceModel3D.h"
 #include "Resources/ResourceShape/ResourceShape.h"

@@ -1,5 +1,5 @@
-#include "DescriptionCompiler.h"
-#include "VellumSchema.h"
+#include "vellum-write/DescriptionCompiler.h"
+#include "vellum-write/VellumSchema.h"
 
 #include <gtest/gtest.h>
 

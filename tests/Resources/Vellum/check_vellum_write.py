@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the vellum-write tool as a game maker would: a good description gives a file with the
-loader's header, a bad one an error naming the line and no file at all.
+loader's header, a bad one an error naming the line and no file at all; a movie's key frames give
+a frame pack with its stream header and one archive block whose CRC-32 is the block's.
 
     check_vellum_write.py VELLUM_WRITE
 """
@@ -9,6 +10,7 @@ import os
 import struct
 import sys
 import tempfile
+import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'Support'))
@@ -22,6 +24,21 @@ GOOD = '''<DataBlock Name="Default">
 BAD = '''<DataBlock Name="Default">
   <ResourceImageDefault Name="Logo" Type="ResourceImageDefault" Path="images/logo.png" MaxSize="wide"/>
 </DataBlock>
+'''
+
+FRAMES = '''<FramePack>
+  <Layer Index="1" Frames="100">
+    <Key Frame="0" Position="0 0 0"/>
+    <Key Frame="99" Position="320 0 0"/>
+  </Layer>
+</FramePack>
+'''
+
+BAD_FRAMES = '''<FramePack>
+  <Layer Index="1" Frames="10">
+    <Key Frame="10" Position="0 0 0"/>
+  </Layer>
+</FramePack>
 '''
 
 DOUBTFUL = '''<DataBlock Name="Default">
@@ -69,6 +86,30 @@ def main(argv):
             failures.append('bad description: %d %s' % (result.returncode, result.stderr))
         if os.path.exists(refused) or os.path.exists(refused + '.tmp'):
             failures.append('a refused description left a file')
+
+        frames = os.path.join(scratch, 'frames.xml')
+        with open(frames, 'w') as handle:
+            handle.write(FRAMES)
+        pack = os.path.join(scratch, 'frames.aek')
+        result = run(writer, frames, pack)
+        if result.returncode != 0:
+            failures.append('frame pack refused: ' + result.stderr)
+        else:
+            with open(pack, 'rb') as handle:
+                data = handle.read()
+            magic, version, crc, size, compressed = struct.unpack('<5I', data[:20])
+            if (magic, version, compressed) != (0x314B4541, 28, len(data) - 20) or crc != zlib.crc32(data[20:]):
+                failures.append('unexpected frame pack header %r' % ((magic, version, crc, size, compressed),))
+            # Layer count, then one layer of 100 frames, position per frame, the rest once.
+            if size != 4 + 5 + 13 + 1201 + 3 * 5 + 13 + 5 + 5 + 12:
+                failures.append('unexpected frame pack payload size %d' % size)
+
+        bad_frames = os.path.join(scratch, 'bad-frames.xml')
+        with open(bad_frames, 'w') as handle:
+            handle.write(BAD_FRAMES)
+        result = run(writer, bad_frames, refused)
+        if result.returncode != 1 or 'line 3' not in result.stderr or 'past the layer' not in result.stderr or os.path.exists(refused):
+            failures.append('bad frame pack: %d %s' % (result.returncode, result.stderr))
 
         check_command_line(writer, scratch, refused, failures)
 

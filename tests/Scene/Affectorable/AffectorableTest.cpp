@@ -1,6 +1,6 @@
 #include "Scene/Affectorable/Affectorable.h"
-#include "Scene/Affectorable/TestAffectorCallback.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestAffectorCallback.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 

@@ -1,4 +1,4 @@
-#include "Scene/Node/ScriptedNodeTest.h"
+#include "Support/Scene/ScriptedNodeTest.h"
 
 #include "Scene/Entity/Entity.h"
 

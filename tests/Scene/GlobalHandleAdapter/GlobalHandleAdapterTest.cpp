@@ -1,7 +1,7 @@
-#include "Scene/Node/ScriptedNodeTest.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/ScriptedNodeTest.h"
+#include "Support/Scene/TestNode.h"
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
-#include "Scene/Support/TestPlayerService.h"
+#include "Support/Scene/TestPlayerService.h"
 
 #include "Support/TestServices.h"
 

@@ -1,5 +1,5 @@
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
-#include "Scene/Support/TestPlayerService.h"
+#include "Support/Scene/TestPlayerService.h"
 
 #include "Support/TestServices.h"
 

@@ -1,6 +1,6 @@
 #include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
-#include "Scene/Support/TestCamera.h"
-#include "Scene/Support/TestHotSpot.h"
+#include "Support/Scene/TestCamera.h"
+#include "Support/Scene/TestHotSpot.h"
 
 #include "Scene/RenderCamera/RenderCamera.h"
 

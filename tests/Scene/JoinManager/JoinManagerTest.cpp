@@ -1,6 +1,6 @@
 #include "Scene/JoinManager/JoinManager.h"
 #include "Scene/Join/Join.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 

@@ -3,8 +3,8 @@
 #include "Scene/MemberAffector/MemberAffectorInterpolateQuadraticBezier.h"
 #include "Scene/MemberAffector/MemberAffectorInterpolateCubicBezier.h"
 #include "Scene/MemberAffector/MemberAffectorAccumulateLinear.h"
-#include "Scene/Affectorable/TestAffectorCallback.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestAffectorCallback.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 

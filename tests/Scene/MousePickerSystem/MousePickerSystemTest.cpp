@@ -1,10 +1,10 @@
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/RenderCamera/RenderCamera.h"
-#include "Scene/Support/TestCamera.h"
-#include "Scene/Support/TestHotSpot.h"
+#include "Support/Scene/TestCamera.h"
+#include "Support/Scene/TestHotSpot.h"
 
-#include "Interface/InputServiceInterface.h"
-#include "Interface/RenderViewportInterface.h"
+#include "Interface/Input/InputServiceInterface.h"
+#include "Interface/Render/RenderViewportInterface.h"
 
 #include "Support/TestServices.h"
 

@@ -1,8 +1,8 @@
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/StubRenderService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 

@@ -1,6 +1,6 @@
 #include "Scene/Player/Player.h"
-#include "Scene/Node/TestNode.h"
-#include "Scene/Support/StubRenderService.h"
+#include "Support/Scene/TestNode.h"
+#include "Support/Scene/StubRenderService.h"
 
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"
@@ -8,16 +8,16 @@
 #include "Scene/Scene/Scene.h"
 #include "Scene/RenderCamera/RenderCamera.h"
 
-#include "Interface/GlobalHandleSystemInterface.h"
-#include "Interface/MousePickerSystemInterface.h"
-#include "Interface/GlobalKeyHandler.h"
-#include "Interface/GlobalMouseHandler.h"
-#include "Interface/PrototypeServiceInterface.h"
-#include "Interface/RenderViewportNodeInterface.h"
-#include "Interface/ScheduleManagerInterface.h"
-#include "Interface/TextFieldInterface.h"
-#include "Interface/TimingListenerInterface.h"
-#include "Interface/TimingManagerInterface.h"
+#include "Interface/Input/GlobalHandleSystemInterface.h"
+#include "Interface/Input/MousePickerSystemInterface.h"
+#include "Interface/Input/GlobalKeyHandler.h"
+#include "Interface/Input/GlobalMouseHandler.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Render/RenderViewportNodeInterface.h"
+#include "Interface/Scene/ScheduleManagerInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
+#include "Interface/Scene/TimingListenerInterface.h"
+#include "Interface/Scene/TimingManagerInterface.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"
@@ -138,6 +138,8 @@ namespace Tavik
             void setFontName( const tessel::const_string & _fontName ) override { fontName = _fontName.c_str(); }
             void setTextID( const tessel::const_string & _key ) override { textId = _key.c_str(); }
             void setTextFormatArgs( const TVectorString & _args ) override { args.assign( _args.begin(), _args.end() ); }
+            void setCenterAlign() override {}
+            void setMaxLen( float ) override {}
 
         protected:
             void _render( const RenderViewportInterface *, const RenderCameraInterface * _camera ) override

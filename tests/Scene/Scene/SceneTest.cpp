@@ -1,4 +1,4 @@
-#include "Scene/Node/ScriptedNodeTest.h"
+#include "Support/Scene/ScriptedNodeTest.h"
 
 #include "Scene/Layer/Layer.h"
 #include "Scene/RenderCamera/RenderCamera.h"

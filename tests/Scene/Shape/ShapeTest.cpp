@@ -1,5 +1,5 @@
 #include "Scene/Shape/Shape.h"
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 
 #include "Support/TestServices.h"
 

@@ -1,6 +1,6 @@
 #include "Scene/TimingManager/TimingManager.h"
 
-#include "Interface/TimingListenerInterface.h"
+#include "Interface/Scene/TimingListenerInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

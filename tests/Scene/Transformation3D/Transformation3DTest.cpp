@@ -1,4 +1,4 @@
-#include "Scene/Node/TestNode.h"
+#include "Support/Scene/TestNode.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 
 #include "Support/TestServices.h"

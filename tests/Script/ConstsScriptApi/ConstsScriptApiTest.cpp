@@ -1,4 +1,4 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Foundation/tessel/const_string.h"
 

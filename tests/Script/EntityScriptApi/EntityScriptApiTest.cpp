@@ -1,9 +1,9 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Scene/Entity/Entity.h"
 #include "Scene/Scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Script/MyTimingListener/MyTimingListener.h"
 #include "Script/PyObjectScheduleListener/PyObjectScheduleListener.h"
@@ -6,7 +6,7 @@
 #include "Script/PythonSceneRemoveCallback/PythonSceneRemoveCallback.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
 
 #include "Scene/Node/Node.h"
 #include "Scene/ScheduleManager/ScheduleManager.h"

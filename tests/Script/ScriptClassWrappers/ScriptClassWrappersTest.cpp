@@ -1,9 +1,9 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/ScriptClassInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Script/ScriptClassInterface.h"
 
 #include "Scene/Node/Node.h"
 

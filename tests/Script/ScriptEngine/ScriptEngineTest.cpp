@@ -1,4 +1,4 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Script/ScriptEngine/ScriptEngine.h"
 #include "Script/ScriptObject/ScriptObject.h"

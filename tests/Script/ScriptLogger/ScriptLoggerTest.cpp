@@ -1,6 +1,6 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
-#include "Interface/LogServiceInterface.h"
+#include "Interface/Log/LogServiceInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

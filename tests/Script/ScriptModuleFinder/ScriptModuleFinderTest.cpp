@@ -1,6 +1,6 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
-#include "PyzCompiler.h"
+#include "pyz-compile/PyzCompiler.h"
 
 #include "quillet/pyapi.h"
 

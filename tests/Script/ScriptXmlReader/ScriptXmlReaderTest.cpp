@@ -1,4 +1,4 @@
-#include "ScriptChecks.h"
+#include "Support/Script/ScriptChecks.h"
 
 #include "Script/ScriptXmlReader/ScriptXmlReader.h"
 

@@ -1,7 +1,7 @@
 // The music player heard through OpenAL Soft's wave writer: track order, loops, shuffles and
 // fades as they sound, and the player's answers when there is nothing to play.
 
-#include "MusicWorld.h"
+#include "Support/Services/MusicWorld.h"
 
 #include "Services/Amplifier/Amplifier.h"
 

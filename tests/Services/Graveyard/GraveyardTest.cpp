@@ -1,4 +1,4 @@
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include "Services/Graveyard/Graveyard.h"
 
@@ -96,6 +96,19 @@ namespace Tavik
             // Empty names are never buried.
             graveyard.buryTexture( group, tessel::const_string::none(), buried.get() );
             EXPECT_TRUE( graveyard.resurrectTexture( group, tessel::const_string::none() ) == nullptr );
+        }
+
+        TEST_F( GraveyardTest, AnEndedGraveyardBuriesNothingUntilItStartsAgain )
+        {
+            RenderTextureInterfacePtr buried = texture();
+
+            graveyard.finalize();
+            graveyard.buryTexture( group, name, buried.get() );
+            EXPECT_TRUE( graveyard.resurrectTexture( group, name ) == nullptr );
+
+            graveyard.initialize();
+            graveyard.buryTexture( group, name, buried.get() );
+            EXPECT_TRUE( graveyard.resurrectTexture( group, name ) != nullptr );
         }
 
         TEST_F( GraveyardTest, EmptiedGravesAreReused )

@@ -1,6 +1,6 @@
 #include "Services/InputEngine/InputEngine.h"
 
-#include "Interface/InputMousePositionProvider.h"
+#include "Interface/Input/InputMousePositionProvider.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"

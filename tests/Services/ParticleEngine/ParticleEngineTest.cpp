@@ -7,14 +7,14 @@
 #include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"
 
-#include "Codecs/Fixture/MemoryFileGroup.h"
+#include "Support/Codecs/MemoryFileGroup.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
-#include "Interface/ArchiveServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/ParticleSystemInterface.h"
-#include "Interface/ParticleSystemInterface2.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Particle/ParticleSystemInterface.h"
+#include "Interface/Particle/ParticleSystemInterface2.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"

@@ -1,6 +1,6 @@
 // The play state of one playlist: how its index moves, and its shuffle.
 
-#include "Amplifier/MusicWorld.h"
+#include "Support/Services/MusicWorld.h"
 
 #include "Services/Playlist/Playlist.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/Support/RenderTestEnvironment.h"
-#include "Services/Support/TestMaterial.h"
+#include "Support/Services/RenderTestEnvironment.h"
+#include "Support/Services/TestMaterial.h"
 
 #include "Services/RenderEngine/RenderEngine.h"
 

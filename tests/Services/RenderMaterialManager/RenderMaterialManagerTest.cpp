@@ -1,4 +1,4 @@
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include "Services/RenderMaterial/RenderMaterial.h"
 #include "Services/RenderMaterialManager/RenderMaterialManager.h"

@@ -1,12 +1,12 @@
-#include "Services/Support/FolderServices.h"
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/FolderServices.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/EncoderFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
-#include "Interface/CodecServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/ServiceProvider/ServiceBase.h"

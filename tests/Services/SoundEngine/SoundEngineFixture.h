@@ -4,8 +4,8 @@
 
 #include "Support/TestServices.h"
 
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 

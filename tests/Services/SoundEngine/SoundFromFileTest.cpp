@@ -1,9 +1,9 @@
 // From a file in a mounted folder, through the codec service and a sound decoder, the sound
 // service and its streaming worker, to OpenAL Soft's wave writer, and back as samples.
 
-#include "System/OALSoundSystem/WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
-#include "Codecs/Fixture/SoundFileWriter.h"
+#include "Support/Codecs/SoundFileWriter.h"
 
 #include "Support/TestServices.h"
 
@@ -11,11 +11,11 @@
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/SoundServiceInterface.h"
-#include "Interface/SoundSystemInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Sound/SoundServiceInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
@@ -317,4 +317,78 @@ TEST_F( SoundFromFileTest, BadFilesAreRefusedWithALogLine )
         EXPECT_EQ( sound->createSoundBufferFromFile( cs( "snd" ), cs( c.path ), cs( c.type ), c.stream ), nullptr ) << c.path;
         EXPECT_TRUE( logged( c.message ) ) << c.path;
     }
+}
+
+TEST_F( SoundFromFileTest, VolumesChangeAndSourcesStopWhileTheWorkerStreams )
+{
+    SoundServiceInterface * sound = world().soundService;
+
+    // Three looping music streams, refilled on the worker thread while the main thread turns
+    // volumes, pauses, stops and plays them again, frame after frame.
+    std::vector<SoundBufferInterfacePtr> buffers;
+    std::vector<std::uint32_t> ids;
+    for( int index = 0; index != 3; ++index )
+    {
+        buffers.push_back( sound->createSoundBufferFromFile( cs( "snd" ), cs( "music.ogg" ), cs( "oggSound" ), true ) );
+        ASSERT_NE( buffers.back(), nullptr );
+
+        ids.push_back( sound->createSoundSource( true, buffers.back(), ESST_MUSIC, true ) );
+        ASSERT_NE( ids.back(), 0u );
+
+        sound->setLoop( ids.back(), true );
+        ASSERT_TRUE( sound->play( ids.back() ) );
+    }
+
+    auto last = std::chrono::steady_clock::now();
+    for( int frame = 0; frame != 60; ++frame )
+    {
+        std::uint32_t id = ids[frame % 3];
+
+        sound->setMusicVolume( cs( "Fade" ), 0.25f + 0.05f * (frame % 10) );
+        sound->setVolume( id, 1.f - 0.1f * (frame % 5) );
+
+        switch( frame % 6 )
+        {
+        case 0:
+            EXPECT_TRUE( sound->stop( id ) );
+            break;
+        case 1:
+            EXPECT_TRUE( sound->pause( ids[(frame + 1) % 3] ) );
+            break;
+        case 2:
+            sound->mute( frame % 4 == 2 );
+            break;
+        case 3:
+            sound->getPosMs( id );
+            break;
+        default:
+            for( std::uint32_t each : ids )
+            {
+                sound->play( each );
+            }
+            break;
+        }
+
+        std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+
+        auto now = std::chrono::steady_clock::now();
+        TestServices::get().threadService()->update();
+        sound->tick( std::chrono::duration<float, std::milli>( now - last ).count() );
+        last = now;
+    }
+
+    sound->mute( false );
+    sound->setMusicVolume( cs( "Fade" ), 1.f );
+
+    for( std::uint32_t id : ids )
+    {
+        EXPECT_TRUE( sound->validSoundSource( id ) );
+        EXPECT_TRUE( sound->stop( id ) );
+        EXPECT_TRUE( sound->releaseSoundSource( id ) );
+    }
+
+    EXPECT_EQ( "", TestServices::get().logger().text() );
+
+    // Something was heard before the end.
+    EXPECT_FALSE( WaveCapture::bursts( world().capture() ).empty() );
 }

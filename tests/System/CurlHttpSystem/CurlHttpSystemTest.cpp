@@ -1,15 +1,15 @@
 // Downloads into a mounted folder from a server the test runs on 127.0.0.1.
 
-#include "LoopbackHttpServer.h"
+#include "Support/System/LoopbackHttpServer.h"
 
 #include "System/CurlHttpSystem/CurlHttpSystem.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
 #include "Support/TestServices.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/ThreadServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using namespace Tavik;
@@ -348,4 +349,70 @@ TEST_F( CurlHttpSystemTest, DestroyedWithoutFinalizeCallsNoReceiverAndLeavesNoFi
     EXPECT_TRUE( receiver.completions.empty() );
     EXPECT_FALSE( this->exists( "first.bin" ) );
     EXPECT_FALSE( this->exists( "second.bin" ) );
+}
+
+TEST_F( CurlHttpSystemTest, DownloadsFinishWhileTheMainThreadCancelsAndFinalizes )
+{
+    // Quick downloads queued one behind another; frame by frame the main thread cancels one,
+    // waiting, running or done, as the worker finishes others, then finalizes with the rest
+    // still in flight.
+    const std::uint32_t count = 12;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> ids;
+    for( std::uint32_t index = 0; index != count; ++index )
+    {
+        names.push_back( "race" + std::to_string( index ) + ".bin" );
+        ids.push_back( this->download( server.url( "/file" ), names.back().c_str() ) );
+        ASSERT_NE( 0u, ids.back() );
+    }
+
+    std::vector<bool> cancelled( count, false );
+    for( std::uint32_t frame = 0; frame != count / 2; ++frame )
+    {
+        std::uint32_t index = (frame * 7) % count;
+        cancelled[index] = http.cancelAsset( ids[index] );
+
+        TestServices::get().threadService()->update();
+        std::this_thread::sleep_for( std::chrono::milliseconds( 2 ) );
+    }
+
+    http.finalize();
+    std::size_t heard = receiver.completions.size();
+
+    // Nothing is heard of after finalize, however many frames follow.
+    pump( [] { return false; }, 10 );
+    EXPECT_EQ( heard, receiver.completions.size() );
+
+    // Each download is heard of at most once; a successful one left the whole file,
+    // any other none, and so did every download that finalize ended.
+    std::vector<int> heardOf( count, 0 );
+    for( const Completion & completion : receiver.completions )
+    {
+        ASSERT_GE( completion.id, ids.front() );
+        ASSERT_LE( completion.id, ids.back() );
+        std::uint32_t index = completion.id - ids.front();
+        ++heardOf[index];
+
+        if( completion.successful == true )
+        {
+            EXPECT_EQ( LoopbackHttpServer::fileBody, this->read( names[index].c_str() ) ) << names[index];
+        }
+        else
+        {
+            EXPECT_TRUE( cancelled[index] ) << names[index];
+            EXPECT_FALSE( this->exists( names[index].c_str() ) ) << names[index];
+        }
+    }
+
+    for( std::uint32_t index = 0; index != count; ++index )
+    {
+        EXPECT_LE( heardOf[index], 1 ) << names[index];
+
+        if( heardOf[index] == 0 )
+        {
+            EXPECT_FALSE( this->exists( names[index].c_str() ) ) << names[index];
+        }
+    }
+
+    EXPECT_FALSE( TestServices::get().logger().contains( "invalid" ) );
 }

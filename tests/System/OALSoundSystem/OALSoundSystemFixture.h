@@ -1,11 +1,11 @@
 #pragma once
 
-#include "WaveCapture.h"
+#include "Support/System/WaveCapture.h"
 
 #include "Support/PcmTestDecoder.h"
 #include "Support/TestServices.h"
 
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include <gtest/gtest.h>
 

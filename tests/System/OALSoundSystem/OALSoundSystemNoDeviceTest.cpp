@@ -1,6 +1,6 @@
 #include "Support/TestServices.h"
 
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include <gtest/gtest.h>
 

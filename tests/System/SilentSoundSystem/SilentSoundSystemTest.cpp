@@ -3,7 +3,7 @@
 
 #include "System/SilentSoundSystem/SilentSoundSource.h"
 
-#include "Interface/SoundSystemInterface.h"
+#include "Interface/Sound/SoundSystemInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "System/Win32FileGroup/Win32FileGroupDirectory.h"
 
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
 
 #include "Support/TestServices.h"
-#include "Foundation/tessel/ConstStringTestHolder.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Foundation/ConstStringTestHolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <algorithm>
 #include <random>

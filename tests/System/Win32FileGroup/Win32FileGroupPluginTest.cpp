@@ -1,13 +1,13 @@
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/FileServiceInterface.h"
-#include "Interface/StringizeServiceInterface.h"
-#include "Interface/UnicodeServiceInterface.h"
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Kernel/StringizeServiceInterface.h"
+#include "Interface/Kernel/UnicodeServiceInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Support/TestServices.h"
 #include "Foundation/Stringize/StringizeHelper.h"
-#include "Host/HostTestFolder.h"
+#include "Support/Host/HostTestFolder.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Support/TestServices.h"
 
-#include "Interface/ThreadSystemInterface.h"
+#include "Interface/Thread/ThreadSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/tessel/exception.h"

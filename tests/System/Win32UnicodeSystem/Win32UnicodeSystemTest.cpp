@@ -1,6 +1,6 @@
 #include "Support/TestServices.h"
 
-#include "Interface/UnicodeSystemInterface.h"
+#include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 

@@ -4,20 +4,20 @@
 #include "Support/Direct3D9Testing.h"
 #include "Support/TestServices.h"
 
-#include "Services/Support/DeviceRenderServices.h"
+#include "Support/Services/DeviceRenderServices.h"
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextManager/TextManager.h"
-#include "Text/TextNodePrototypes/TextNodePrototypes.h"
+#include "Application/ApplicationPrototypes/ApplicationPrototypes.h"
 
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"
 
-#include "Interface/CodecServiceInterface.h"
-#include "Interface/FileServiceInterface.h"
-#include "Interface/NodeServiceInterface.h"
-#include "Interface/PluginInterface.h"
-#include "Interface/PrototypeServiceInterface.h"
+#include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/FileServiceInterface.h"
+#include "Interface/Scene/NodeServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+#include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -131,7 +131,7 @@ namespace Tavik
                     && imageCodecs->initialize( provider )
                     && fileService->mountFileSystem( this->name( "pak" ), this->name( (folder.string() + "/").c_str() ), this->name( "dir" ) )
                     && textService->initialize()
-                    && registerTextNodePrototypes( provider );
+                    && registerApplicationNodePrototypes( provider );
 
                 if( successful == false )
                 {

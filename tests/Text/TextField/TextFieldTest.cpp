@@ -1,9 +1,9 @@
-#include "Text/Support/TextTestEnvironment.h"
+#include "Support/Text/TextTestEnvironment.h"
 
 #include "Text/TextField/TextField.h"
 #include "Text/TextFont/TextFont.h"
 
-#include "Interface/TextFieldInterface.h"
+#include "Interface/Text/TextFieldInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Text/Support/TextTestEnvironment.h"
+#include "Support/Text/TextTestEnvironment.h"
 
 #include "Text/TextFont/TextFont.h"
 

@@ -1,8 +1,8 @@
-#include "Text/Support/TextTestEnvironment.h"
+#include "Support/Text/TextTestEnvironment.h"
 
 #include "Text/TextLine/TextLine.h"
 
-#include "Services/Support/RenderTestEnvironment.h"
+#include "Support/Services/RenderTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

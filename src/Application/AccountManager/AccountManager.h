@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Interface/Application/AccountServiceInterface.h"
+
+#include "Application/Account/Account.h"
+
+#include "Foundation/Factory/FactoryPoolStore.h"
+#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/tessel/keyed_vector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tavik
+{
+    // The player accounts of the game, listed in the accounts file of the file group "user":
+    // the enumerator new ids count from, the default account, the current one and every id.
+    class AccountManager
+        : public ServiceBase<AccountServiceInterface>
+    {
+    public:
+        AccountManager();
+        ~AccountManager() override;
+
+    public:
+        bool initialize( const tessel::const_string & _accountsPath, std::uint32_t _projectVersion, AccountProviderInterface * _provider ) override;
+        void finalize() override;
+
+    public:
+        AccountInterfacePtr createAccount() override;
+        void deleteAccount( const WString & _accountID ) override;
+        bool selectAccount( const WString & _accountID ) override;
+
+        bool loadAccounts() override;
+        bool saveAccountsInfo() override;
+
+    public:
+        void setDefaultAccount( const WString & _accountID ) override;
+        const WString & getDefaultAccount() const override;
+        bool hasDefaultAccount() const override;
+        bool selectDefaultAccount() override;
+
+        bool hasCurrentAccount() const override;
+        const AccountInterfacePtr & getCurrentAccount() const override;
+
+        AccountInterfacePtr getAccount( const WString & _accountID ) const override;
+
+        void visitAccounts( AccountVisitorInterface * _visitor ) const override;
+
+    public:
+        std::uint32_t getAccountEnumerator() const
+        {
+            return m_accountEnumerator;
+        }
+
+    protected:
+        AccountInterfacePtr createAccount_( const WString & _accountID );
+        AccountPtr newAccount_( const WString & _accountID );
+        AccountPtr loadAccount_( const WString & _accountID );
+
+        void unselectCurrentAccount_();
+
+        // An id some account listed in the accounts file already has, loaded or not.
+        bool isListedAccount_( const WString & _accountID ) const;
+
+        // The accounts file on the disk holds a list this service has not read.
+        bool isAccountsFileUnread_() const;
+
+    protected:
+        tessel::const_string m_accountsPath;
+        std::uint32_t m_projectVersion;
+
+        AccountProviderInterface * m_provider;
+
+        typedef tessel::keyed_vector<WString, AccountPtr> TAccounts;
+        mutable TAccounts m_accounts;
+
+        FactoryPoolStore<Account, 8> m_factoryAccounts;
+
+        WString m_defaultAccountID;
+        AccountInterfacePtr m_currentAccount;
+
+        std::uint32_t m_accountEnumerator;
+
+        // Whether the accounts file was read whole (or was not there): only then may it be
+        // written over.
+        bool m_accountsRead;
+
+        // Ids the accounts file lists whose account could not be loaded: they stay listed and
+        // their folders stay theirs.
+        std::vector<WString> m_unloadedAccountIDs;
+    };
+}

@@ -1,0 +1,419 @@
+// The program as a process on game folders made here: its start-up, the personality's
+// callbacks, its failures with their texts, and its shut-down by the game, by a script's
+// SystemExit and by the system's request to close.
+
+#include "Support/Application/TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+
+
+namespace
+{
+    using DovalineTest::TestGame;
+    using DovalineTest::findInOrder;
+
+    // A personality that writes each callback it hears, one per line, into calls.txt of the
+    // game folder, and "ready" into ready.txt once the window is there. QUIT names the callback
+    // that raises SystemExit; DEFINE lists the callbacks it has.
+    std::string personality( const std::string & _quitIn = "", const std::vector<std::string> & _leaveOut = {} )
+    {
+        const char * callbacks[] = {
+            "onPreparation", "onInitialize", "onRun", "onInitializeRenderResources", "onRenderViewport", "onGameViewport",
+            "onCursorMode", "onFocus", "onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy", "onAppMouseEnter", "onAppMouseLeave"
+        };
+
+        std::string source =
+            "import Tavik\n"
+            "\n"
+            "def _note(name):\n"
+            "    with open('calls.txt', 'a') as calls:\n"
+            "        calls.write(name + '\\n')\n"
+            "\n"
+            "class DefaultArrow(Tavik.Arrow):\n"
+            "    pass\n"
+            "\n"
+            "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n"
+            "\n";
+
+        for( const char * name : callbacks )
+        {
+            bool leftOut = false;
+            for( const std::string & out : _leaveOut )
+            {
+                leftOut = leftOut || out == name;
+            }
+
+            if( leftOut == true )
+            {
+                continue;
+            }
+
+            source += std::string( "def " ) + name + "(*args):\n";
+            source += std::string( "    _note('" ) + name + "')\n";
+
+            if( _quitIn == name )
+            {
+                source += "    raise SystemExit(0)\n";
+            }
+
+            if( std::string( name ) == "onGameViewport" )
+            {
+                source += "    open('ready.txt', 'w').close()\n";
+            }
+
+            bool answers = std::string( name ) == "onPreparation" || std::string( name ) == "onInitialize" || std::string( name ) == "onCloseWindow";
+            source += answers == true ? "    return True\n\n" : "    return None\n\n";
+        }
+
+        return source;
+    }
+
+    // A windowed game of 640 x 480, to which a case adds its sections.
+    const std::string s_configuration = "[Project]\nCompany = Dovaline\nName = TestGame\n[Window]\nSize = 640 480\nFullscreen = 0\n[Locale]\nDefault = eng\n";
+
+    std::vector<std::string> s_lines( const std::string & _text )
+    {
+        std::vector<std::string> lines;
+        std::string::size_type start = 0;
+
+        while( start < _text.size() )
+        {
+            std::string::size_type end = _text.find( '\n', start );
+            lines.push_back( _text.substr( start, end == std::string::npos ? std::string::npos : end - start ) );
+            start = end == std::string::npos ? _text.size() : end + 1;
+        }
+
+        return lines;
+    }
+}
+
+TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    TestGame::Result result = game.runUntilReady( {"-console", "-verbose"}, "ready.txt" );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> steps = {
+        "Inititalizing Notification Service...",
+        "Initializing Unicode Service...",
+        "Inititalizing File Service...",
+        "Inititalizing Config Manager...",
+        "Inititalizing Archive Service...",
+        "WinApplication: Starting log to Game.log",
+        "Inititalizing Thread Service...",
+        "Initializing Particle Service...",
+        "Initializing Particle Service 2...",
+        "Initializing Render Service...",
+        "Initializing Sound Service...",
+        "Initializing Script Service...",
+        "Initializing Module Service...",
+        "Initializing Codec Service...",
+        "Inititalizing Data Manager...",
+        "Inititalizing Http Service...",
+        "Inititalizing Prefetcher Service...",
+        "Inititalizing Cache Manager...",
+        "Initializing Input Service...",
+        "Inititalizing PrototypeManager...",
+        "Creating Object Factory...",
+        "Initializing Loader Engine...",
+        "Initializing Resource Manager...",
+        "initialize Scene Manager...",
+        "initialize Text Manager...",
+        "Inititalizing Watchdog...",
+        "Inititalizing Graveyard...",
+        "Initializing Plugin Service...",
+        "initialize Application...",
+        "initialize Plugin Image Codec...",
+        "initialize Plugin Amplifier...",
+        "Locale eng",
+        "Application:createGame load game resource",
+        "Preparation debug(0)",
+        "Application Initialize... WIN",
+        "Initializing Game data... accounts.ini",
+        "Initialize params '' platform = 'WIN' master = '1'",
+        "Run game",
+        "Creating Render Window...",
+        "Application::createRenderWindow current resolution 640 480 Window",
+        "AccountManager::finalize save accounts"
+    };
+
+    std::vector<std::string> found = findInOrder( result.output, steps );
+    for( std::size_t index = 0; index != steps.size(); ++index )
+    {
+        EXPECT_FALSE( found[index].empty() ) << "not found in order: " << steps[index];
+    }
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> order = {
+        "onPreparation", "onInitialize", "onCursorMode", "onRun", "onInitializeRenderResources", "onRenderViewport", "onGameViewport",
+        "onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"};
+
+    std::vector<std::string> seen;
+    for( const std::string & call : calls )
+    {
+        if( std::find( order.begin(), order.end(), call ) != order.end() )
+        {
+            seen.push_back( call );
+        }
+    }
+
+    EXPECT_EQ( seen, order );
+
+    // The accounts were saved on the way out: an empty list with the enumerator.
+    EXPECT_EQ( game.read( "../data/Dovaline/TestGame/accounts.ini" ), "[SETTINGS]\nAccountEnumerator = 0\n[ACCOUNTS]\n" );
+}
+
+TEST( ProgramTest, ASystemExitFromAScriptShutsDownInFullWithTheSaves )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality( "onRun" )}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    EXPECT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
+
+    EXPECT_TRUE( game.exists( "../data/Dovaline/TestGame/accounts.ini" ) );
+}
+
+TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
+{
+    struct Case
+    {
+        const char * name;
+        std::vector<std::string> leaveOut;
+        std::string configuration;
+        std::string resources;
+        std::vector<std::string> messages;
+    };
+
+    const Case cases[] = {
+        {"no onInitialize", {"onInitialize"}, "", "", {"Application::initGame invalid initialize", "Application invalid initialize game"}},
+        {"missing pack section", {}, "", "[GAME_RESOURCES]\nResourcePack = Base\nResourcePack = Missing\nLanguagePack = Base\n[Base]\nPath = Base/\nDescription = pak.bin\n",
+            {"Application::loadResourcePacks_ resources.ini invalid load resource pack no found section for 'Missing'", "Application::setup Invalid load resourcesPack setting :resources.ini", "Application create game failed"}},
+        {"missing plug-in", {}, s_configuration + "[Plugins]\nName = NoSuchPlugin\n", "", {"Application Failed to load plugin NoSuchPlugin"}},
+        {"missing module", {}, s_configuration + "[Modules]\nName = NoSuchModule\n", "", {"Application Failed to run module NoSuchModule"}},
+        {"no default arrow", {"arrow"}, "", "", {"Game::initialize failed create defaultArrow 'Default'", "Application invalid initialize game"}}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality( "", c.leaveOut );
+
+        // "arrow" leaves out the default arrow's registration.
+        if( std::find( c.leaveOut.begin(), c.leaveOut.end(), "arrow" ) != c.leaveOut.end() )
+        {
+            const std::string registration = "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n";
+            source.erase( source.find( registration ), registration.size() );
+        }
+
+        TestGame game;
+        ASSERT_TRUE( game.make( c.configuration, {{"Personality", source}} ) ) << game.error();
+
+        if( c.resources.empty() == false )
+        {
+            game.write( "resources.ini", c.resources );
+        }
+
+        TestGame::Result result = game.run( {"-console"} );
+
+        EXPECT_EQ( result.status, 1 ) << c.name << "\n" << result.output;
+
+        for( const std::string & message : c.messages )
+        {
+            EXPECT_NE( result.output.find( message ), std::string::npos ) << c.name << ": " << message << "\n" << result.output;
+        }
+    }
+}
+
+TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksName )
+{
+    struct Case
+    {
+        const char * locale;
+        std::vector<std::string> packs;
+        const char * expected;
+    };
+
+    const Case cases[] = {
+        {"ru", {"eng", "ru"}, "ru"},
+        {"fr", {"eng", "ru"}, "eng"},
+        // The last fallback is the first listed pack's name, matched against the locales.
+        {"fr", {"de", "ru"}, "de"}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality();
+        source += "def onPreparation(debug):\n"
+            "    import Language\n"
+            "    with open('language.txt', 'w') as out:\n"
+            "        out.write(Language.NAME)\n"
+            "    return True\n";
+
+        TestGame game;
+        ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+        std::string resources = "[GAME_RESOURCES]\nResourcePack = Base\n";
+        for( const std::string & pack : c.packs )
+        {
+            resources += "LanguagePack = Lang_" + pack + "\n";
+        }
+
+        resources += "[Base]\nName = Base\nType = dir\nPath = Base/\nDescription = pak.bin\n";
+
+        for( const std::string & pack : c.packs )
+        {
+            resources += "[Lang_" + pack + "]\nName = " + pack + "\nType = dir\nPath = Lang_" + pack + "/\nLocale = " + pack + "\nDescription = pak.bin\n";
+
+            game.write( "langsource/" + pack + "/Language.py", "NAME = '" + pack + "'\n" );
+            ASSERT_TRUE( game.writeDescription( "Lang_" + pack + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
+            ASSERT_TRUE( game.compileScripts( "langsource/" + pack, "Lang_" + pack + "/scripts" ) ) << game.error();
+        }
+
+        game.write( "resources.ini", resources );
+
+        TestGame::Result result = game.runUntilReady( {"-console", std::string( "-lang:" ) + c.locale}, "ready.txt" );
+        EXPECT_EQ( result.status, 0 ) << c.locale << "\n" << result.output;
+        EXPECT_EQ( game.read( "language.txt" ), c.expected ) << c.locale;
+    }
+}
+
+TEST( ProgramTest, ASecondStartStopsBeforeItsLogFileAndLeavesTheFirstsLogWhole )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    std::string logBefore;
+    TestGame::Result second;
+    bool started = false;
+
+    TestGame::Result first = game.run( {"-console"}, 60.0, {}, [&]( int _pid ) {
+        if( started == true || game.exists( "ready.txt" ) == false )
+        {
+            return;
+        }
+
+        started = true;
+
+        logBefore = game.log();
+        second = game.run( {"-console"}, 30.0 );
+
+        ::kill( _pid, SIGTERM );
+    } );
+
+    ASSERT_TRUE( started );
+    EXPECT_EQ( first.status, 0 ) << first.output;
+
+    EXPECT_EQ( second.status, 1 ) << second.output;
+    EXPECT_NE( second.output.find( "Application invalid running monitor" ), std::string::npos ) << second.output;
+
+    // The first instance's log still begins with what it wrote before the second one started.
+    ASSERT_FALSE( logBefore.empty() );
+    EXPECT_EQ( game.log().compare( 0, logBefore.size(), logBefore ), 0 );
+}
+
+TEST( ProgramTest, TheParticlePlugInOfPluginsLoadsBesideTheProgramAndTheGameRunsFramesAndExitsInOrder )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( s_configuration + "[Plugins]\nName = Flarewick\n", {{"Personality", personality()}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console", "-verbose", "-maxfps"}, 60.0, TestGame::frameCounter( {100}, game.folder() + "/frames.txt" ) );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> steps = {
+        "Initializing Particle Service...",
+        "Initializing Particle Service 2...",
+        "Initializing Plugin Service...",
+        "initialize Plugin Amplifier...",
+        "PluginService::loadPlugin load Flarewick",
+        // The plug-in's own announcement as it registers its particle system.
+        "Initializing Particle Service...",
+        "Run game",
+        "Creating Render Window...",
+        "AccountManager::finalize save accounts"
+    };
+
+    std::vector<std::string> found = findInOrder( result.output, steps );
+    for( std::size_t index = 0; index != steps.size(); ++index )
+    {
+        EXPECT_FALSE( found[index].empty() ) << "not found in order: " << steps[index];
+    }
+
+    // A hundred frames were shown before the close, and the shut-down ran in full.
+    EXPECT_EQ( game.read( "frames.txt" ).compare( 0, 4, "100 " ), 0 ) << game.read( "frames.txt" );
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 4 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) );
+}
+
+TEST( ProgramTest, TheModulesOfModulesRunAndTheirScriptFunctionsReachTheGame )
+{
+    // A later definition of onRun replaces the one the personality notes and quits in.
+    std::string source = personality();
+    source +=
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    for name in ('createPathFinderGraph', 'createAOI', 'createCollisionGround'):\n"
+        "        _note(name + ' ' + str(hasattr(Tavik, name)))\n"
+        "    graph = Tavik.createPathFinderGraph()\n"
+        "    area = Tavik.createAOI()\n"
+        "    _note('made ' + str(graph is not None and area is not None))\n"
+        "    Tavik.removeAOI(area)\n"
+        "    raise SystemExit(0)\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( s_configuration + "[Modules]\nName = ModulePathFinder\nName = ModuleAreaOfInterest\nName = ModuleCollisionGround\n",
+        {{"Personality", source}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    for( const char * line : {"createPathFinderGraph True", "createAOI True", "createCollisionGround True", "made True"} )
+    {
+        EXPECT_NE( std::find( calls.begin(), calls.end(), line ), calls.end() ) << line << "\n" << game.read( "calls.txt" ) << result.output;
+    }
+
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
+}
+
+TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
+{
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", personality()}} ) ) << game.error();
+
+    // Frames as fast as the machine draws them; resident memory after 1,000 frames, once the
+    // game has settled, and after 10,000. Under AddressSanitizer freed memory is reused at
+    // once, so that its quarantine does not pass for growth.
+    std::map<std::string, std::string> environment = TestGame::frameCounter( {1000, 10000}, game.folder() + "/frames.txt" );
+    const char * sanitizer = std::getenv( "ASAN_OPTIONS" );
+    environment["ASAN_OPTIONS"] = std::string( sanitizer != nullptr ? sanitizer : "" ) + ":quarantine_size_mb=0";
+
+    TestGame::Result result = game.run( {"-maxfps"}, 300.0, environment );
+    EXPECT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> marks = s_lines( game.read( "frames.txt" ) );
+    ASSERT_EQ( marks.size(), 2u ) << game.read( "frames.txt" );
+
+    long settled = std::atol( marks[0].c_str() + marks[0].find( ' ' ) );
+    long last = std::atol( marks[1].c_str() + marks[1].find( ' ' ) );
+    ASSERT_GT( settled, 0 );
+
+    // A leak of even a few hundred bytes a frame shows as megabytes over the run.
+    EXPECT_LT( last - settled, 2048 ) << "after 1,000 frames " << settled << " kB, after 10,000 " << last << " kB";
+}
