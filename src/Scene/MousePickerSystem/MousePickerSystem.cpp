@@ -69,11 +69,6 @@ namespace Tavik
             }, _f );
         }
 
-        bool s_any( const PickerTrapState * )
-        {
-            return true;
-        }
-
         bool s_picked( const PickerTrapState * _state )
         {
             return _state->picked;
@@ -174,6 +169,7 @@ namespace Tavik
         , m_scene( nullptr )
         , m_renderViewport( nullptr )
         , m_renderCamera( nullptr )
+        , m_stateBlockUsed( 0 )
         , m_trapCount( 0 )
         , m_revision( 0 )
         , m_collectedRevision( 0 )
@@ -227,15 +223,24 @@ namespace Tavik
 
     void MousePickerSystem::update()
     {
-        TListPickerTrapState::iterator end = std::remove_if( m_traps.begin(), m_traps.end(), []( const std::unique_ptr<PickerTrapState> & _state )
-        {
-            return _state->dead;
-        } );
+        TListPickerTrapState::iterator kept = m_traps.begin();
 
-        if( end != m_traps.end() )
+        for( PickerTrapState * state : m_traps )
+        {
+            if( state->dead == true )
+            {
+                m_freeStates.push_back( state );
+
+                continue;
+            }
+
+            *kept++ = state;
+        }
+
+        if( kept != m_traps.end() )
         {
             // The kept entries may point at the states freed here.
-            m_traps.erase( end, m_traps.end() );
+            m_traps.erase( kept, m_traps.end() );
 
             m_collected.clear();
             m_entries.clear();
@@ -257,19 +262,41 @@ namespace Tavik
     {
         ++m_enumerator;
 
-        m_traps.emplace_back( new PickerTrapState{_trap, m_enumerator, false, false, false} );
+        PickerTrapState * state = this->makeState_();
+        *state = PickerTrapState{_trap, m_enumerator, false, false, false};
+
+        m_traps.push_back( state );
 
         ++m_trapCount;
 
         ++m_revision;
 
-        return m_traps.back().get();
+        return state;
+    }
+
+    PickerTrapState * MousePickerSystem::makeState_()
+    {
+        if( m_freeStates.empty() == false )
+        {
+            PickerTrapState * state = m_freeStates.back();
+            m_freeStates.pop_back();
+
+            return state;
+        }
+
+        if( m_stateBlocks.empty() == true || m_stateBlockUsed == s_stateBlockSize )
+        {
+            m_stateBlocks.emplace_back( new PickerTrapState[s_stateBlockSize]() );
+            m_stateBlockUsed = 0;
+        }
+
+        return &m_stateBlocks.back()[m_stateBlockUsed++];
     }
 
     void MousePickerSystem::unregTrap( PickerTrapState * _state )
     {
         // Found by address, so a state that was already freed is never read.
-        for( const std::unique_ptr<PickerTrapState> & held : m_traps )
+        for( PickerTrapState * held : m_traps )
         {
             PickerTrapState & state = *held;
 
@@ -314,7 +341,7 @@ namespace Tavik
     {
         std::uint32_t count = 0;
 
-        for( const std::unique_ptr<PickerTrapState> & state : m_traps )
+        for( const PickerTrapState * state : m_traps )
         {
             if( state->dead == false )
             {
@@ -536,11 +563,36 @@ namespace Tavik
 
         m_picked.clear();
 
-        walkFromTopAt( _states, &s_any, [&]( const PickerEntry & _entry, TVectorPickerEntry::size_type _index )
+        // Read by index, each entry's fields taken before its pick: a trap callback may set off
+        // a pass that rebuilds the list.
+        for( TVectorPickerEntry::size_type index = _states.size(); index != 0; --index )
         {
-            PickerTrapState * state = _entry.state;
+            if( index > _states.size() )
+            {
+                continue;
+            }
 
-            bool picked = _entry.trap->pick( _point, _entry.viewport, _entry.camera, &arrow );
+            const PickerEntry & entry = _states[index - 1];
+
+            PickerTrapState * state = entry.state;
+
+            if( state->dead == true )
+            {
+                continue;
+            }
+
+            MousePickerTrapInterface * trap = entry.trap;
+            const RenderViewportInterface * viewport = entry.viewport;
+            const RenderCameraInterface * camera = entry.camera;
+
+            bool picked = trap->pick( _point, viewport, camera, &arrow );
+
+            // The common case: the cursor is not over the trap and was not before; nothing
+            // to tell anyone.
+            if( picked == false && state->picked == false )
+            {
+                continue;
+            }
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -571,12 +623,15 @@ namespace Tavik
 
             if( live == true && state->picked == true )
             {
-                m_picked.push_back( static_cast<std::uint32_t>(_index) );
+                m_picked.push_back( static_cast<std::uint32_t>(index - 1) );
             }
 
             // An enter or leave handler may have taken the arrow away.
-            return m_arrow == nullptr;
-        }, _states.size() );
+            if( m_arrow == nullptr )
+            {
+                break;
+            }
+        }
 
         if( live == true && m_pass == pass )
         {
