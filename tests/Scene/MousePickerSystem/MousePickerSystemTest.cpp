@@ -237,6 +237,43 @@ namespace Tavik
             EXPECT_EQ( 2u, picker.getPickerTrapCount() );
         }
 
+        TEST_F( MousePickerSystemTest, StatesFreedAtAnUpdateComeBackFreshToTheTrapsThatJoinNext )
+        {
+            // More traps than one block of states holds, every one picked.
+            std::vector<TestHotSpot *> spots;
+            for( int index = 0; index != 150; ++index )
+            {
+                spots.push_back( spot( "spot" ) );
+                spots.back()->enterResult = false;
+            }
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( 150u, take().size() );
+
+            for( std::size_t index = 0; index < spots.size(); index += 2 )
+            {
+                spots[index]->leave( &picker );
+            }
+
+            EXPECT_EQ( 75u, take().size() );
+
+            picker.update();
+
+            // The newcomers take the freed states: none may keep the picked mark of the trap
+            // before, or it would never hear its enter.
+            for( std::size_t index = 0; index < spots.size(); index += 2 )
+            {
+                spots[index]->join( &picker );
+                EXPECT_FALSE( spots[index]->getPickerState()->picked );
+                EXPECT_FALSE( spots[index]->getPickerState()->dead );
+                EXPECT_LT( 150u, spots[index]->getPickerState()->id );
+            }
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( (Lines( 75, "spot.enter" )), take() );
+            EXPECT_EQ( 150u, picker.getPickerTrapCount() );
+        }
+
         TEST_F( MousePickerSystemTest, PointsOutsideTheWindowAndMissingPartsTouchNoTrap )
         {
             TestHotSpot * hotspot = spot( "hotspot" );
