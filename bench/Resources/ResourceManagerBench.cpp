@@ -16,6 +16,8 @@
 #include "Foundation/Consts/Consts.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
+#include "Interface/Log/LogServiceInterface.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -90,6 +92,10 @@ namespace
             {
                 names.push_back( ResourcesEnvironment::cs( text.c_str() ) );
             }
+
+            // A game runs at the log service's default threshold unless started verbose: the
+            // per-resource information lines are refused before they are formatted.
+            Helper::getService<LogServiceInterface>( provider )->setVerboseLevel( LM_ERROR );
         }
     };
 

@@ -22,10 +22,10 @@ namespace
         return factory;
     }
 
-    // 10,000 records breadth first, five children each: six levels below the root. _make
-    // makes one record, _add puts the child under the parent.
+    // 10,000 records breadth first, _branching children each (five: six levels below the root).
+    // _make makes one record, _add puts the child under the parent.
     template<class T, class Make, class Add>
-    T * s_buildTree( Make _make, Add _add )
+    T * s_buildTree( Make _make, Add _add, int _branching = s_branching )
     {
         T * root = _make();
 
@@ -37,7 +37,7 @@ namespace
             T * parent = open.front();
             open.pop_front();
 
-            for( int index = 0; index != s_branching && count < s_nodeCount; ++index, ++count )
+            for( int index = 0; index != _branching && count < s_nodeCount; ++index, ++count )
             {
                 T * child = _make();
                 _add( parent, child );
@@ -48,7 +48,7 @@ namespace
         return root;
     }
 
-    Node * s_makeTree( Tavik::Factory * _factory )
+    Node * s_makeTree( Tavik::Factory * _factory, int _branching = s_branching )
     {
         return s_buildTree<Node>( [_factory]()
         {
@@ -56,7 +56,7 @@ namespace
         }, []( Node * _parent, Node * _child )
         {
             _parent->addChildren( _child );
-        } );
+        }, _branching );
     }
 
     // What the flat baseline walks: the same count of records the size of a node, one float
@@ -311,6 +311,21 @@ namespace
         }
     }
 
+    // The same 10,000 nodes with as many children per node as the argument: 100 makes a tree
+    // two levels deep, 2 one of thirteen. Creating and destroying costs the same at any depth.
+    void NodeTreeCreateDestroyDepth( benchmark::State & _state )
+    {
+        Tavik::FactoryPtr factory = s_factory();
+        int branching = static_cast<int>(_state.range( 0 ));
+
+        for( auto _ : _state )
+        {
+            Node * root = s_makeTree( factory.get(), branching );
+            benchmark::DoNotOptimize( root );
+            root->destroy();
+        }
+    }
+
     void BaselineVectorCreateDestroy( benchmark::State & _state )
     {
         for( auto _ : _state )
@@ -333,5 +348,6 @@ BENCHMARK( NodeTreeUpdateRender )->Unit( benchmark::kMicrosecond );
 BENCHMARK( BaselineVectorCreateDestroy )->Unit( benchmark::kMicrosecond );
 BENCHMARK( FloorTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
 BENCHMARK( NodeTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
+BENCHMARK( NodeTreeCreateDestroyDepth )->Arg( 100 )->Arg( 2 )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "Foundation/tessel/const_string_holder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace tessel
@@ -109,6 +110,15 @@ namespace tessel
 
     private:
         const_string_holder * m_holder;
+    };
+
+    // A const string's own hash, for the unordered containers keyed by name.
+    struct const_string_hash
+    {
+        std::size_t operator () ( const const_string & _string ) const noexcept
+        {
+            return static_cast<std::uint32_t>(_string.hash());
+        }
     };
 
     inline bool operator == ( const char * _text, const const_string & _string )

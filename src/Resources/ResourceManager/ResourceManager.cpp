@@ -147,7 +147,16 @@ namespace Tavik
             }
         }
 
-        for( const Vellum::Meta_DataBlock::Meta_Resource * meta : datablock.get_Generators_Resource() )
+        const Ledgrin::MetadataPointerArray<Vellum::Meta_DataBlock::Meta_Resource> & resources = datablock.get_Generators_Resource();
+
+        m_index.reserve( m_index.size() + resources.size() );
+
+        // The block's records share their type texts: a type found fit for a kind is not
+        // looked up again for the next record of that kind.
+        const tessel::const_string_holder * fitType = nullptr;
+        const char * fitKind = nullptr;
+
+        for( const Vellum::Meta_DataBlock::Meta_Resource * meta : resources )
         {
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
@@ -155,17 +164,23 @@ namespace Tavik
             // Each resource class of a kind reads the record as that kind: a record of another
             // kind would be read through the wrong layout. Types that are no kind's own (a
             // game's or a plug-in's) choose the record they read themselves.
-            if( std::strcmp( type.c_str(), meta->getName() ) != 0 && Vellum::Meta_DataBlock::Meta_Resource::hasKind( type.c_str() ) == true )
+            if( type.holder() != fitType || meta->getName() != fitKind )
             {
-                LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource: %s:%s resource %s of kind %s has type %s"
-                    , _pak.c_str()
-                    , groupName.c_str()
-                    , name.c_str()
-                    , meta->getName()
-                    , type.c_str()
-                    );
+                if( std::strcmp( type.c_str(), meta->getName() ) != 0 && Vellum::Meta_DataBlock::Meta_Resource::hasKind( type.c_str() ) == true )
+                {
+                    LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource: %s:%s resource %s of kind %s has type %s"
+                        , _pak.c_str()
+                        , groupName.c_str()
+                        , name.c_str()
+                        , meta->getName()
+                        , type.c_str()
+                        );
 
-                return false;
+                    return false;
+                }
+
+                fitType = type.holder();
+                fitKind = meta->getName();
             }
 
             ResourceReference * resource = this->createResource( _pak, groupName, name, type );
@@ -244,7 +259,7 @@ namespace Tavik
 
     ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
     {
-        tessel::map<tessel::const_string, ResourceEntry *>::const_iterator it_found = m_index.find( _name );
+        TMapIndex::const_iterator it_found = m_index.find( _name );
 
         if( it_found == m_index.end() )
         {

@@ -8,15 +8,18 @@
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"
 
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace Tavik
 {
-    // The resource service. Resources are kept in creation order, found by name through a
-    // balanced index (a plain search tree in const-string order degrades to a list on names a
-    // game's tools write in sequence, as their hashes come out nearly sorted too), and listed by
-    // category (pak) and group (data block) in creation order.
+    // The resource service. Resources are kept in creation order, found by name through an
+    // index hashed on the names' own hashes (a plain search tree in const-string order degrades
+    // to a list on names a game's tools write in sequence, as their hashes come out nearly
+    // sorted too; a balanced one reads a name's holder at every level), and listed by category
+    // (pak) and group (data block) in creation order.
     class ResourceManager
         : public ServiceBase<ResourceServiceInterface>
     {
@@ -66,7 +69,8 @@ namespace Tavik
 
         // Every entry in creation order; the index holds the first entry of each name.
         std::vector<ResourceEntry *> m_entries;
-        tessel::map<tessel::const_string, ResourceEntry *> m_index;
+        typedef std::unordered_map<tessel::const_string, ResourceEntry *, tessel::const_string_hash, std::equal_to<tessel::const_string>, tessel::stl_allocator<std::pair<const tessel::const_string, ResourceEntry *>>> TMapIndex;
+        TMapIndex m_index;
 
         typedef std::vector<ResourceReference *> TVectorResources;
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;

@@ -5,13 +5,17 @@
 namespace Tavik
 {
     Affectorable::Affectorable()
-        : m_angularSpeed( 0.f )
+        : m_heldFlag( nullptr )
+        , m_angularSpeed( 0.f )
         , m_enumerator( 0 )
     {
     }
 
     Affectorable::~Affectorable()
     {
+        // The owner is going too: nobody reads the flag any more.
+        m_heldFlag = nullptr;
+
         while( m_affectors.empty() == false )
         {
             Affector * affector = m_affectors.front();
@@ -49,6 +53,8 @@ namespace Tavik
 
         m_affectors.push_back( _affector );
 
+        this->tellHeld_();
+
         return id;
     }
 
@@ -64,6 +70,8 @@ namespace Tavik
     void Affectorable::stopAffector_( Affector * _affector )
     {
         m_affectors.erase( _affector );
+
+        this->tellHeld_();
 
         _affector->stop();
         _affector->destroy();
@@ -120,6 +128,9 @@ namespace Tavik
 
         if( m_affectors.empty() == true )
         {
+            // The last one may have left on its own, destroyed while linked.
+            this->tellHeld_();
+
             return;
         }
 
@@ -131,6 +142,8 @@ namespace Tavik
             }
 
             m_affectors.erase( _affector );
+
+            this->tellHeld_();
 
             _affector->complete();
             _affector->destroy();

@@ -71,8 +71,29 @@ namespace Tavik
 
         void stopAffector_( Affector * _affector );
 
+        // _flag, kept by the owner where its per-frame walk reads, is true whenever an affector
+        // is held, so that the walk need not touch the list to find it empty. An affector
+        // destroyed while linked leaves it true until the next update.
+        void followAffectorsHeld_( bool * _flag )
+        {
+            m_heldFlag = _flag;
+
+            this->tellHeld_();
+        }
+
+    private:
+        void tellHeld_()
+        {
+            if( m_heldFlag != nullptr )
+            {
+                *m_heldFlag = m_affectors.empty() == false;
+            }
+        }
+
     protected:
         TListAffectors m_affectors;
+
+        bool * m_heldFlag;
 
         float m_angularSpeed;
         mt::vec3f m_linearSpeed;

@@ -14,13 +14,13 @@ namespace Tavik
 {
     namespace
     {
-        // Walks the live entries from the top-most down until _f answers true, and tells whether
-        // it did; only the entries whose state _wanted accepts. Read by index: a trap callback
-        // may set off a walk that rebuilds the list.
+        // Walks the live entries below _below from the top-most down until _f answers true, and
+        // tells whether it did; only the entries whose state _wanted accepts. _f gets each entry
+        // with its index. Read by index: a trap callback may set off a walk that rebuilds the list.
         template<class TVector, class W, class F>
-        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
+        bool walkFromTopAt( const TVector & _entries, W _wanted, F _f, typename TVector::size_type _below )
         {
-            for( typename TVector::size_type index = _entries.size(); index != 0; --index )
+            for( typename TVector::size_type index = _below; index != 0; --index )
             {
                 if( index > _entries.size() )
                 {
@@ -36,13 +36,28 @@ namespace Tavik
 
                 const PickerEntry entry = _entries[index - 1];
 
-                if( _f( entry ) == true )
+                if( _f( entry, index - 1 ) == true )
                 {
                     return true;
                 }
             }
 
             return false;
+        }
+
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f, typename TVector::size_type _below )
+        {
+            return walkFromTopAt( _entries, _wanted, [&_f]( const PickerEntry & _entry, typename TVector::size_type )
+            {
+                return _f( _entry );
+            }, _below );
+        }
+
+        template<class TVector, class W, class F>
+        bool walkFromTop( const TVector & _entries, W _wanted, F _f )
+        {
+            return walkFromTop( _entries, _wanted, _f, _entries.size() );
         }
 
         template<class TVector, class F>
@@ -154,12 +169,15 @@ namespace Tavik
         , m_scene( nullptr )
         , m_renderViewport( nullptr )
         , m_renderCamera( nullptr )
+        , m_stateBlockUsed( 0 )
         , m_trapCount( 0 )
         , m_revision( 0 )
         , m_collectedRevision( 0 )
         , m_collectedTreeRevision( 0 )
         , m_collectedGeneration( 0 )
         , m_entriesGeneration( 0 )
+        , m_pass( 1 )
+        , m_pickedPass( 0 )
     {
     }
 
@@ -205,20 +223,30 @@ namespace Tavik
 
     void MousePickerSystem::update()
     {
-        TListPickerTrapState::iterator end = std::remove_if( m_traps.begin(), m_traps.end(), []( const std::unique_ptr<PickerTrapState> & _state )
-        {
-            return _state->dead;
-        } );
+        TListPickerTrapState::iterator kept = m_traps.begin();
 
-        if( end != m_traps.end() )
+        for( PickerTrapState * state : m_traps )
+        {
+            if( state->dead == true )
+            {
+                m_freeStates.push_back( state );
+
+                continue;
+            }
+
+            *kept++ = state;
+        }
+
+        if( kept != m_traps.end() )
         {
             // The kept entries may point at the states freed here.
-            m_traps.erase( end, m_traps.end() );
+            m_traps.erase( kept, m_traps.end() );
 
             m_collected.clear();
             m_entries.clear();
 
             ++m_revision;
+            ++m_pass;
             ++m_collectedGeneration;
         }
 
@@ -234,19 +262,41 @@ namespace Tavik
     {
         ++m_enumerator;
 
-        m_traps.emplace_back( new PickerTrapState{_trap, m_enumerator, false, false, false} );
+        PickerTrapState * state = this->makeState_();
+        *state = PickerTrapState{_trap, m_enumerator, false, false, false};
+
+        m_traps.push_back( state );
 
         ++m_trapCount;
 
         ++m_revision;
 
-        return m_traps.back().get();
+        return state;
+    }
+
+    PickerTrapState * MousePickerSystem::makeState_()
+    {
+        if( m_freeStates.empty() == false )
+        {
+            PickerTrapState * state = m_freeStates.back();
+            m_freeStates.pop_back();
+
+            return state;
+        }
+
+        if( m_stateBlocks.empty() == true || m_stateBlockUsed == s_stateBlockSize )
+        {
+            m_stateBlocks.emplace_back( new PickerTrapState[s_stateBlockSize]() );
+            m_stateBlockUsed = 0;
+        }
+
+        return &m_stateBlocks.back()[m_stateBlockUsed++];
     }
 
     void MousePickerSystem::unregTrap( PickerTrapState * _state )
     {
         // Found by address, so a state that was already freed is never read.
-        for( const std::unique_ptr<PickerTrapState> & held : m_traps )
+        for( PickerTrapState * held : m_traps )
         {
             PickerTrapState & state = *held;
 
@@ -291,7 +341,7 @@ namespace Tavik
     {
         std::uint32_t count = 0;
 
-        for( const std::unique_ptr<PickerTrapState> & state : m_traps )
+        for( const PickerTrapState * state : m_traps )
         {
             if( state->dead == false )
             {
@@ -379,14 +429,55 @@ namespace Tavik
             return false;
         }
 
-        bool taken = walkFromTop( m_entries, &s_picked, [&]( const PickerEntry & _entry )
+        auto offer = [&]( const PickerEntry & _entry )
         {
             mt::vec2f worldPoint;
             m_arrow->screenToWorldClick( _entry.camera, _entry.viewport, _point, worldPoint );
 
             // Stops too when a handler took the arrow away.
             return _f( _entry, worldPoint ) == true || m_arrow == nullptr;
-        } );
+        };
+
+        // The hover pass just told which entries it left picked; no other entry can be picked
+        // while no other pass ran and the entries stay the ones it walked. The handlers may
+        // change either: from there on the walk looks at every entry below.
+        TVectorPickerEntry::size_type below = m_entries.size();
+
+        if( m_pickedPass == m_pass )
+        {
+            std::uint32_t pass = m_pass;
+
+            below = 0;
+
+            // By index: a nested pass refills the list.
+            for( TVectorPickerIndices::size_type next = 0; next < m_picked.size(); ++next )
+            {
+                std::uint32_t index = m_picked[next];
+
+                const PickerTrapState * state = m_entries[index].state;
+
+                if( state->dead == true || state->picked == false )
+                {
+                    continue;
+                }
+
+                const PickerEntry entry = m_entries[index];
+
+                if( offer( entry ) == true )
+                {
+                    return m_arrow != nullptr ? m_handleValue : false;
+                }
+
+                if( m_pass != pass )
+                {
+                    below = index;
+
+                    break;
+                }
+            }
+        }
+
+        bool taken = walkFromTop( m_entries, &s_picked, offer, below );
 
         return taken == true && m_arrow != nullptr ? m_handleValue : false;
     }
@@ -464,11 +555,44 @@ namespace Tavik
 
         WalkArrow arrow( m_arrow );
 
-        walkFromTop( _states, [&]( const PickerEntry & _entry )
-        {
-            PickerTrapState * state = _entry.state;
+        // The pass over the live entries tells the dispatch that follows which ones it left
+        // picked, unless another pass starts meanwhile.
+        bool live = &_states == &m_entries;
 
-            bool picked = state->trap->pick( _point, _entry.viewport, _entry.camera, &arrow );
+        std::uint32_t pass = ++m_pass;
+
+        m_picked.clear();
+
+        // Read by index, each entry's fields taken before its pick: a trap callback may set off
+        // a pass that rebuilds the list.
+        for( TVectorPickerEntry::size_type index = _states.size(); index != 0; --index )
+        {
+            if( index > _states.size() )
+            {
+                continue;
+            }
+
+            const PickerEntry & entry = _states[index - 1];
+
+            PickerTrapState * state = entry.state;
+
+            if( state->dead == true )
+            {
+                continue;
+            }
+
+            MousePickerTrapInterface * trap = entry.trap;
+            const RenderViewportInterface * viewport = entry.viewport;
+            const RenderCameraInterface * camera = entry.camera;
+
+            bool picked = trap->pick( _point, viewport, camera, &arrow );
+
+            // The common case: the cursor is not over the trap and was not before; nothing
+            // to tell anyone.
+            if( picked == false && state->picked == false )
+            {
+                continue;
+            }
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -497,9 +621,22 @@ namespace Tavik
                 handled = handle;
             }
 
+            if( live == true && state->picked == true )
+            {
+                m_picked.push_back( static_cast<std::uint32_t>(index - 1) );
+            }
+
             // An enter or leave handler may have taken the arrow away.
-            return m_arrow == nullptr;
-        } );
+            if( m_arrow == nullptr )
+            {
+                break;
+            }
+        }
+
+        if( live == true && m_pass == pass )
+        {
+            m_pickedPass = pass;
+        }
 
         return true;
     }
@@ -541,6 +678,8 @@ namespace Tavik
 
         m_entries = m_collected;
         m_entriesGeneration = m_collectedGeneration;
+
+        ++m_pass;
     }
 
     void MousePickerSystem::fillStates_( Node * _node, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, TVectorPickerEntry & _states ) const
@@ -567,7 +706,7 @@ namespace Tavik
 
             if( state != nullptr )
             {
-                _states.push_back( PickerEntry{state, viewport, camera} );
+                _states.push_back( PickerEntry{state, state->trap, viewport, camera} );
             }
         }
 

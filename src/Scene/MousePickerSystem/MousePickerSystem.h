@@ -61,8 +61,13 @@ namespace Tavik
         void handleMouseLeave() override;
 
     protected:
-        typedef std::vector<std::unique_ptr<PickerTrapState>, tessel::stl_allocator<std::unique_ptr<PickerTrapState>>> TListPickerTrapState;
+        typedef std::vector<PickerTrapState *, tessel::stl_allocator<PickerTrapState *>> TListPickerTrapState;
+        typedef std::vector<std::unique_ptr<PickerTrapState[]>, tessel::stl_allocator<std::unique_ptr<PickerTrapState[]>>> TVectorPickerStateBlocks;
         typedef std::vector<PickerEntry, tessel::stl_allocator<PickerEntry>> TVectorPickerEntry;
+        typedef std::vector<std::uint32_t, tessel::stl_allocator<std::uint32_t>> TVectorPickerIndices;
+
+        // A free state, from the blocks.
+        PickerTrapState * makeState_();
 
         bool pickStates_( const mt::vec2f & _point, TVectorPickerEntry & _states );
         // m_collected as the scene is now, collected again only when something changed.
@@ -90,7 +95,14 @@ namespace Tavik
         const RenderViewportInterface * m_renderViewport;
         const RenderCameraInterface * m_renderCamera;
 
+        // The registered states, live and dead. They sit side by side in blocks, so that the
+        // hover pass reads them as it reads its entries; the freed ones wait in m_freeStates.
         TListPickerTrapState m_traps;
+        TVectorPickerStateBlocks m_stateBlocks;
+        TListPickerTrapState m_freeStates;
+        std::uint32_t m_stateBlockUsed;
+
+        static constexpr std::uint32_t s_stateBlockSize = 64;
         TVectorPickerEntry m_entries;
 
         std::uint32_t m_trapCount;
@@ -104,5 +116,11 @@ namespace Tavik
         std::uint32_t m_collectedTreeRevision;
         std::uint32_t m_collectedGeneration;
         std::uint32_t m_entriesGeneration;
+
+        // m_pass counts the hover passes and every change of m_entries; m_picked holds, top-most
+        // first, the indices in m_entries that pass m_pickedPass left picked.
+        TVectorPickerIndices m_picked;
+        std::uint32_t m_pass;
+        std::uint32_t m_pickedPass;
     };
 }

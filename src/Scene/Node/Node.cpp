@@ -26,6 +26,7 @@ namespace Tavik
         : m_serviceProvider( nullptr )
         , m_layer( nullptr )
     {
+        this->followAffectorsHeld_( &m_affected );
     }
 
     Node::~Node()
@@ -93,7 +94,7 @@ namespace Tavik
         m_destroyWalk = false;
 
         // Affectors added while the node was inactive end here, while the node is whole.
-        if( m_affectors.empty() == false )
+        if( m_affected == true )
         {
             this->stopAllAffectors();
         }
@@ -437,7 +438,7 @@ namespace Tavik
 
         this->_update( _current, _timing );
 
-        if( m_affectors.empty() == false )
+        if( m_affected == true )
         {
             this->updateAffectors( _current, _timing );
         }
@@ -647,6 +648,12 @@ namespace Tavik
 
     bool Node::isAncestorOrSelf_( const Node * _node ) const
     {
+        // A node with no children is nobody's ancestor: only the walk up from here finds it.
+        if( _node != this && _node->m_children.empty() == true )
+        {
+            return false;
+        }
+
         for( const Node * it = this; it != nullptr; it = it->m_parent )
         {
             if( it == _node )

@@ -54,6 +54,7 @@ namespace Tavik
             , m_freeze( false )
             , m_renderable( false )
             , m_destroyWalk( false )
+            , m_affected( false )
             , m_renderViewport( nullptr )
             , m_renderCamera( nullptr )
             , m_parent( nullptr )
@@ -74,6 +75,9 @@ namespace Tavik
 
         // Destroyed by its parent's destroy, which visits every node below one by one.
         bool m_destroyWalk;
+
+        // May hold affectors: false only when the node's affector list is empty.
+        bool m_affected;
 
         TListChildren m_children;
 

@@ -3,6 +3,8 @@
 
 #include "Nodes/Camera2D/Camera2D.h"
 
+#include "Interface/Scene/PlayerServiceInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,6 +164,13 @@ namespace Tavik
 
     TEST_F( Camera2DTest, ACameraThatFailsToActivateKeepsNoObserver )
     {
+        // The picking tests register a player service for the rest of the program: run after
+        // them in one process, nothing here can make the activation fail.
+        if( env->provider()->getService( PlayerServiceInterface::getStaticServiceName() ) != nullptr )
+        {
+            GTEST_SKIP() << "a player service is registered in this program";
+        }
+
         std::uint32_t observers = env->windowModeObservers();
 
         NodeHolder<Camera2D> camera( "Camera2D" );

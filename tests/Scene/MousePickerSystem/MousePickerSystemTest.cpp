@@ -237,6 +237,43 @@ namespace Tavik
             EXPECT_EQ( 2u, picker.getPickerTrapCount() );
         }
 
+        TEST_F( MousePickerSystemTest, StatesFreedAtAnUpdateComeBackFreshToTheTrapsThatJoinNext )
+        {
+            // More traps than one block of states holds, every one picked.
+            std::vector<TestHotSpot *> spots;
+            for( int index = 0; index != 150; ++index )
+            {
+                spots.push_back( spot( "spot" ) );
+                spots.back()->enterResult = false;
+            }
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( 150u, take().size() );
+
+            for( std::size_t index = 0; index < spots.size(); index += 2 )
+            {
+                spots[index]->leave( &picker );
+            }
+
+            EXPECT_EQ( 75u, take().size() );
+
+            picker.update();
+
+            // The newcomers take the freed states: none may keep the picked mark of the trap
+            // before, or it would never hear its enter.
+            for( std::size_t index = 0; index < spots.size(); index += 2 )
+            {
+                spots[index]->join( &picker );
+                EXPECT_FALSE( spots[index]->getPickerState()->picked );
+                EXPECT_FALSE( spots[index]->getPickerState()->dead );
+                EXPECT_LT( 150u, spots[index]->getPickerState()->id );
+            }
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( (Lines( 75, "spot.enter" )), take() );
+            EXPECT_EQ( 150u, picker.getPickerTrapCount() );
+        }
+
         TEST_F( MousePickerSystemTest, PointsOutsideTheWindowAndMissingPartsTouchNoTrap )
         {
             TestHotSpot * hotspot = spot( "hotspot" );
@@ -350,6 +387,29 @@ namespace Tavik
             EXPECT_TRUE( click() );
             EXPECT_EQ( (Lines{"late.button (50,50)"}), take() );
             EXPECT_EQ( 2u, picker.getPickerTrapCount() );
+        }
+
+        TEST_F( MousePickerSystemTest, ATrapPickedByAPassNestedInAnEventStillHearsIt )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * upper = spot( "upper" );
+            lower->area = mt::box2f( mt::vec2f( 2.f, 2.f ), mt::vec2f( 3.f, 3.f ) );
+            upper->enterResult = false;
+            upper->takeEvents = false;
+
+            picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            EXPECT_EQ( (Lines{"upper.enter"}), take() );
+
+            // The upper button handler brings the lower trap under the cursor and hovers again:
+            // the click goes on down to the trap that hover picked.
+            upper->action = [&]( TestHotSpot * )
+            {
+                upper->action = nullptr;
+                lower->area = mt::box2f( mt::vec2f( 0.f, 0.f ), mt::vec2f( 1.f, 1.f ) );
+                picker.handleMousePosition( mt::vec2f( 0.5f, 0.5f ) );
+            };
+            EXPECT_TRUE( click() );
+            EXPECT_EQ( (Lines{"upper.button (50,50)", "lower.enter", "lower.button (50,50)"}), take() );
         }
 
         TEST_F( MousePickerSystemTest, AHandlerThatTakesTheArrowAwayEndsTheWalk )

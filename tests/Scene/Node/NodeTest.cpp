@@ -250,6 +250,7 @@ namespace Tavik
                 {[&]() { return parent->addChildrenAfter( child, nullptr ); }, "Node::addChildrenAfter 'p' invalid add NULL node (after)"},
                 // A node under itself or under its own descendant would make a cycle.
                 {[&]() { return parent->addChildren( parent ); }, "Node::addChildren 'p' invalid add 'p'"},
+                {[&]() { return grandchild->addChildren( grandchild ); }, "Node::addChildren 'g' invalid add 'g'"},
                 {[&]() { return grandchild->addChildren( parent ); }, "Node::addChildren 'g' invalid add 'p'"},
                 {[&]() { return grandchild->addChildrenFront( child ); }, "Node::addChildrenFront 'g' invalid add 'c'"},
             };

@@ -12,6 +12,8 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Data/DataServiceInterface.h"
 
+#include "Foundation/ServiceProvider/ServiceHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,7 +40,15 @@ namespace Tavik
                 dataService->initialize();
                 dataService->registerDataflow( MovieResources::cs( "aekMovie" ), DataflowFactory<DataflowAEK>( provider ).createDataflow() );
 
-                resources = services.add<ResourceServiceInterface>( &serviceCreateResourceService );
+                // Nodes find the resource service through the cached lookup, which keeps the
+                // first one registered: a program whose other tests made theirs already loads
+                // the movies' blocks into that one.
+                resources = Helper::getService<ResourceServiceInterface>( provider );
+
+                if( resources == nullptr )
+                {
+                    resources = services.add<ResourceServiceInterface>( &serviceCreateResourceService );
+                }
 
                 if( resources->initialize() == false || registerResourcePrototypes( provider ) == false )
                 {

@@ -95,42 +95,42 @@ namespace Tavik
     {
         (void)_point; (void)_char; (void)_isDown; (void)_repeating;
 
-        return this->write_( "key " + std::to_string( _key ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "key " + std::to_string( _key ), takeEvents );
     }
 
     bool TestHotSpot::handleMouseButtonEvent( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
         (void)_touchId; (void)_button; (void)_isDown;
 
-        return this->write_( "button " + testPointText( _point ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "button " + testPointText( _point ), takeEvents );
     }
 
     bool TestHotSpot::handleMouseButtonEventBegin( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
         (void)_touchId; (void)_button; (void)_isDown;
 
-        return this->write_( "begin " + testPointText( _point ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "begin " + testPointText( _point ), takeEvents );
     }
 
     bool TestHotSpot::handleMouseButtonEventEnd( std::uint32_t _touchId, const mt::vec2f & _point, std::uint32_t _button, bool _isDown )
     {
         (void)_touchId; (void)_button; (void)_isDown;
 
-        return this->write_( "end " + testPointText( _point ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "end " + testPointText( _point ), takeEvents );
     }
 
     bool TestHotSpot::handleMouseMove( std::uint32_t _touchId, const mt::vec2f & _point, float _dx, float _dy )
     {
         (void)_touchId;
 
-        return this->write_( "move " + testPointText( _point ) + " " + testPointText( mt::vec2f( _dx, _dy ) ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "move " + testPointText( _point ) + " " + testPointText( mt::vec2f( _dx, _dy ) ), takeEvents );
     }
 
     bool TestHotSpot::handleMouseWheel( std::uint32_t _touchId, const mt::vec2f & _point, std::int32_t _wheel )
     {
         (void)_touchId;
 
-        return this->write_( "wheel " + testPointText( _point ) + " " + std::to_string( _wheel ), takeEvents );
+        return this->write_( quiet == true ? std::string() : "wheel " + testPointText( _point ) + " " + std::to_string( _wheel ), takeEvents );
     }
 
     bool TestHotSpot::write_( const std::string & _event, bool _result )

@@ -58,7 +58,7 @@ namespace Tavik
         // Runs after the journal line of every enter, leave and input call.
         std::function<void( TestHotSpot * )> action;
 
-        // Writes no journal line; the benchmark counts on a quiet trap.
+        // Writes no journal line and formats none; the benchmark counts on a quiet trap.
         bool quiet = false;
 
         const RenderViewportInterface * lastViewport = nullptr;
