@@ -61,6 +61,18 @@ namespace Ledgrin
 
                     return small;
                 }
+
+                // The long form, when all of it is there: the string table's indices past the
+                // first 255 come this way.
+                if( m_size - m_position > sizeof( std::uint32_t ) )
+                {
+                    std::uint32_t value;
+                    std::memcpy( &value, m_buffer + m_position + 1, sizeof( value ) );
+
+                    m_position += 1 + sizeof( value );
+
+                    return value;
+                }
             }
 
             return this->readCompactLong_();

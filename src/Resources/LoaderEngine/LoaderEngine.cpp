@@ -5,12 +5,12 @@
 
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"
-#include "Interface/Kernel/StringizeServiceInterface.h"
 
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/tessel/memory_reader_exception.h"
 
@@ -27,6 +27,27 @@ namespace Tavik
         // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
         // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
+
+        // The loader lets go of a string table however the reading of it ends.
+        class TableRelease
+        {
+        public:
+            explicit TableRelease( ConstStringTable * _table ) noexcept
+                : m_table( _table )
+            {
+            }
+
+            ~TableRelease()
+            {
+                m_table->release();
+            }
+
+            TableRelease( const TableRelease & ) = delete;
+            TableRelease & operator = ( const TableRelease & ) = delete;
+
+        private:
+            ConstStringTable * m_table;
+        };
 
         template<class T>
         bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
@@ -235,8 +256,6 @@ namespace Tavik
             return false;
         }
 
-        StringizeServiceInterface * stringizeService = Helper::getService<StringizeServiceInterface>( m_serviceProvider );
-
         try
         {
             // Every string takes at least its length byte: a count beyond what is left is
@@ -246,6 +265,36 @@ namespace Tavik
                 tessel::throw_memory_reader_exception();
             }
 
+            // The table's strings are made in one block: a first walk checks every string and
+            // sums their lengths, the second copies them.
+            const std::size_t tablePosition = position;
+
+            std::size_t textBytes = 0;
+            for( std::uint32_t index = 0; index != stringCount; ++index )
+            {
+                std::uint32_t length = reader.readCompact();
+
+                reader.takeBytes( length );
+
+                textBytes += length;
+            }
+
+            ConstStringTable * table = ConstStringTable::create( stringCount, textBytes );
+
+            if( table == nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary no room for %u strings of %zu bytes"
+                    , stringCount
+                    , textBytes
+                    );
+
+                return false;
+            }
+
+            TableRelease release( table );
+
+            position = tablePosition;
+
             m_strings.resize( stringCount );
 
             for( tessel::const_string & entry : m_strings )
@@ -254,7 +303,10 @@ namespace Tavik
 
                 const char * text = reader.takeBytes( length );
 
-                stringizeService->stringize( text, length, false, entry );
+                if( table->make( text, length, entry ) == false )
+                {
+                    return false;
+                }
             }
         }
         catch( const tessel::memory_reader_exception & )

@@ -69,7 +69,18 @@ namespace Tavik
 
         // Every entry in creation order; the index holds the first entry of each name.
         std::vector<ResourceEntry *> m_entries;
-        typedef std::unordered_map<tessel::const_string, ResourceEntry *, tessel::const_string_hash, std::equal_to<tessel::const_string>, tessel::stl_allocator<std::pair<const tessel::const_string, ResourceEntry *>>> TMapIndex;
+        // A name's own hash, kept in the index's nodes beside the name (a hash that may throw
+        // is kept by the standard library rather than asked again), so that a lookup passes
+        // over the other names of its bucket without reading their holders.
+        struct IndexHash
+        {
+            std::size_t operator () ( const tessel::const_string & _name ) const
+            {
+                return tessel::const_string_hash()(_name);
+            }
+        };
+
+        typedef std::unordered_map<tessel::const_string, ResourceEntry *, IndexHash, std::equal_to<tessel::const_string>, tessel::stl_allocator<std::pair<const tessel::const_string, ResourceEntry *>>> TMapIndex;
         TMapIndex m_index;
 
         typedef std::vector<ResourceReference *> TVectorResources;

@@ -147,6 +147,39 @@ TEST( LoaderEngine, WorkedExampleByteForByte )
     EXPECT_FALSE( logo->has_Codec() );
 }
 
+TEST( LoaderEngine, StringsOutliveTheirBlockAndTheNextLoad )
+{
+    const std::string file = compileFile( s_workedExample );
+
+    tessel::const_string name;
+    tessel::const_string path;
+
+    {
+        Vellum::Meta_DataBlock block;
+        bool exist = false;
+        ASSERT_TRUE( loadFile( file, &block, exist ) );
+        ASSERT_EQ( 1u, block.get_Generators_Resource().size() );
+
+        const auto * logo = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(block.get_Generators_Resource()[0]);
+        name = logo->get_Name();
+        path = logo->get_Path();
+    }
+
+    // The next load makes strings of its own; an equal name of it merges with the kept one.
+    {
+        Vellum::Meta_DataBlock block;
+        bool exist = false;
+        ASSERT_TRUE( loadFile( file, &block, exist ) );
+        ASSERT_EQ( 1u, block.get_Generators_Resource().size() );
+        EXPECT_TRUE( block.get_Generators_Resource()[0]->get_Name() == name );
+    }
+
+    EXPECT_STREQ( "Logo", name.c_str() );
+    EXPECT_EQ( 4u, name.size() );
+    EXPECT_EQ( tessel::const_string_holder::make_hash( "Logo", 4 ), name.hash() );
+    EXPECT_STREQ( "images/logo.png", path.c_str() );
+}
+
 TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
 {
     struct Case

@@ -1,0 +1,145 @@
+#include "Foundation/Stringize/ConstStringTable.h"
+
+#include "Foundation/tessel/allocator.h"
+#include "Foundation/tessel/const_string_holder.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace Tavik
+{
+    class ConstStringTable::Holder final
+        : public tessel::const_string_holder
+    {
+    public:
+        explicit Holder( ConstStringTable * _table ) noexcept
+            : m_table( _table )
+        {
+        }
+
+        ~Holder()
+        {
+        }
+
+    protected:
+        void releaseString() override
+        {
+        }
+
+        void destroyString() override
+        {
+            ConstStringTable * table = m_table;
+
+            this->~Holder();
+
+            table->leave_( 1 );
+        }
+
+    private:
+        ConstStringTable * m_table;
+    };
+
+    namespace
+    {
+        std::size_t s_alignUp( std::size_t _size, std::size_t _alignment )
+        {
+            return (_size + _alignment - 1) / _alignment * _alignment;
+        }
+    }
+
+    ConstStringTable * ConstStringTable::create( std::uint32_t _count, std::size_t _textBytes )
+    {
+        const std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
+
+        const std::size_t holdersAt = s_alignUp( sizeof( ConstStringTable ), alignof( Holder ) );
+
+        if( _count == std::numeric_limits<std::uint32_t>::max() || _count > (limit - holdersAt) / sizeof( Holder ) || _textBytes > limit - _count )
+        {
+            return nullptr;
+        }
+
+        const std::size_t textsAt = holdersAt + _count * sizeof( Holder );
+        const std::size_t textBytes = _textBytes + _count;
+
+        if( textBytes > limit - textsAt )
+        {
+            return nullptr;
+        }
+
+        unsigned char * memory = static_cast<unsigned char *>(tessel_malloc( textsAt + textBytes ));
+
+        if( memory == nullptr )
+        {
+            return nullptr;
+        }
+
+        Holder * holders = reinterpret_cast<Holder *>(memory + holdersAt);
+        char * texts = reinterpret_cast<char *>(memory + textsAt);
+
+        return new (memory) ConstStringTable( _count, textBytes, holders, texts );
+    }
+
+    ConstStringTable::ConstStringTable( std::uint32_t _count, std::size_t _textBytes, Holder * _holders, char * _texts ) noexcept
+        : m_live( _count + 1 )
+        , m_count( _count )
+        , m_made( 0 )
+        , m_textBytes( _textBytes )
+        , m_textUsed( 0 )
+        , m_holders( _holders )
+        , m_texts( _texts )
+    {
+    }
+
+    ConstStringTable::~ConstStringTable()
+    {
+    }
+
+    bool ConstStringTable::make( const char * _text, std::size_t _length, tessel::const_string & _value )
+    {
+        if( m_made == m_count || _length >= m_textBytes - m_textUsed )
+        {
+            return false;
+        }
+
+        char * copy = m_texts + m_textUsed;
+
+        if( _length != 0 )
+        {
+            std::memcpy( copy, _text, _length );
+        }
+
+        copy[_length] = '\0';
+
+        m_textUsed += _length + 1;
+
+        Holder * holder = new (m_holders + m_made) Holder( this );
+        ++m_made;
+
+        holder->setup( copy, _length, tessel::const_string_holder::make_hash( copy, _length ), true );
+
+        // Compared before it is replaced, as every made string is: an equal string already in
+        // _value stays and this holder ends at once.
+        tessel::const_string value( holder );
+        _value = value;
+
+        return true;
+    }
+
+    void ConstStringTable::release()
+    {
+        this->leave_( m_count - m_made + 1 );
+    }
+
+    void ConstStringTable::leave_( std::uint32_t _count )
+    {
+        if( m_live.fetch_sub( _count, std::memory_order_acq_rel ) != _count )
+        {
+            return;
+        }
+
+        this->~ConstStringTable();
+
+        tessel_free( this );
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Foundation/tessel/const_string.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Tavik
+{
+    // The const strings of one table made in bulk: their holders and a copy of their texts live
+    // in one block of the pooled allocator, asked for once, and the block ends with the last of
+    // its strings and its maker. The strings are ordinary const strings: they hash as every
+    // other, merge with equal ones when compared, and may end on any thread.
+    class ConstStringTable
+    {
+    public:
+        // Room for _count texts of _textBytes bytes in all (their NULs not counted). Null when
+        // the block cannot be had.
+        static ConstStringTable * create( std::uint32_t _count, std::size_t _textBytes );
+
+        // The table's next string, a copy of _text. False, leaving _value as it was, when the
+        // room asked for is used up.
+        bool make( const char * _text, std::size_t _length, tessel::const_string & _value );
+
+        // The maker lets go: nothing more is made, and the block ends once the strings made have.
+        void release();
+
+    private:
+        class Holder;
+
+        ConstStringTable( std::uint32_t _count, std::size_t _textBytes, Holder * _holders, char * _texts ) noexcept;
+        ~ConstStringTable();
+
+        void leave_( std::uint32_t _count );
+
+    private:
+        // Every holder the room was asked for, and the maker: strings not made leave with it.
+        std::atomic<std::uint32_t> m_live;
+
+        std::uint32_t m_count;
+        std::uint32_t m_made;
+        std::size_t m_textBytes;
+        std::size_t m_textUsed;
+        Holder * m_holders;
+        char * m_texts;
+    };
+}

@@ -1,0 +1,160 @@
+#include "Foundation/Stringize/ConstStringTable.h"
+#include "Foundation/tessel/allocator.h"
+#include "Foundation/tessel/const_string_holder_local.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using Tavik::ConstStringTable;
+    using tessel::const_string;
+
+    std::vector<const_string> s_makeAll( ConstStringTable * _table, const std::vector<std::string> & _texts )
+    {
+        std::vector<const_string> strings( _texts.size() );
+
+        for( std::size_t index = 0; index != _texts.size(); ++index )
+        {
+            EXPECT_TRUE( _table->make( _texts[index].data(), _texts[index].size(), strings[index] ) ) << index;
+        }
+
+        return strings;
+    }
+}
+
+TEST( ConstStringTableTest, StringsAreCopiesThatHashAndMergeAsAnyOther )
+{
+    const std::vector<std::string> texts = {"image0", "", "images/i0.png", std::string( "a\0b", 3 ), std::string( 300, 'L' )};
+
+    ConstStringTable * table = ConstStringTable::create( 5, 6 + 0 + 13 + 3 + 300 );
+    ASSERT_NE( table, nullptr );
+
+    std::vector<const_string> strings = s_makeAll( table, texts );
+    table->release();
+
+    for( std::size_t index = 0; index != texts.size(); ++index )
+    {
+        const const_string & value = strings[index];
+
+        EXPECT_EQ( value.size(), texts[index].size() ) << index;
+        EXPECT_EQ( std::memcmp( value.c_str(), texts[index].data(), texts[index].size() ), 0 ) << index;
+        EXPECT_EQ( value.c_str()[value.size()], '\0' ) << index;
+        EXPECT_NE( static_cast<const void *>(value.c_str()), static_cast<const void *>(texts[index].data()) ) << index;
+        EXPECT_EQ( value.hash(), tessel::const_string_holder::make_hash( texts[index].data(), texts[index].size() ) ) << index;
+    }
+
+    EXPECT_TRUE( strings[1] == const_string::none() );
+
+    // An equal name made elsewhere merges with a table's string when the two are compared.
+    tessel::const_string_holder_local local;
+    local.setup( "image0", 6, tessel::const_string_holder::make_hash( "image0", 6 ) );
+    const_string key( &local );
+    EXPECT_TRUE( key == strings[0] );
+    EXPECT_FALSE( key == strings[2] );
+}
+
+TEST( ConstStringTableTest, TheBlockEndsWithTheLastOfItsStringsAndItsMaker )
+{
+    const std::vector<std::string> texts = {"sound0", "anim1", "movie2"};
+
+    enum class Order { MakerFirst, StringsFirst, OnAnotherThread, NothingMade, SomeMade };
+
+    for( Order order : {Order::MakerFirst, Order::StringsFirst, Order::OnAnotherThread, Order::NothingMade, Order::SomeMade} )
+    {
+        const std::size_t before = tessel_allocator_memoryuse();
+
+        ConstStringTable * table = ConstStringTable::create( 3, 17 );
+        ASSERT_NE( table, nullptr );
+        EXPECT_GT( tessel_allocator_memoryuse(), before );
+
+        std::vector<const_string> strings;
+
+        switch( order )
+        {
+        case Order::MakerFirst:
+            strings = s_makeAll( table, texts );
+            table->release();
+            EXPECT_GT( tessel_allocator_memoryuse(), before );
+            strings.pop_back();
+            EXPECT_GT( tessel_allocator_memoryuse(), before );
+            strings.clear();
+            break;
+        case Order::StringsFirst:
+            strings = s_makeAll( table, texts );
+            strings.clear();
+            EXPECT_GT( tessel_allocator_memoryuse(), before );
+            table->release();
+            break;
+        case Order::OnAnotherThread:
+            strings = s_makeAll( table, texts );
+            table->release();
+            std::thread( [&strings]() { strings.clear(); } ).join();
+            break;
+        case Order::NothingMade:
+            table->release();
+            break;
+        case Order::SomeMade:
+            strings.resize( 1 );
+            EXPECT_TRUE( table->make( "sound0", 6, strings[0] ) );
+            table->release();
+            EXPECT_GT( tessel_allocator_memoryuse(), before );
+            strings.clear();
+            break;
+        }
+
+        EXPECT_EQ( tessel_allocator_memoryuse(), before ) << static_cast<int>(order);
+    }
+}
+
+TEST( ConstStringTableTest, NothingIsMadeBeyondTheRoomAskedFor )
+{
+    const std::size_t before = tessel_allocator_memoryuse();
+
+    struct Case
+    {
+        std::uint32_t count;
+        std::size_t textBytes;
+        std::vector<std::string> texts;
+        std::vector<bool> made;
+    };
+
+    const Case cases[] = {
+        {2, 10, {"abc", "def", "g"}, {true, true, false}},  // more strings than asked for
+        {3, 5, {"abc", "defgh"}, {true, false}},            // more text than asked for
+        {2, 6, {"abc", "defg"}, {true, false}},             // the last string one byte too long
+        {0, 0, {""}, {false}},                              // an empty table
+    };
+
+    for( const Case & c : cases )
+    {
+        ConstStringTable * table = ConstStringTable::create( c.count, c.textBytes );
+        ASSERT_NE( table, nullptr );
+
+        std::vector<const_string> strings( c.texts.size() );
+
+        for( std::size_t index = 0; index != c.texts.size(); ++index )
+        {
+            bool made = table->make( c.texts[index].data(), c.texts[index].size(), strings[index] );
+
+            EXPECT_EQ( made, c.made[index] ) << c.count << " " << index;
+
+            if( made == false )
+            {
+                EXPECT_TRUE( strings[index] == const_string::none() );
+            }
+        }
+
+        table->release();
+    }
+
+    EXPECT_EQ( tessel_allocator_memoryuse(), before );
+
+    // A block that cannot be had is refused, not wrapped around.
+    EXPECT_EQ( ConstStringTable::create( 0xFFFFFFFFu, 0 ), nullptr );
+    EXPECT_EQ( ConstStringTable::create( 1, static_cast<std::size_t>(-1) ), nullptr );
+}
