@@ -58,17 +58,6 @@ namespace tessel
             m_prev = nullptr;
         }
 
-        // _node itself, or the first node after it that is not a walker.
-        static intrusive_slug_linked * skip_slugs_( intrusive_slug_linked * _node ) noexcept
-        {
-            while( _node->m_tag == tag_slug )
-            {
-                _node = _node->m_next;
-            }
-
-            return _node;
-        }
-
     protected:
         intrusive_slug_linked * m_next;
         intrusive_slug_linked * m_prev;

@@ -104,11 +104,11 @@ namespace tessel
                 walk->cleared_();
             }
 
-            linked_type * node = linked_type::skip_slugs_( this->m_next );
+            linked_type * node = this->m_next;
 
             while( node != this )
             {
-                linked_type * next = linked_type::skip_slugs_( node->m_next );
+                linked_type * next = node->m_next;
 
                 node->m_next = nullptr;
                 node->m_prev = nullptr;
@@ -149,18 +149,12 @@ namespace tessel
 
         T * front() const noexcept
         {
-            return this->element_( linked_type::skip_slugs_( this->m_next ) );
+            return this->element_( this->m_next );
         }
 
         T * back() const noexcept
         {
-            linked_type * node = this->m_prev;
-            while( node->m_tag == linked_type::tag_slug )
-            {
-                node = node->m_prev;
-            }
-
-            return this->element_( node );
+            return this->element_( this->m_prev );
         }
 
     protected:

@@ -16,6 +16,7 @@ namespace Tavik
         , m_personalColor( 1.f, 1.f, 1.f, 1.f )
         , m_localColor( 1.f, 1.f, 1.f, 1.f )
         , m_worldColor( 1.f, 1.f, 1.f, 1.f )
+        , m_personalTransparentFlag( nullptr )
     {
     }
 
@@ -78,6 +79,11 @@ namespace Tavik
 
         m_localTransparent = m_localColor.getA() < s_transparentAlpha;
         m_personalTransparent = m_personalColor.getA() < s_transparentAlpha;
+
+        if( m_personalTransparentFlag != nullptr )
+        {
+            *m_personalTransparentFlag = m_personalTransparent;
+        }
 
         this->_invalidateColor();
     }

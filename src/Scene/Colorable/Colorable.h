@@ -64,7 +64,17 @@ namespace Tavik
         ~Colorable() = default;
 
     protected:
-        // The flags first: the render walk reads them for every node.
+        // _flag follows m_personalTransparent from now on, so that the owner's walks can read
+        // it beside their other state.
+        void followPersonalTransparent_( bool * _flag )
+        {
+            m_personalTransparentFlag = _flag;
+
+            *m_personalTransparentFlag = m_personalTransparent;
+        }
+
+    protected:
+        // The node's walks read m_personalTransparent through the flag that follows it.
         bool m_invalidateColor;
         bool m_localTransparent;
         bool m_personalTransparent;
@@ -72,5 +82,7 @@ namespace Tavik
         ColourValue m_personalColor;
         ColourValue m_localColor;
         ColourValue m_worldColor;
+
+        bool * m_personalTransparentFlag;
     };
 }

@@ -27,6 +27,7 @@ namespace Tavik
         , m_layer( nullptr )
     {
         this->followAffectorsHeld_( &m_affected );
+        this->followPersonalTransparent_( &m_personalTransparentWalk );
     }
 
     Node::~Node()
@@ -172,7 +173,7 @@ namespace Tavik
         const RenderViewportInterface * viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
         const RenderCameraInterface * camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
 
-        bool drawSelf = m_localHide == false && m_personalTransparent == false;
+        bool drawSelf = m_localHide == false && m_personalTransparentWalk == false;
 
         if( drawSelf == true )
         {

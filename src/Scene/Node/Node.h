@@ -37,8 +37,9 @@ namespace Tavik
     class Node;
 
     // What the per-frame walks of a node read, kept together right behind the node's virtual
-    // table: its children, its place among its siblings, the state that tells whether the node
-    // is updated and drawn, and the viewport and camera its subtree is drawn with.
+    // tables and its links among its siblings, within the node's first 128 bytes: the state
+    // that tells whether the node is updated and drawn, the viewport and camera its subtree is
+    // drawn with, and its children.
     class NodeWalkState
     {
     public:
@@ -55,6 +56,7 @@ namespace Tavik
             , m_renderable( false )
             , m_destroyWalk( false )
             , m_affected( false )
+            , m_personalTransparentWalk( false )
             , m_renderViewport( nullptr )
             , m_renderCamera( nullptr )
             , m_parent( nullptr )
@@ -79,10 +81,16 @@ namespace Tavik
         // May hold affectors: false only when the node's affector list is empty.
         bool m_affected;
 
-        TListChildren m_children;
+        // Follows the colour's personal transparency: the node draws its children, not itself.
+        bool m_personalTransparentWalk;
 
         const RenderViewportInterface * m_renderViewport;
         const RenderCameraInterface * m_renderCamera;
+
+        // Behind the flags: a leaf's walks read only the list's first word.
+        TListChildren m_children;
+
+        // Not read by the walks; beside the children for adding and removing them.
         Node * m_parent;
     };
 
@@ -93,8 +101,8 @@ namespace Tavik
     class Node
         : public Factorable
         , public Renderable
-        , public NodeWalkState
         , public tessel::intrusive_slug_linked<Node>
+        , public NodeWalkState
         , public Colorable
         , public Affectorable
         , public Identity
@@ -369,7 +377,9 @@ namespace Tavik
     template<class F>
     void Node::foreachChildren( F _f )
     {
-        if( m_children.empty() == true )
+        Node * front = m_children.front();
+
+        if( front == nullptr )
         {
             return;
         }
@@ -377,7 +387,7 @@ namespace Tavik
         // One element and no other walk: nothing can be skipped or met twice.
         if( m_children.size() == 1 && m_children.slugs() == 0 )
         {
-            _f( m_children.front() );
+            _f( front );
 
             return;
         }

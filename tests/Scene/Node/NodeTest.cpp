@@ -485,6 +485,7 @@ namespace Tavik
                 {"hidden", []( TestNode * _node ) { _node->hide( true ); }, {}},
                 {"local alpha", []( TestNode * _node ) { _node->setLocalAlpha( 0.00005f ); }, {}},
                 {"personal alpha", []( TestNode * _node ) { _node->setPersonalAlpha( 0.f ); }, {"c.render"}},
+                {"personal alpha back", []( TestNode * _node ) { _node->setPersonalAlpha( 0.f ); _node->setPersonalAlpha( 1.f ); }, {"p.render", "c.render"}},
                 {"local hide", []( TestNode * _node ) { _node->localHide( true ); }, {"c.render"}},
                 {"deactivated", []( TestNode * _node ) { _node->deactivate(); }, {}},
                 {"released", []( TestNode * _node ) { _node->release(); }, {}},
