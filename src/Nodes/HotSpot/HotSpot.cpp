@@ -371,31 +371,37 @@ namespace Tavik
 
     bool HotSpot::pick( const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
     {
-        if( m_active == false || m_layer == nullptr || _arrow == nullptr )
+        if( m_active == false || _arrow == nullptr )
+        {
+            return false;
+        }
+
+        // Whether a layer picks is a matter of its type: it is asked once, by the visit, and
+        // the answer kept until the hot spot moves to another layer. setLayer forgets the layer
+        // asked, so a layer kept is the hot spot's own.
+        if( m_pickLayer != nullptr )
+        {
+            if( m_pickLayerAccepts == false )
+            {
+                return false;
+            }
+
+            return HotspotMousePickerVisitor<HotSpot>::test( this, _viewport, _camera, _point, _arrow );
+        }
+
+        if( m_layer == nullptr )
         {
             return false;
         }
 
         HotspotMousePickerVisitor<HotSpot> visitor( this, _viewport, _camera, _point, _arrow );
 
-        // Whether a layer picks is a matter of its type: it is asked once, by the visit, and
-        // the answer kept until the hot spot moves to another layer.
-        if( m_pickLayer != m_layer )
-        {
-            m_layer->visit( &visitor );
+        m_layer->visit( &visitor );
 
-            m_pickLayer = m_layer;
-            m_pickLayerAccepts = visitor.isAccepted();
+        m_pickLayer = m_layer;
+        m_pickLayerAccepts = visitor.isAccepted();
 
-            return visitor.getResult();
-        }
-
-        if( m_pickLayerAccepts == false )
-        {
-            return false;
-        }
-
-        return visitor.testAccepted();
+        return visitor.getResult();
     }
 
     PickerTrapState * HotSpot::getPickerState()
