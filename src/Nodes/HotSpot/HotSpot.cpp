@@ -107,6 +107,18 @@ namespace Tavik
         {
             return _ring.size() >= 4;
         }
+
+        // Whether the point is on or inside the polygon, false without an outer area. Out of
+        // line: most points fail the box test before it, and should not pay for its frame.
+        [[gnu::noinline]] bool s_coveredBy( const mt::vec2f & _point, const Polygon & _polygon )
+        {
+            if( s_isArea( _polygon.outer() ) == false )
+            {
+                return false;
+            }
+
+            return boost::geometry::covered_by( _point, _polygon );
+        }
     }
 
     HotSpot::HotSpot()
@@ -262,12 +274,7 @@ namespace Tavik
             return m_outward;
         }
 
-        if( s_isArea( m_polygonWM.outer() ) == false )
-        {
-            return m_outward;
-        }
-
-        bool covered = boost::geometry::covered_by( _point, m_polygonWM );
+        bool covered = s_coveredBy( _point, m_polygonWM );
 
         return covered != m_outward;
     }
