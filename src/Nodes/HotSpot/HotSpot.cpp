@@ -107,6 +107,18 @@ namespace Tavik
         {
             return _ring.size() >= 4;
         }
+
+        // Whether the point is on or inside the polygon, false without an outer area. Out of
+        // line: most points fail the box test before it, and should not pay for its frame.
+        [[gnu::noinline]] bool s_coveredBy( const mt::vec2f & _point, const Polygon & _polygon )
+        {
+            if( s_isArea( _polygon.outer() ) == false )
+            {
+                return false;
+            }
+
+            return boost::geometry::covered_by( _point, _polygon );
+        }
     }
 
     HotSpot::HotSpot()
@@ -262,12 +274,7 @@ namespace Tavik
             return m_outward;
         }
 
-        if( s_isArea( m_polygonWM.outer() ) == false )
-        {
-            return m_outward;
-        }
-
-        bool covered = boost::geometry::covered_by( _point, m_polygonWM );
+        bool covered = s_coveredBy( _point, m_polygonWM );
 
         return covered != m_outward;
     }
@@ -371,31 +378,37 @@ namespace Tavik
 
     bool HotSpot::pick( const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
     {
-        if( m_active == false || m_layer == nullptr || _arrow == nullptr )
+        if( m_active == false || _arrow == nullptr )
+        {
+            return false;
+        }
+
+        // Whether a layer picks is a matter of its type: it is asked once, by the visit, and
+        // the answer kept until the hot spot moves to another layer. setLayer forgets the layer
+        // asked, so a layer kept is the hot spot's own.
+        if( m_pickLayer != nullptr )
+        {
+            if( m_pickLayerAccepts == false )
+            {
+                return false;
+            }
+
+            return HotspotMousePickerVisitor<HotSpot>::test( this, _viewport, _camera, _point, _arrow );
+        }
+
+        if( m_layer == nullptr )
         {
             return false;
         }
 
         HotspotMousePickerVisitor<HotSpot> visitor( this, _viewport, _camera, _point, _arrow );
 
-        // Whether a layer picks is a matter of its type: it is asked once, by the visit, and
-        // the answer kept until the hot spot moves to another layer.
-        if( m_pickLayer != m_layer )
-        {
-            m_layer->visit( &visitor );
+        m_layer->visit( &visitor );
 
-            m_pickLayer = m_layer;
-            m_pickLayerAccepts = visitor.isAccepted();
+        m_pickLayer = m_layer;
+        m_pickLayerAccepts = visitor.isAccepted();
 
-            return visitor.getResult();
-        }
-
-        if( m_pickLayerAccepts == false )
-        {
-            return false;
-        }
-
-        return visitor.testAccepted();
+        return visitor.getResult();
     }
 
     PickerTrapState * HotSpot::getPickerState()

@@ -137,7 +137,8 @@ namespace Tavik
         // picker's view of the node, so that a move over many hot spots reads few cache lines.
         PickerTrapState * m_pickerState;
 
-        // The layer last asked whether it picks, and its answer.
+        // The layer last asked whether it picks, and its answer; null again whenever the layer
+        // changes.
         Layer * m_pickLayer;
 
         // The box of the world polygon's outer ring, made with it; invalid for an empty ring.

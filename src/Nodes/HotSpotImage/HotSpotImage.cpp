@@ -3,14 +3,17 @@
 #include "Resources/ResourceHIT/ResourceHIT.h"
 
 #include "Foundation/Log/Logger.h"
+#include "Foundation/Math/mat4f.h"
 
 namespace Tavik
 {
     HotSpotImage::HotSpotImage()
         : m_alphaTest( 0.f )
         , m_invalidateWorldMatrixInv( true )
+        , m_worldMatrixInvX( 1.f, 0.f )
+        , m_worldMatrixInvY( 0.f, 1.f )
+        , m_worldMatrixInvOffset( 0.f, 0.f )
     {
-        mt::ident_m4( m_worldMatrixInv );
     }
 
     HotSpotImage::~HotSpotImage()
@@ -105,19 +108,16 @@ namespace Tavik
         m_invalidateWorldMatrixInv = true;
     }
 
-    mt::vec2f HotSpotImage::toLocal_( const mt::vec2f & _point )
+    void HotSpotImage::updateWorldMatrixInv_()
     {
-        if( m_invalidateWorldMatrixInv == true || this->isInvalidateWorldMatrix() == true )
-        {
-            mt::inv_m4( m_worldMatrixInv, this->getWorldMatrix() );
+        mt::mat4f inverse;
+        mt::inv_m4( inverse, this->getWorldMatrix() );
 
-            m_invalidateWorldMatrixInv = false;
-        }
+        m_worldMatrixInvX = mt::vec2f( inverse.v0.x, inverse.v0.y );
+        m_worldMatrixInvY = mt::vec2f( inverse.v1.x, inverse.v1.y );
+        m_worldMatrixInvOffset = mt::vec2f( inverse.v3.x, inverse.v3.y );
 
-        mt::vec2f local;
-        mt::mul_v2_m4( local, _point, m_worldMatrixInv );
-
-        return local;
+        m_invalidateWorldMatrixInv = false;
     }
 
     bool HotSpotImage::testPoint( const mt::vec2f & _point )

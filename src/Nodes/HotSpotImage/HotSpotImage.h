@@ -3,7 +3,7 @@
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/ResourceHolder/ResourceHolder.h"
 
-#include "Foundation/Math/mat4f.h"
+#include "Foundation/Math/vec2f.h"
 
 #include <cstdint>
 
@@ -56,15 +56,31 @@ namespace Tavik
 
     protected:
         // The world point in mask pixels.
-        mt::vec2f toLocal_( const mt::vec2f & _point );
+        mt::vec2f toLocal_( const mt::vec2f & _point )
+        {
+            // Every change of the world matrix passes _invalidateWorldMatrix.
+            if( m_invalidateWorldMatrixInv == true )
+            {
+                this->updateWorldMatrixInv_();
+            }
+
+            // As mt::mul_v2_m4 through the whole inverse.
+            return mt::vec2f( _point.x * m_worldMatrixInvX.x + _point.y * m_worldMatrixInvY.x + m_worldMatrixInvOffset.x, _point.x * m_worldMatrixInvX.y + _point.y * m_worldMatrixInvY.y + m_worldMatrixInvOffset.y );
+        }
+
+        void updateWorldMatrixInv_();
 
     protected:
+        // What a test reads comes first, side by side: the mask, the threshold and the 2D part
+        // of the inverse world matrix, made when a test first needs it after the world matrix
+        // changed (x and y axes and offset, as a world point is brought into the mask).
         ResourceHolder<ResourceHIT> m_resourceHIT;
 
         float m_alphaTest;
-
-        // The inverse of the world matrix, made when a test first needs it after a change.
-        mt::mat4f m_worldMatrixInv;
         bool m_invalidateWorldMatrixInv;
+
+        mt::vec2f m_worldMatrixInvX;
+        mt::vec2f m_worldMatrixInvY;
+        mt::vec2f m_worldMatrixInvOffset;
     };
 }

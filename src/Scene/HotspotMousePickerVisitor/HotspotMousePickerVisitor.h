@@ -71,23 +71,31 @@ namespace Tavik
             this->testAccepted();
         }
 
-    protected:
-        bool test_() const
+    public:
+        // The test itself, for a hot spot that already knows its layer picks: it needs no
+        // visitor made.
+        static bool test( THotSpot * _hotspot, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, const mt::vec2f & _point, const ArrowInterface * _arrow )
         {
             mt::vec2f worldPoint;
-            m_arrow->screenToWorldClick( m_camera, m_viewport, m_point, worldPoint );
+            _arrow->screenToWorldClick( _camera, _viewport, _point, worldPoint );
 
-            switch( m_arrow->getClickMode() )
+            switch( _arrow->getClickMode() )
             {
             case ArrowInterface::ECM_POINT:
-                return m_hotspot->testPoint( worldPoint );
+                return _hotspot->testPoint( worldPoint );
             case ArrowInterface::ECM_RADIUS:
-                return m_hotspot->testRadius( worldPoint, m_arrow->getRadius() );
+                return _hotspot->testRadius( worldPoint, _arrow->getRadius() );
             case ArrowInterface::ECM_POLYGON:
-                return m_hotspot->testPolygon( worldPoint, m_arrow->getPolygon() );
+                return _hotspot->testPolygon( worldPoint, _arrow->getPolygon() );
             default:
                 return false;
             }
+        }
+
+    protected:
+        bool test_() const
+        {
+            return HotspotMousePickerVisitor::test( m_hotspot, m_viewport, m_camera, m_point, m_arrow );
         }
 
     protected:

@@ -76,8 +76,8 @@ namespace Tavik
 
         // The arrow as one hover walk sees it. Every trap of the walk is tested at one cursor
         // point, nearly always through the same camera and viewport: the arrow converts the
-        // point once, and the answer holds until a handler runs, which may move a camera or
-        // change the arrow.
+        // point and tells its click mode once, and the answers hold until a handler runs,
+        // which may move a camera or change the arrow.
         class WalkArrow
             : public ArrowInterface
         {
@@ -89,6 +89,8 @@ namespace Tavik
                 , m_point( 0.f, 0.f )
                 , m_world( 0.f, 0.f )
                 , m_known( false )
+                , m_clickMode( 0 )
+                , m_clickModeKnown( false )
             {
             }
 
@@ -97,12 +99,18 @@ namespace Tavik
             {
                 m_arrow = _arrow;
                 m_known = false;
+                m_clickModeKnown = false;
             }
 
         public:
             std::int32_t getClickMode() const override
             {
-                return m_arrow->getClickMode();
+                if( m_clickModeKnown == false )
+                {
+                    this->readClickMode_();
+                }
+
+                return m_clickMode;
             }
 
             float getRadius() const override
@@ -117,19 +125,10 @@ namespace Tavik
 
             void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override
             {
-                if( m_known == true && _camera == m_camera && _viewport == m_viewport && _screenPoint.x == m_point.x && _screenPoint.y == m_point.y )
+                if( m_known == false || _camera != m_camera || _viewport != m_viewport || _screenPoint.x != m_point.x || _screenPoint.y != m_point.y )
                 {
-                    _worldPoint = m_world;
-
-                    return;
+                    this->convert_( _camera, _viewport, _screenPoint );
                 }
-
-                m_arrow->screenToWorldClick( _camera, _viewport, _screenPoint, m_world );
-
-                m_camera = _camera;
-                m_viewport = _viewport;
-                m_point = _screenPoint;
-                m_known = true;
 
                 _worldPoint = m_world;
             }
@@ -150,6 +149,25 @@ namespace Tavik
             }
 
         protected:
+            // Out of line, so that the answer kept costs every trap of the walk no more than a
+            // few compares.
+            [[gnu::noinline]] void convert_( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint ) const
+            {
+                m_arrow->screenToWorldClick( _camera, _viewport, _screenPoint, m_world );
+
+                m_camera = _camera;
+                m_viewport = _viewport;
+                m_point = _screenPoint;
+                m_known = true;
+            }
+
+            [[gnu::noinline]] void readClickMode_() const
+            {
+                m_clickMode = m_arrow->getClickMode();
+                m_clickModeKnown = true;
+            }
+
+        protected:
             ArrowInterface * m_arrow;
 
             mutable const RenderCameraInterface * m_camera;
@@ -157,6 +175,9 @@ namespace Tavik
             mutable mt::vec2f m_point;
             mutable mt::vec2f m_world;
             mutable bool m_known;
+
+            mutable std::int32_t m_clickMode;
+            mutable bool m_clickModeKnown;
         };
     }
 

@@ -69,7 +69,8 @@ namespace Tavik
             m_relation = nullptr;
         }
 
-        // Those related to this one keep no relation.
+        // Those related to this one keep no relation. Their world matrices, those of the ones
+        // related to them and whatever each keeps made from its own are told to follow.
         while( m_relationChildren.empty() == false )
         {
             Transformation3D * child = m_relationChildren.front();
@@ -77,7 +78,7 @@ namespace Tavik
             m_relationChildren.erase( child );
 
             child->m_relation = nullptr;
-            child->m_invalidateWorldMatrix = true;
+            child->invalidateWorldMatrix();
         }
     }
 

@@ -107,6 +107,25 @@ namespace Tavik
             EXPECT_TRUE( hotspot->testRadius( mt::vec2f( 105.f, 205.f ), 3.f ) );
         }
 
+        TEST_F( HotSpotImageTest, TheMaskFollowsWhenTheTransformationItHangsFromGoes )
+        {
+            // 4 x 4: pixel (1, 1) opaque.
+            HotSpotImage * hotspot = image( mask( "Mask", 4, 4, {{5, 255}} ) );
+
+            {
+                Transformation3D holder;
+                holder.setLocalPosition( mt::vec3f( 100.f, 0.f, 0.f ) );
+                hotspot->setRelationTransformation( &holder );
+
+                EXPECT_TRUE( hotspot->testPoint( mt::vec2f( 101.5f, 1.5f ) ) );
+                EXPECT_FALSE( hotspot->testPoint( mt::vec2f( 1.5f, 1.5f ) ) );
+            }
+
+            // Back at its own place, without the holder's offset.
+            EXPECT_TRUE( hotspot->testPoint( mt::vec2f( 1.5f, 1.5f ) ) );
+            EXPECT_FALSE( hotspot->testPoint( mt::vec2f( 101.5f, 1.5f ) ) );
+        }
+
         TEST_F( HotSpotImageTest, ResourcesAreTakenOnceAndGivenBack )
         {
             TestResourceHIT * first = mask( "First", 2, 2, {{0, 255}} );

@@ -166,6 +166,35 @@ namespace Tavik
             EXPECT_EQ( first.getLocalMatrix(), first.getWorldMatrix() );
         }
 
+        TEST( Transformation3DTest, WhenTheRelationGoesTheRelatedBelowAndTheirHooksFollow )
+        {
+            CountingTransformation child;
+            CountingTransformation grandchild;
+            grandchild.setRelationTransformation( &child );
+            grandchild.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+            child.setLocalPosition( mt::vec3f( 2.f, 0.f, 0.f ) );
+
+            int childHooks = 0;
+            int grandchildHooks = 0;
+            {
+                Transformation3D parent;
+                parent.setLocalPosition( mt::vec3f( 5.f, 0.f, 0.f ) );
+                child.setRelationTransformation( &parent );
+
+                EXPECT_NEAR( 8.f, grandchild.getWorldMatrix().v3.x, 1e-5f );
+                EXPECT_NEAR( 7.f, child.getWorldMatrix().v3.x, 1e-5f );
+
+                childHooks = child.invalidations;
+                grandchildHooks = grandchild.invalidations;
+            }
+
+            // The parent's offset is gone down the whole chain, and each hook heard it.
+            EXPECT_EQ( childHooks + 1, child.invalidations );
+            EXPECT_EQ( grandchildHooks + 1, grandchild.invalidations );
+            EXPECT_NEAR( 2.f, child.getWorldMatrix().v3.x, 1e-5f );
+            EXPECT_NEAR( 3.f, grandchild.getWorldMatrix().v3.x, 1e-5f );
+        }
+
         TEST( Transformation3DTest, LookAtAlongTheZAxisKeepsTheEye )
         {
             Transformation3D transformation;
