@@ -253,6 +253,7 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_streamOffset( 0 )
     , m_streamStride( 0 )
     , m_streamDirty( true )
+    , m_streamStore( 0 )
     , m_indices( nullptr )
     , m_textures()
     , m_texturesDirty( true )
@@ -1549,7 +1550,8 @@ void HostDirect3DDevice9::bindVertexStream_()
     const GLuint attributes[4] = {HostCombinerProgram::ATTRIBUTE_POSITION, HostCombinerProgram::ATTRIBUTE_COLOR
         , HostCombinerProgram::ATTRIBUTE_TEXCOORD0, HostCombinerProgram::ATTRIBUTE_TEXCOORD1};
 
-    HostGL::glBindBuffer( GL_ARRAY_BUFFER, m_streamSource->getStorage().getBuffer() );
+    m_streamStore = m_streamSource->getStorage().getBuffer();
+    HostGL::glBindBuffer( GL_ARRAY_BUFFER, m_streamStore );
 
     GLsizei stride = static_cast<GLsizei>(m_streamStride);
     UINT offset = m_streamOffset;
@@ -1788,7 +1790,7 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
         m_texturesDirty = false;
     }
 
-    if( m_streamDirty == true )
+    if( m_streamDirty == true || m_streamStore != m_streamSource->getStorage().getBuffer() )
     {
         this->bindVertexStream_();
     }
