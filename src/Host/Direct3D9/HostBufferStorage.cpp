@@ -13,6 +13,8 @@ HostBufferStorage::HostBufferStorage()
     , m_discard( false )
     , m_uploadedBegin( 0 )
     , m_uploadedEnd( 0 )
+    , m_stores()
+    , m_store( 0 )
 {
 }
 
@@ -21,6 +23,14 @@ HostBufferStorage::~HostBufferStorage()
     if( m_buffer != 0 )
     {
         HostGL::glDeleteBuffers( 1, &m_buffer );
+    }
+
+    for( GLuint store : m_stores )
+    {
+        if( store != 0 && store != m_buffer )
+        {
+            HostGL::glDeleteBuffers( 1, &store );
+        }
     }
 
     std::free( m_memory );
@@ -113,13 +123,12 @@ HRESULT HostBufferStorage::unlock()
 
     if( m_dirtyBegin != m_dirtyEnd )
     {
-        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
-
         if( m_discard == true && m_orphan == true )
         {
-            // Orphan the old store so that drawing still in flight keeps its own.
-            HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
+            this->nextStore_();
         }
+
+        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
 
         HostGL::glBufferSubData( GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin), static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_memory + m_dirtyBegin );
         HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
@@ -130,6 +139,25 @@ HRESULT HostBufferStorage::unlock()
     m_discard = false;
 
     return D3D_OK;
+}
+
+void HostBufferStorage::nextStore_()
+{
+    if( m_stores[0] == 0 )
+    {
+        m_stores[0] = m_buffer;
+    }
+
+    m_store = (m_store + 1) % STORES;
+
+    if( m_stores[m_store] == 0 )
+    {
+        HostGL::glGenBuffers( 1, &m_stores[m_store] );
+        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_stores[m_store] );
+        HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
+    }
+
+    m_buffer = m_stores[m_store];
 }
 
 UINT HostBufferStorage::getLength() const

@@ -15,8 +15,10 @@ public:
     HostBufferStorage & operator = ( const HostBufferStorage & ) = delete;
 
 public:
-    // With orphaning, a discarding unlock gives OpenGL a fresh store and sends only the locked
-    // bytes; the rest reads undefined, as Direct3D allows. Index buffers never orphan: the draw
+    // With orphaning, a discarding unlock moves on to the next of a few OpenGL stores kept for
+    // the buffer and sends only the locked bytes; the rest reads undefined, as Direct3D allows.
+    // Drawing still in flight keeps reading the store it was given, and no frame allocates a
+    // store of its own (a driver that cannot rename one clears each new one whole). Index buffers never orphan: the draw
     // checks their indices against the system-memory copy, which must then be what OpenGL reads.
     bool initialize( UINT _length, bool _orphan );
 
@@ -26,6 +28,7 @@ public:
     HRESULT unlock();
 
     UINT getLength() const;
+    // The store the last unlock filled: it changes at a discarding unlock of an orphaning buffer.
     GLuint getBuffer() const;
     const BYTE * getMemory() const;
 
@@ -34,6 +37,11 @@ public:
     UINT getUploadedEnd() const;
 
 private:
+    void nextStore_();
+
+private:
+    static const UINT STORES = 3;
+
     BYTE * m_memory;
     UINT m_length;
     GLuint m_buffer;
@@ -44,4 +52,6 @@ private:
     bool m_discard;
     UINT m_uploadedBegin;
     UINT m_uploadedEnd;
+    GLuint m_stores[STORES];
+    UINT m_store;
 };

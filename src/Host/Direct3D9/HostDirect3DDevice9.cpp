@@ -253,6 +253,7 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_streamOffset( 0 )
     , m_streamStride( 0 )
     , m_streamDirty( true )
+    , m_streamStore( 0 )
     , m_indices( nullptr )
     , m_textures()
     , m_texturesDirty( true )
@@ -1076,10 +1077,23 @@ HRESULT HostDirect3DDevice9::Clear( DWORD _count, const D3DRECT * _rects, DWORD 
     LONG right = left + static_cast<LONG>(m_viewport.Width);
     LONG bottom = top + static_cast<LONG>(m_viewport.Height);
 
-    // Clears ignore the colour write mask; they stay inside the viewport.
-    glColorMask( GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE );
+    // Clears ignore the colour write mask; they stay inside the viewport. A mask that writes
+    // every channel and a viewport over the whole target need no state of their own.
+    bool masked = (m_renderStates[D3DRS_COLORWRITEENABLE] & 0xF) != 0xF;
+    bool scissored = _count != 0 || left != 0 || top != 0
+        || right != static_cast<LONG>(m_renderTarget->getWidth()) || bottom != static_cast<LONG>(m_renderTarget->getHeight());
+
+    if( masked == true )
+    {
+        glColorMask( GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE );
+    }
+
     glClearColor( ((_color >> 16) & 0xFF) / 255.f, ((_color >> 8) & 0xFF) / 255.f, (_color & 0xFF) / 255.f, ((_color >> 24) & 0xFF) / 255.f );
-    glEnable( GL_SCISSOR_TEST );
+
+    if( scissored == true )
+    {
+        glEnable( GL_SCISSOR_TEST );
+    }
 
     DWORD count = _count == 0 ? 1 : _count;
     for( DWORD index = 0; index != count; ++index )
@@ -1102,13 +1116,24 @@ HRESULT HostDirect3DDevice9::Clear( DWORD _count, const D3DRECT * _rects, DWORD 
             continue;
         }
 
-        GLint y = this->drawsToWindow_() == true ? static_cast<GLint>(m_renderTarget->getHeight()) - y2 : y1;
-        glScissor( x1, y, x2 - x1, y2 - y1 );
+        if( scissored == true )
+        {
+            GLint y = this->drawsToWindow_() == true ? static_cast<GLint>(m_renderTarget->getHeight()) - y2 : y1;
+            glScissor( x1, y, x2 - x1, y2 - y1 );
+        }
+
         glClear( GL_COLOR_BUFFER_BIT );
     }
 
-    glDisable( GL_SCISSOR_TEST );
-    this->applyRenderState_( D3DRS_COLORWRITEENABLE, m_renderStates[D3DRS_COLORWRITEENABLE] );
+    if( scissored == true )
+    {
+        glDisable( GL_SCISSOR_TEST );
+    }
+
+    if( masked == true )
+    {
+        this->applyRenderState_( D3DRS_COLORWRITEENABLE, m_renderStates[D3DRS_COLORWRITEENABLE] );
+    }
 
     return D3D_OK;
 }
@@ -1125,6 +1150,12 @@ HRESULT HostDirect3DDevice9::SetViewport( const D3DVIEWPORT9 * _viewport )
         || _viewport->Y + _viewport->Height > m_renderTarget->getHeight() || _viewport->Y + _viewport->Height < _viewport->Y )
     {
         return D3DERR_INVALIDCALL;
+    }
+
+    // The same viewport again changes nothing that OpenGL or the transform hold.
+    if( std::memcmp( &m_viewport, _viewport, sizeof( D3DVIEWPORT9 ) ) == 0 )
+    {
+        return D3D_OK;
     }
 
     m_viewport = *_viewport;
@@ -1247,20 +1278,19 @@ HRESULT HostDirect3DDevice9::SetTransform( D3DTRANSFORMSTATETYPE _state, const D
         return D3DERR_INVALIDCALL;
     }
 
+    D3DMATRIX * transform = nullptr;
+
     switch( _state )
     {
     case D3DTS_WORLD:
-        m_world = *_matrix;
-        m_transformDirty = true;
-        return D3D_OK;
+        transform = &m_world;
+        break;
     case D3DTS_VIEW:
-        m_view = *_matrix;
-        m_transformDirty = true;
-        return D3D_OK;
+        transform = &m_view;
+        break;
     case D3DTS_PROJECTION:
-        m_projection = *_matrix;
-        m_transformDirty = true;
-        return D3D_OK;
+        transform = &m_projection;
+        break;
     case D3DTS_TEXTURE0:
     case D3DTS_TEXTURE1:
         m_textureMatrices[_state - D3DTS_TEXTURE0] = *_matrix;
@@ -1269,6 +1299,15 @@ HRESULT HostDirect3DDevice9::SetTransform( D3DTRANSFORMSTATETYPE _state, const D
     default:
         return D3DERR_INVALIDCALL;
     }
+
+    // The same matrix again leaves the combined transform as it was.
+    if( std::memcmp( transform, _matrix, sizeof( D3DMATRIX ) ) != 0 )
+    {
+        *transform = *_matrix;
+        m_transformDirty = true;
+    }
+
+    return D3D_OK;
 }
 
 HRESULT HostDirect3DDevice9::CreateVertexBuffer( UINT _length, DWORD _usage, DWORD _fvf, D3DPOOL _pool, IDirect3DVertexBuffer9 ** _buffer, HANDLE * _sharedHandle )
@@ -1549,7 +1588,8 @@ void HostDirect3DDevice9::bindVertexStream_()
     const GLuint attributes[4] = {HostCombinerProgram::ATTRIBUTE_POSITION, HostCombinerProgram::ATTRIBUTE_COLOR
         , HostCombinerProgram::ATTRIBUTE_TEXCOORD0, HostCombinerProgram::ATTRIBUTE_TEXCOORD1};
 
-    HostGL::glBindBuffer( GL_ARRAY_BUFFER, m_streamSource->getStorage().getBuffer() );
+    m_streamStore = m_streamSource->getStorage().getBuffer();
+    HostGL::glBindBuffer( GL_ARRAY_BUFFER, m_streamStore );
 
     GLsizei stride = static_cast<GLsizei>(m_streamStride);
     UINT offset = m_streamOffset;
@@ -1788,7 +1828,7 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
         m_texturesDirty = false;
     }
 
-    if( m_streamDirty == true )
+    if( m_streamDirty == true || m_streamStore != m_streamSource->getStorage().getBuffer() )
     {
         this->bindVertexStream_();
     }

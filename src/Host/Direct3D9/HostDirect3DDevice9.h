@@ -142,6 +142,9 @@ private:
     UINT m_streamOffset;
     UINT m_streamStride;
     bool m_streamDirty;
+    // The store of the stream's buffer that the attributes read: a discarding fill moves the
+    // buffer on to another.
+    GLuint m_streamStore;
     HostDirect3DIndexBuffer9 * m_indices;
     HostDirect3DTexture9 * m_textures[MAX_STAGES];
     bool m_texturesDirty;

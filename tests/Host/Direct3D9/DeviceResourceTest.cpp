@@ -289,6 +289,38 @@ TEST_F( DeviceResourceTest, LocksAndDrawsStayInsideTheirBuffers )
     texture->Release();
 }
 
+TEST_F( DeviceResourceTest, EachDiscardingFillIsDrawnAndPlainLocksChangeTheLatestFill )
+{
+    // More discarding fills in a row than a buffer keeps stores, the stream set only once: each
+    // draw shows the fill just made.
+    const DWORD colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFF00u};
+    for( DWORD colour : colours )
+    {
+        m_device->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.f, 0 );
+        ASSERT_EQ( D3D_OK, this->drawQuad( 0.f, 0.f, 4.f, 4.f, colour ) );
+        EXPECT_EQ( colour, this->readPixel( 1, 1 ) ) << std::hex << colour;
+    }
+
+    // A lock without discarding rewrites part of the store the last fill went to: the colour of
+    // the vertices only, the positions stay.
+    void * memory = nullptr;
+    ASSERT_EQ( D3D_OK, m_vertexBuffer->Lock( 0, 0, &memory, 0 ) );
+    TestVertex * vertices = static_cast<TestVertex *>(memory);
+    for( int index = 0; index != 4; ++index )
+    {
+        vertices[index].color = 0xFF808080u;
+    }
+    ASSERT_EQ( D3D_OK, m_vertexBuffer->Unlock() );
+
+    m_device->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.f, 0 );
+    m_device->BeginScene();
+    ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2 ) );
+    m_device->EndScene();
+
+    EXPECT_EQ( 0xFF808080u, this->readPixel( 1, 1 ) );
+    EXPECT_EQ( 0xFF000000u, this->readPixel( 5, 5 ) );
+}
+
 TEST_F( DeviceResourceTest, MipmappedTextureReportsItsChain )
 {
     IDirect3DTexture9 * texture = nullptr;
