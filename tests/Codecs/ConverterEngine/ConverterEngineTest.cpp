@@ -24,23 +24,25 @@ namespace
 {
     const std::filesystem::path & s_folder()
     {
-        static const std::filesystem::path folder = []() {
-            std::filesystem::path path = std::filesystem::temp_directory_path() / ("dovaline-converter-" + std::to_string( std::random_device()() ));
-            std::filesystem::create_directories( path / "movies" );
-            std::filesystem::create_directories( path / "v1.2" );
-            return path;
-        }();
+        static const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dovaline-converter-" + std::to_string( std::random_device()() ));
 
         return folder;
     }
 
     const bool s_applicationFolder = CodecsEnvironment::setApplicationFolder( s_folder().string() + "/" );
 
-    // The folder goes when the program ends.
-    class ConverterFolderCleanup
+    // The folder is made when tests run and goes when they end: a program that only lists its
+    // tests leaves nothing behind.
+    class ConverterFolder
         : public ::testing::Environment
     {
     public:
+        void SetUp() override
+        {
+            std::filesystem::create_directories( s_folder() / "movies" );
+            std::filesystem::create_directories( s_folder() / "v1.2" );
+        }
+
         void TearDown() override
         {
             std::error_code ignored;
@@ -48,7 +50,7 @@ namespace
         }
     };
 
-    ::testing::Environment * const s_cleanup = ::testing::AddGlobalTestEnvironment( new ConverterFolderCleanup() );
+    ::testing::Environment * const s_environment = ::testing::AddGlobalTestEnvironment( new ConverterFolder() );
 
     // What the converters of one test did and are to answer.
     struct ConverterScript
