@@ -44,18 +44,18 @@ namespace Ledgrin
 
         Reader reader( _buffer, _size, _position, _userData );
 
+        if( reader.getStrings() != m_strings.get() )
+        {
+            m_strings = reader.getStrings();
+        }
+
         try
         {
             std::uint32_t attributeCount = reader.readCompact();
 
-            for( std::uint32_t index = 0; index != attributeCount; ++index )
+            if( this->_parseAttributes( reader, attributeCount ) == false )
             {
-                std::uint32_t id = reader.readCompact();
-
-                if( this->_parseAttribute( _buffer, _size, _position, id ) == false )
-                {
-                    return false;
-                }
+                return false;
             }
 
             std::uint32_t includeCount = reader.readCompact();

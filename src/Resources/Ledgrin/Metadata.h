@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Resources/Ledgrin/MetadataStrings.h"
+
+#include "Foundation/tessel/intrusive_ptr.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -44,6 +48,10 @@ namespace Ledgrin
 
     public:
         virtual bool _parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
+
+        // Reads _count attributes, each its id and value, in one call; false at the first the
+        // record does not define. Throws what the reader throws.
+        virtual bool _parseAttributes( Reader & _reader, std::uint32_t _count ) = 0;
         virtual bool _prepareIncludes( std::uint32_t _id, std::uint32_t _count ) = 0;
         virtual bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
         virtual bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
@@ -62,6 +70,9 @@ namespace Ledgrin
 
     protected:
         const MetadataContext * m_userData;
+
+        // The block's string table, which the record's strings point into.
+        tessel::intrusive_ptr<MetadataStrings> m_strings;
     };
 
     // Reads the root id and, when it is _root's, the root record. Data that ends before the

@@ -12,9 +12,6 @@ namespace Ledgrin
 {
     namespace
     {
-        // The colour channels are stored on a 0 to 255 scale.
-        const float s_colourScale = 1.f / 255.f;
-
         // The largest text taken for one character: four bytes of UTF-8 and a little slack.
         const std::uint32_t s_charTextMax = 8;
 
@@ -29,14 +26,6 @@ namespace Ledgrin
 
             return Tavik::Helper::getService<Tavik::UnicodeServiceInterface>( context->getServiceProvider() );
         }
-    }
-
-    Reader::Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept
-        : m_buffer( static_cast<const unsigned char *>(_buffer) )
-        , m_size( _size )
-        , m_position( _position )
-        , m_context( _context )
-    {
     }
 
     void Reader::readBytesChecked_( void * _out, std::size_t _count )
@@ -78,66 +67,6 @@ namespace Ledgrin
         m_position = position;
 
         return value;
-    }
-
-    void read( Reader & _reader, bool & _value )
-    {
-        std::uint8_t value;
-        _reader.readPOD( value );
-
-        _value = value != 0;
-    }
-
-    void read( Reader & _reader, std::uint8_t & _value )
-    {
-        _reader.readPOD( _value );
-    }
-
-    void read( Reader & _reader, std::uint16_t & _value )
-    {
-        _reader.readPOD( _value );
-    }
-
-    void read( Reader & _reader, std::uint32_t & _value )
-    {
-        _reader.readPOD( _value );
-    }
-
-    void read( Reader & _reader, float & _value )
-    {
-        _reader.readPOD( _value );
-    }
-
-    void read( Reader & _reader, mt::vec2f & _value )
-    {
-        float values[2];
-        _reader.readPOD( values );
-
-        _value = mt::vec2f( values[0], values[1] );
-    }
-
-    void read( Reader & _reader, mt::vec3f & _value )
-    {
-        float values[3];
-        _reader.readPOD( values );
-
-        _value = mt::vec3f( values[0], values[1], values[2] );
-    }
-
-    void read( Reader & _reader, mt::vec4f & _value )
-    {
-        float values[4];
-        _reader.readPOD( values );
-
-        _value = mt::vec4f( values[0], values[1], values[2], values[3] );
-    }
-
-    void read( Reader & _reader, Tavik::ColourValue & _value )
-    {
-        float rgba[4];
-        _reader.readPOD( rgba );
-
-        _value = Tavik::ColourValue( rgba[3] * s_colourScale, rgba[0] * s_colourScale, rgba[1] * s_colourScale, rgba[2] * s_colourScale );
     }
 
     void read( Reader & _reader, tessel::const_string & _value )

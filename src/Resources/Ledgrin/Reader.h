@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Resources/Ledgrin/MetadataContext.h"
+#include "Resources/Ledgrin/MetadataStrings.h"
+
 #include "Foundation/ColourValue.h"
 #include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/vec2f.h"
@@ -7,6 +10,7 @@
 #include "Foundation/Math/vec4f.h"
 #include "Foundation/String.h"
 #include "Foundation/tessel/const_string.h"
+#include "Foundation/tessel/memory_reader_exception.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +19,6 @@
 
 namespace Ledgrin
 {
-    class MetadataContext;
-
     typedef std::vector<float, tessel::stl_allocator<float>> Floats;
 
     // Bounded reads from the data of one parse. Every read checks that it fits before it takes
@@ -25,7 +27,14 @@ namespace Ledgrin
     class Reader
     {
     public:
-        Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept;
+        Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept
+            : m_buffer( static_cast<const unsigned char *>(_buffer) )
+            , m_size( _size )
+            , m_position( _position )
+            , m_context( _context )
+            , m_strings( _context != nullptr ? _context->getMetadataStrings() : nullptr )
+        {
+        }
 
     public:
         // Inline: every value of a block is read through these.
@@ -95,6 +104,11 @@ namespace Ledgrin
             return m_context;
         }
 
+        MetadataStrings * getStrings() const noexcept
+        {
+            return m_strings;
+        }
+
     protected:
         // The slow paths: the read that does not fit (and throws), the compact 32-bit value.
         void readBytesChecked_( void * _out, std::size_t _count );
@@ -105,18 +119,101 @@ namespace Ledgrin
         std::size_t m_size;
         std::size_t & m_position;
         const MetadataContext * m_context;
+        MetadataStrings * m_strings;
     };
 
-    void read( Reader & _reader, bool & _value );
-    void read( Reader & _reader, std::uint8_t & _value );
-    void read( Reader & _reader, std::uint16_t & _value );
-    void read( Reader & _reader, std::uint32_t & _value );
-    void read( Reader & _reader, float & _value );
-    void read( Reader & _reader, mt::vec2f & _value );
-    void read( Reader & _reader, mt::vec3f & _value );
-    void read( Reader & _reader, mt::vec4f & _value );
-    void read( Reader & _reader, Tavik::ColourValue & _value );
+    // The fixed-size values, inline: a block reads most of its values through these.
+    inline void read( Reader & _reader, bool & _value )
+    {
+        std::uint8_t value;
+        _reader.readPOD( value );
+
+        _value = value != 0;
+    }
+
+    inline void read( Reader & _reader, std::uint8_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    inline void read( Reader & _reader, std::uint16_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    inline void read( Reader & _reader, std::uint32_t & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    inline void read( Reader & _reader, float & _value )
+    {
+        _reader.readPOD( _value );
+    }
+
+    inline void read( Reader & _reader, mt::vec2f & _value )
+    {
+        float values[2];
+        _reader.readPOD( values );
+
+        _value = mt::vec2f( values[0], values[1] );
+    }
+
+    inline void read( Reader & _reader, mt::vec3f & _value )
+    {
+        float values[3];
+        _reader.readPOD( values );
+
+        _value = mt::vec3f( values[0], values[1], values[2] );
+    }
+
+    inline void read( Reader & _reader, mt::vec4f & _value )
+    {
+        float values[4];
+        _reader.readPOD( values );
+
+        _value = mt::vec4f( values[0], values[1], values[2], values[3] );
+    }
+
+    // The channels are stored on a 0 to 255 scale.
+    inline void read( Reader & _reader, Tavik::ColourValue & _value )
+    {
+        const float scale = 1.f / 255.f;
+
+        float rgba[4];
+        _reader.readPOD( rgba );
+
+        _value = Tavik::ColourValue( rgba[3] * scale, rgba[0] * scale, rgba[1] * scale, rgba[2] * scale );
+    }
+
     void read( Reader & _reader, tessel::const_string & _value );
+
+    // A string of the block's table, referred to: the table lives as long as the records that
+    // keep it.
+    inline void read( Reader & _reader, const tessel::const_string * & _value )
+    {
+        std::uint32_t marker;
+        _reader.readPOD( marker );
+
+        if( marker != 0xFFFFFFFFu )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        std::uint32_t index = _reader.readCompact();
+
+        const MetadataStrings * strings = _reader.getStrings();
+
+        const tessel::const_string * value = strings != nullptr ? strings->find( index ) : nullptr;
+
+        if( value == nullptr )
+        {
+            tessel::throw_memory_reader_exception();
+        }
+
+        _value = value;
+    }
+
     void read( Reader & _reader, Tavik::String & _value );
     void read( Reader & _reader, Tavik::WString & _value );
     void read( Reader & _reader, char16_t & _value );

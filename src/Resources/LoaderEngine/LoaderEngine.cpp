@@ -120,12 +120,14 @@ namespace Tavik
 
     bool LoaderEngine::getConstString( std::uint32_t _index, tessel::const_string & _value ) const
     {
-        if( _index >= m_strings.size() )
+        const tessel::const_string * value = m_strings != nullptr ? m_strings->find( _index ) : nullptr;
+
+        if( value == nullptr )
         {
             return false;
         }
 
-        _value = m_strings[_index];
+        _value = *value;
 
         return true;
     }
@@ -234,8 +236,9 @@ namespace Tavik
     {
         bool successful = this->parseBinary_( _payload, _size, _metadata );
 
-        // The records keep their own references: the table lasts one load.
-        m_strings.clear();
+        // The records keep the table they refer to: the loader lets go of it after each load.
+        m_strings = nullptr;
+        m_metadataStrings = nullptr;
 
         return successful;
     }
@@ -295,9 +298,20 @@ namespace Tavik
 
             position = tablePosition;
 
-            m_strings.resize( stringCount );
+            m_strings = Ledgrin::MetadataStrings::create( stringCount );
 
-            for( tessel::const_string & entry : m_strings )
+            if( m_strings == nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary no room for %u strings"
+                    , stringCount
+                    );
+
+                return false;
+            }
+
+            m_metadataStrings = m_strings.get();
+
+            for( tessel::const_string & entry : *m_strings )
             {
                 std::uint32_t length = reader.readCompact();
 

@@ -5,13 +5,13 @@
 #include "Interface/File/InputStreamInterface.h"
 
 #include "Resources/Ledgrin/MetadataContext.h"
+#include "Resources/Ledgrin/MetadataStrings.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/tessel/stl_allocator.h"
+#include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Tavik
 {
@@ -45,7 +45,7 @@ namespace Tavik
         ArchivatorInterfacePtr m_archivator;
         tessel::const_string m_protocol;
 
-        typedef std::vector<tessel::const_string, tessel::stl_allocator<tessel::const_string>> TVectorConstString;
-        TVectorConstString m_strings;
+        // The string table of the block being read; the records keep it after the load.
+        tessel::intrusive_ptr<Ledgrin::MetadataStrings> m_strings;
     };
 }

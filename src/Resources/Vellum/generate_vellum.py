@@ -173,6 +173,23 @@ def cpp_type(attribute):
     return TYPES[attribute.type][0]
 
 
+# Strings are kept as pointers into the block's string table, which every record keeps; a
+# record that read none answers the empty string.
+STRING_FIELD = 'const tessel::const_string *'
+
+
+def field_type(attribute):
+    if attribute.type == 'ConstString':
+        return STRING_FIELD
+    return cpp_type(attribute)
+
+
+def field_default(attribute):
+    if attribute.type == 'ConstString':
+        return 'nullptr'
+    return default_of(attribute)
+
+
 def declare_class(record, out, indent):
     pad = ' ' * indent
     base = 'Ledgrin::Metadata'
@@ -196,6 +213,7 @@ def declare_class(record, out, indent):
     out.append('')
     out.append('%spublic:' % pad)
     out.append('%s    bool _parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
+    out.append('%s    bool _parseAttributes( Ledgrin::Reader & _reader, std::uint32_t _count ) override;' % pad)
     out.append('%s    bool _prepareIncludes( std::uint32_t _id, std::uint32_t _count ) override;' % pad)
     out.append('%s    bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
     out.append('%s    bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
@@ -206,13 +224,20 @@ def declare_class(record, out, indent):
         out.append('%s    // Whether one of the family\'s kinds has this name.' % pad)
         out.append('%s    static bool hasKind( const char * _name );' % pad)
     out.append('%s    void _reset() override;' % pad)
+    out.append('')
+    out.append('%sprotected:' % pad)
+    out.append('%s    // One attribute of the record (or of its family), read from _reader.' % pad)
+    out.append('%s    bool parseAttribute_( Ledgrin::Reader & _reader, std::uint32_t _id );' % pad)
     if record.attributes or record.includes or record.generators:
         out.append('')
         out.append('%spublic:' % pad)
         for attribute in record.attributes:
             out.append('%s    const %s & get_%s() const' % (pad, cpp_type(attribute), attribute.name))
             out.append('%s    {' % pad)
-            out.append('%s        return %s;' % (pad, field(attribute)))
+            if attribute.type == 'ConstString':
+                out.append('%s        return %s != nullptr ? *%s : tessel::const_string::none();' % (pad, field(attribute), field(attribute)))
+            else:
+                out.append('%s        return %s;' % (pad, field(attribute)))
             out.append('%s    }' % pad)
             out.append('')
             if attribute.optional:
@@ -238,7 +263,7 @@ def declare_class(record, out, indent):
         out.append('')
         out.append('%sprotected:' % pad)
         for attribute in record.attributes:
-            out.append('%s    %s %s;' % (pad, cpp_type(attribute), field(attribute)))
+            out.append('%s    %s %s;' % (pad, field_type(attribute), field(attribute)))
             if attribute.optional:
                 out.append('%s    bool %s;' % (pad, flag(attribute)))
         for include in record.includes:
@@ -276,7 +301,7 @@ def define_class(record, out):
 
     inits = []
     for attribute in record.attributes:
-        value = default_of(attribute)
+        value = field_default(attribute)
         if value is not None:
             inits.append('%s( %s )' % (field(attribute), value))
         if attribute.optional:
@@ -292,40 +317,59 @@ def define_class(record, out):
     out.append('    }')
     out.append('')
 
-    # Attributes
-    has_attributes = bool(record.attributes) or base is not None
-    names = '_buffer, _size, _position, _id' if has_attributes else None
-    if has_attributes:
-        out.append('    bool %s::_parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id )' % q)
-    else:
-        out.append('    bool %s::_parseAttribute( const void *, std::size_t, std::size_t &, std::uint32_t )' % q)
+    # Attributes: one reader over the whole run of a record's attributes, no call per value.
+    out.append('    bool %s::parseAttribute_( Ledgrin::Reader & _reader, std::uint32_t _id )' % q)
     out.append('    {')
     if base is not None:
         out.append('        // The family\'s own attributes first.')
-        out.append('        if( %s::_parseAttribute( %s ) == true )' % (base, names))
+        out.append('        if( %s::parseAttribute_( _reader, _id ) == true )' % base)
         out.append('        {')
         out.append('            return true;')
         out.append('        }')
         out.append('')
     if record.attributes:
-        out.append('        Ledgrin::Reader reader( _buffer, _size, _position, m_userData );')
-        out.append('')
-        out.append('        try')
-        out.append('        {')
         cases = []
         for attribute in record.attributes:
-            lines = ['Ledgrin::read( reader, %s );' % field(attribute)]
+            lines = ['Ledgrin::read( _reader, %s );' % field(attribute)]
             if attribute.optional:
                 lines.append('%s = true;' % flag(attribute))
             lines.append('return true;')
             cases.append((attribute.id, lines))
-        emit_switch(out, 12, cases, ['break;'])
-        out.append('        }')
-        out.append('        catch( const tessel::memory_reader_exception & )')
-        out.append('        {')
-        out.append('        }')
+        emit_switch(out, 8, cases, ['break;'])
+        out.append('')
+    elif base is None:
+        out.append('        (void)_reader;')
+        out.append('        (void)_id;')
         out.append('')
     out.append('        return false;')
+    out.append('    }')
+    out.append('')
+    out.append('    bool %s::_parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id )' % q)
+    out.append('    {')
+    out.append('        Ledgrin::Reader reader( _buffer, _size, _position, m_userData );')
+    out.append('')
+    out.append('        try')
+    out.append('        {')
+    out.append('            return this->parseAttribute_( reader, _id );')
+    out.append('        }')
+    out.append('        catch( const tessel::memory_reader_exception & )')
+    out.append('        {')
+    out.append('        }')
+    out.append('')
+    out.append('        return false;')
+    out.append('    }')
+    out.append('')
+    out.append('    bool %s::_parseAttributes( Ledgrin::Reader & _reader, std::uint32_t _count )' % q)
+    out.append('    {')
+    out.append('        for( std::uint32_t index = 0; index != _count; ++index )')
+    out.append('        {')
+    out.append('            if( this->parseAttribute_( _reader, _reader.readCompact() ) == false )')
+    out.append('            {')
+    out.append('                return false;')
+    out.append('            }')
+    out.append('        }')
+    out.append('')
+    out.append('        return true;')
     out.append('    }')
     out.append('')
 
@@ -428,8 +472,9 @@ def define_class(record, out):
         out.append('        %s::_reset();' % base)
     else:
         out.append('        m_userData = nullptr;')
+        out.append('        m_strings = nullptr;')
     for attribute in record.attributes:
-        value = default_of(attribute)
+        value = field_default(attribute)
         if value is None:
             value = cpp_type(attribute) + '()'
         out.append('        %s = %s;' % (field(attribute), value))
