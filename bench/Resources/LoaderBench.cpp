@@ -1,4 +1,4 @@
-// Loading a data block of 5,000 resource records through the loader service, against
+// Loading a data block of 10,000 resource records through the loader service, against
 // decompressing the same lz4 block alone (the floor of any load), with the load's peak and
 // retained memory on the engine's allocator against the size of the payload.
 
@@ -23,7 +23,7 @@ using DovalineTest::ResourcesEnvironment;
 
 namespace
 {
-    const int s_resourceCount = 5000;
+    const int s_resourceCount = 10000;
 
     // A block like a game's: mostly images, some sounds, animations and movies.
     std::string s_description()
@@ -112,7 +112,7 @@ namespace
     }
 }
 
-static void BM_LoadDataBlock5000( benchmark::State & _state )
+static void BM_LoadDataBlock10000( benchmark::State & _state )
 {
     const Data & data = s_data();
 
@@ -153,9 +153,9 @@ static void BM_LoadDataBlock5000( benchmark::State & _state )
     _state.counters["retained_bytes"] = static_cast<double>(retained);
     _state.counters["peak_per_payload"] = static_cast<double>(s_peak - before) / data.payloadSize;
 }
-BENCHMARK( BM_LoadDataBlock5000 )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_LoadDataBlock10000 )->Unit( benchmark::kMillisecond );
 
-static void BM_DecompressOnly5000( benchmark::State & _state )
+static void BM_DecompressOnly10000( benchmark::State & _state )
 {
     const Data & data = s_data();
 
@@ -167,6 +167,6 @@ static void BM_DecompressOnly5000( benchmark::State & _state )
         benchmark::DoNotOptimize( size );
     }
 }
-BENCHMARK( BM_DecompressOnly5000 )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_DecompressOnly10000 )->Unit( benchmark::kMillisecond );
 
 BENCHMARK_MAIN();

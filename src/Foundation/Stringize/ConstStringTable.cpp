@@ -4,6 +4,7 @@
 #include "Foundation/tessel/const_string_holder.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -95,11 +96,11 @@ namespace Tavik
     {
     }
 
-    bool ConstStringTable::make( const char * _text, std::size_t _length, tessel::const_string & _value )
+    ConstStringTable::Holder * ConstStringTable::make_( const char * _text, std::size_t _length )
     {
         if( m_made == m_count || _length >= m_textBytes - m_textUsed )
         {
-            return false;
+            return nullptr;
         }
 
         char * copy = m_texts + m_textUsed;
@@ -118,6 +119,18 @@ namespace Tavik
 
         holder->setup( copy, _length, tessel::const_string_holder::make_hash( copy, _length ), true );
 
+        return holder;
+    }
+
+    bool ConstStringTable::make( const char * _text, std::size_t _length, tessel::const_string & _value )
+    {
+        Holder * holder = this->make_( _text, _length );
+
+        if( holder == nullptr )
+        {
+            return false;
+        }
+
         // Compared before it is replaced, as every made string is: an equal string already in
         // _value stays and this holder ends at once.
         tessel::const_string value( holder );
@@ -126,9 +139,51 @@ namespace Tavik
         return true;
     }
 
+    bool ConstStringTable::makeAt( const char * _text, std::size_t _length, tessel::const_string * _place )
+    {
+        Holder * holder = this->make_( _text, _length );
+
+        if( holder == nullptr )
+        {
+            return false;
+        }
+
+        new (_place) tessel::const_string( holder );
+
+        return true;
+    }
+
     void ConstStringTable::release()
     {
         this->leave_( m_count - m_made + 1 );
+    }
+
+    void ConstStringTable::release( tessel::const_string * _strings, std::uint32_t _count )
+    {
+        std::uint32_t ended = 0;
+
+        for( tessel::const_string * string = _strings; string != _strings + _count; ++string )
+        {
+            tessel::const_string_holder * holder = string->holder();
+
+            // A holder of this table that is its own group and carries the two counts of one
+            // reference is held by this string alone: it ends here, the string with it.
+            const std::less<const tessel::const_string_holder *> before;
+            bool ours = before( holder, m_holders ) == false && before( holder, m_holders + m_made ) == true;
+
+            if( ours == true && holder->owner() == holder && holder->linked() == false && holder->count() == 2 )
+            {
+                static_cast<Holder *>(holder)->~Holder();
+
+                ++ended;
+
+                continue;
+            }
+
+            string->~const_string();
+        }
+
+        this->leave_( ended + m_count - m_made + 1 );
     }
 
     void ConstStringTable::leave_( std::uint32_t _count )

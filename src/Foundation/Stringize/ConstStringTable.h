@@ -23,8 +23,17 @@ namespace Tavik
         // room asked for is used up.
         bool make( const char * _text, std::size_t _length, tessel::const_string & _value );
 
+        // The table's next string made in place: _place is room for a const string, not one.
+        // False, leaving the room as it was, when the room asked for is used up.
+        bool makeAt( const char * _text, std::size_t _length, tessel::const_string * _place );
+
         // The maker lets go: nothing more is made, and the block ends once the strings made have.
         void release();
+
+        // The maker lets go, ending with it the _count strings at _strings, which it keeps: the
+        // table's strings that nobody else holds end at once, with one change of the block's
+        // count for all of them; every other string ends as any string does.
+        void release( tessel::const_string * _strings, std::uint32_t _count );
 
     private:
         class Holder;
@@ -32,6 +41,7 @@ namespace Tavik
         ConstStringTable( std::uint32_t _count, std::size_t _textBytes, Holder * _holders, char * _texts ) noexcept;
         ~ConstStringTable();
 
+        Holder * make_( const char * _text, std::size_t _length );
         void leave_( std::uint32_t _count );
 
     private:

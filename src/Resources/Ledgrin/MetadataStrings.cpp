@@ -2,6 +2,8 @@
 
 #include "Resources/Ledgrin/MetadataAllocator.h"
 
+#include "Foundation/Stringize/ConstStringTable.h"
+
 #include <limits>
 #include <new>
 
@@ -12,43 +14,59 @@ namespace Ledgrin
         constexpr std::size_t s_stringsAt = (sizeof( MetadataStrings ) + alignof( tessel::const_string ) - 1) / alignof( tessel::const_string ) * alignof( tessel::const_string );
     }
 
-    MetadataStrings * MetadataStrings::create( std::uint32_t _count )
+    MetadataStrings * MetadataStrings::create( std::uint32_t _count, std::size_t _textBytes )
     {
         if( _count > (std::numeric_limits<std::size_t>::max() - s_stringsAt) / sizeof( tessel::const_string ) )
         {
             return nullptr;
         }
 
+        Tavik::ConstStringTable * table = Tavik::ConstStringTable::create( _count, _textBytes );
+
+        if( table == nullptr )
+        {
+            return nullptr;
+        }
+
+        // The strings are made in place, one by one, as the table makes them.
         unsigned char * memory = static_cast<unsigned char *>(metadata_malloc( s_stringsAt + _count * sizeof( tessel::const_string ) ));
 
         if( memory == nullptr )
         {
+            table->release();
+
             return nullptr;
         }
 
         tessel::const_string * strings = reinterpret_cast<tessel::const_string *>(memory + s_stringsAt);
 
-        for( std::uint32_t index = 0; index != _count; ++index )
-        {
-            new (strings + index) tessel::const_string();
-        }
-
-        return new (memory) MetadataStrings( _count, strings );
+        return new (memory) MetadataStrings( _count, table, strings );
     }
 
-    MetadataStrings::MetadataStrings( std::uint32_t _count, tessel::const_string * _strings ) noexcept
+    MetadataStrings::MetadataStrings( std::uint32_t _count, Tavik::ConstStringTable * _table, tessel::const_string * _strings ) noexcept
         : m_reference( 0 )
         , m_count( _count )
+        , m_made( 0 )
+        , m_table( _table )
         , m_strings( _strings )
     {
     }
 
     MetadataStrings::~MetadataStrings()
     {
-        for( tessel::const_string * string = m_strings; string != m_strings + m_count; ++string )
+        m_table->release( m_strings, m_made );
+    }
+
+    bool MetadataStrings::add( const char * _text, std::size_t _length )
+    {
+        if( m_made == m_count || m_table->makeAt( _text, _length, m_strings + m_made ) == false )
         {
-            string->~const_string();
+            return false;
         }
+
+        ++m_made;
+
+        return true;
     }
 
     void MetadataStrings::destroy_()

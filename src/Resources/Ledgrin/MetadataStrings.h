@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Tavik
+{
+    class ConstStringTable;
+}
+
 namespace Ledgrin
 {
     // The string table of one loaded block: the records of the block refer to its strings
@@ -14,32 +19,28 @@ namespace Ledgrin
     class MetadataStrings
     {
     public:
-        // Room for _count strings, every one empty. Null when the room cannot be had.
-        static MetadataStrings * create( std::uint32_t _count );
+        // Room for _count strings of _textBytes bytes in all (their NULs not counted). Null when
+        // the room cannot be had.
+        static MetadataStrings * create( std::uint32_t _count, std::size_t _textBytes );
 
         MetadataStrings( const MetadataStrings & ) = delete;
         MetadataStrings & operator = ( const MetadataStrings & ) = delete;
 
     public:
+        // The next string, a copy of _text. False when the room asked for is used up.
+        bool add( const char * _text, std::size_t _length );
+
+    public:
+        // The strings made.
         std::uint32_t size() const noexcept
         {
-            return m_count;
+            return m_made;
         }
 
-        // Null for an index beyond the table.
+        // Null for an index beyond the strings made.
         const tessel::const_string * find( std::uint32_t _index ) const noexcept
         {
-            return _index < m_count ? m_strings + _index : nullptr;
-        }
-
-        tessel::const_string * begin() noexcept
-        {
-            return m_strings;
-        }
-
-        tessel::const_string * end() noexcept
-        {
-            return m_strings + m_count;
+            return _index < m_made ? m_strings + _index : nullptr;
         }
 
     public:
@@ -57,7 +58,7 @@ namespace Ledgrin
         }
 
     private:
-        MetadataStrings( std::uint32_t _count, tessel::const_string * _strings ) noexcept;
+        MetadataStrings( std::uint32_t _count, Tavik::ConstStringTable * _table, tessel::const_string * _strings ) noexcept;
         ~MetadataStrings();
 
         void destroy_();
@@ -65,6 +66,8 @@ namespace Ledgrin
     private:
         std::uint32_t m_reference;
         std::uint32_t m_count;
+        std::uint32_t m_made;
+        Tavik::ConstStringTable * m_table;
         tessel::const_string * m_strings;
     };
 }

@@ -36,7 +36,7 @@ namespace Ledgrin
         m_position = reader.getPosition();
     }
 
-    const char * Reader::takeBytes( std::size_t _count )
+    const char * Reader::takeBytesChecked_( std::size_t _count )
     {
         tessel::memory_reader reader( m_buffer, m_size, m_position );
         reader.skip( _count );

@@ -55,7 +55,20 @@ namespace Ledgrin
             m_position += _count;
         }
 
-        const char * takeBytes( std::size_t _count );
+        // The next _count bytes, in place.
+        const char * takeBytes( std::size_t _count )
+        {
+            if( m_position > m_size || _count > m_size - m_position )
+            {
+                return this->takeBytesChecked_( _count );
+            }
+
+            const char * bytes = reinterpret_cast<const char *>(m_buffer + m_position);
+
+            m_position += _count;
+
+            return bytes;
+        }
 
         // One byte below 255 is the value; 255 is followed by the value as a 32-bit number.
         std::uint32_t readCompact()
@@ -110,8 +123,10 @@ namespace Ledgrin
         }
 
     protected:
-        // The slow paths: the read that does not fit (and throws), the compact 32-bit value.
+        // The slow paths: the read or take that does not fit (and throws), the compact 32-bit
+        // value.
         void readBytesChecked_( void * _out, std::size_t _count );
+        const char * takeBytesChecked_( std::size_t _count );
         std::uint32_t readCompactLong_();
 
     protected:

@@ -10,7 +10,6 @@
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"
-#include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/tessel/memory_reader_exception.h"
 
@@ -27,27 +26,6 @@ namespace Tavik
         // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
         // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
-
-        // The loader lets go of a string table however the reading of it ends.
-        class TableRelease
-        {
-        public:
-            explicit TableRelease( ConstStringTable * _table ) noexcept
-                : m_table( _table )
-            {
-            }
-
-            ~TableRelease()
-            {
-                m_table->release();
-            }
-
-            TableRelease( const TableRelease & ) = delete;
-            TableRelease & operator = ( const TableRelease & ) = delete;
-
-        private:
-            ConstStringTable * m_table;
-        };
 
         template<class T>
         bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
@@ -282,9 +260,9 @@ namespace Tavik
                 textBytes += length;
             }
 
-            ConstStringTable * table = ConstStringTable::create( stringCount, textBytes );
+            m_strings = Ledgrin::MetadataStrings::create( stringCount, textBytes );
 
-            if( table == nullptr )
+            if( m_strings == nullptr )
             {
                 LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary no room for %u strings of %zu bytes"
                     , stringCount
@@ -294,30 +272,17 @@ namespace Tavik
                 return false;
             }
 
-            TableRelease release( table );
+            m_metadataStrings = m_strings.get();
 
             position = tablePosition;
 
-            m_strings = Ledgrin::MetadataStrings::create( stringCount );
-
-            if( m_strings == nullptr )
-            {
-                LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary no room for %u strings"
-                    , stringCount
-                    );
-
-                return false;
-            }
-
-            m_metadataStrings = m_strings.get();
-
-            for( tessel::const_string & entry : *m_strings )
+            for( std::uint32_t index = 0; index != stringCount; ++index )
             {
                 std::uint32_t length = reader.readCompact();
 
                 const char * text = reader.takeBytes( length );
 
-                if( table->make( text, length, entry ) == false )
+                if( m_strings->add( text, length ) == false )
                 {
                     return false;
                 }

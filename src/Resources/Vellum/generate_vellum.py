@@ -318,18 +318,15 @@ def define_class(record, out):
     out.append('')
 
     # Attributes: one reader over the whole run of a record's attributes, no call per value.
+    # A kind reads its family's attributes in the same switch: their ids differ from its own.
+    attributes = list(record.attributes)
+    if base is not None:
+        attributes = list(record.parent_generator.attributes) + attributes
     out.append('    bool %s::parseAttribute_( Ledgrin::Reader & _reader, std::uint32_t _id )' % q)
     out.append('    {')
-    if base is not None:
-        out.append('        // The family\'s own attributes first.')
-        out.append('        if( %s::parseAttribute_( _reader, _id ) == true )' % base)
-        out.append('        {')
-        out.append('            return true;')
-        out.append('        }')
-        out.append('')
-    if record.attributes:
+    if attributes:
         cases = []
-        for attribute in record.attributes:
+        for attribute in attributes:
             lines = ['Ledgrin::read( _reader, %s );' % field(attribute)]
             if attribute.optional:
                 lines.append('%s = true;' % flag(attribute))
@@ -337,7 +334,7 @@ def define_class(record, out):
             cases.append((attribute.id, lines))
         emit_switch(out, 8, cases, ['break;'])
         out.append('')
-    elif base is None:
+    else:
         out.append('        (void)_reader;')
         out.append('        (void)_id;')
         out.append('')

@@ -111,6 +111,80 @@ TEST( ConstStringTableTest, TheBlockEndsWithTheLastOfItsStringsAndItsMaker )
     }
 }
 
+TEST( ConstStringTableTest, StringsMadeInPlaceEndWithTheMakerUnlessHeldElsewhere )
+{
+    const std::vector<std::string> texts = {"image0", "", "images/i0.png"};
+
+    // What else holds a made string when the maker lets go of them all.
+    enum class Held { Nothing, ACopy, ACopyOnAnotherThread, AMergedEqualName, SomeMade };
+
+    for( Held held : {Held::Nothing, Held::ACopy, Held::ACopyOnAnotherThread, Held::AMergedEqualName, Held::SomeMade} )
+    {
+        const std::size_t before = tessel_allocator_memoryuse();
+
+        ConstStringTable * table = ConstStringTable::create( 3, 6 + 0 + 13 );
+        ASSERT_NE( table, nullptr );
+
+        // Room for the strings, which the table makes in place.
+        alignas( const_string ) unsigned char room[3 * sizeof( const_string )];
+        const_string * strings = reinterpret_cast<const_string *>(room);
+
+        const std::uint32_t count = held == Held::SomeMade ? 1 : 3;
+
+        for( std::uint32_t index = 0; index != count; ++index )
+        {
+            ASSERT_TRUE( table->makeAt( texts[index].data(), texts[index].size(), strings + index ) ) << index;
+        }
+
+        EXPECT_STREQ( strings[0].c_str(), "image0" );
+        EXPECT_EQ( strings[0].hash(), tessel::const_string_holder::make_hash( "image0", 6 ) );
+
+        std::vector<const_string> kept;
+        tessel::const_string_holder_local local;
+        std::vector<const_string> names;
+
+        switch( held )
+        {
+        case Held::Nothing:
+        case Held::SomeMade:
+            break;
+        case Held::ACopy:
+        case Held::ACopyOnAnotherThread:
+            kept.push_back( strings[2] );
+            break;
+        case Held::AMergedEqualName:
+            local.setup( "image0", 6, tessel::const_string_holder::make_hash( "image0", 6 ) );
+            names.emplace_back( &local );
+            EXPECT_TRUE( names[0] == strings[0] );
+            break;
+        }
+
+        table->release( strings, count );
+
+        if( kept.empty() == false )
+        {
+            EXPECT_GT( tessel_allocator_memoryuse(), before );
+            EXPECT_STREQ( kept[0].c_str(), "images/i0.png" );
+            EXPECT_EQ( kept[0].size(), 13u );
+        }
+
+        if( held == Held::ACopyOnAnotherThread )
+        {
+            std::thread( [&kept]() { kept.clear(); } ).join();
+        }
+
+        kept.clear();
+
+        if( names.empty() == false )
+        {
+            EXPECT_STREQ( names[0].c_str(), "image0" );
+            names.clear();
+        }
+
+        EXPECT_EQ( tessel_allocator_memoryuse(), before ) << static_cast<int>(held);
+    }
+}
+
 TEST( ConstStringTableTest, NothingIsMadeBeyondTheRoomAskedFor )
 {
     const std::size_t before = tessel_allocator_memoryuse();
