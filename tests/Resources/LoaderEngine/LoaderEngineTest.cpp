@@ -180,6 +180,51 @@ TEST( LoaderEngine, StringsOutliveTheirBlockAndTheNextLoad )
     EXPECT_STREQ( "images/logo.png", path.c_str() );
 }
 
+TEST( LoaderEngine, ARecordsStringsLastAsLongAsItsBlock )
+{
+    const std::string first = compileFile(
+        "<DataBlock Name=\"First\">\n"
+        "  <ResourceAnimation Name=\"walk\" Type=\"ResourceAnimation\"><Sequence ResourceImageName=\"step\" Delay=\"100\"/></ResourceAnimation>\n"
+        "  <ResourceImageDefault Name=\"Logo\" Type=\"ResourceImageDefault\" Path=\"images/logo.png\"/>\n"
+        "</DataBlock>\n" );
+    const std::string second = compileFile( "<DataBlock Name=\"Second\"><ResourceImageDefault Name=\"Other\" Type=\"ResourceImageDefault\" Path=\"images/other.png\"/></DataBlock>\n" );
+
+    auto * block = new Vellum::Meta_DataBlock;
+    bool exist = false;
+    ASSERT_TRUE( loadFile( first, block, exist ) );
+
+    // The loader lets go of the table after each load; a later load, good or failed, makes its
+    // own, and the first block's records still read theirs.
+    {
+        Vellum::Meta_DataBlock other;
+        ASSERT_TRUE( loadFile( second, &other, exist ) );
+        EXPECT_TRUE( other.get_Name() == "Second" );
+
+        Vellum::Meta_DataBlock failed;
+        EXPECT_FALSE( loadFile( second.substr( 0, second.size() - 1 ), &failed, exist ) );
+        EXPECT_TRUE( failed.get_Name() == tessel::const_string::none() ) << "a failed load keeps no string";
+    }
+
+    ASSERT_EQ( 2u, block->get_Generators_Resource().size() );
+    EXPECT_TRUE( block->get_Name() == "First" );
+
+    const auto * walk = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceAnimation *>(block->get_Generators_Resource()[0]);
+    ASSERT_EQ( 1u, walk->get_Includes_Sequence().size() );
+    EXPECT_TRUE( walk->get_Includes_Sequence()[0].get_ResourceImageName() == "step" );
+
+    const auto * logo = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(block->get_Generators_Resource()[1]);
+    EXPECT_STREQ( "images/logo.png", logo->get_Path().c_str() );
+    EXPECT_TRUE( logo->get_Codec() == tessel::const_string::none() ) << "a string the file leaves out is empty";
+
+    // A string taken from a record outlives the block.
+    tessel::const_string type = logo->get_Type();
+
+    delete block;
+
+    EXPECT_STREQ( "ResourceImageDefault", type.c_str() );
+    EXPECT_EQ( tessel::const_string_holder::make_hash( "ResourceImageDefault", 20 ), type.hash() );
+}
+
 TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
 {
     struct Case
