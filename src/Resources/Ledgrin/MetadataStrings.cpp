@@ -44,8 +44,7 @@ namespace Ledgrin
     }
 
     MetadataStrings::MetadataStrings( std::uint32_t _count, Tavik::ConstStringTable * _table, tessel::const_string * _strings ) noexcept
-        : m_reference( 0 )
-        , m_count( _count )
+        : m_count( _count )
         , m_made( 0 )
         , m_table( _table )
         , m_strings( _strings )
@@ -69,10 +68,8 @@ namespace Ledgrin
         return true;
     }
 
-    void MetadataStrings::destroy_()
+    void MetadataStrings::operator delete( void * _memory )
     {
-        this->~MetadataStrings();
-
-        metadata_free( this );
+        metadata_free( _memory );
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/tessel/const_string.h"
+#include "Foundation/tessel/intrusive_ptr_base.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace Ledgrin
     // A string a consumer copies lives on by itself, after the table. The count is plain: the
     // records of one block are made and ended on one thread at a time.
     class MetadataStrings
+        : public tessel::intrusive_ptr_base<MetadataStrings>
     {
     public:
         // Room for _count strings of _textBytes bytes in all (their NULs not counted). Null when
@@ -44,27 +46,16 @@ namespace Ledgrin
         }
 
     public:
-        friend void intrusive_ptr_add_ref( MetadataStrings * _strings ) noexcept
-        {
-            ++_strings->m_reference;
-        }
+        // The strings made end with the table, but for the copies others hold.
+        ~MetadataStrings();
 
-        friend void intrusive_ptr_dec_ref( MetadataStrings * _strings )
-        {
-            if( --_strings->m_reference == 0 )
-            {
-                _strings->destroy_();
-            }
-        }
+        // The table and its strings are one block of the pooled allocator.
+        static void operator delete( void * _memory );
 
     private:
         MetadataStrings( std::uint32_t _count, Tavik::ConstStringTable * _table, tessel::const_string * _strings ) noexcept;
-        ~MetadataStrings();
-
-        void destroy_();
 
     private:
-        std::uint32_t m_reference;
         std::uint32_t m_count;
         std::uint32_t m_made;
         Tavik::ConstStringTable * m_table;

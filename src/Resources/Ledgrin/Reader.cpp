@@ -71,15 +71,7 @@ namespace Ledgrin
 
     void read( Reader & _reader, tessel::const_string & _value )
     {
-        std::uint32_t marker;
-        _reader.readPOD( marker );
-
-        if( marker != 0xFFFFFFFFu )
-        {
-            tessel::throw_memory_reader_exception();
-        }
-
-        std::uint32_t index = _reader.readCompact();
+        std::uint32_t index = readStringIndex( _reader );
 
         const MetadataContext * context = _reader.getContext();
 

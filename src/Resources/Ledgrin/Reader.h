@@ -201,11 +201,8 @@ namespace Ledgrin
         _value = Tavik::ColourValue( rgba[3] * scale, rgba[0] * scale, rgba[1] * scale, rgba[2] * scale );
     }
 
-    void read( Reader & _reader, tessel::const_string & _value );
-
-    // A string of the block's table, referred to: the table lives as long as the records that
-    // keep it.
-    inline void read( Reader & _reader, const tessel::const_string * & _value )
+    // A string value is a marker and its index in the block's string table.
+    inline std::uint32_t readStringIndex( Reader & _reader )
     {
         std::uint32_t marker;
         _reader.readPOD( marker );
@@ -215,7 +212,16 @@ namespace Ledgrin
             tessel::throw_memory_reader_exception();
         }
 
-        std::uint32_t index = _reader.readCompact();
+        return _reader.readCompact();
+    }
+
+    void read( Reader & _reader, tessel::const_string & _value );
+
+    // A string of the block's table, referred to: the table lives as long as the records that
+    // keep it.
+    inline void read( Reader & _reader, const tessel::const_string * & _value )
+    {
+        std::uint32_t index = readStringIndex( _reader );
 
         const MetadataStrings * strings = _reader.getStrings();
 
