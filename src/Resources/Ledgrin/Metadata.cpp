@@ -58,6 +58,8 @@ namespace Ledgrin
                 return false;
             }
 
+            reader.resync();
+
             std::uint32_t includeCount = reader.readCompact();
 
             for( std::uint32_t group = 0; group != includeCount; ++group )
@@ -75,6 +77,8 @@ namespace Ledgrin
                     {
                         return false;
                     }
+
+                    reader.resync();
                 }
             }
 
@@ -97,6 +101,8 @@ namespace Ledgrin
                     {
                         return false;
                     }
+
+                    reader.resync();
                 }
             }
         }

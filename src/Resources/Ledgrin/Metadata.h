@@ -50,7 +50,8 @@ namespace Ledgrin
         virtual bool _parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
 
         // Reads _count attributes, each its id and value, in one call; false at the first the
-        // record does not define. Throws what the reader throws.
+        // record does not define. Throws what the reader throws. It may read through a copy of
+        // _reader: the caller takes up the position again after it (Reader::resync).
         virtual bool _parseAttributes( Reader & _reader, std::uint32_t _count ) = 0;
         virtual bool _prepareIncludes( std::uint32_t _id, std::uint32_t _count ) = 0;
         virtual bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;

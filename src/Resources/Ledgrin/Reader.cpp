@@ -6,7 +6,6 @@
 
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
-#include "Foundation/tessel/memory_reader.h"
 
 namespace Ledgrin
 {
@@ -26,47 +25,6 @@ namespace Ledgrin
 
             return Tavik::Helper::getService<Tavik::UnicodeServiceInterface>( context->getServiceProvider() );
         }
-    }
-
-    void Reader::readBytesChecked_( void * _out, std::size_t _count )
-    {
-        tessel::memory_reader reader( m_buffer, m_size, m_position );
-        reader.read( _out, _count );
-
-        m_position = reader.getPosition();
-    }
-
-    const char * Reader::takeBytesChecked_( std::size_t _count )
-    {
-        tessel::memory_reader reader( m_buffer, m_size, m_position );
-        reader.skip( _count );
-
-        const char * bytes = reinterpret_cast<const char *>(m_buffer + m_position);
-
-        m_position = reader.getPosition();
-
-        return bytes;
-    }
-
-    std::uint32_t Reader::readCompactLong_()
-    {
-        // Both bytes checked before the position moves, so a failed read takes nothing.
-        std::size_t position = m_position;
-        Reader reader( m_buffer, m_size, position, m_context );
-
-        std::uint8_t small;
-        reader.readPOD( small );
-
-        std::uint32_t value = small;
-
-        if( small == 255 )
-        {
-            reader.readPOD( value );
-        }
-
-        m_position = position;
-
-        return value;
     }
 
     void read( Reader & _reader, tessel::const_string & _value )

@@ -24,12 +24,18 @@ namespace Ledgrin
     // Bounded reads from the data of one parse. Every read checks that it fits before it takes
     // anything and throws tessel::memory_reader_exception when it does not, or when the bytes
     // break their encoding; the position advances only over what was read.
+    //
+    // The reader reads at a position of its own and writes every advance to the position it was
+    // made over, which it never reads back: a reader copied into a local over a run of reads
+    // stays in registers. Whoever moves that position meanwhile, through another reader, has
+    // this one take it up again (resync).
     class Reader
     {
     public:
         Reader( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _context ) noexcept
             : m_buffer( static_cast<const unsigned char *>(_buffer) )
             , m_size( _size )
+            , m_at( _position )
             , m_position( _position )
             , m_context( _context )
             , m_strings( _context != nullptr ? _context->getMetadataStrings() : nullptr )
@@ -37,67 +43,66 @@ namespace Ledgrin
         }
 
     public:
-        // Inline: every value of a block is read through these.
-        void readBytes( void * _out, std::size_t _count )
+        // Inline, always: every value of a block is read through these, and a call would take
+        // the reader out of registers.
+        [[gnu::always_inline]] void readBytes( void * _out, std::size_t _count )
         {
-            if( m_position > m_size || _count > m_size - m_position )
+            if( m_at > m_size || _count > m_size - m_at )
             {
-                this->readBytesChecked_( _out, _count );
-
-                return;
+                tessel::throw_memory_reader_exception();
             }
 
             if( _count != 0 )
             {
-                std::memcpy( _out, m_buffer + m_position, _count );
+                std::memcpy( _out, m_buffer + m_at, _count );
             }
 
-            m_position += _count;
+            this->advance_( _count );
         }
 
         // The next _count bytes, in place.
         const char * takeBytes( std::size_t _count )
         {
-            if( m_position > m_size || _count > m_size - m_position )
+            if( m_at > m_size || _count > m_size - m_at )
             {
-                return this->takeBytesChecked_( _count );
+                tessel::throw_memory_reader_exception();
             }
 
-            const char * bytes = reinterpret_cast<const char *>(m_buffer + m_position);
+            const char * bytes = reinterpret_cast<const char *>(m_buffer + m_at);
 
-            m_position += _count;
+            this->advance_( _count );
 
             return bytes;
         }
 
         // One byte below 255 is the value; 255 is followed by the value as a 32-bit number.
-        std::uint32_t readCompact()
+        [[gnu::always_inline]] std::uint32_t readCompact()
         {
-            if( m_position < m_size )
+            if( m_at < m_size )
             {
-                std::uint8_t small = m_buffer[m_position];
+                std::uint8_t small = m_buffer[m_at];
 
                 if( small != 255 )
                 {
-                    ++m_position;
+                    this->advance_( 1 );
 
                     return small;
                 }
 
                 // The long form, when all of it is there: the string table's indices past the
                 // first 255 come this way.
-                if( m_size - m_position > sizeof( std::uint32_t ) )
+                if( m_size - m_at > sizeof( std::uint32_t ) )
                 {
                     std::uint32_t value;
-                    std::memcpy( &value, m_buffer + m_position + 1, sizeof( value ) );
+                    std::memcpy( &value, m_buffer + m_at + 1, sizeof( value ) );
 
-                    m_position += 1 + sizeof( value );
+                    this->advance_( 1 + sizeof( value ) );
 
                     return value;
                 }
             }
 
-            return this->readCompactLong_();
+            tessel::throw_memory_reader_exception();
         }
 
         template<class T>
@@ -106,10 +111,16 @@ namespace Ledgrin
             this->readBytes( &_value, sizeof( T ) );
         }
 
+        // Takes up the position it was made over, which another reader moved.
+        void resync() noexcept
+        {
+            m_at = m_position;
+        }
+
     public:
         std::size_t remaining() const noexcept
         {
-            return m_position < m_size ? m_size - m_position : 0;
+            return m_at < m_size ? m_size - m_at : 0;
         }
 
         const MetadataContext * getContext() const noexcept
@@ -123,15 +134,16 @@ namespace Ledgrin
         }
 
     protected:
-        // The slow paths: the read or take that does not fit (and throws), the compact 32-bit
-        // value.
-        void readBytesChecked_( void * _out, std::size_t _count );
-        const char * takeBytesChecked_( std::size_t _count );
-        std::uint32_t readCompactLong_();
+        void advance_( std::size_t _count ) noexcept
+        {
+            m_at += _count;
+            m_position = m_at;
+        }
 
     protected:
         const unsigned char * m_buffer;
         std::size_t m_size;
+        std::size_t m_at;
         std::size_t & m_position;
         const MetadataContext * m_context;
         MetadataStrings * m_strings;
@@ -201,8 +213,9 @@ namespace Ledgrin
         _value = Tavik::ColourValue( rgba[3] * scale, rgba[0] * scale, rgba[1] * scale, rgba[2] * scale );
     }
 
-    // A string value is a marker and its index in the block's string table.
-    inline std::uint32_t readStringIndex( Reader & _reader )
+    // A string value is a marker and its index in the block's string table. Kept inline, as
+    // the string read below, so that a run of reads keeps its reader in registers.
+    [[gnu::always_inline]] inline std::uint32_t readStringIndex( Reader & _reader )
     {
         std::uint32_t marker;
         _reader.readPOD( marker );
@@ -219,7 +232,7 @@ namespace Ledgrin
 
     // A string of the block's table, referred to: the table lives as long as the records that
     // keep it.
-    inline void read( Reader & _reader, const tessel::const_string * & _value )
+    [[gnu::always_inline]] inline void read( Reader & _reader, const tessel::const_string * & _value )
     {
         std::uint32_t index = readStringIndex( _reader );
 

@@ -275,6 +275,7 @@ namespace Tavik
             m_metadataStrings = m_strings.get();
 
             position = tablePosition;
+            reader.resync();
 
             for( std::uint32_t index = 0; index != stringCount; ++index )
             {

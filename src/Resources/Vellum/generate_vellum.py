@@ -273,10 +273,10 @@ def declare_class(record, out, indent):
     out.append('%s};' % pad)
 
 
-def emit_switch(out, indent, cases, default):
-    # switch( _id ) over (id, lines) pairs, with the default's lines last.
+def emit_switch(out, indent, cases, default, subject='_id'):
+    # switch( subject ) over (id, lines) pairs, with the default's lines last.
     pad = ' ' * indent
-    out.append('%sswitch( _id )' % pad)
+    out.append('%sswitch( %s )' % (pad, subject))
     out.append('%s{' % pad)
     for ident, lines in cases:
         out.append('%scase %d:' % (pad, ident))
@@ -322,17 +322,20 @@ def define_class(record, out):
     attributes = list(record.attributes)
     if base is not None:
         attributes = list(record.parent_generator.attributes) + attributes
+    cases = []
+    for attribute in attributes:
+        lines = ['Ledgrin::read( %s, %s );' % ('%(reader)s', field(attribute))]
+        if attribute.optional:
+            lines.append('%s = true;' % flag(attribute))
+        cases.append((attribute.id, lines))
+
+    def with_reader(reader, last):
+        return [(ident, [line % {'reader': reader} for line in lines] + [last]) for ident, lines in cases]
+
     out.append('    bool %s::parseAttribute_( Ledgrin::Reader & _reader, std::uint32_t _id )' % q)
     out.append('    {')
     if attributes:
-        cases = []
-        for attribute in attributes:
-            lines = ['Ledgrin::read( _reader, %s );' % field(attribute)]
-            if attribute.optional:
-                lines.append('%s = true;' % flag(attribute))
-            lines.append('return true;')
-            cases.append((attribute.id, lines))
-        emit_switch(out, 8, cases, ['break;'])
+        emit_switch(out, 8, with_reader('_reader', 'return true;'), ['break;'])
         out.append('')
     else:
         out.append('        (void)_reader;')
@@ -356,14 +359,17 @@ def define_class(record, out):
     out.append('        return false;')
     out.append('    }')
     out.append('')
+    # The run of attributes reads through a local copy of the reader, which the compiler keeps
+    # in registers: the caller takes up the position after it.
     out.append('    bool %s::_parseAttributes( Ledgrin::Reader & _reader, std::uint32_t _count )' % q)
     out.append('    {')
+    out.append('        Ledgrin::Reader reader( _reader );')
+    out.append('')
     out.append('        for( std::uint32_t index = 0; index != _count; ++index )')
     out.append('        {')
-    out.append('            if( this->parseAttribute_( _reader, _reader.readCompact() ) == false )')
-    out.append('            {')
-    out.append('                return false;')
-    out.append('            }')
+    out.append('            const std::uint32_t id = reader.readCompact();')
+    out.append('')
+    emit_switch(out, 12, with_reader('reader', 'break;'), ['return false;'], 'id')
     out.append('        }')
     out.append('')
     out.append('        return true;')
