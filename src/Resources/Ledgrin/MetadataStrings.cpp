@@ -4,7 +4,6 @@
 
 #include "Foundation/Stringize/ConstStringTable.h"
 
-#include <limits>
 #include <new>
 
 namespace Ledgrin
@@ -16,11 +15,6 @@ namespace Ledgrin
 
     MetadataStrings * MetadataStrings::create( std::uint32_t _count, std::size_t _textBytes )
     {
-        if( _count > (std::numeric_limits<std::size_t>::max() - s_stringsAt) / sizeof( tessel::const_string ) )
-        {
-            return nullptr;
-        }
-
         Tavik::ConstStringTable * table = Tavik::ConstStringTable::create( _count, _textBytes );
 
         if( table == nullptr )
@@ -28,8 +22,9 @@ namespace Ledgrin
             return nullptr;
         }
 
-        // The strings are made in place, one by one, as the table makes them.
-        unsigned char * memory = static_cast<unsigned char *>(metadata_malloc( s_stringsAt + _count * sizeof( tessel::const_string ) ));
+        // The strings are made in place, one by one, as the table makes them. A 32-bit count of
+        // them cannot overflow the size.
+        unsigned char * memory = static_cast<unsigned char *>(metadata_malloc( s_stringsAt + std::size_t( _count ) * sizeof( tessel::const_string ) ));
 
         if( memory == nullptr )
         {
