@@ -10,6 +10,13 @@ namespace Tavik
     // (found by that name even if the resource is renamed later), the resource and its lock.
     struct ResourceEntry
     {
+        ResourceEntry( const tessel::const_string & _name, ResourceReference * _resource ) noexcept
+            : name( _name )
+            , resource( _resource )
+            , locked( false )
+        {
+        }
+
         tessel::const_string name;
         ResourceReference * resource;
         bool locked;

@@ -133,9 +133,13 @@ namespace Tavik
             entry.resource->release();
         }
 
-        for( const ResourceEntry & entry : m_entries )
+        // An entry lets go of its name beside its resource, while that name is still at hand.
+        const tessel::const_string & none = tessel::const_string::none();
+
+        for( ResourceEntry & entry : m_entries )
         {
             entry.resource->destroy();
+            entry.name = none;
         }
 
         this->destroyEntries_();
@@ -334,7 +338,7 @@ namespace Tavik
 
         this->reserve_( 1 );
 
-        m_entries.push_back( ResourceEntry{_name, resource, false} );
+        m_entries.emplace_back( _name, resource );
 
         this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
 
