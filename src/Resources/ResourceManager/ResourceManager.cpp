@@ -347,34 +347,39 @@ namespace Tavik
         return resource;
     }
 
+    std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+
+        for( std::size_t index = s_slotOf( _hash, mask ); ; index = (index + 1) & mask )
+        {
+            const IndexSlot & slot = m_slots[index];
+
+            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name == _name) )
+            {
+                return index;
+            }
+        }
+    }
+
     void ResourceManager::indexEntry_( std::uint32_t _entry )
     {
         const tessel::const_string & name = m_entries[_entry - 1].name;
-
         const std::uint32_t hash = static_cast<std::uint32_t>(name.hash());
-        const std::size_t mask = m_slots.size() - 1;
 
-        for( std::size_t index = s_slotOf( hash, mask ); ; index = (index + 1) & mask )
+        IndexSlot & slot = m_slots[this->probe_( name, hash )];
+
+        // A second resource of a name already in use is kept, visited and destroyed like any
+        // other, while lookups keep finding the first.
+        if( slot.entry != 0 )
         {
-            IndexSlot & slot = m_slots[index];
-
-            if( slot.entry == 0 )
-            {
-                slot.hash = hash;
-                slot.entry = _entry;
-
-                ++m_indexed;
-
-                return;
-            }
-
-            // A second resource of a name already in use is kept, visited and destroyed like
-            // any other, while lookups keep finding the first.
-            if( slot.hash == hash && m_entries[slot.entry - 1].name == name )
-            {
-                return;
-            }
+            return;
         }
+
+        slot.hash = hash;
+        slot.entry = _entry;
+
+        ++m_indexed;
     }
 
     ResourceManager::TVectorResources & ResourceManager::groupResources_( const tessel::const_string & _category, const tessel::const_string & _group )
@@ -397,28 +402,14 @@ namespace Tavik
             return nullptr;
         }
 
-        const std::uint32_t hash = static_cast<std::uint32_t>(_name.hash());
-        const std::size_t mask = m_slots.size() - 1;
+        const IndexSlot & slot = m_slots[this->probe_( _name, static_cast<std::uint32_t>(_name.hash()) )];
 
-        for( std::size_t index = s_slotOf( hash, mask ); ; index = (index + 1) & mask )
+        if( slot.entry == 0 )
         {
-            const IndexSlot & slot = m_slots[index];
-
-            if( slot.entry == 0 )
-            {
-                return nullptr;
-            }
-
-            if( slot.hash == hash )
-            {
-                const ResourceEntry & entry = m_entries[slot.entry - 1];
-
-                if( entry.name == _name )
-                {
-                    return &entry;
-                }
-            }
+            return nullptr;
         }
+
+        return &m_entries[slot.entry - 1];
     }
 
     ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name )
