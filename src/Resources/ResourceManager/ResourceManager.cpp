@@ -223,21 +223,43 @@ namespace Tavik
         Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
         // The block's records share their type texts: a type found fit for a kind, and its
-        // generator, are not looked up again for the next record of that type and kind.
-        const tessel::const_string_holder * fitType = nullptr;
-        const char * fitKind = nullptr;
-        PrototypeGeneratorInterfacePtr generator;
+        // generator, are looked up once a block, however its types take turns.
+        struct TypeFit
+        {
+            const tessel::const_string_holder * type;
+            const char * kind;
+            PrototypeGeneratorInterfacePtr generator;
+        };
+
+        std::vector<TypeFit> fits;
+        std::size_t fit = 0;
 
         for( const Vellum::Meta_DataBlock::Meta_Resource * meta : resources )
         {
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
 
-            // Each resource class of a kind reads the record as that kind: a record of another
-            // kind would be read through the wrong layout. Types that are no kind's own (a
-            // game's or a plug-in's) choose the record they read themselves.
-            if( type.holder() != fitType || meta->getName() != fitKind )
+            auto fitsRecord = [&fits, &type, meta]( std::size_t _fit )
             {
+                return fits[_fit].type == type.holder() && fits[_fit].kind == meta->getName();
+            };
+
+            // Most blocks hold runs of one type: the last one found is tried first.
+            if( fit == fits.size() || fitsRecord( fit ) == false )
+            {
+                fit = 0;
+
+                while( fit != fits.size() && fitsRecord( fit ) == false )
+                {
+                    ++fit;
+                }
+            }
+
+            if( fit == fits.size() )
+            {
+                // Each resource class of a kind reads the record as that kind: a record of
+                // another kind would be read through the wrong layout. Types that are no kind's
+                // own (a game's or a plug-in's) choose the record they read themselves.
                 if( std::strcmp( type.c_str(), meta->getName() ) != 0 && Vellum::Meta_DataBlock::Meta_Resource::hasKind( type.c_str() ) == true )
                 {
                     LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource: %s:%s resource %s of kind %s has type %s"
@@ -251,19 +273,18 @@ namespace Tavik
                     return false;
                 }
 
-                fitType = type.holder();
-                fitKind = meta->getName();
-
                 // A type without a generator is left to createResource_, which reports it.
-                generator = nullptr;
+                PrototypeGeneratorInterfacePtr generator;
 
                 if( prototypeService != nullptr && consts != nullptr )
                 {
                     prototypeService->hasPrototype( consts->c_Resource, type, generator );
                 }
+
+                fits.push_back( TypeFit{type.holder(), meta->getName(), generator} );
             }
 
-            ResourceReference * resource = this->createResource_( _pak, groupName, name, type, generator.get() );
+            ResourceReference * resource = this->createResource_( _pak, groupName, name, type, fits[fit].generator.get() );
 
             if( resource == nullptr )
             {

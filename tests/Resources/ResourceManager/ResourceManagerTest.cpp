@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -896,4 +897,47 @@ TEST_F( ResourceManagerTest, NamesAreFoundAcrossGrowthSharedHashesOverridesAndRe
     ASSERT_NE( nullptr, again );
     EXPECT_EQ( again, m_service->getResourceReference( cs( "n0" ) ) );
     EXPECT_TRUE( m_service->validResourceType( cs( "n0" ), cs( "TestResourceOther" ) ) );
+}
+
+TEST_F( ResourceManagerTest, ABlockWhoseTypesTakeTurnsMakesEachRecordItsOwnType )
+{
+    const struct
+    {
+        const char * name;
+        const char * type;
+    } records[] = {
+        {"First", "TestResource"},
+        {"Second", "TestResourceOther"},
+        {"Third", "TestResource"},
+        {"Fourth", "TestResourceOther"},
+        {"Fifth", "TestResourceOther"},
+        {"Sixth", "TestResource"},
+    };
+
+    std::string xml = "<DataBlock Name=\"Mix\">";
+    for( const auto & item : records )
+    {
+        xml += record( item.name, item.name, item.type );
+    }
+    putBlock( "mix.bin", xml + "</DataBlock>" );
+
+    // Each resource is made by its own type's generator, which counts it as in use.
+    const tessel::const_string & category = Helper::getService<Consts>( ResourcesEnvironment::provider() )->c_Resource;
+    PrototypeGeneratorInterfacePtr generators[2];
+    ASSERT_TRUE( ResourcesEnvironment::prototypes()->hasPrototype( category, cs( "TestResource" ), generators[0] ) );
+    ASSERT_TRUE( ResourcesEnvironment::prototypes()->hasPrototype( category, cs( "TestResourceOther" ), generators[1] ) );
+    const std::uint32_t before[2] = {generators[0]->count(), generators[1]->count()};
+
+    ASSERT_TRUE( load( "mix.bin" ) );
+
+    EXPECT_EQ( before[0] + 3, generators[0]->count() );
+    EXPECT_EQ( before[1] + 3, generators[1]->count() );
+
+    for( const auto & item : records )
+    {
+        TestResource * resource = find( item.name );
+        ASSERT_NE( nullptr, resource ) << item.name;
+        EXPECT_STREQ( item.type, resource->getType().c_str() ) << item.name;
+        EXPECT_STREQ( item.name, resource->path.c_str() ) << item.name;
+    }
 }
