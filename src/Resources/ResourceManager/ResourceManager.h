@@ -73,9 +73,11 @@ namespace Tavik
         // Room for _count more resources, entries and names alike, growing by at least half.
         void reserve_( std::size_t _count );
         void rehash_( std::size_t _capacity );
+
         // The slot of a name: the one that holds its first entry, or the empty one where that
         // entry would go. The index has room.
         std::size_t probe_( const tessel::const_string & _name, std::uint32_t _hash ) const;
+
         // Indexes the name of the entry at position _entry - 1 unless an entry has it already.
         void indexEntry_( std::uint32_t _entry );
 
