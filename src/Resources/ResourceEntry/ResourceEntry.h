@@ -1,23 +1,23 @@
 #pragma once
 
-#include "Foundation/Factory/Factorable.h"
+#include "Foundation/tessel/const_string.h"
 
 namespace Tavik
 {
     class ResourceReference;
 
-    // What the resource service keeps of each resource it made.
-    class ResourceEntry
-        : public Factorable
+    // What the resource service keeps of each resource it made: the name it was made under
+    // (found by that name even if the resource is renamed later), the resource and its lock.
+    struct ResourceEntry
     {
-    public:
-        ResourceEntry() noexcept
-            : resource( nullptr )
+        ResourceEntry( const tessel::const_string & _name, ResourceReference * _resource ) noexcept
+            : name( _name )
+            , resource( _resource )
             , locked( false )
         {
         }
 
-    public:
+        tessel::const_string name;
         ResourceReference * resource;
         bool locked;
     };

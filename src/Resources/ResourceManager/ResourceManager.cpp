@@ -8,8 +8,6 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
-#include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
@@ -27,30 +25,92 @@ namespace Tavik
         constexpr char s_validationLine[] = "======================================================================";
 
         static_assert( sizeof( s_validationDash ) == 71 && sizeof( s_validationLine ) == 71, "lines of 70 characters" );
+
+        // The index slot a name hash starts from: the product's middle bits, which every bit of
+        // the hash reaches (names written in sequence differ in a few of their hash's bits).
+        inline std::size_t s_slotOf( std::uint32_t _hash, std::size_t _mask )
+        {
+            return static_cast<std::size_t>((std::uint64_t( _hash ) * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
+        }
+
+        // Filled to three quarters at most, so a probe for a missing name ends soon.
+        inline bool s_fits( std::size_t _names, std::size_t _capacity )
+        {
+            return _names * 4 <= _capacity * 3;
+        }
+
+        constexpr std::size_t s_indexMinimum = 16;
     }
 
     ResourceManager::ResourceManager()
-        : m_factoryResourceEntry( new FactorableUnique<FactoryPool<ResourceEntry, 512>>() )
+        : m_indexed( 0 )
+        , m_lastGroupResources( nullptr )
     {
     }
 
     ResourceManager::~ResourceManager()
     {
-        // The resources belong to finalize; only the entries still held go back here.
+        // The resources belong to finalize; only the entries still held go here.
         this->destroyEntries_();
     }
 
     void ResourceManager::destroyEntries_()
     {
-        m_index.clear();
+        std::vector<IndexSlot>().swap( m_slots );
+        m_indexed = 0;
 
-        std::vector<ResourceEntry *> entries;
-        entries.swap( m_entries );
+        std::vector<ResourceEntry>().swap( m_entries );
+    }
 
-        for( ResourceEntry * entry : entries )
+    void ResourceManager::reserve_( std::size_t _count )
+    {
+        std::size_t entries = m_entries.size() + _count;
+
+        if( entries > m_entries.capacity() )
         {
-            entry->destroy();
+            // Blocks that include many small ones would otherwise move every entry each time.
+            m_entries.reserve( std::max( entries, m_entries.capacity() + m_entries.capacity() / 2 ) );
         }
+
+        std::size_t names = m_indexed + _count;
+
+        if( s_fits( names, m_slots.size() ) == false )
+        {
+            std::size_t capacity = std::max( s_indexMinimum, m_slots.size() );
+
+            while( s_fits( names, capacity ) == false )
+            {
+                capacity *= 2;
+            }
+
+            this->rehash_( capacity );
+        }
+    }
+
+    void ResourceManager::rehash_( std::size_t _capacity )
+    {
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
+
+        const std::size_t mask = _capacity - 1;
+
+        for( const IndexSlot & slot : m_slots )
+        {
+            if( slot.entry == 0 )
+            {
+                continue;
+            }
+
+            std::size_t index = s_slotOf( slot.hash, mask );
+
+            while( slots[index].entry != 0 )
+            {
+                index = (index + 1) & mask;
+            }
+
+            slots[index] = slot;
+        }
+
+        m_slots.swap( slots );
     }
 
     bool ResourceManager::initialize()
@@ -60,18 +120,26 @@ namespace Tavik
 
     void ResourceManager::finalize()
     {
+        m_lastGroupResources = nullptr;
+        m_lastCategory = tessel::const_string::none();
+        m_lastGroup = tessel::const_string::none();
+
         m_categories.clear();
 
         // A resource still compiled frees what compiling made before any goes back to its pool:
         // releasing one gives back references it holds on others, which must still be there.
-        for( ResourceEntry * entry : m_entries )
+        for( const ResourceEntry & entry : m_entries )
         {
-            entry->resource->release();
+            entry.resource->release();
         }
 
-        for( ResourceEntry * entry : m_entries )
+        // An entry lets go of its name beside its resource, while that name is still at hand.
+        const tessel::const_string & none = tessel::const_string::none();
+
+        for( ResourceEntry & entry : m_entries )
         {
-            entry->resource->destroy();
+            entry.resource->destroy();
+            entry.name = none;
         }
 
         this->destroyEntries_();
@@ -149,23 +217,49 @@ namespace Tavik
 
         const Ledgrin::MetadataPointerArray<Vellum::Meta_DataBlock::Meta_Resource> & resources = datablock.get_Generators_Resource();
 
-        m_index.reserve( m_index.size() + resources.size() );
+        this->reserve_( resources.size() );
 
-        // The block's records share their type texts: a type found fit for a kind is not
-        // looked up again for the next record of that kind.
-        const tessel::const_string_holder * fitType = nullptr;
-        const char * fitKind = nullptr;
+        PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
+        Consts * consts = Helper::getService<Consts>( m_serviceProvider );
+
+        // The block's records share their type texts: a type found fit for a kind, and its
+        // generator, are looked up once a block, however its types take turns.
+        struct TypeFit
+        {
+            const tessel::const_string_holder * type;
+            const char * kind;
+            PrototypeGeneratorInterfacePtr generator;
+        };
+
+        std::vector<TypeFit> fits;
+        std::size_t fit = 0;
 
         for( const Vellum::Meta_DataBlock::Meta_Resource * meta : resources )
         {
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
 
-            // Each resource class of a kind reads the record as that kind: a record of another
-            // kind would be read through the wrong layout. Types that are no kind's own (a
-            // game's or a plug-in's) choose the record they read themselves.
-            if( type.holder() != fitType || meta->getName() != fitKind )
+            auto fitsRecord = [&fits, &type, meta]( std::size_t _fit )
             {
+                return fits[_fit].type == type.holder() && fits[_fit].kind == meta->getName();
+            };
+
+            // Most blocks hold runs of one type: the last one found is tried first.
+            if( fit == fits.size() || fitsRecord( fit ) == false )
+            {
+                fit = 0;
+
+                while( fit != fits.size() && fitsRecord( fit ) == false )
+                {
+                    ++fit;
+                }
+            }
+
+            if( fit == fits.size() )
+            {
+                // Each resource class of a kind reads the record as that kind: a record of
+                // another kind would be read through the wrong layout. Types that are no kind's
+                // own (a game's or a plug-in's) choose the record they read themselves.
                 if( std::strcmp( type.c_str(), meta->getName() ) != 0 && Vellum::Meta_DataBlock::Meta_Resource::hasKind( type.c_str() ) == true )
                 {
                     LOGGER_ERROR( m_serviceProvider )( "ResourceManager::loadResource: %s:%s resource %s of kind %s has type %s"
@@ -179,11 +273,18 @@ namespace Tavik
                     return false;
                 }
 
-                fitType = type.holder();
-                fitKind = meta->getName();
+                // A type without a generator is left to createResource_, which reports it.
+                PrototypeGeneratorInterfacePtr generator;
+
+                if( prototypeService != nullptr && consts != nullptr )
+                {
+                    prototypeService->hasPrototype( consts->c_Resource, type, generator );
+                }
+
+                fits.push_back( TypeFit{type.holder(), meta->getName(), generator} );
             }
 
-            ResourceReference * resource = this->createResource( _pak, groupName, name, type );
+            ResourceReference * resource = this->createResource_( _pak, groupName, name, type, fits[fit].generator.get() );
 
             if( resource == nullptr )
             {
@@ -213,14 +314,27 @@ namespace Tavik
 
     ResourceReference * ResourceManager::createResource( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type )
     {
-        PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
+        return this->createResource_( _category, _group, _name, _type, nullptr );
+    }
+
+    ResourceReference * ResourceManager::createResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    {
         Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
         ResourceReference * resource = nullptr;
 
-        if( prototypeService != nullptr && consts != nullptr )
+        if( _generator != nullptr )
         {
-            resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( consts->c_Resource, _type ));
+            resource = static_cast<ResourceReference *>(_generator->generate( consts->c_Resource, _type ));
+        }
+        else
+        {
+            PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
+
+            if( prototypeService != nullptr && consts != nullptr )
+            {
+                resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( consts->c_Resource, _type ));
+            }
         }
 
         if( resource == nullptr )
@@ -243,35 +357,90 @@ namespace Tavik
         resource->setGroup( _group );
         resource->setName( _name );
 
-        ResourceEntry * entry = static_cast<ResourceEntry *>(m_factoryResourceEntry->createObject());
-        entry->resource = resource;
-        entry->locked = false;
+        this->reserve_( 1 );
 
-        // A second resource of a name already in use is kept, visited and destroyed like any
-        // other, while lookups keep finding the first.
-        m_entries.push_back( entry );
-        m_index.emplace( _name, entry );
+        m_entries.emplace_back( _name, resource );
 
-        m_categories[_category][_group].push_back( resource );
+        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
+
+        this->groupResources_( _category, _group ).push_back( resource );
 
         return resource;
     }
 
-    ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
+    std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
     {
-        TMapIndex::const_iterator it_found = m_index.find( _name );
+        const std::size_t mask = m_slots.size() - 1;
 
-        if( it_found == m_index.end() )
+        for( std::size_t index = s_slotOf( _hash, mask ); ; index = (index + 1) & mask )
+        {
+            const IndexSlot & slot = m_slots[index];
+
+            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name == _name) )
+            {
+                return index;
+            }
+        }
+    }
+
+    void ResourceManager::indexEntry_( std::uint32_t _entry )
+    {
+        const tessel::const_string & name = m_entries[_entry - 1].name;
+        const std::uint32_t hash = static_cast<std::uint32_t>(name.hash());
+
+        IndexSlot & slot = m_slots[this->probe_( name, hash )];
+
+        // A second resource of a name already in use is kept, visited and destroyed like any
+        // other, while lookups keep finding the first.
+        if( slot.entry != 0 )
+        {
+            return;
+        }
+
+        slot.hash = hash;
+        slot.entry = _entry;
+
+        ++m_indexed;
+    }
+
+    ResourceManager::TVectorResources & ResourceManager::groupResources_( const tessel::const_string & _category, const tessel::const_string & _group )
+    {
+        if( m_lastGroupResources == nullptr || m_lastCategory != _category || m_lastGroup != _group )
+        {
+            // The map's nodes stay where they are until finalize clears it.
+            m_lastGroupResources = &m_categories[_category][_group];
+            m_lastCategory = _category;
+            m_lastGroup = _group;
+        }
+
+        return *m_lastGroupResources;
+    }
+
+    const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
+    {
+        if( m_indexed == 0 )
         {
             return nullptr;
         }
 
-        return it_found->second;
+        const IndexSlot & slot = m_slots[this->probe_( _name, static_cast<std::uint32_t>(_name.hash()) )];
+
+        if( slot.entry == 0 )
+        {
+            return nullptr;
+        }
+
+        return &m_entries[slot.entry - 1];
+    }
+
+    ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name )
+    {
+        return const_cast<ResourceEntry *>(static_cast<const ResourceManager *>(this)->findEntry_( _name ));
     }
 
     ResourceReference * ResourceManager::getResource( const tessel::const_string & _name )
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {
@@ -329,7 +498,7 @@ namespace Tavik
 
     ResourceReference * ResourceManager::getResourceReference( const tessel::const_string & _name ) const
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {
@@ -354,7 +523,7 @@ namespace Tavik
 
     bool ResourceManager::hasResource( const tessel::const_string & _name, ResourceReference ** _resource ) const
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {
@@ -371,7 +540,7 @@ namespace Tavik
 
     bool ResourceManager::validResource( const tessel::const_string & _name ) const
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {
@@ -383,7 +552,7 @@ namespace Tavik
 
     bool ResourceManager::validResourceType( const tessel::const_string & _name, const tessel::const_string & _type ) const
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {
@@ -395,9 +564,9 @@ namespace Tavik
 
     void ResourceManager::visitResources( ResourceVisitor * _visitor ) const
     {
-        for( ResourceEntry * entry : m_entries )
+        for( const ResourceEntry & entry : m_entries )
         {
-            entry->resource->accept( _visitor );
+            entry.resource->accept( _visitor );
         }
     }
 
@@ -430,9 +599,9 @@ namespace Tavik
 
         bool successful = true;
 
-        for( ResourceEntry * entry : m_entries )
+        for( const ResourceEntry & entry : m_entries )
         {
-            ResourceReference * resource = entry->resource;
+            ResourceReference * resource = entry.resource;
 
             if( resource->isValid() == true )
             {
@@ -510,7 +679,7 @@ namespace Tavik
 
     const tessel::const_string & ResourceManager::getResourceType( const tessel::const_string & _name ) const
     {
-        ResourceEntry * entry = this->findEntry_( _name );
+        const ResourceEntry * entry = this->findEntry_( _name );
 
         if( entry == nullptr )
         {

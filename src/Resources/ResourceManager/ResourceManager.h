@@ -4,12 +4,13 @@
 
 #include "Resources/ResourceEntry/ResourceEntry.h"
 
-#include "Foundation/Factory/Factory.h"
+#include "Interface/Kernel/PrototypeGeneratorInterface.h"
+
 #include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"
 
-#include <functional>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace Tavik
     // The resource service. Resources are kept in creation order, found by name through an
     // index hashed on the names' own hashes (a plain search tree in const-string order degrades
     // to a list on names a game's tools write in sequence, as their hashes come out nearly
-    // sorted too; a balanced one reads a name's holder at every level), and listed by category
-    // (pak) and group (data block) in creation order.
+    // sorted too; a balanced one reads a name's holder at every level; a table of nodes reads
+    // one allocation per name), and listed by category (pak) and group (data block) in
+    // creation order.
     class ResourceManager
         : public ServiceBase<ResourceServiceInterface>
     {
@@ -59,34 +61,57 @@ namespace Tavik
         const tessel::const_string & getResourceType( const tessel::const_string & _name ) const;
 
     protected:
-        ResourceEntry * findEntry_( const tessel::const_string & _name ) const;
+        typedef std::vector<ResourceReference *> TVectorResources;
+
+    protected:
+        const ResourceEntry * findEntry_( const tessel::const_string & _name ) const;
+        ResourceEntry * findEntry_( const tessel::const_string & _name );
         void destroyEntries_();
 
         bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
 
-    protected:
-        FactoryPtr m_factoryResourceEntry;
+        // Room for _count more resources, entries and names alike, growing by at least half.
+        void reserve_( std::size_t _count );
+        void rehash_( std::size_t _capacity );
 
-        // Every entry in creation order; the index holds the first entry of each name.
-        std::vector<ResourceEntry *> m_entries;
-        // A name's own hash, kept in the index's nodes beside the name (a hash that may throw
-        // is kept by the standard library rather than asked again), so that a lookup passes
-        // over the other names of its bucket without reading their holders.
-        struct IndexHash
+        // The slot of a name: the one that holds its first entry, or the empty one where that
+        // entry would go. The index has room.
+        std::size_t probe_( const tessel::const_string & _name, std::uint32_t _hash ) const;
+
+        // Indexes the name of the entry at position _entry - 1 unless an entry has it already.
+        void indexEntry_( std::uint32_t _entry );
+
+        // The group list of a category and group: the last one is kept, as a block's resources
+        // all go to one.
+        TVectorResources & groupResources_( const tessel::const_string & _category, const tessel::const_string & _group );
+
+        // A resource of a type whose generator is already known, or looked up when null.
+        ResourceReference * createResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator );
+
+    protected:
+        // Every entry in creation order.
+        std::vector<ResourceEntry> m_entries;
+
+        // The name index: open addressing over a power-of-two table, probed in turn from the
+        // slot the name's own hash points at. A slot keeps that hash and the position of the
+        // first entry of its name, plus one (zero is empty), so a probe passes over other names
+        // without reading their entries. A second resource of a name is not indexed.
+        struct IndexSlot
         {
-            std::size_t operator () ( const tessel::const_string & _name ) const
-            {
-                return tessel::const_string_hash()(_name);
-            }
+            std::uint32_t hash;
+            std::uint32_t entry;
         };
 
-        typedef std::unordered_map<tessel::const_string, ResourceEntry *, IndexHash, std::equal_to<tessel::const_string>, tessel::stl_allocator<std::pair<const tessel::const_string, ResourceEntry *>>> TMapIndex;
-        TMapIndex m_index;
+        std::vector<IndexSlot> m_slots;
+        std::size_t m_indexed;
 
-        typedef std::vector<ResourceReference *> TVectorResources;
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;
         typedef tessel::map<tessel::const_string, TMapGroups> TMapCategories;
         TMapCategories m_categories;
+
+        tessel::const_string m_lastCategory;
+        tessel::const_string m_lastGroup;
+        TVectorResources * m_lastGroupResources;
 
         // The data-block files being read, outermost first: an include of one of them is a cycle.
         std::vector<std::pair<tessel::const_string, tessel::const_string>> m_loading;

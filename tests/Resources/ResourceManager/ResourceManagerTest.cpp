@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -822,4 +824,120 @@ TEST_F( ResourceManagerTest, LoadsFromAZipPak )
     ASSERT_TRUE( ResourcesEnvironment::mountZip( "ZipPak2", writer.build() ) );
     EXPECT_FALSE( m_service->loadResource( cs( "ZipPak2" ), cs( "data/escape.bin" ) ) );
     EXPECT_EQ( nullptr, find( "Escaped" ) );
+}
+
+TEST_F( ResourceManagerTest, NamesAreFoundAcrossGrowthSharedHashesOverridesAndRenames )
+{
+    // Two names of one hash: each lookup passes over the other's slot to its own.
+    const char * const sharedHash[] = {"name794159", "name1827266"};
+    ASSERT_EQ( cs( sharedHash[0] ).hash(), cs( sharedHash[1] ).hash() );
+
+    std::vector<ResourceReference *> firsts;
+    std::size_t made = 0;
+
+    ASSERT_NE( nullptr, m_service->createResource( cs( "PakA" ), cs( "Early" ), cs( sharedHash[0] ), cs( "TestResource" ) ) );
+    ++made;
+
+    // Enough names to grow the index several times; every tenth is declared again by a later
+    // pak, whose resource is kept but not found by name.
+    for( int index = 0; index != 1000; ++index )
+    {
+        char name[16];
+        std::snprintf( name, sizeof( name ), "n%d", index );
+        firsts.push_back( m_service->createResource( cs( "PakA" ), cs( "Main" ), cs( name ), cs( "TestResource" ) ) );
+        ASSERT_NE( nullptr, firsts.back() );
+        ++made;
+
+        if( index % 10 == 0 )
+        {
+            ASSERT_NE( nullptr, m_service->createResource( cs( "PakB" ), cs( "Patch" ), cs( name ), cs( "TestResourceOther" ) ) );
+            ++made;
+        }
+    }
+
+    ASSERT_NE( nullptr, m_service->createResource( cs( "PakA" ), cs( "Late" ), cs( sharedHash[1] ), cs( "TestResource" ) ) );
+    ++made;
+
+    EXPECT_EQ( made, visitAll().size() );
+
+    for( int index = 0; index != 1000; ++index )
+    {
+        char name[16];
+        std::snprintf( name, sizeof( name ), "n%d", index );
+        EXPECT_EQ( firsts[index], m_service->getResourceReference( cs( name ) ) ) << name;
+        EXPECT_TRUE( m_service->validResourceType( cs( name ), cs( "TestResource" ) ) ) << name;
+
+        std::snprintf( name, sizeof( name ), "m%d", index );
+        EXPECT_FALSE( m_service->hasResource( cs( name ), nullptr ) ) << name;
+    }
+
+    for( const char * name : sharedHash )
+    {
+        ResourceReference * resource = m_service->getResourceReference( cs( name ) );
+        ASSERT_NE( nullptr, resource ) << name;
+        EXPECT_STREQ( name, resource->getName().c_str() );
+    }
+
+    NameVisitor patch;
+    m_service->visitGroupResources( cs( "PakB" ), cs( "Patch" ), &patch );
+    EXPECT_EQ( 100u, patch.names.size() );
+
+    // A resource renamed after it was made is still found under the name it was made with.
+    firsts[5]->setName( cs( "renamed" ) );
+    EXPECT_EQ( firsts[5], m_service->getResourceReference( cs( "n5" ) ) );
+    EXPECT_FALSE( m_service->hasResource( cs( "renamed" ), nullptr ) );
+
+    // Everything goes at once, and the service starts over empty.
+    m_service->finalize();
+    EXPECT_EQ( static_cast<int>(made), TestResource::s_destroyed );
+    EXPECT_FALSE( m_service->hasResource( cs( "n0" ), nullptr ) );
+    EXPECT_FALSE( m_service->hasResource( cs( sharedHash[0] ), nullptr ) );
+
+    ResourceReference * again = m_service->createResource( cs( "PakA" ), cs( "Main" ), cs( "n0" ), cs( "TestResourceOther" ) );
+    ASSERT_NE( nullptr, again );
+    EXPECT_EQ( again, m_service->getResourceReference( cs( "n0" ) ) );
+    EXPECT_TRUE( m_service->validResourceType( cs( "n0" ), cs( "TestResourceOther" ) ) );
+}
+
+TEST_F( ResourceManagerTest, ABlockWhoseTypesTakeTurnsMakesEachRecordItsOwnType )
+{
+    const struct
+    {
+        const char * name;
+        const char * type;
+    } records[] = {
+        {"First", "TestResource"},
+        {"Second", "TestResourceOther"},
+        {"Third", "TestResource"},
+        {"Fourth", "TestResourceOther"},
+        {"Fifth", "TestResourceOther"},
+        {"Sixth", "TestResource"},
+    };
+
+    std::string xml = "<DataBlock Name=\"Mix\">";
+    for( const auto & item : records )
+    {
+        xml += record( item.name, item.name, item.type );
+    }
+    putBlock( "mix.bin", xml + "</DataBlock>" );
+
+    // Each resource is made by its own type's generator, which counts it as in use.
+    const tessel::const_string & category = Helper::getService<Consts>( ResourcesEnvironment::provider() )->c_Resource;
+    PrototypeGeneratorInterfacePtr generators[2];
+    ASSERT_TRUE( ResourcesEnvironment::prototypes()->hasPrototype( category, cs( "TestResource" ), generators[0] ) );
+    ASSERT_TRUE( ResourcesEnvironment::prototypes()->hasPrototype( category, cs( "TestResourceOther" ), generators[1] ) );
+    const std::uint32_t before[2] = {generators[0]->count(), generators[1]->count()};
+
+    ASSERT_TRUE( load( "mix.bin" ) );
+
+    EXPECT_EQ( before[0] + 3, generators[0]->count() );
+    EXPECT_EQ( before[1] + 3, generators[1]->count() );
+
+    for( const auto & item : records )
+    {
+        TestResource * resource = find( item.name );
+        ASSERT_NE( nullptr, resource ) << item.name;
+        EXPECT_STREQ( item.type, resource->getType().c_str() ) << item.name;
+        EXPECT_STREQ( item.name, resource->path.c_str() ) << item.name;
+    }
 }
