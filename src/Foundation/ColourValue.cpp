@@ -23,28 +23,6 @@ namespace Tavik
         }
     }
 
-    ColourValue::ColourValue()
-        : m_a( 1.f )
-        , m_r( 1.f )
-        , m_g( 1.f )
-        , m_b( 1.f )
-        , m_argb( 0xFFFFFFFFu )
-        , m_invalidateARGB( false )
-        , m_identity( true )
-    {
-    }
-
-    ColourValue::ColourValue( float _a, float _r, float _g, float _b )
-        : m_a( _a )
-        , m_r( _r )
-        , m_g( _g )
-        , m_b( _b )
-        , m_argb( 0 )
-        , m_invalidateARGB( true )
-        , m_identity( false )
-    {
-    }
-
     ColourValue::ColourValue( uint32_t _argb )
         : m_argb( _argb )
         , m_invalidateARGB( false )

@@ -10,8 +10,28 @@ namespace Tavik
     class ColourValue
     {
     public:
-        ColourValue();
-        ColourValue( float _a, float _r, float _g, float _b );
+        ColourValue() noexcept
+            : m_a( 1.f )
+            , m_r( 1.f )
+            , m_g( 1.f )
+            , m_b( 1.f )
+            , m_argb( 0xFFFFFFFFu )
+            , m_invalidateARGB( false )
+            , m_identity( true )
+        {
+        }
+
+        ColourValue( float _a, float _r, float _g, float _b ) noexcept
+            : m_a( _a )
+            , m_r( _r )
+            , m_g( _g )
+            , m_b( _b )
+            , m_argb( 0 )
+            , m_invalidateARGB( true )
+            , m_identity( false )
+        {
+        }
+
         explicit ColourValue( uint32_t _argb );
 
     public:

@@ -29,13 +29,6 @@ namespace Tavik
         }
     }
 
-    Eventable::Eventable() = default;
-
-    Eventable::~Eventable()
-    {
-        this->removeEvents();
-    }
-
     bool Eventable::registerEvent( std::int32_t _event, const char * _name, ScriptObject * _kwds, bool * _exist )
     {
         if( _kwds == nullptr )

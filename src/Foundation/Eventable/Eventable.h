@@ -15,8 +15,15 @@ namespace Tavik
     class Eventable
     {
     public:
-        Eventable();
-        ~Eventable();
+        Eventable() = default;
+
+        ~Eventable()
+        {
+            if( m_events.empty() == false )
+            {
+                this->removeEvents();
+            }
+        }
 
         Eventable( const Eventable & ) = delete;
         Eventable & operator = ( const Eventable & ) = delete;

@@ -3,15 +3,6 @@
 
 namespace Tavik
 {
-    Factorable::Factorable() noexcept
-        : m_factory( nullptr )
-    {
-    }
-
-    Factorable::~Factorable()
-    {
-    }
-
     void Factorable::destroy()
     {
         this->_destroy();

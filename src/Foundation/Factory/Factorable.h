@@ -9,8 +9,12 @@ namespace Tavik
     class Factorable
     {
     public:
-        Factorable() noexcept;
-        virtual ~Factorable();
+        Factorable() noexcept
+            : m_factory( nullptr )
+        {
+        }
+
+        virtual ~Factorable() = default;
 
         Factorable( const Factorable & ) = delete;
         Factorable & operator = ( const Factorable & ) = delete;

@@ -2,10 +2,6 @@
 
 namespace Tavik
 {
-    Identity::Identity() = default;
-
-    Identity::~Identity() = default;
-
     void Identity::setName( const tessel::const_string & _name )
     {
         if( m_name == _name )

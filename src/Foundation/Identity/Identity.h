@@ -8,8 +8,8 @@ namespace Tavik
     class Identity
     {
     public:
-        Identity();
-        ~Identity();
+        Identity() = default;
+        ~Identity() = default;
 
     public:
         void setName( const tessel::const_string & _name );

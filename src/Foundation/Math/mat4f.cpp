@@ -2,14 +2,6 @@
 
 namespace mt
 {
-    void ident_m4( mat4f & _out )
-    {
-        _out.v0 = vec4f( 1.f, 0.f, 0.f, 0.f );
-        _out.v1 = vec4f( 0.f, 1.f, 0.f, 0.f );
-        _out.v2 = vec4f( 0.f, 0.f, 1.f, 0.f );
-        _out.v3 = vec4f( 0.f, 0.f, 0.f, 1.f );
-    }
-
     void transpose_m4( mat4f & _out, const mat4f & _m )
     {
         mat4f r;

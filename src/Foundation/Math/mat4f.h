@@ -36,7 +36,14 @@ namespace mt
         }
     };
 
-    void ident_m4( mat4f & _out );
+    // Inline, as every transformation starts with two of them.
+    inline void ident_m4( mat4f & _out )
+    {
+        _out.v0 = vec4f( 1.f, 0.f, 0.f, 0.f );
+        _out.v1 = vec4f( 0.f, 1.f, 0.f, 0.f );
+        _out.v2 = vec4f( 0.f, 0.f, 1.f, 0.f );
+        _out.v3 = vec4f( 0.f, 0.f, 0.f, 1.f );
+    }
 
     // _out = _a * _b: applying the result is applying _a first, then _b. _out may alias
     // either operand. Inline, as every world matrix is made with it.

@@ -2,11 +2,6 @@
 
 namespace Tavik
 {
-    Resource::Resource()
-        : m_compiled( false )
-    {
-    }
-
     bool Resource::compile()
     {
         if( m_compiled == true )

@@ -9,7 +9,10 @@ namespace Tavik
     class Resource
     {
     public:
-        Resource();
+        Resource() noexcept
+            : m_compiled( false )
+        {
+        }
 
     public:
         virtual bool compile();

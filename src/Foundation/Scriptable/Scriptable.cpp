@@ -5,16 +5,6 @@
 
 namespace Tavik
 {
-    Scriptable::Scriptable()
-        : m_embed( nullptr )
-    {
-    }
-
-    Scriptable::~Scriptable()
-    {
-        this->unwrap();
-    }
-
     void Scriptable::_embedding( ScriptObject * _embed )
     {
         (void)_embed;

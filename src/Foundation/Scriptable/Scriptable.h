@@ -9,8 +9,18 @@ namespace Tavik
     class Scriptable
     {
     public:
-        Scriptable();
-        virtual ~Scriptable();
+        Scriptable() noexcept
+            : m_embed( nullptr )
+        {
+        }
+
+        virtual ~Scriptable()
+        {
+            if( m_embed != nullptr )
+            {
+                this->unwrap();
+            }
+        }
 
         Scriptable( const Scriptable & ) = delete;
         Scriptable & operator = ( const Scriptable & ) = delete;

@@ -3,12 +3,6 @@
 
 namespace tessel
 {
-    const_string::const_string()
-        : m_holder( const_string::none().m_holder->owner() )
-    {
-        m_holder->incref();
-    }
-
     const_string::const_string( const_string_holder * _holder ) noexcept
         : m_holder( _holder )
     {

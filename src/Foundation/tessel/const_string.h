@@ -21,7 +21,11 @@ namespace tessel
 
     public:
         // The empty string.
-        const_string();
+        const_string()
+            : m_holder( const_string::none().m_holder->owner() )
+        {
+            m_holder->incref();
+        }
 
         // Takes one reference to the holder itself (the service that made it hands it over).
         explicit const_string( const_string_holder * _holder ) noexcept;

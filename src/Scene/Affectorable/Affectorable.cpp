@@ -4,18 +4,8 @@
 
 namespace Tavik
 {
-    Affectorable::Affectorable()
-        : m_heldFlag( nullptr )
-        , m_angularSpeed( 0.f )
-        , m_enumerator( 0 )
+    void Affectorable::destroyAffectors_()
     {
-    }
-
-    Affectorable::~Affectorable()
-    {
-        // The owner is going too: nobody reads the flag any more.
-        m_heldFlag = nullptr;
-
         while( m_affectors.empty() == false )
         {
             Affector * affector = m_affectors.front();

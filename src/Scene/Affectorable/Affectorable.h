@@ -19,10 +19,25 @@ namespace Tavik
         typedef tessel::intrusive_slug_list<Affector> TListAffectors;
 
     public:
-        Affectorable();
+        Affectorable() noexcept
+            : m_heldFlag( nullptr )
+            , m_angularSpeed( 0.f )
+            , m_enumerator( 0 )
+        {
+        }
+
         // Affectors still held are unlinked and destroyed without being stopped: the owner's
         // own teardown is the place to stop them while it is whole.
-        ~Affectorable();
+        ~Affectorable()
+        {
+            // The owner is going too: nobody reads the flag any more.
+            m_heldFlag = nullptr;
+
+            if( m_affectors.empty() == false )
+            {
+                this->destroyAffectors_();
+            }
+        }
 
         Affectorable( const Affectorable & ) = delete;
         Affectorable & operator = ( const Affectorable & ) = delete;
@@ -68,6 +83,8 @@ namespace Tavik
     protected:
         template<class F>
         void foreachAffectors_( F _f );
+
+        void destroyAffectors_();
 
         void stopAffector_( Affector * _affector );
 

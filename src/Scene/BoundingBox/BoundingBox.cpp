@@ -2,12 +2,6 @@
 
 namespace Tavik
 {
-    BoundingBox::BoundingBox()
-        : m_boundingBox( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) )
-        , m_invalidateBoundingBox( true )
-    {
-    }
-
     void BoundingBox::updateBoundingBox()
     {
         m_invalidateBoundingBox = false;

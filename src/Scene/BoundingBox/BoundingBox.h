@@ -8,7 +8,11 @@ namespace Tavik
     class BoundingBox
     {
     public:
-        BoundingBox();
+        BoundingBox() noexcept
+            : m_boundingBox( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) )
+            , m_invalidateBoundingBox( true )
+        {
+        }
 
     public:
         void updateBoundingBox();

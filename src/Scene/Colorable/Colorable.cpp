@@ -9,17 +9,6 @@ namespace Tavik
         constexpr float s_transparentAlpha = 0.0001f;
     }
 
-    Colorable::Colorable()
-        : m_invalidateColor( false )
-        , m_localTransparent( false )
-        , m_personalTransparent( false )
-        , m_personalColor( 1.f, 1.f, 1.f, 1.f )
-        , m_localColor( 1.f, 1.f, 1.f, 1.f )
-        , m_worldColor( 1.f, 1.f, 1.f, 1.f )
-        , m_personalTransparentFlag( nullptr )
-    {
-    }
-
     void Colorable::setLocalColor( const ColourValue & _color )
     {
         // Compared at 8-bit precision through the packed words.

@@ -9,7 +9,16 @@ namespace Tavik
     class Colorable
     {
     public:
-        Colorable();
+        Colorable() noexcept
+            : m_invalidateColor( false )
+            , m_localTransparent( false )
+            , m_personalTransparent( false )
+            , m_personalColor( 1.f, 1.f, 1.f, 1.f )
+            , m_localColor( 1.f, 1.f, 1.f, 1.f )
+            , m_worldColor( 1.f, 1.f, 1.f, 1.f )
+            , m_personalTransparentFlag( nullptr )
+        {
+        }
 
     public:
         void setLocalColor( const ColourValue & _color );

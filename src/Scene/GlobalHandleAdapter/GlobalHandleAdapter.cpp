@@ -9,18 +9,6 @@
 
 namespace Tavik
 {
-    GlobalHandleAdapter::GlobalHandleAdapter()
-        : m_globalMouse( false )
-        , m_globalKey( false )
-        , m_globalMouseId( 0 )
-        , m_globalKeyId( 0 )
-    {
-    }
-
-    GlobalHandleAdapter::~GlobalHandleAdapter()
-    {
-    }
-
     GlobalHandleSystemInterface * GlobalHandleAdapter::getGlobalHandleSystem_() const
     {
         PlayerServiceInterface * playerService = Helper::getService<PlayerServiceInterface>( this->getServiceProvider() );

@@ -21,8 +21,15 @@ namespace Tavik
         , public GlobalKeyHandler
     {
     public:
-        GlobalHandleAdapter();
-        ~GlobalHandleAdapter() override;
+        GlobalHandleAdapter() noexcept
+            : m_globalMouse( false )
+            , m_globalKey( false )
+            , m_globalMouseId( 0 )
+            , m_globalKeyId( 0 )
+        {
+        }
+
+        ~GlobalHandleAdapter() override = default;
 
     public:
         bool enableGlobalMouseEvent( bool _value );

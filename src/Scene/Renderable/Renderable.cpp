@@ -2,12 +2,6 @@
 
 namespace Tavik
 {
-    Renderable::Renderable()
-        : m_hide( false )
-        , m_localHide( false )
-    {
-    }
-
     void Renderable::_render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera )
     {
         (void)_viewport;

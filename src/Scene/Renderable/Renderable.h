@@ -12,7 +12,11 @@ namespace Tavik
     class Renderable
     {
     public:
-        Renderable();
+        Renderable() noexcept
+            : m_hide( false )
+            , m_localHide( false )
+        {
+        }
 
     public:
         virtual void render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) = 0;

@@ -44,24 +44,7 @@ namespace Tavik
         }
     }
 
-    Transformation3D::Transformation3D()
-        : m_identityLocalMatrix( true )
-        , m_identityWorldMatrix( true )
-        , m_invalidateLocalMatrix( true )
-        , m_invalidateWorldMatrix( true )
-        , m_translationLocalMatrix( true )
-        , m_relation( nullptr )
-        , m_position( 0.f, 0.f, 0.f )
-        , m_origin( 0.f, 0.f, 0.f )
-        , m_coordinate( 0.f, 0.f, 0.f )
-        , m_scale( 1.f, 1.f, 1.f )
-        , m_orientation( 0.f, 0.f, 0.f )
-    {
-        mt::ident_m4( m_localMatrix );
-        mt::ident_m4( m_worldMatrix );
-    }
-
-    Transformation3D::~Transformation3D()
+    void Transformation3D::dropRelations_()
     {
         if( m_relation != nullptr )
         {

@@ -14,8 +14,30 @@ namespace Tavik
         : public tessel::intrusive_slug_linked<Transformation3D>
     {
     public:
-        Transformation3D();
-        virtual ~Transformation3D();
+        Transformation3D() noexcept
+            : m_identityLocalMatrix( true )
+            , m_identityWorldMatrix( true )
+            , m_invalidateLocalMatrix( true )
+            , m_invalidateWorldMatrix( true )
+            , m_translationLocalMatrix( true )
+            , m_relation( nullptr )
+            , m_position( 0.f, 0.f, 0.f )
+            , m_origin( 0.f, 0.f, 0.f )
+            , m_coordinate( 0.f, 0.f, 0.f )
+            , m_scale( 1.f, 1.f, 1.f )
+            , m_orientation( 0.f, 0.f, 0.f )
+        {
+            mt::ident_m4( m_localMatrix );
+            mt::ident_m4( m_worldMatrix );
+        }
+
+        virtual ~Transformation3D()
+        {
+            if( m_relation != nullptr || m_relationChildren.empty() == false )
+            {
+                this->dropRelations_();
+            }
+        }
 
     protected:
         virtual void _invalidateWorldMatrix();
@@ -145,6 +167,9 @@ namespace Tavik
 
     protected:
         void changeLocal_();
+
+        // Leaves the parent's relation, and lets go of those related to this one.
+        void dropRelations_();
 
         // Leaves the parent's relation without invalidating anything: for an object on its way
         // out, whose matrices nobody reads again.
