@@ -180,14 +180,23 @@ namespace Tavik
             this->_render( viewport, camera );
         }
 
-        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        // Most nodes are leaves: they go back without setting up a walk.
+        if( m_children.front() != nullptr )
         {
-            child->render( viewport, camera, _debugMask );
+            this->renderChildren_( viewport, camera, _debugMask );
         }
 
         if( _debugMask != 0 && drawSelf == true )
         {
             this->_debugRender( viewport, camera, _debugMask );
+        }
+    }
+
+    void Node::renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    {
+        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        {
+            child->render( _viewport, _camera, _debugMask );
         }
     }
 
@@ -428,7 +437,7 @@ namespace Tavik
         } );
     }
 
-    void Node::update( float _current, float _timing )
+    inline void Node::updateWalk_( float _current, float _timing )
     {
         if( m_active == false || m_freeze == true )
         {
@@ -444,9 +453,23 @@ namespace Tavik
             this->updateAffectors( _current, _timing );
         }
 
+        // Most nodes are leaves: they go back without setting up a walk.
+        if( m_children.front() != nullptr )
+        {
+            this->updateChildren_( _current, _timing );
+        }
+    }
+
+    void Node::update( float _current, float _timing )
+    {
+        this->updateWalk_( _current, _timing );
+    }
+
+    void Node::updateChildren_( float _current, float _timing )
+    {
         this->foreachChildren( [_current, _timing]( Node * _child )
         {
-            _child->update( _current, _timing );
+            _child->updateWalk_( _current, _timing );
         } );
     }
 

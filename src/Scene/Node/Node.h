@@ -180,7 +180,9 @@ namespace Tavik
         virtual void _freeze( bool _value );
 
     public:
-        void update( float _current, float _timing ) override;
+        // Node types change what a frame does through _update; the walk itself stays this one,
+        // so the walk over the children calls it directly.
+        void update( float _current, float _timing ) final;
 
     protected:
         void _update( float _current, float _timing ) override;
@@ -348,6 +350,9 @@ namespace Tavik
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
+        inline void updateWalk_( float _current, float _timing );
+        void updateChildren_( float _current, float _timing );
+        void renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
 
         static Node * nextChild_( const TListChildren & _list, const Node * _node )
         {
