@@ -170,8 +170,14 @@ namespace Tavik
             return;
         }
 
-        const RenderViewportInterface * viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
-        const RenderCameraInterface * camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
+        const RenderViewportInterface * viewport = _viewport;
+        const RenderCameraInterface * camera = _camera;
+
+        if( m_ownView == true )
+        {
+            viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
+            camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
+        }
 
         bool drawSelf = m_localHide == false && m_personalTransparentWalk == false;
 
@@ -198,6 +204,12 @@ namespace Tavik
         {
             child->render( _viewport, _camera, _debugMask );
         }
+    }
+
+    void Node::_render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera )
+    {
+        (void)_viewport;
+        (void)_camera;
     }
 
     void Node::_hide( bool _value )

@@ -37,9 +37,9 @@ namespace Tavik
     class Node;
 
     // What the per-frame walks of a node read, kept together right behind the node's virtual
-    // tables and its links among its siblings, within the node's first 128 bytes: the state
-    // that tells whether the node is updated and drawn, the viewport and camera its subtree is
-    // drawn with, and its children.
+    // tables and its links among its siblings: the state that tells whether the node is updated
+    // and drawn, then its children; a leaf's walks end within the node's first 80 bytes. The
+    // viewport and camera its subtree is drawn with follow, read only when the node has one.
     class NodeWalkState
     {
     public:
@@ -57,6 +57,7 @@ namespace Tavik
             , m_destroyWalk( false )
             , m_affected( false )
             , m_personalTransparentWalk( false )
+            , m_ownView( false )
             , m_renderViewport( nullptr )
             , m_renderCamera( nullptr )
             , m_parent( nullptr )
@@ -84,11 +85,14 @@ namespace Tavik
         // Follows the colour's personal transparency: the node draws its children, not itself.
         bool m_personalTransparentWalk;
 
-        const RenderViewportInterface * m_renderViewport;
-        const RenderCameraInterface * m_renderCamera;
+        // A viewport or a camera of its own is set.
+        bool m_ownView;
 
         // Behind the flags: a leaf's walks read only the list's first word.
         TListChildren m_children;
+
+        const RenderViewportInterface * m_renderViewport;
+        const RenderCameraInterface * m_renderCamera;
 
         // Not read by the walks; beside the children for adding and removing them.
         Node * m_parent;
@@ -138,6 +142,9 @@ namespace Tavik
         void render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
 
     protected:
+        // Draws nothing; declared here so that the render walk finds a node type's drawing
+        // through the node's first virtual table.
+        void _render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera ) override;
         void _hide( bool _value ) override;
         void _debugRender( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
 
@@ -273,6 +280,7 @@ namespace Tavik
         void setRenderViewport( const RenderViewportInterface * _viewport )
         {
             m_renderViewport = _viewport;
+            m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
             ++s_viewRevision;
         }
@@ -285,6 +293,7 @@ namespace Tavik
         void setRenderCamera( const RenderCameraInterface * _camera )
         {
             m_renderCamera = _camera;
+            m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
             ++s_viewRevision;
         }
