@@ -36,48 +36,31 @@ namespace Tavik
 
     class Node;
 
-    // What the per-frame walks of a node read, kept together right behind the node's virtual
-    // tables and its links among its siblings: the state that tells whether the node is updated
-    // and drawn, then its children; a leaf's walks end within the node's first 80 bytes. The
-    // viewport and camera its subtree is drawn with follow, read only when the node has one.
-    class NodeWalkState
-    {
-    public:
-        typedef tessel::intrusive_slug_list<Node> TListChildren;
+    // What the per-frame walks of a node read sits in its first 64 bytes, among the node's own
+    // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
+    // the links among its siblings, the count of operations in progress (in the links'
+    // padding) and the first word of its children list. The rest of the walk state follows.
 
+    // The flags the walks test on every node.
+    class NodeWalkFlags
+    {
     protected:
-        NodeWalkState() noexcept
-            : m_depth( 0 )
-            , m_active( false )
-            , m_deactivating( false )
-            , m_afterActive( false )
-            , m_enable( true )
+        NodeWalkFlags() noexcept
+            : m_active( false )
             , m_freeze( false )
             , m_renderable( false )
-            , m_destroyWalk( false )
             , m_affected( false )
             , m_personalTransparentWalk( false )
             , m_ownView( false )
-            , m_renderViewport( nullptr )
-            , m_renderCamera( nullptr )
-            , m_parent( nullptr )
         {
         }
 
-        ~NodeWalkState() = default;
+        ~NodeWalkFlags() = default;
 
     protected:
-        std::int32_t m_depth;
-
         bool m_active;
-        bool m_deactivating;
-        bool m_afterActive;
-        bool m_enable;
         bool m_freeze;
         bool m_renderable;
-
-        // Destroyed by its parent's destroy, which visits every node below one by one.
-        bool m_destroyWalk;
 
         // May hold affectors: false only when the node's affector list is empty.
         bool m_affected;
@@ -87,8 +70,45 @@ namespace Tavik
 
         // A viewport or a camera of its own is set.
         bool m_ownView;
+    };
 
-        // Behind the flags: a leaf's walks read only the list's first word.
+    // Operations of the node itself in progress; destruction waits while above 0.
+    class NodeWalkDepth
+    {
+    protected:
+        NodeWalkDepth() noexcept
+            : m_depth( 0 )
+        {
+        }
+
+        ~NodeWalkDepth() = default;
+
+    protected:
+        std::int32_t m_depth;
+    };
+
+    // The children, then what the walks read only now and then.
+    class NodeWalkState
+    {
+    public:
+        typedef tessel::intrusive_slug_list<Node> TListChildren;
+
+    protected:
+        NodeWalkState() noexcept
+            : m_renderViewport( nullptr )
+            , m_renderCamera( nullptr )
+            , m_parent( nullptr )
+            , m_deactivating( false )
+            , m_afterActive( false )
+            , m_enable( true )
+            , m_destroyWalk( false )
+        {
+        }
+
+        ~NodeWalkState() = default;
+
+    protected:
+        // A leaf's walks read only the list's first word.
         TListChildren m_children;
 
         const RenderViewportInterface * m_renderViewport;
@@ -96,6 +116,13 @@ namespace Tavik
 
         // Not read by the walks; beside the children for adding and removing them.
         Node * m_parent;
+
+        bool m_deactivating;
+        bool m_afterActive;
+        bool m_enable;
+
+        // Destroyed by its parent's destroy, which visits every node below one by one.
+        bool m_destroyWalk;
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -105,7 +132,9 @@ namespace Tavik
     class Node
         : public Factorable
         , public Renderable
+        , public NodeWalkFlags
         , public tessel::intrusive_slug_linked<Node>
+        , public NodeWalkDepth
         , public NodeWalkState
         , public Colorable
         , public Affectorable
