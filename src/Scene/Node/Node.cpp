@@ -200,9 +200,28 @@ namespace Tavik
 
     void Node::renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
     {
-        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        Node * child = m_children.front();
+
+        if( child == nullptr )
+        {
+            return;
+        }
+
+        // Every link up to the list's own is a child: no step needs a test for null.
+        const TListChildren::linked_type * end = &m_children;
+
+        for( ;; )
         {
             child->render( _viewport, _camera, _debugMask );
+
+            TListChildren::linked_type * next = child->TListChildren::linked_type::m_next;
+
+            if( next == end )
+            {
+                break;
+            }
+
+            child = &static_cast<Node &>(*next);
         }
     }
 
