@@ -36,10 +36,12 @@ namespace Tavik
 
     class Node;
 
-    // What the per-frame walks of a node read sits in its first 64 bytes, among the node's own
+    // What the per-frame walks read of a leaf sits in the node's first 64 bytes, among its own
     // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
     // the links among its siblings, the count of operations in progress (in the links'
-    // padding) and the first word of its children list. The rest of the walk state follows.
+    // padding) and the first word of its children list. The rest of the walk state follows:
+    // the rest of the list, read by the walks over children, and what they read only now and
+    // then.
 
     // The flags the walks test on every node.
     class NodeWalkFlags
