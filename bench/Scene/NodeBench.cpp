@@ -117,6 +117,18 @@ namespace
         std::vector<char *> m_blocks;
     };
 
+    template<std::size_t Size>
+    FloorPool<Size> & s_floorPool()
+    {
+        static FloorPool<Size> pool;
+        return pool;
+    }
+}
+
+// Outside the unnamed namespace: a type no other file can derive from would let the compiler
+// call its hooks directly, and the floor would make no virtual call at all.
+namespace NodeBenchFloor
+{
     // The floor a scene graph reaches on the same work: a tree of node-sized records linked by
     // pointers (first child, next sibling), each with one virtual update and one virtual render.
     class FloorRecord
@@ -204,25 +216,24 @@ namespace
         char m_payload[sizeof( Node ) - 48];
     };
 
-    static_assert( sizeof( FloorRecord ) == sizeof( Node ), "the floor records are node-sized" );
-
-    FloorPool<sizeof( FloorRecord )> & s_floorPool()
-    {
-        static FloorPool<sizeof( FloorRecord )> pool;
-        return pool;
-    }
-
     void * FloorRecord::operator new( std::size_t _size )
     {
         (void)_size;
 
-        return s_floorPool().take();
+        return s_floorPool<sizeof( FloorRecord )>().take();
     }
 
     void FloorRecord::operator delete( void * _slot )
     {
-        s_floorPool().give( _slot );
+        s_floorPool<sizeof( FloorRecord )>().give( _slot );
     }
+}
+
+namespace
+{
+    using NodeBenchFloor::FloorRecord;
+
+    static_assert( sizeof( FloorRecord ) == sizeof( Node ), "the floor records are node-sized" );
 
     // The same tree shape as s_makeTree.
     FloorRecord * s_makeFloorTree()

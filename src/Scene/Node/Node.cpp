@@ -170,8 +170,14 @@ namespace Tavik
             return;
         }
 
-        const RenderViewportInterface * viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
-        const RenderCameraInterface * camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
+        const RenderViewportInterface * viewport = _viewport;
+        const RenderCameraInterface * camera = _camera;
+
+        if( m_ownView == true )
+        {
+            viewport = m_renderViewport != nullptr ? m_renderViewport : _viewport;
+            camera = m_renderCamera != nullptr ? m_renderCamera : _camera;
+        }
 
         bool drawSelf = m_localHide == false && m_personalTransparentWalk == false;
 
@@ -180,15 +186,49 @@ namespace Tavik
             this->_render( viewport, camera );
         }
 
-        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        // Most nodes are leaves: they go back without setting up a walk.
+        if( m_children.front() != nullptr )
         {
-            child->render( viewport, camera, _debugMask );
+            this->renderChildren_( viewport, camera, _debugMask );
         }
 
         if( _debugMask != 0 && drawSelf == true )
         {
             this->_debugRender( viewport, camera, _debugMask );
         }
+    }
+
+    void Node::renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    {
+        Node * child = m_children.front();
+
+        if( child == nullptr )
+        {
+            return;
+        }
+
+        // Every link up to the list's own is a child: no step needs a test for null.
+        const TListChildren::linked_type * end = &m_children;
+
+        for( ;; )
+        {
+            child->render( _viewport, _camera, _debugMask );
+
+            TListChildren::linked_type * next = child->TListChildren::linked_type::m_next;
+
+            if( next == end )
+            {
+                break;
+            }
+
+            child = &static_cast<Node &>(*next);
+        }
+    }
+
+    void Node::_render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera )
+    {
+        (void)_viewport;
+        (void)_camera;
     }
 
     void Node::_hide( bool _value )
@@ -428,7 +468,7 @@ namespace Tavik
         } );
     }
 
-    void Node::update( float _current, float _timing )
+    inline void Node::updateWalk_( float _current, float _timing )
     {
         if( m_active == false || m_freeze == true )
         {
@@ -444,9 +484,23 @@ namespace Tavik
             this->updateAffectors( _current, _timing );
         }
 
+        // Most nodes are leaves: they go back without setting up a walk.
+        if( m_children.front() != nullptr )
+        {
+            this->updateChildren_( _current, _timing );
+        }
+    }
+
+    void Node::update( float _current, float _timing )
+    {
+        this->updateWalk_( _current, _timing );
+    }
+
+    void Node::updateChildren_( float _current, float _timing )
+    {
         this->foreachChildren( [_current, _timing]( Node * _child )
         {
-            _child->update( _current, _timing );
+            _child->updateWalk_( _current, _timing );
         } );
     }
 

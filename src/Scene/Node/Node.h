@@ -36,47 +36,33 @@ namespace Tavik
 
     class Node;
 
-    // What the per-frame walks of a node read, kept together right behind the node's virtual
-    // tables and its links among its siblings, within the node's first 128 bytes: the state
-    // that tells whether the node is updated and drawn, the viewport and camera its subtree is
-    // drawn with, and its children.
-    class NodeWalkState
-    {
-    public:
-        typedef tessel::intrusive_slug_list<Node> TListChildren;
+    // What the per-frame walks read of a leaf sits in the node's first 64 bytes, among its own
+    // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
+    // the links among its siblings, the count of operations in progress (in the links'
+    // padding) and the first word of its children list. The rest of the walk state follows:
+    // the rest of the list, read by the walks over children, and what they read only now and
+    // then.
 
+    // The flags the walks test on every node.
+    class NodeWalkFlags
+    {
     protected:
-        NodeWalkState() noexcept
-            : m_depth( 0 )
-            , m_active( false )
-            , m_deactivating( false )
-            , m_afterActive( false )
-            , m_enable( true )
+        NodeWalkFlags() noexcept
+            : m_active( false )
             , m_freeze( false )
             , m_renderable( false )
-            , m_destroyWalk( false )
             , m_affected( false )
             , m_personalTransparentWalk( false )
-            , m_renderViewport( nullptr )
-            , m_renderCamera( nullptr )
-            , m_parent( nullptr )
+            , m_ownView( false )
         {
         }
 
-        ~NodeWalkState() = default;
+        ~NodeWalkFlags() = default;
 
     protected:
-        std::int32_t m_depth;
-
         bool m_active;
-        bool m_deactivating;
-        bool m_afterActive;
-        bool m_enable;
         bool m_freeze;
         bool m_renderable;
-
-        // Destroyed by its parent's destroy, which visits every node below one by one.
-        bool m_destroyWalk;
 
         // May hold affectors: false only when the node's affector list is empty.
         bool m_affected;
@@ -84,14 +70,61 @@ namespace Tavik
         // Follows the colour's personal transparency: the node draws its children, not itself.
         bool m_personalTransparentWalk;
 
+        // A viewport or a camera of its own is set.
+        bool m_ownView;
+    };
+
+    // Operations of the node itself in progress; destruction waits while above 0.
+    class NodeWalkDepth
+    {
+    protected:
+        NodeWalkDepth() noexcept
+            : m_depth( 0 )
+        {
+        }
+
+        ~NodeWalkDepth() = default;
+
+    protected:
+        std::int32_t m_depth;
+    };
+
+    // The children, then what the walks read only now and then.
+    class NodeWalkState
+    {
+    public:
+        typedef tessel::intrusive_slug_list<Node> TListChildren;
+
+    protected:
+        NodeWalkState() noexcept
+            : m_renderViewport( nullptr )
+            , m_renderCamera( nullptr )
+            , m_parent( nullptr )
+            , m_deactivating( false )
+            , m_afterActive( false )
+            , m_enable( true )
+            , m_destroyWalk( false )
+        {
+        }
+
+        ~NodeWalkState() = default;
+
+    protected:
+        // A leaf's walks read only the list's first word.
+        TListChildren m_children;
+
         const RenderViewportInterface * m_renderViewport;
         const RenderCameraInterface * m_renderCamera;
 
-        // Behind the flags: a leaf's walks read only the list's first word.
-        TListChildren m_children;
-
         // Not read by the walks; beside the children for adding and removing them.
         Node * m_parent;
+
+        bool m_deactivating;
+        bool m_afterActive;
+        bool m_enable;
+
+        // Destroyed by its parent's destroy, which visits every node below one by one.
+        bool m_destroyWalk;
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -101,7 +134,9 @@ namespace Tavik
     class Node
         : public Factorable
         , public Renderable
+        , public NodeWalkFlags
         , public tessel::intrusive_slug_linked<Node>
+        , public NodeWalkDepth
         , public NodeWalkState
         , public Colorable
         , public Affectorable
@@ -138,6 +173,9 @@ namespace Tavik
         void render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
 
     protected:
+        // Draws nothing; declared here so that the render walk finds a node type's drawing
+        // through the node's first virtual table.
+        void _render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera ) override;
         void _hide( bool _value ) override;
         void _debugRender( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask ) override;
 
@@ -180,7 +218,9 @@ namespace Tavik
         virtual void _freeze( bool _value );
 
     public:
-        void update( float _current, float _timing ) override;
+        // Node types change what a frame does through _update; the walk itself stays this one,
+        // so the walk over the children calls it directly.
+        void update( float _current, float _timing ) final;
 
     protected:
         void _update( float _current, float _timing ) override;
@@ -271,6 +311,7 @@ namespace Tavik
         void setRenderViewport( const RenderViewportInterface * _viewport )
         {
             m_renderViewport = _viewport;
+            m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
             ++s_viewRevision;
         }
@@ -283,6 +324,7 @@ namespace Tavik
         void setRenderCamera( const RenderCameraInterface * _camera )
         {
             m_renderCamera = _camera;
+            m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
             ++s_viewRevision;
         }
@@ -348,6 +390,9 @@ namespace Tavik
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
+        inline void updateWalk_( float _current, float _timing );
+        void updateChildren_( float _current, float _timing );
+        void renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
 
         static Node * nextChild_( const TListChildren & _list, const Node * _node )
         {

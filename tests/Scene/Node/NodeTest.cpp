@@ -592,6 +592,89 @@ namespace Tavik
             EXPECT_FALSE( child->isCompile() );
         }
 
+        // Writes down the viewport and camera it is drawn with.
+        class ViewNode
+            : public TestNode
+        {
+        public:
+            typedef std::pair<const RenderViewportInterface *, const RenderCameraInterface *> View;
+
+            static std::vector<View> & seen()
+            {
+                static std::vector<View> views;
+                return views;
+            }
+
+        protected:
+            void _render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera ) override
+            {
+                seen().emplace_back( _viewport, _camera );
+            }
+        };
+
+        TEST_F( NodeTest, RenderHandsDownTheNearestViewportAndCamera )
+        {
+            // Stand-ins the walk only passes on.
+            const char tokens[4] = {};
+            const RenderViewportInterface * outerViewport = reinterpret_cast<const RenderViewportInterface *>(&tokens[0]);
+            const RenderCameraInterface * outerCamera = reinterpret_cast<const RenderCameraInterface *>(&tokens[1]);
+            const RenderViewportInterface * viewport = reinterpret_cast<const RenderViewportInterface *>(&tokens[2]);
+            const RenderCameraInterface * camera = reinterpret_cast<const RenderCameraInterface *>(&tokens[3]);
+
+            typedef ViewNode::View View;
+            const View outer{outerViewport, outerCamera};
+
+            struct Case
+            {
+                const char * name;
+                std::function<void( Node *, Node *, Node * )> change;
+                std::vector<View> drawn;
+            };
+
+            const Case cases[] = {
+                {"handed down", []( Node *, Node *, Node * ) {}, {outer, outer, outer}},
+                {"child's camera", [camera]( Node *, Node * _child, Node * ) { _child->setRenderCamera( camera ); }, {outer, {outerViewport, camera}, {outerViewport, camera}}},
+                {"root's viewport", [viewport]( Node * _root, Node *, Node * ) { _root->setRenderViewport( viewport ); }, {{viewport, outerCamera}, {viewport, outerCamera}, {viewport, outerCamera}}},
+                {"child's camera taken back", [viewport, camera]( Node *, Node * _child, Node * )
+                {
+                    _child->setRenderViewport( viewport );
+                    _child->setRenderCamera( camera );
+                    _child->setRenderCamera( nullptr );
+                }, {outer, {viewport, outerCamera}, {viewport, outerCamera}}},
+                {"both taken back", [viewport, camera]( Node *, Node * _child, Node * )
+                {
+                    _child->setRenderCamera( camera );
+                    _child->setRenderViewport( viewport );
+                    _child->setRenderViewport( nullptr );
+                    _child->setRenderCamera( nullptr );
+                }, {outer, outer, outer}},
+                {"grandchild's camera under child's viewport", [viewport, camera]( Node *, Node * _child, Node * _grandchild )
+                {
+                    _child->setRenderViewport( viewport );
+                    _grandchild->setRenderCamera( camera );
+                }, {outer, {viewport, outerCamera}, {viewport, camera}}},
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                ViewNode * root = makeTestNode<ViewNode>( "p", "ViewNode" );
+                ViewNode * child = makeTestNode<ViewNode>( "c", "ViewNode" );
+                ViewNode * grandchild = makeTestNode<ViewNode>( "g", "ViewNode" );
+                root->addChildren( child );
+                child->addChildren( grandchild );
+                root->activate();
+                m_roots.push_back( root );
+
+                test.change( root, child, grandchild );
+
+                ViewNode::seen().clear();
+                root->render( outerViewport, outerCamera, 0 );
+                EXPECT_EQ( test.drawn, ViewNode::seen() );
+            }
+        }
+
         TEST_F( NodeTest, ViewportAndCameraInheritance )
         {
             TestNode * parent = this->root( "p" );
