@@ -411,6 +411,27 @@ namespace Tavik
         return visitor.getResult();
     }
 
+    bool HotSpot::isPickWorld() const
+    {
+        return true;
+    }
+
+    bool HotSpot::pickWorld( const mt::vec2f & _point, const mt::vec2f & _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+    {
+        // A layer not yet asked is asked as pick asks it.
+        if( m_active == false || _arrow == nullptr || m_pickLayer == nullptr )
+        {
+            return this->pick( _point, _viewport, _camera, _arrow );
+        }
+
+        if( m_pickLayerAccepts == false )
+        {
+            return false;
+        }
+
+        return HotspotMousePickerVisitor<HotSpot>::testWorld( this, _worldPoint, _clickMode, _arrow );
+    }
+
     PickerTrapState * HotSpot::getPickerState()
     {
         return m_pickerState;

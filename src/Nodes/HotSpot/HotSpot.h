@@ -88,6 +88,8 @@ namespace Tavik
 
     public:
         bool pick( const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
+        bool isPickWorld() const override;
+        bool pickWorld( const mt::vec2f & _point, const mt::vec2f & _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
         bool onHandleMouseEnter( const mt::vec2f & _point ) override;
         void onHandleMouseLeave() override;
         PickerTrapState * getPickerState() override;

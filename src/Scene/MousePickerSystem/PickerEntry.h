@@ -16,5 +16,7 @@ namespace Tavik
         MousePickerTrapInterface * trap;
         const RenderViewportInterface * viewport;
         const RenderCameraInterface * camera;
+        // The trap's isPickWorld.
+        bool world;
     };
 }
