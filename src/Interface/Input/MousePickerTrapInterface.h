@@ -26,8 +26,7 @@ namespace Tavik
 
         // True for a trap that picks by the click spot in the world: the picker's hover pass
         // then brings the cursor to the world once for all the traps seen through one camera
-        // and viewport, and asks pickWorld instead of pick. Asked when the picker collects its
-        // traps.
+        // and viewport, and asks pickWorld instead of pick. Asked once, when the trap registers.
         virtual bool isPickWorld() const
         {
             return false;
@@ -36,7 +35,7 @@ namespace Tavik
         // The same answer as pick, from what the picker already asked the arrow: _worldPoint is
         // its screenToWorldClick of _point through _camera and _viewport, _clickMode its
         // getClickMode. A trap that tests no world point keeps this one.
-        virtual bool pickWorld( const mt::vec2f & _point, const mt::vec2f & _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+        virtual bool pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
         {
             (void)_worldPoint;
             (void)_clickMode;

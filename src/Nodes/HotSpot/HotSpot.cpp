@@ -416,20 +416,9 @@ namespace Tavik
         return true;
     }
 
-    bool HotSpot::pickWorld( const mt::vec2f & _point, const mt::vec2f & _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+    bool HotSpot::pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
     {
-        // A layer not yet asked is asked as pick asks it.
-        if( m_active == false || _arrow == nullptr || m_pickLayer == nullptr )
-        {
-            return this->pick( _point, _viewport, _camera, _arrow );
-        }
-
-        if( m_pickLayerAccepts == false )
-        {
-            return false;
-        }
-
-        return HotspotMousePickerVisitor<HotSpot>::testWorld( this, _worldPoint, _clickMode, _arrow );
+        return HotSpot::pickWorldAs_( this, _point, _worldPoint, _clickMode, _viewport, _camera, _arrow );
     }
 
     PickerTrapState * HotSpot::getPickerState()

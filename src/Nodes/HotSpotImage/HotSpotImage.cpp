@@ -120,6 +120,11 @@ namespace Tavik
         m_invalidateWorldMatrixInv = false;
     }
 
+    bool HotSpotImage::pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+    {
+        return HotSpot::pickWorldAs_( this, _point, _worldPoint, _clickMode, _viewport, _camera, _arrow );
+    }
+
     bool HotSpotImage::testPoint( const mt::vec2f & _point )
     {
         // Only a compiled hot spot has its mask: without one nothing is hit.

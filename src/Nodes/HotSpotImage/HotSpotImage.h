@@ -14,7 +14,7 @@ namespace Tavik
     // A hot spot over a hit mask: its polygon is the mask's rectangle, and the point and circle
     // tests ask the mask, at the point brought into the node's own coordinates (mask pixels),
     // whether it is more opaque than the alpha threshold. The polygon test keeps the rectangle.
-    class HotSpotImage
+    class HotSpotImage final
         : public HotSpot
     {
     public:
@@ -47,6 +47,9 @@ namespace Tavik
     public:
         bool testPoint( const mt::vec2f & _point ) override;
         bool testRadius( const mt::vec2f & _point, float _radius ) override;
+
+    public:
+        bool pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
 
     protected:
         bool _compile() override;

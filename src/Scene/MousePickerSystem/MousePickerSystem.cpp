@@ -298,7 +298,7 @@ namespace Tavik
         ++m_enumerator;
 
         PickerTrapState * state = this->makeState_();
-        *state = PickerTrapState{_trap, m_enumerator, false, false, false};
+        *state = PickerTrapState{_trap, m_enumerator, false, false, false, _trap->isPickWorld()};
 
         m_traps.push_back( state );
 
@@ -628,11 +628,10 @@ namespace Tavik
             MousePickerTrapInterface * trap = entry.trap;
             const RenderViewportInterface * viewport = entry.viewport;
             const RenderCameraInterface * camera = entry.camera;
-            bool world = entry.world;
 
             bool picked;
 
-            if( world == true )
+            if( state->world == true )
             {
                 if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
                 {
@@ -772,7 +771,7 @@ namespace Tavik
 
             if( state != nullptr )
             {
-                _states.push_back( PickerEntry{state, state->trap, viewport, camera, state->trap->isPickWorld()} );
+                _states.push_back( PickerEntry{state, state->trap, viewport, camera} );
             }
         }
 

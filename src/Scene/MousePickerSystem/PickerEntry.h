@@ -16,7 +16,5 @@ namespace Tavik
         MousePickerTrapInterface * trap;
         const RenderViewportInterface * viewport;
         const RenderCameraInterface * camera;
-        // The trap's isPickWorld.
-        bool world;
     };
 }
