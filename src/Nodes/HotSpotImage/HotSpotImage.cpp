@@ -125,21 +125,6 @@ namespace Tavik
         return HotSpot::pickWorldAs_( this, _point, _worldPoint, _clickMode, _viewport, _camera, _arrow );
     }
 
-    bool HotSpotImage::testPoint( const mt::vec2f & _point )
-    {
-        // Only a compiled hot spot has its mask: without one nothing is hit.
-        if( m_resourceHIT.isReferenced() == false )
-        {
-            return m_outward;
-        }
-
-        mt::vec2f local = this->toLocal_( _point );
-
-        bool hit = m_resourceHIT.get()->testPoint( local, m_alphaTest );
-
-        return hit != m_outward;
-    }
-
     bool HotSpotImage::testRadius( const mt::vec2f & _point, float _radius )
     {
         if( m_resourceHIT.isReferenced() == false )
