@@ -4,6 +4,8 @@
 
 #include "Foundation/Math/vec2f.h"
 
+#include <cstdint>
+
 namespace Tavik
 {
     class ArrowInterface;
@@ -21,6 +23,25 @@ namespace Tavik
     public:
         // Whether the cursor point, seen through the camera and viewport, is over the trap.
         virtual bool pick( const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) = 0;
+
+        // True for a trap that picks by the click spot in the world: the picker's hover pass
+        // then brings the cursor to the world once for all the traps seen through one camera
+        // and viewport, and asks pickWorld instead of pick. Asked once, when the trap registers.
+        virtual bool isPickWorld() const
+        {
+            return false;
+        }
+
+        // The same answer as pick, from what the picker already asked the arrow: _worldPoint is
+        // its screenToWorldClick of _point through _camera and _viewport, _clickMode its
+        // getClickMode. A trap that tests no world point keeps this one.
+        virtual bool pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+        {
+            (void)_worldPoint;
+            (void)_clickMode;
+
+            return this->pick( _point, _viewport, _camera, _arrow );
+        }
 
         // True hides the traps below while the cursor stays over this one.
         virtual bool onHandleMouseEnter( const mt::vec2f & _point ) = 0;

@@ -17,5 +17,7 @@ namespace Tavik
         // What the trap's last enter answered.
         bool handle;
         bool dead;
+        // The trap's isPickWorld, asked when it registered.
+        bool world;
     };
 }

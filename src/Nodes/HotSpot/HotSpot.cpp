@@ -411,6 +411,16 @@ namespace Tavik
         return visitor.getResult();
     }
 
+    bool HotSpot::isPickWorld() const
+    {
+        return true;
+    }
+
+    bool HotSpot::pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+    {
+        return HotSpot::pickWorldAs_( this, _point, _worldPoint, _clickMode, _viewport, _camera, _arrow );
+    }
+
     PickerTrapState * HotSpot::getPickerState()
     {
         return m_pickerState;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scene/Node/Node.h"
+#include "Scene/HotspotMousePickerVisitor/HotspotMousePickerVisitor.h"
 
 #include "Interface/Input/MousePickerTrapInterface.h"
 
@@ -88,6 +89,8 @@ namespace Tavik
 
     public:
         bool pick( const mt::vec2f & _point, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
+        bool isPickWorld() const override;
+        bool pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
         bool onHandleMouseEnter( const mt::vec2f & _point ) override;
         void onHandleMouseLeave() override;
         PickerTrapState * getPickerState() override;
@@ -124,6 +127,24 @@ namespace Tavik
         void deactivatePicker_();
         // The player's picker; null, after a log line, without one.
         MousePickerSystemInterface * getMousePickerSystem_() const;
+
+        // pickWorld for a hot spot of type T: a final T has its area tests called directly.
+        template<class T>
+        static bool pickWorldAs_( T * _hotspot, const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
+        {
+            // A layer not yet asked is asked as pick asks it.
+            if( _hotspot->m_active == false || _arrow == nullptr || _hotspot->m_pickLayer == nullptr )
+            {
+                return _hotspot->pick( _point, _viewport, _camera, _arrow );
+            }
+
+            if( _hotspot->m_pickLayerAccepts == false )
+            {
+                return false;
+            }
+
+            return HotspotMousePickerVisitor<T>::testWorld( _hotspot, _worldPoint, _clickMode, _arrow );
+        }
 
         // The answer of a handler that returns a bool; _absent when none is registered.
         template<class ... Args>

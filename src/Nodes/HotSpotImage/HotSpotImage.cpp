@@ -120,19 +120,9 @@ namespace Tavik
         m_invalidateWorldMatrixInv = false;
     }
 
-    bool HotSpotImage::testPoint( const mt::vec2f & _point )
+    bool HotSpotImage::pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
     {
-        // Only a compiled hot spot has its mask: without one nothing is hit.
-        if( m_resourceHIT.isReferenced() == false )
-        {
-            return m_outward;
-        }
-
-        mt::vec2f local = this->toLocal_( _point );
-
-        bool hit = m_resourceHIT.get()->testPoint( local, m_alphaTest );
-
-        return hit != m_outward;
+        return HotSpot::pickWorldAs_( this, _point, _worldPoint, _clickMode, _viewport, _camera, _arrow );
     }
 
     bool HotSpotImage::testRadius( const mt::vec2f & _point, float _radius )

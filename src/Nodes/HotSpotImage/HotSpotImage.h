@@ -3,18 +3,18 @@
 #include "Nodes/HotSpot/HotSpot.h"
 #include "Nodes/ResourceHolder/ResourceHolder.h"
 
+#include "Resources/ResourceHIT/ResourceHIT.h"
+
 #include "Foundation/Math/vec2f.h"
 
 #include <cstdint>
 
 namespace Tavik
 {
-    class ResourceHIT;
-
     // A hot spot over a hit mask: its polygon is the mask's rectangle, and the point and circle
     // tests ask the mask, at the point brought into the node's own coordinates (mask pixels),
     // whether it is more opaque than the alpha threshold. The polygon test keeps the rectangle.
-    class HotSpotImage
+    class HotSpotImage final
         : public HotSpot
     {
     public:
@@ -45,8 +45,26 @@ namespace Tavik
         std::uint32_t getHeight() const;
 
     public:
-        bool testPoint( const mt::vec2f & _point ) override;
+        // Here, so that the world pick of the picker's walk takes it in whole.
+        bool testPoint( const mt::vec2f & _point ) override
+        {
+            // Only a compiled hot spot has its mask: without one nothing is hit.
+            if( m_resourceHIT.isReferenced() == false )
+            {
+                return m_outward;
+            }
+
+            mt::vec2f local = this->toLocal_( _point );
+
+            bool hit = m_resourceHIT.get()->testPoint( local, m_alphaTest );
+
+            return hit != m_outward;
+        }
+
         bool testRadius( const mt::vec2f & _point, float _radius ) override;
+
+    public:
+        bool pickWorld( const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow ) override;
 
     protected:
         bool _compile() override;

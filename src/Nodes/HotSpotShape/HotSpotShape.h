@@ -8,7 +8,7 @@ namespace Tavik
     class ResourceShape;
 
     // A hot spot whose polygon comes from a shape resource, taken at each compile.
-    class HotSpotShape
+    class HotSpotShape final
         : public HotSpot
     {
     public:

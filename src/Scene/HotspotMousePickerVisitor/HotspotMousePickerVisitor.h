@@ -6,6 +6,8 @@
 
 #include "Foundation/Math/vec2f.h"
 
+#include <cstdint>
+
 namespace Tavik
 {
     class Layer2D;
@@ -79,14 +81,20 @@ namespace Tavik
             mt::vec2f worldPoint;
             _arrow->screenToWorldClick( _camera, _viewport, _point, worldPoint );
 
-            switch( _arrow->getClickMode() )
+            return HotspotMousePickerVisitor::testWorld( _hotspot, worldPoint, _arrow->getClickMode(), _arrow );
+        }
+
+        // The test at the arrow's click spot already in the world, in the click mode given.
+        static bool testWorld( THotSpot * _hotspot, const mt::vec2f & _worldPoint, std::int32_t _clickMode, const ArrowInterface * _arrow )
+        {
+            switch( _clickMode )
             {
             case ArrowInterface::ECM_POINT:
-                return _hotspot->testPoint( worldPoint );
+                return _hotspot->testPoint( _worldPoint );
             case ArrowInterface::ECM_RADIUS:
-                return _hotspot->testRadius( worldPoint, _arrow->getRadius() );
+                return _hotspot->testRadius( _worldPoint, _arrow->getRadius() );
             case ArrowInterface::ECM_POLYGON:
-                return _hotspot->testPolygon( worldPoint, _arrow->getPolygon() );
+                return _hotspot->testPolygon( _worldPoint, _arrow->getPolygon() );
             default:
                 return false;
             }

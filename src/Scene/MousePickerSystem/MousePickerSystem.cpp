@@ -103,7 +103,8 @@ namespace Tavik
             }
 
         public:
-            std::int32_t getClickMode() const override
+            // The arrow's click mode, asked once.
+            std::int32_t clickMode() const
             {
                 if( m_clickModeKnown == false )
                 {
@@ -111,6 +112,24 @@ namespace Tavik
                 }
 
                 return m_clickMode;
+            }
+
+            // The arrow's click spot in the world, converted again only for another point,
+            // camera or viewport.
+            const mt::vec2f & worldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint ) const
+            {
+                if( m_known == false || _camera != m_camera || _viewport != m_viewport || _screenPoint.x != m_point.x || _screenPoint.y != m_point.y )
+                {
+                    this->convert_( _camera, _viewport, _screenPoint );
+                }
+
+                return m_world;
+            }
+
+        public:
+            std::int32_t getClickMode() const override
+            {
+                return this->clickMode();
             }
 
             float getRadius() const override
@@ -125,12 +144,7 @@ namespace Tavik
 
             void screenToWorldClick( const RenderCameraInterface * _camera, const RenderViewportInterface * _viewport, const mt::vec2f & _screenPoint, mt::vec2f & _worldPoint ) const override
             {
-                if( m_known == false || _camera != m_camera || _viewport != m_viewport || _screenPoint.x != m_point.x || _screenPoint.y != m_point.y )
-                {
-                    this->convert_( _camera, _viewport, _screenPoint );
-                }
-
-                _worldPoint = m_world;
+                _worldPoint = this->worldClick( _camera, _viewport, _screenPoint );
             }
 
             void screenToWorldDelta( const RenderCameraInterface * _camera, const mt::vec2f & _screenPoint, const mt::vec2f & _screenDelta, mt::vec2f & _worldDelta ) const override
@@ -284,7 +298,7 @@ namespace Tavik
         ++m_enumerator;
 
         PickerTrapState * state = this->makeState_();
-        *state = PickerTrapState{_trap, m_enumerator, false, false, false};
+        *state = PickerTrapState{_trap, m_enumerator, false, false, false, _trap->isPickWorld()};
 
         m_traps.push_back( state );
 
@@ -576,6 +590,15 @@ namespace Tavik
 
         WalkArrow arrow( m_arrow );
 
+        // What the world entries last met were handed: consecutive entries nearly always share
+        // camera and viewport, and then the arrow is not even asked. Forgotten with the arrow's
+        // answers whenever a handler ran.
+        const RenderCameraInterface * worldCamera = nullptr;
+        const RenderViewportInterface * worldViewport = nullptr;
+        mt::vec2f worldPoint( 0.f, 0.f );
+        std::int32_t clickMode = 0;
+        bool worldKnown = false;
+
         // The pass over the live entries tells the dispatch that follows which ones it left
         // picked, unless another pass starts meanwhile.
         bool live = &_states == &m_entries;
@@ -606,7 +629,26 @@ namespace Tavik
             const RenderViewportInterface * viewport = entry.viewport;
             const RenderCameraInterface * camera = entry.camera;
 
-            bool picked = trap->pick( _point, viewport, camera, &arrow );
+            bool picked;
+
+            if( state->world == true )
+            {
+                if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
+                {
+                    worldPoint = arrow.worldClick( camera, viewport, _point );
+                    clickMode = arrow.clickMode();
+
+                    worldCamera = camera;
+                    worldViewport = viewport;
+                    worldKnown = true;
+                }
+
+                picked = trap->pickWorld( _point, worldPoint, clickMode, viewport, camera, &arrow );
+            }
+            else
+            {
+                picked = trap->pick( _point, viewport, camera, &arrow );
+            }
 
             // The common case: the cursor is not over the trap and was not before; nothing
             // to tell anyone.
@@ -624,6 +666,7 @@ namespace Tavik
                     state->trap->onHandleMouseLeave();
 
                     arrow.reset( m_arrow );
+                    worldKnown = false;
                 }
             }
             else if( state->picked == true )
@@ -637,6 +680,7 @@ namespace Tavik
                 bool handle = state->trap->onHandleMouseEnter( _point );
 
                 arrow.reset( m_arrow );
+                worldKnown = false;
 
                 state->handle = handle;
                 handled = handle;

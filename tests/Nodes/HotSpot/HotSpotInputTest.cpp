@@ -8,9 +8,12 @@
 #include "Nodes/HotSpot/HotSpot.h"
 
 #include "Scene/Player/Player.h"
+#include "Scene/RenderCamera/RenderCamera.h"
+#include "Support/Scene/TestCamera.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,21 @@ namespace Tavik
     namespace
     {
         typedef std::vector<std::string> Lines;
+
+        // The player's view of the 64 x 48 window, moved _x world units to the right.
+        void s_moveCamera( RenderCamera & _camera, float _x )
+        {
+            initOrthogonalTestCamera( _camera, 64.f, 48.f );
+
+            const mt::mat4f world = _camera.getCameraWorldMatrix();
+            const mt::mat4f projection = _camera.getCameraProjectionMatrix();
+            const Viewport renderport = _camera.getCameraRenderport();
+
+            mt::mat4f view = _camera.getCameraViewMatrix();
+            view.v3.x = -_x;
+
+            _camera.initialize( world, projection, view, renderport, tessel::const_string::none(), true );
+        }
 
         class HotSpotInputTest
             : public PickingFixture
@@ -124,6 +142,55 @@ namespace Tavik
 
             world->click( 0.25f, 0.5f );
             EXPECT_TRUE( journal().empty() );
+        }
+
+        TEST_F( HotSpotInputTest, TheHitFollowsACameraMovedBetweenTwoMovesInEveryClickMode )
+        {
+            // The layer sees the world through a camera of its own; the cursor's world point
+            // changes while the camera object stays the same.
+            RenderCamera camera;
+            s_moveCamera( camera, 0.f );
+            layer->setRenderCamera( &camera );
+
+            spot( "Spot", "8 8, 40 8, 40 40, 8 40" );
+
+            Polygon square = testPolygon( "-1 -1, 1 -1, 1 1, -1 1" );
+
+            const struct
+            {
+                const char * mode;
+                std::function<void()> choose;
+            } modes[] = {
+                {"point", [&]() { arrow->setOffsetClick( mt::vec2f( 0.f, 0.f ) ); }},
+                {"radius", [&]() { arrow->setRadius( 2.f ); }},
+                {"polygon", [&]() { arrow->setPolygon( square ); }},
+            };
+
+            for( const auto & mode : modes )
+            {
+                SCOPED_TRACE( mode.mode );
+
+                mode.choose();
+                s_moveCamera( camera, 0.f );
+
+                // World (16, 24): over the spot.
+                world->move( 0.25f, 0.5f );
+                EXPECT_EQ( Lines( {"Spot.onHandleMouseEnter(<HotSpot object>, 0.25, 0.5)"} ), journal() );
+
+                // The camera moves 32 to the right under a still cursor: world (48, 24).
+                s_moveCamera( camera, 32.f );
+                world->move( 0.25f, 0.5f );
+                EXPECT_EQ( Lines( {"Spot.onHandleMouseLeave(<HotSpot object>)"} ), journal() );
+
+                // World (36, 24) through the moved camera: over it again.
+                world->move( 0.0625f, 0.5f );
+                EXPECT_EQ( Lines( {"Spot.onHandleMouseEnter(<HotSpot object>, 0.0625, 0.5)"} ), journal() );
+
+                world->move( 0.95f, 0.95f );
+                EXPECT_EQ( Lines( {"Spot.onHandleMouseLeave(<HotSpot object>)"} ), journal() );
+            }
+
+            layer->setRenderCamera( nullptr );
         }
 
         TEST_F( HotSpotInputTest, TheArrowHidesWhileTheCursorIsOutOfTheWindowUnlessHiddenByTheGame )
