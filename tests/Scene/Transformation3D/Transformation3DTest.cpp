@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace Tavik
 {
@@ -193,6 +197,90 @@ namespace Tavik
             EXPECT_EQ( grandchildHooks + 1, grandchild.invalidations );
             EXPECT_NEAR( 2.f, child.getWorldMatrix().v3.x, 1e-5f );
             EXPECT_NEAR( 3.f, grandchild.getWorldMatrix().v3.x, 1e-5f );
+        }
+
+        // A parent whose world matrix is given as it stands.
+        class FixedWorldTransformation
+            : public Transformation3D
+        {
+        public:
+            explicit FixedWorldTransformation( const mt::mat4f & _world )
+                : m_fixed( _world )
+            {
+            }
+
+            void updateWorldMatrix() const override
+            {
+                m_invalidateWorldMatrix = false;
+                m_worldMatrix = m_fixed;
+                m_identityWorldMatrix = false;
+            }
+
+        private:
+            mt::mat4f m_fixed;
+        };
+
+        std::array<std::uint32_t, 16> s_bits( const mt::mat4f & _m )
+        {
+            std::array<std::uint32_t, 16> bits;
+            std::memcpy( bits.data(), _m.buff(), sizeof( bits ) );
+            return bits;
+        }
+
+        // However the world matrix is made (a local matrix that only translates takes a shorter
+        // way), it holds the floats of the full product, signs of zeros included.
+        TEST( Transformation3DTest, WorldMatrixIsTheFullProductBitForBit )
+        {
+            const float big = 3.0e38f;
+
+            struct Parent
+            {
+                const char * name;
+                mt::mat4f world;
+            };
+
+            const Parent parents[] = {
+                {"translation", {{1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {5.f, 7.f, 0.f, 1.f}}},
+                {"negative zeros", {{1.f, -0.f, -0.f, 0.f}, {-0.f, 1.f, -0.f, 0.f}, {-0.f, -0.f, 1.f, 0.f}, {10.f, -20.f, 3.f, 1.f}}},
+                {"mirrored and turned", {{-0.8f, 0.6f, 0.f, 0.f}, {0.6f, 0.8f, -0.f, 0.f}, {0.f, 0.f, -1.f, 0.f}, {-3.f, 0.5f, 0.f, 1.f}}},
+                {"large values", {{big, -0.f, 0.f, 0.f}, {0.f, big, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {big, -big, 0.f, 1.f}}},
+            };
+
+            struct Local
+            {
+                const char * name;
+                mt::vec3f position, coordinate, scale, orientation;
+            };
+
+            const Local locals[] = {
+                {"translation", {3.f, -4.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"translation with a negative zero", {-0.f, 5.f, 0.f}, {-0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"large translation", {1.0e30f, -2.0e30f, 7.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"scale", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"mirror", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {-1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"rotation", {3.f, 4.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.f, 0.f}},
+                {"three axes", {3.f, 4.f, 5.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.25f, -0.75f}},
+            };
+
+            for( const Parent & parentCase : parents )
+            {
+                for( const Local & localCase : locals )
+                {
+                    SCOPED_TRACE( std::string( parentCase.name ) + " times " + localCase.name );
+
+                    FixedWorldTransformation parent( parentCase.world );
+                    Transformation3D child;
+                    child.setTransformation( localCase.position, mt::vec3f( 0.f, 0.f, 0.f ), localCase.coordinate, localCase.scale, localCase.orientation );
+                    child.setRelationTransformation( &parent );
+
+                    ASSERT_FALSE( child.updateLocalMatrix() );
+
+                    mt::mat4f expected;
+                    mt::mul_m4_m4( expected, child.getLocalMatrix(), parentCase.world );
+
+                    EXPECT_EQ( s_bits( expected ), s_bits( child.getWorldMatrix() ) );
+                }
+            }
         }
 
         TEST( Transformation3DTest, LookAtAlongTheZAxisKeepsTheEye )
