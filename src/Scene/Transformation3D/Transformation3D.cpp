@@ -50,6 +50,7 @@ namespace Tavik
         , m_invalidateLocalMatrix( true )
         , m_invalidateWorldMatrix( true )
         , m_translationLocalMatrix( true )
+        , m_hasRelationChildren( false )
         , m_relation( nullptr )
         , m_position( 0.f, 0.f, 0.f )
         , m_origin( 0.f, 0.f, 0.f )
@@ -65,7 +66,7 @@ namespace Tavik
     {
         if( m_relation != nullptr )
         {
-            m_relation->m_relationChildren.erase( this );
+            m_relation->eraseRelated_( this );
             m_relation = nullptr;
         }
 
@@ -75,7 +76,7 @@ namespace Tavik
         {
             Transformation3D * child = m_relationChildren.front();
 
-            m_relationChildren.erase( child );
+            this->eraseRelated_( child );
 
             child->m_relation = nullptr;
             child->invalidateWorldMatrix();
@@ -423,7 +424,7 @@ namespace Tavik
     {
         if( m_relation != nullptr )
         {
-            m_relation->m_relationChildren.erase( this );
+            m_relation->eraseRelated_( this );
         }
 
         m_relation = _relation;
@@ -431,6 +432,7 @@ namespace Tavik
         if( m_relation != nullptr )
         {
             m_relation->m_relationChildren.push_back( this );
+            m_relation->m_hasRelationChildren = true;
         }
 
         this->invalidateWorldMatrix();
@@ -440,7 +442,7 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = true;
 
-        if( m_relationChildren.empty() == false )
+        if( m_hasRelationChildren == true )
         {
             for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
             {

@@ -152,25 +152,37 @@ namespace Tavik
         {
             if( m_relation != nullptr )
             {
-                m_relation->m_relationChildren.erase( this );
+                m_relation->eraseRelated_( this );
                 m_relation = nullptr;
             }
         }
 
+        void eraseRelated_( Transformation3D * _related )
+        {
+            m_relationChildren.erase( _related );
+            m_hasRelationChildren = m_relationChildren.empty() == false;
+        }
+
     protected:
-        // What invalidating and bringing the world matrix up to date read, together.
-        mutable bool m_identityLocalMatrix;
-        mutable bool m_identityWorldMatrix;
-        mutable bool m_invalidateLocalMatrix;
-        mutable bool m_invalidateWorldMatrix;
+        // What invalidating and bringing the world matrix up to date read, together, right
+        // after the links: the flags, the relation and the world matrix, then the local matrix,
+        // whose last row is all a translation-only node reads of it.
+        mutable bool m_identityLocalMatrix : 1;
+        mutable bool m_identityWorldMatrix : 1;
+        mutable bool m_invalidateLocalMatrix : 1;
+        mutable bool m_invalidateWorldMatrix : 1;
         // The local matrix only translates: its first three rows are those of the identity.
-        mutable bool m_translationLocalMatrix;
+        mutable bool m_translationLocalMatrix : 1;
+        // m_relationChildren is not empty: the walk that invalidates reads no further into the
+        // many that have none.
+        bool m_hasRelationChildren : 1;
 
         Transformation3D * m_relation;
-        tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
 
-        mutable mt::mat4f m_localMatrix;
         mutable mt::mat4f m_worldMatrix;
+        mutable mt::mat4f m_localMatrix;
+
+        tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
 
         mt::vec3f m_position;
         mt::vec3f m_origin;
