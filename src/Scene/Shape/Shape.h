@@ -167,16 +167,19 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
-        // What a frame reads and writes once the parent moved, together: the flags, the local
-        // corners and the world vertices.
+        // What a frame reads and writes once the parent moved, together: the flags, the quad
+        // in local space and the world vertices.
         bool m_invalidateVertices;
         bool m_invalidateVerticesWM;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.
         bool m_invalidateMaterial;
 
-        mt::vec3f m_verticesLocal[4];
+        // Left, top, right, bottom of the quad in local space: the coordinates of its corners.
+        mt::vec4f m_quadLocal;
         RenderVertex2D m_verticesWM[4];
+
+        mt::vec3f m_verticesLocal[4];
 
         mt::vec2f m_maxSize;
         mt::vec2f m_size;
