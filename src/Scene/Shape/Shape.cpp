@@ -234,21 +234,6 @@ namespace Tavik
         m_invalidateMaterial = true;
     }
 
-    const RenderVertex2D * Shape::getVerticesWM()
-    {
-        if( m_invalidateVerticesWM == true )
-        {
-            this->updateVerticesWM_();
-        }
-
-        if( m_invalidateVerticesColor == true )
-        {
-            this->updateVerticesColor_();
-        }
-
-        return m_verticesWM;
-    }
-
     const mt::vec3f * Shape::getVerticesLocal()
     {
         if( m_invalidateVertices == true )

@@ -125,7 +125,20 @@ namespace Tavik
     public:
         // The four corners in world space with colour and both texture coordinates, brought up
         // to date first (positions, then colours).
-        const RenderVertex2D * getVerticesWM();
+        const RenderVertex2D * getVerticesWM()
+        {
+            if( m_invalidateVerticesWM == true )
+            {
+                this->updateVerticesWM_();
+            }
+
+            if( m_invalidateVerticesColor == true )
+            {
+                this->updateVerticesColor_();
+            }
+
+            return m_verticesWM;
+        }
 
         // The four corners in local space, brought up to date first.
         const mt::vec3f * getVerticesLocal();

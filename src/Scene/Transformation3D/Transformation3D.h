@@ -166,16 +166,16 @@ namespace Tavik
     protected:
         // What invalidating and bringing the world matrix up to date read, together, right
         // after the links: the flags, the relation and the world matrix, then the local matrix,
-        // whose last row is all a translation-only node reads of it.
-        mutable bool m_identityLocalMatrix : 1;
-        mutable bool m_identityWorldMatrix : 1;
-        mutable bool m_invalidateLocalMatrix : 1;
-        mutable bool m_invalidateWorldMatrix : 1;
+        // whose last row is all a node that only moves reads of it.
+        mutable bool m_identityLocalMatrix;
+        mutable bool m_identityWorldMatrix;
+        mutable bool m_invalidateLocalMatrix;
+        mutable bool m_invalidateWorldMatrix;
         // The local matrix only translates: its first three rows are those of the identity.
-        mutable bool m_translationLocalMatrix : 1;
+        mutable bool m_translationLocalMatrix;
         // m_relationChildren is not empty: the walk that invalidates reads no further into the
         // many that have none.
-        bool m_hasRelationChildren : 1;
+        bool m_hasRelationChildren;
 
         Transformation3D * m_relation;
 
