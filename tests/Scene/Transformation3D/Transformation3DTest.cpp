@@ -199,6 +199,47 @@ namespace Tavik
             EXPECT_NEAR( 3.f, grandchild.getWorldMatrix().v3.x, 1e-5f );
         }
 
+        // Whether a transformation has related ones follows every join and leave: while one
+        // stays, a move reaches it; once the last left, one that joins again hears moves again.
+        TEST( Transformation3DTest, MovesReachTheRelatedOnesThroughJoinsAndLeaves )
+        {
+            Transformation3D parent;
+            CountingTransformation first;
+            CountingTransformation second;
+
+            first.setRelationTransformation( &parent );
+            second.setRelationTransformation( &parent );
+            first.setRelationTransformation( nullptr );
+
+            first.getWorldMatrix();
+            second.getWorldMatrix();
+            int firstBefore = first.invalidations;
+            int secondBefore = second.invalidations;
+
+            parent.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+            EXPECT_EQ( firstBefore, first.invalidations );
+            EXPECT_EQ( secondBefore + 1, second.invalidations );
+            EXPECT_EQ( 1.f, second.getWorldMatrix().v3.x );
+
+            second.setRelationTransformation( nullptr );
+            parent.setLocalPosition( mt::vec3f( 2.f, 0.f, 0.f ) );
+            EXPECT_EQ( secondBefore + 2, second.invalidations );
+            EXPECT_EQ( 0.f, second.getWorldMatrix().v3.x );
+
+            {
+                // Moves under a relation that goes with its scope, then under the first again.
+                Transformation3D other;
+                second.setRelationTransformation( &other );
+            }
+
+            second.setRelationTransformation( &parent );
+            EXPECT_EQ( 2.f, second.getWorldMatrix().v3.x );
+
+            parent.setLocalPosition( mt::vec3f( 3.f, 0.f, 0.f ) );
+            EXPECT_TRUE( second.isInvalidateWorldMatrix() );
+            EXPECT_EQ( 3.f, second.getWorldMatrix().v3.x );
+        }
+
         // A parent whose world matrix is given as it stands.
         class FixedWorldTransformation
             : public Transformation3D
