@@ -34,11 +34,6 @@ namespace Tavik
 
             return _cut / _size;
         }
-
-        void s_setPosition( RenderVertex2D & _vertex, const mt::vec4f & _position )
-        {
-            _vertex.position = mt::vec3f( _position.x, _position.y, _position.z );
-        }
     }
 
     Shape::Shape()
@@ -46,7 +41,6 @@ namespace Tavik
         , m_invalidateVerticesWM( true )
         , m_invalidateVerticesColor( true )
         , m_invalidateMaterial( true )
-        , m_quadLocal( 0.f, 0.f, 0.f, 0.f )
         , m_verticesWM()
         , m_maxSize( 0.f, 0.f )
         , m_size( 0.f, 0.f )
@@ -234,6 +228,21 @@ namespace Tavik
         m_invalidateMaterial = true;
     }
 
+    const RenderVertex2D * Shape::getVerticesWM()
+    {
+        if( m_invalidateVerticesWM == true )
+        {
+            this->updateVerticesWM_();
+        }
+
+        if( m_invalidateVerticesColor == true )
+        {
+            this->updateVerticesColor_();
+        }
+
+        return m_verticesWM;
+    }
+
     const mt::vec3f * Shape::getVerticesLocal()
     {
         if( m_invalidateVertices == true )
@@ -312,15 +321,10 @@ namespace Tavik
             ? maxSize.y - (offset.y + dy + height) - centerY
             : offset.y + dy - centerY;
 
-        float x1 = x0 + width;
-        float y1 = y0 + height;
-
-        m_quadLocal = mt::vec4f( x0, y0, x1, y1 );
-
         m_verticesLocal[0] = mt::vec3f( x0, y0, 0.f );
-        m_verticesLocal[1] = mt::vec3f( x1, y0, 0.f );
-        m_verticesLocal[2] = mt::vec3f( x1, y1, 0.f );
-        m_verticesLocal[3] = mt::vec3f( x0, y1, 0.f );
+        m_verticesLocal[1] = mt::vec3f( x0 + width, y0, 0.f );
+        m_verticesLocal[2] = mt::vec3f( x0 + width, y0 + height, 0.f );
+        m_verticesLocal[3] = mt::vec3f( x0, y0 + height, 0.f );
 
         const mt::vec4f & uv = m_uvImage;
         const mt::vec4f & uva = m_uvAlpha;
@@ -402,21 +406,10 @@ namespace Tavik
 
         const mt::mat4f & world = this->getWorldMatrix();
 
-        // Each corner times the world matrix, summed as mul_v3_m4 sums it, row by row: the
-        // corners share their two x and two y, so the products are made once. Their z is 0,
-        // yet zero times the third row stays in the sums, as it does in mul_v3_m4.
-        const mt::vec4f & quad = m_quadLocal;
-
-        mt::vec4f left = world.v0 * quad.x;
-        mt::vec4f right = world.v0 * quad.z;
-        mt::vec4f top = world.v1 * quad.y;
-        mt::vec4f bottom = world.v1 * quad.w;
-        mt::vec4f depth = world.v2 * 0.f;
-
-        s_setPosition( m_verticesWM[0], left + top + depth + world.v3 );
-        s_setPosition( m_verticesWM[1], right + top + depth + world.v3 );
-        s_setPosition( m_verticesWM[2], right + bottom + depth + world.v3 );
-        s_setPosition( m_verticesWM[3], left + bottom + depth + world.v3 );
+        for( int i = 0; i != 4; ++i )
+        {
+            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], world );
+        }
     }
 
     void Shape::updateVerticesColor_()

@@ -125,20 +125,7 @@ namespace Tavik
     public:
         // The four corners in world space with colour and both texture coordinates, brought up
         // to date first (positions, then colours).
-        const RenderVertex2D * getVerticesWM()
-        {
-            if( m_invalidateVerticesWM == true )
-            {
-                this->updateVerticesWM_();
-            }
-
-            if( m_invalidateVerticesColor == true )
-            {
-                this->updateVerticesColor_();
-            }
-
-            return m_verticesWM;
-        }
+        const RenderVertex2D * getVerticesWM();
 
         // The four corners in local space, brought up to date first.
         const mt::vec3f * getVerticesLocal();
@@ -180,19 +167,16 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
-        // What a frame reads and writes once the parent moved, together: the flags, the quad
-        // in local space and the world vertices.
+        // What a frame reads and writes once the parent moved, together: the flags, the local
+        // corners and the world vertices.
         bool m_invalidateVertices;
         bool m_invalidateVerticesWM;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.
         bool m_invalidateMaterial;
 
-        // Left, top, right, bottom of the quad in local space: the coordinates of its corners.
-        mt::vec4f m_quadLocal;
-        RenderVertex2D m_verticesWM[4];
-
         mt::vec3f m_verticesLocal[4];
+        RenderVertex2D m_verticesWM[4];
 
         mt::vec2f m_maxSize;
         mt::vec2f m_size;

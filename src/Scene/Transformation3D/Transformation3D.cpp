@@ -50,7 +50,7 @@ namespace Tavik
         , m_invalidateLocalMatrix( true )
         , m_invalidateWorldMatrix( true )
         , m_translationLocalMatrix( true )
-        , m_hasRelationChildren( false )
+        , m_plainWorldMatrix( false )
         , m_relation( nullptr )
         , m_position( 0.f, 0.f, 0.f )
         , m_origin( 0.f, 0.f, 0.f )
@@ -66,7 +66,7 @@ namespace Tavik
     {
         if( m_relation != nullptr )
         {
-            m_relation->eraseRelated_( this );
+            m_relation->m_relationChildren.erase( this );
             m_relation = nullptr;
         }
 
@@ -76,7 +76,7 @@ namespace Tavik
         {
             Transformation3D * child = m_relationChildren.front();
 
-            this->eraseRelated_( child );
+            m_relationChildren.erase( child );
 
             child->m_relation = nullptr;
             child->invalidateWorldMatrix();
@@ -202,7 +202,19 @@ namespace Tavik
                 }
                 else if( m_translationLocalMatrix == true )
                 {
-                    mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, m_relation->m_worldMatrix );
+                    const mt::mat4f & parent = m_relation->m_worldMatrix;
+
+                    if( m_relation->m_plainWorldMatrix == true )
+                    {
+                        m_worldMatrix.v0 = parent.v0;
+                        m_worldMatrix.v1 = parent.v1;
+                        m_worldMatrix.v2 = parent.v2;
+                        mt::mul_v4_m4( m_worldMatrix.v3, m_localMatrix.v3, parent );
+                    }
+                    else
+                    {
+                        mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, parent );
+                    }
                 }
                 else
                 {
@@ -211,12 +223,22 @@ namespace Tavik
 
                 m_identityWorldMatrix = false;
 
+                this->updatePlainWorldMatrix_();
+
                 return;
             }
         }
 
         m_worldMatrix = m_localMatrix;
         m_identityWorldMatrix = m_identityLocalMatrix;
+
+        this->updatePlainWorldMatrix_();
+    }
+
+    void Transformation3D::updatePlainWorldMatrix_() const
+    {
+        // Once a frame for a parent, read by each of its related ones that only move.
+        m_plainWorldMatrix = m_relationChildren.empty() == false && mt::is_plain_m4( m_worldMatrix );
     }
 
     void Transformation3D::changeLocal_()
@@ -424,7 +446,7 @@ namespace Tavik
     {
         if( m_relation != nullptr )
         {
-            m_relation->eraseRelated_( this );
+            m_relation->m_relationChildren.erase( this );
         }
 
         m_relation = _relation;
@@ -432,7 +454,6 @@ namespace Tavik
         if( m_relation != nullptr )
         {
             m_relation->m_relationChildren.push_back( this );
-            m_relation->m_hasRelationChildren = true;
         }
 
         this->invalidateWorldMatrix();
@@ -442,7 +463,7 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = true;
 
-        if( m_hasRelationChildren == true )
+        if( m_relationChildren.empty() == false )
         {
             for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
             {

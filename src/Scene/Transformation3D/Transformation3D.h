@@ -145,6 +145,7 @@ namespace Tavik
 
     protected:
         void changeLocal_();
+        void updatePlainWorldMatrix_() const;
 
         // Leaves the parent's relation without invalidating anything: for an object on its way
         // out, whose matrices nobody reads again.
@@ -152,37 +153,28 @@ namespace Tavik
         {
             if( m_relation != nullptr )
             {
-                m_relation->eraseRelated_( this );
+                m_relation->m_relationChildren.erase( this );
                 m_relation = nullptr;
             }
         }
 
-        void eraseRelated_( Transformation3D * _related )
-        {
-            m_relationChildren.erase( _related );
-            m_hasRelationChildren = m_relationChildren.empty() == false;
-        }
-
     protected:
-        // What invalidating and bringing the world matrix up to date read, together, right
-        // after the links: the flags, the relation and the world matrix, then the local matrix,
-        // whose last row is all a node that only moves reads of it.
+        // What invalidating and bringing the world matrix up to date read, together.
         mutable bool m_identityLocalMatrix;
         mutable bool m_identityWorldMatrix;
         mutable bool m_invalidateLocalMatrix;
         mutable bool m_invalidateWorldMatrix;
         // The local matrix only translates: its first three rows are those of the identity.
         mutable bool m_translationLocalMatrix;
-        // m_relationChildren is not empty: the walk that invalidates reads no further into the
-        // many that have none.
-        bool m_hasRelationChildren;
+        // Known for a world matrix others are related to: it is mt::is_plain_m4, so those
+        // that only move copy its first three rows.
+        mutable bool m_plainWorldMatrix;
 
         Transformation3D * m_relation;
-
-        mutable mt::mat4f m_worldMatrix;
-        mutable mt::mat4f m_localMatrix;
-
         tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
+
+        mutable mt::mat4f m_localMatrix;
+        mutable mt::mat4f m_worldMatrix;
 
         mt::vec3f m_position;
         mt::vec3f m_origin;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace Tavik
@@ -268,58 +269,96 @@ namespace Tavik
             return bits;
         }
 
+        struct LocalCase
+        {
+            const char * name;
+            mt::vec3f position, coordinate, scale, orientation;
+        };
+
+        const LocalCase s_localCases[] = {
+            {"translation", {3.f, -4.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"translation with a negative zero", {-0.f, 5.f, 0.f}, {-0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"large translation", {1.0e30f, -2.0e30f, 7.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"scale", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"mirror", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {-1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"rotation", {3.f, 4.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.f, 0.f}},
+            {"three axes", {3.f, 4.f, 5.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.25f, -0.75f}},
+        };
+
+        // The child's world matrix against the full product of its local matrix and its
+        // parent's world matrix, bit for bit.
+        void s_expectFullProduct( const Transformation3D & _parent, Transformation3D & _child, const LocalCase & _local )
+        {
+            SCOPED_TRACE( _local.name );
+
+            _child.setTransformation( _local.position, mt::vec3f( 0.f, 0.f, 0.f ), _local.coordinate, _local.scale, _local.orientation );
+            ASSERT_FALSE( _child.updateLocalMatrix() );
+
+            mt::mat4f expected;
+            mt::mul_m4_m4( expected, _child.getLocalMatrix(), _parent.getWorldMatrix() );
+
+            EXPECT_EQ( s_bits( expected ), s_bits( _child.getWorldMatrix() ) );
+        }
+
         // However the world matrix is made (a local matrix that only translates takes a shorter
         // way), it holds the floats of the full product, signs of zeros included.
         TEST( Transformation3DTest, WorldMatrixIsTheFullProductBitForBit )
         {
             const float big = 3.0e38f;
+            const float infinity = std::numeric_limits<float>::infinity();
 
-            struct Parent
+            struct Fixed
             {
                 const char * name;
                 mt::mat4f world;
             };
 
-            const Parent parents[] = {
+            // Parents whose world matrix is given as it stands.
+            const Fixed fixedParents[] = {
                 {"translation", {{1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {5.f, 7.f, 0.f, 1.f}}},
                 {"negative zeros", {{1.f, -0.f, -0.f, 0.f}, {-0.f, 1.f, -0.f, 0.f}, {-0.f, -0.f, 1.f, 0.f}, {10.f, -20.f, 3.f, 1.f}}},
                 {"mirrored and turned", {{-0.8f, 0.6f, 0.f, 0.f}, {0.6f, 0.8f, -0.f, 0.f}, {0.f, 0.f, -1.f, 0.f}, {-3.f, 0.5f, 0.f, 1.f}}},
                 {"large values", {{big, -0.f, 0.f, 0.f}, {0.f, big, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {big, -big, 0.f, 1.f}}},
             };
 
-            struct Local
+            for( const Fixed & parentCase : fixedParents )
             {
-                const char * name;
-                mt::vec3f position, coordinate, scale, orientation;
-            };
+                SCOPED_TRACE( parentCase.name );
 
-            const Local locals[] = {
-                {"translation", {3.f, -4.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
-                {"translation with a negative zero", {-0.f, 5.f, 0.f}, {-0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
-                {"large translation", {1.0e30f, -2.0e30f, 7.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
-                {"scale", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
-                {"mirror", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {-1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
-                {"rotation", {3.f, 4.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.f, 0.f}},
-                {"three axes", {3.f, 4.f, 5.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.25f, -0.75f}},
-            };
-
-            for( const Parent & parentCase : parents )
-            {
-                for( const Local & localCase : locals )
+                FixedWorldTransformation parent( parentCase.world );
+                for( const LocalCase & local : s_localCases )
                 {
-                    SCOPED_TRACE( std::string( parentCase.name ) + " times " + localCase.name );
-
-                    FixedWorldTransformation parent( parentCase.world );
                     Transformation3D child;
-                    child.setTransformation( localCase.position, mt::vec3f( 0.f, 0.f, 0.f ), localCase.coordinate, localCase.scale, localCase.orientation );
                     child.setRelationTransformation( &parent );
+                    s_expectFullProduct( parent, child, local );
+                }
+            }
 
-                    ASSERT_FALSE( child.updateLocalMatrix() );
+            // Parents whose world matrix is made from their own placement.
+            const LocalCase placedParents[] = {
+                {"moved", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"flattened to a negative zero", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, -0.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"infinitely wide", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {infinity, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"large", {big, -big, 0.f}, {0.f, 0.f, 0.f}, {1.0e30f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"turned", {5.f, 7.f, 0.f}, {1.f, 2.f, 0.f}, {1.f, 1.f, 1.f}, {2.5f, 0.f, 0.f}},
+            };
 
-                    mt::mat4f expected;
-                    mt::mul_m4_m4( expected, child.getLocalMatrix(), parentCase.world );
+            for( const LocalCase & parentCase : placedParents )
+            {
+                SCOPED_TRACE( parentCase.name );
 
-                    EXPECT_EQ( s_bits( expected ), s_bits( child.getWorldMatrix() ) );
+                Transformation3D parent;
+                parent.setTransformation( parentCase.position, mt::vec3f( 0.f, 0.f, 0.f ), parentCase.coordinate, parentCase.scale, parentCase.orientation );
+
+                // Both before and after the parent's world matrix is made with related ones.
+                Transformation3D first;
+                first.setRelationTransformation( &parent );
+                for( const LocalCase & local : s_localCases )
+                {
+                    Transformation3D child;
+                    child.setRelationTransformation( &parent );
+                    s_expectFullProduct( parent, child, local );
+                    s_expectFullProduct( parent, first, local );
                 }
             }
         }
