@@ -1,8 +1,5 @@
 #include "Foundation/Math/mat4f.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace mt
 {
     void ident_m4( mat4f & _out )
@@ -57,22 +54,6 @@ namespace mt
         {
             out[i] = inv[i] * invDet;
         }
-    }
-
-    bool is_plain_m4( const mat4f & _m )
-    {
-        std::uint32_t bits[16];
-        std::memcpy( bits, _m.buff(), sizeof( bits ) );
-
-        for( std::uint32_t value : bits )
-        {
-            if( value == 0x80000000u || (value & 0x7F800000u) == 0x7F800000u )
-            {
-                return false;
-            }
-        }
-
-        return true;
     }
 
     bool operator == ( const mat4f & _a, const mat4f & _b )

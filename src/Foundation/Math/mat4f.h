@@ -76,11 +76,6 @@ namespace mt
         _out = r;
     }
 
-    // No entry is a negative zero, an infinity or a NaN. Then zero times any entry is a zero
-    // that leaves a sum as it was, so the identity rows of mul_translation_m4 give _m's own
-    // rows exactly, and a product with them may copy those rows instead.
-    bool is_plain_m4( const mat4f & _m );
-
     // The 2D part: (x, y) maps to (x·m00 + y·m10 + m30, x·m01 + y·m11 + m31). Inline: picking
     // and drawing call it once a point.
     inline void mul_v2_m4( vec2f & _out, const vec2f & _v, const mat4f & _m )

@@ -50,7 +50,6 @@ namespace Tavik
         , m_invalidateLocalMatrix( true )
         , m_invalidateWorldMatrix( true )
         , m_translationLocalMatrix( true )
-        , m_plainWorldMatrix( false )
         , m_relation( nullptr )
         , m_position( 0.f, 0.f, 0.f )
         , m_origin( 0.f, 0.f, 0.f )
@@ -202,19 +201,7 @@ namespace Tavik
                 }
                 else if( m_translationLocalMatrix == true )
                 {
-                    const mt::mat4f & parent = m_relation->m_worldMatrix;
-
-                    if( m_relation->m_plainWorldMatrix == true )
-                    {
-                        m_worldMatrix.v0 = parent.v0;
-                        m_worldMatrix.v1 = parent.v1;
-                        m_worldMatrix.v2 = parent.v2;
-                        mt::mul_v4_m4( m_worldMatrix.v3, m_localMatrix.v3, parent );
-                    }
-                    else
-                    {
-                        mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, parent );
-                    }
+                    mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, m_relation->m_worldMatrix );
                 }
                 else
                 {
@@ -223,22 +210,12 @@ namespace Tavik
 
                 m_identityWorldMatrix = false;
 
-                this->updatePlainWorldMatrix_();
-
                 return;
             }
         }
 
         m_worldMatrix = m_localMatrix;
         m_identityWorldMatrix = m_identityLocalMatrix;
-
-        this->updatePlainWorldMatrix_();
-    }
-
-    void Transformation3D::updatePlainWorldMatrix_() const
-    {
-        // Once a frame for a parent, read by each of its related ones that only move.
-        m_plainWorldMatrix = m_relationChildren.empty() == false && mt::is_plain_m4( m_worldMatrix );
     }
 
     void Transformation3D::changeLocal_()

@@ -145,7 +145,6 @@ namespace Tavik
 
     protected:
         void changeLocal_();
-        void updatePlainWorldMatrix_() const;
 
         // Leaves the parent's relation without invalidating anything: for an object on its way
         // out, whose matrices nobody reads again.
@@ -166,9 +165,6 @@ namespace Tavik
         mutable bool m_invalidateWorldMatrix;
         // The local matrix only translates: its first three rows are those of the identity.
         mutable bool m_translationLocalMatrix;
-        // Known for a world matrix others are related to: it is mt::is_plain_m4, so those
-        // that only move copy its first three rows.
-        mutable bool m_plainWorldMatrix;
 
         Transformation3D * m_relation;
         tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
