@@ -45,6 +45,16 @@ namespace mt
         _out.v3 = vec4f( 0.f, 0.f, 0.f, 1.f );
     }
 
+    // The row _a times _b. Inline, like the products below made of it.
+    inline void mul_v4_m4( vec4f & _out, const vec4f & _a, const mat4f & _b )
+    {
+        vec4f r( _a.x * _b.v0.x + _a.y * _b.v1.x + _a.z * _b.v2.x + _a.w * _b.v3.x
+            , _a.x * _b.v0.y + _a.y * _b.v1.y + _a.z * _b.v2.y + _a.w * _b.v3.y
+            , _a.x * _b.v0.z + _a.y * _b.v1.z + _a.z * _b.v2.z + _a.w * _b.v3.z
+            , _a.x * _b.v0.w + _a.y * _b.v1.w + _a.z * _b.v2.w + _a.w * _b.v3.w );
+        _out = r;
+    }
+
     // _out = _a * _b: applying the result is applying _a first, then _b. _out may alias
     // either operand. Inline, as every world matrix is made with it.
     inline void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b )
@@ -52,13 +62,23 @@ namespace mt
         mat4f r;
         for( int i = 0; i != 4; ++i )
         {
-            const vec4f & a = _a[i];
-
-            r[i] = vec4f( a.x * _b.v0.x + a.y * _b.v1.x + a.z * _b.v2.x + a.w * _b.v3.x
-                , a.x * _b.v0.y + a.y * _b.v1.y + a.z * _b.v2.y + a.w * _b.v3.y
-                , a.x * _b.v0.z + a.y * _b.v1.z + a.z * _b.v2.z + a.w * _b.v3.z
-                , a.x * _b.v0.w + a.y * _b.v1.w + a.z * _b.v2.w + a.w * _b.v3.w );
+            mul_v4_m4( r[i], _a[i], _b );
         }
+
+        _out = r;
+    }
+
+    // _out = T * _b, where T is the identity with _t as its fourth row: a node that only moves.
+    // The same floats as mul_m4_m4 with that T, signs of zeros and overflows included: the
+    // identity rows fold to _b's own row plus zero times the others, which the compiler keeps.
+    // _out may alias _b.
+    inline void mul_translation_m4( mat4f & _out, const vec4f & _t, const mat4f & _b )
+    {
+        mat4f r;
+        mul_v4_m4( r.v0, vec4f( 1.f, 0.f, 0.f, 0.f ), _b );
+        mul_v4_m4( r.v1, vec4f( 0.f, 1.f, 0.f, 0.f ), _b );
+        mul_v4_m4( r.v2, vec4f( 0.f, 0.f, 1.f, 0.f ), _b );
+        mul_v4_m4( r.v3, _t, _b );
 
         _out = r;
     }

@@ -184,17 +184,7 @@ namespace Tavik
                 }
                 else if( m_translationLocalMatrix == true )
                 {
-                    // The full product with identity rows, without the rows that only copy.
-                    const mt::mat4f & parent = m_relation->m_worldMatrix;
-                    const mt::vec4f & t = m_localMatrix.v3;
-
-                    m_worldMatrix.v0 = parent.v0;
-                    m_worldMatrix.v1 = parent.v1;
-                    m_worldMatrix.v2 = parent.v2;
-                    m_worldMatrix.v3 = mt::vec4f( t.x * parent.v0.x + t.y * parent.v1.x + t.z * parent.v2.x + t.w * parent.v3.x
-                        , t.x * parent.v0.y + t.y * parent.v1.y + t.z * parent.v2.y + t.w * parent.v3.y
-                        , t.x * parent.v0.z + t.y * parent.v1.z + t.z * parent.v2.z + t.w * parent.v3.z
-                        , t.x * parent.v0.w + t.y * parent.v1.w + t.z * parent.v2.w + t.w * parent.v3.w );
+                    mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, m_relation->m_worldMatrix );
                 }
                 else
                 {

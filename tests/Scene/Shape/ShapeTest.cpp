@@ -6,10 +6,14 @@
 #include "Foundation/ColourValue.h"
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Math/mat4f.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace Tavik
 {
@@ -333,6 +337,83 @@ namespace Tavik
             EXPECT_FLOAT_EQ( box.maximum.y, 210.f );
 
             parent->destroy();
+        }
+
+        std::uint32_t s_bits( float _value )
+        {
+            std::uint32_t bits;
+            std::memcpy( &bits, &_value, sizeof( bits ) );
+            return bits;
+        }
+
+        // Each world vertex holds the floats mul_v3_m4 makes of its local corner and the world
+        // matrix, signs of zeros and overflows included, however the parent and the shape sit.
+        TEST( ShapeTest, WorldVerticesAreTheCornersTimesTheWorldMatrixBitForBit )
+        {
+            struct Placement
+            {
+                const char * name;
+                mt::vec3f position, coordinate, scale, orientation;
+            };
+
+            const Placement parents[] = {
+                {"moved", {100.f, 200.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"negative zeros", {-0.f, -0.f, -0.f}, {-0.f, -0.f, -0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"mirrored", {-3.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {-1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"turned", {10.f, 20.f, 0.f}, {2.f, 3.f, 0.f}, {1.f, 2.f, 1.f}, {0.75f, 0.f, 0.f}},
+                {"turned about three axes", {10.f, 20.f, 5.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, -0.25f, 1.5f}},
+                {"large values", {3.0e38f, -3.0e38f, 0.f}, {0.f, 0.f, 0.f}, {1.0e30f, 1.f, 3.0e38f}, {0.f, 0.f, 0.f}},
+            };
+
+            const Placement shapes[] = {
+                {"in place", {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"moved", {-5.f, 0.5f, 0.f}, {-0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"turned", {5.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {-2.f, 0.f, 0.f}},
+                // Under the large parent its depth row overflows: zero times it is NaN.
+                {"deep", {5.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 10.f}, {0.f, 0.f, 0.f}},
+            };
+
+            for( const Placement & parentCase : parents )
+            {
+                for( const Placement & shapeCase : shapes )
+                {
+                    for( const GeometryCase & geometry : {s_geometryCases[2], s_geometryCases[6], s_geometryCases[9]} )
+                    {
+                        SCOPED_TRACE( std::string( shapeCase.name ) + " shape, " + geometry.name + ", under a parent " + parentCase.name );
+
+                        TestNode * parent = TestNode::make( "parent" );
+                        TestShape * shape = s_makeShape();
+                        parent->addChildren( shape );
+
+                        shape->setMaxSize( geometry.maxSize );
+                        shape->setSize( geometry.size );
+                        shape->setOffset( geometry.offset );
+                        shape->setPercentVisibility( geometry.percent );
+                        shape->setCenterAlign( geometry.centerAlign );
+                        shape->setFlipX( geometry.flipX );
+                        shape->setWrapU( geometry.wrapU );
+
+                        parent->setTransformation( parentCase.position, mt::vec3f( 0.f, 0.f, 0.f ), parentCase.coordinate, parentCase.scale, parentCase.orientation );
+                        shape->setTransformation( shapeCase.position, mt::vec3f( 0.f, 0.f, 0.f ), shapeCase.coordinate, shapeCase.scale, shapeCase.orientation );
+
+                        const RenderVertex2D * vertices = shape->getVerticesWM();
+                        const mt::vec3f * local = shape->getVerticesLocal();
+                        const mt::mat4f & world = shape->getWorldMatrix();
+
+                        for( int i = 0; i != 4; ++i )
+                        {
+                            mt::vec3f expected;
+                            mt::mul_v3_m4( expected, local[i], world );
+
+                            EXPECT_EQ( s_bits( expected.x ), s_bits( vertices[i].position.x ) ) << "corner " << i;
+                            EXPECT_EQ( s_bits( expected.y ), s_bits( vertices[i].position.y ) ) << "corner " << i;
+                            EXPECT_EQ( s_bits( expected.z ), s_bits( vertices[i].position.z ) ) << "corner " << i;
+                        }
+
+                        parent->destroy();
+                    }
+                }
+            }
         }
 
         TEST( ShapeTest, ColourChangesReachTheVertexColoursOnly )

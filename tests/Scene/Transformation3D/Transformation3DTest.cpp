@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace Tavik
 {
@@ -193,6 +198,169 @@ namespace Tavik
             EXPECT_EQ( grandchildHooks + 1, grandchild.invalidations );
             EXPECT_NEAR( 2.f, child.getWorldMatrix().v3.x, 1e-5f );
             EXPECT_NEAR( 3.f, grandchild.getWorldMatrix().v3.x, 1e-5f );
+        }
+
+        // Whether a transformation has related ones follows every join and leave: while one
+        // stays, a move reaches it; once the last left, one that joins again hears moves again.
+        TEST( Transformation3DTest, MovesReachTheRelatedOnesThroughJoinsAndLeaves )
+        {
+            Transformation3D parent;
+            CountingTransformation first;
+            CountingTransformation second;
+
+            first.setRelationTransformation( &parent );
+            second.setRelationTransformation( &parent );
+            first.setRelationTransformation( nullptr );
+
+            first.getWorldMatrix();
+            second.getWorldMatrix();
+            int firstBefore = first.invalidations;
+            int secondBefore = second.invalidations;
+
+            parent.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+            EXPECT_EQ( firstBefore, first.invalidations );
+            EXPECT_EQ( secondBefore + 1, second.invalidations );
+            EXPECT_EQ( 1.f, second.getWorldMatrix().v3.x );
+
+            second.setRelationTransformation( nullptr );
+            parent.setLocalPosition( mt::vec3f( 2.f, 0.f, 0.f ) );
+            EXPECT_EQ( secondBefore + 2, second.invalidations );
+            EXPECT_EQ( 0.f, second.getWorldMatrix().v3.x );
+
+            {
+                // Moves under a relation that goes with its scope, then under the first again.
+                Transformation3D other;
+                second.setRelationTransformation( &other );
+            }
+
+            second.setRelationTransformation( &parent );
+            EXPECT_EQ( 2.f, second.getWorldMatrix().v3.x );
+
+            parent.setLocalPosition( mt::vec3f( 3.f, 0.f, 0.f ) );
+            EXPECT_TRUE( second.isInvalidateWorldMatrix() );
+            EXPECT_EQ( 3.f, second.getWorldMatrix().v3.x );
+        }
+
+        // A parent whose world matrix is given as it stands.
+        class FixedWorldTransformation
+            : public Transformation3D
+        {
+        public:
+            explicit FixedWorldTransformation( const mt::mat4f & _world )
+                : m_fixed( _world )
+            {
+            }
+
+            void updateWorldMatrix() const override
+            {
+                m_invalidateWorldMatrix = false;
+                m_worldMatrix = m_fixed;
+                m_identityWorldMatrix = false;
+            }
+
+        private:
+            mt::mat4f m_fixed;
+        };
+
+        std::array<std::uint32_t, 16> s_bits( const mt::mat4f & _m )
+        {
+            std::array<std::uint32_t, 16> bits;
+            std::memcpy( bits.data(), _m.buff(), sizeof( bits ) );
+            return bits;
+        }
+
+        struct LocalCase
+        {
+            const char * name;
+            mt::vec3f position, coordinate, scale, orientation;
+        };
+
+        const LocalCase s_localCases[] = {
+            {"translation", {3.f, -4.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"translation with a negative zero", {-0.f, 5.f, 0.f}, {-0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"large translation", {1.0e30f, -2.0e30f, 7.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"scale", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {2.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"mirror", {3.f, 4.f, 0.f}, {0.f, 0.f, 0.f}, {-1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+            {"rotation", {3.f, 4.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.f, 0.f}},
+            {"three axes", {3.f, 4.f, 5.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.5f, 0.25f, -0.75f}},
+        };
+
+        // The child's world matrix against the full product of its local matrix and its
+        // parent's world matrix, bit for bit.
+        void s_expectFullProduct( const Transformation3D & _parent, Transformation3D & _child, const LocalCase & _local )
+        {
+            SCOPED_TRACE( _local.name );
+
+            _child.setTransformation( _local.position, mt::vec3f( 0.f, 0.f, 0.f ), _local.coordinate, _local.scale, _local.orientation );
+            ASSERT_FALSE( _child.updateLocalMatrix() );
+
+            mt::mat4f expected;
+            mt::mul_m4_m4( expected, _child.getLocalMatrix(), _parent.getWorldMatrix() );
+
+            EXPECT_EQ( s_bits( expected ), s_bits( _child.getWorldMatrix() ) );
+        }
+
+        // However the world matrix is made (a local matrix that only translates takes a shorter
+        // way), it holds the floats of the full product, signs of zeros included.
+        TEST( Transformation3DTest, WorldMatrixIsTheFullProductBitForBit )
+        {
+            const float big = 3.0e38f;
+            const float infinity = std::numeric_limits<float>::infinity();
+
+            struct Fixed
+            {
+                const char * name;
+                mt::mat4f world;
+            };
+
+            // Parents whose world matrix is given as it stands.
+            const Fixed fixedParents[] = {
+                {"translation", {{1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {5.f, 7.f, 0.f, 1.f}}},
+                {"negative zeros", {{1.f, -0.f, -0.f, 0.f}, {-0.f, 1.f, -0.f, 0.f}, {-0.f, -0.f, 1.f, 0.f}, {10.f, -20.f, 3.f, 1.f}}},
+                {"mirrored and turned", {{-0.8f, 0.6f, 0.f, 0.f}, {0.6f, 0.8f, -0.f, 0.f}, {0.f, 0.f, -1.f, 0.f}, {-3.f, 0.5f, 0.f, 1.f}}},
+                {"large values", {{big, -0.f, 0.f, 0.f}, {0.f, big, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {big, -big, 0.f, 1.f}}},
+            };
+
+            for( const Fixed & parentCase : fixedParents )
+            {
+                SCOPED_TRACE( parentCase.name );
+
+                FixedWorldTransformation parent( parentCase.world );
+                for( const LocalCase & local : s_localCases )
+                {
+                    Transformation3D child;
+                    child.setRelationTransformation( &parent );
+                    s_expectFullProduct( parent, child, local );
+                }
+            }
+
+            // Parents whose world matrix is made from their own placement.
+            const LocalCase placedParents[] = {
+                {"moved", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"flattened to a negative zero", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, -0.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"infinitely wide", {5.f, 7.f, 0.f}, {0.f, 0.f, 0.f}, {infinity, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"large", {big, -big, 0.f}, {0.f, 0.f, 0.f}, {1.0e30f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
+                {"turned", {5.f, 7.f, 0.f}, {1.f, 2.f, 0.f}, {1.f, 1.f, 1.f}, {2.5f, 0.f, 0.f}},
+            };
+
+            for( const LocalCase & parentCase : placedParents )
+            {
+                SCOPED_TRACE( parentCase.name );
+
+                Transformation3D parent;
+                parent.setTransformation( parentCase.position, mt::vec3f( 0.f, 0.f, 0.f ), parentCase.coordinate, parentCase.scale, parentCase.orientation );
+
+                // Both before and after the parent's world matrix is made with related ones.
+                Transformation3D first;
+                first.setRelationTransformation( &parent );
+                for( const LocalCase & local : s_localCases )
+                {
+                    Transformation3D child;
+                    child.setRelationTransformation( &parent );
+                    s_expectFullProduct( parent, child, local );
+                    s_expectFullProduct( parent, first, local );
+                }
+            }
         }
 
         TEST( Transformation3DTest, LookAtAlongTheZAxisKeepsTheEye )
