@@ -22,15 +22,11 @@ namespace tessel
             : linked_type( linked_type::tag_slug )
             , m_list( &_list )
             , m_outer( _list.m_walks )
-            , m_current( nullptr )
-            , m_resume( nullptr )
-            , m_detached( false )
-            , m_eof( false )
+            , m_current( _list.front() )
+            , m_place( _list.m_next != &_list ? _list.m_next->m_next : &_list )
         {
             ++m_list->m_slugs;
             m_list->m_walks = this;
-
-            this->enter_( m_list->m_next );
         }
 
         ~intrusive_slug()
@@ -46,7 +42,7 @@ namespace tessel
     public:
         bool eof() const noexcept
         {
-            return m_eof;
+            return m_current == nullptr;
         }
 
         // The element being visited; null once the walk is over.
@@ -63,80 +59,90 @@ namespace tessel
         // To the element after the visited one, or after the place it left when it was erased.
         void advance() noexcept
         {
-            if( m_eof )
+            if( m_current == nullptr )
             {
                 return;
             }
 
-            if( m_detached )
-            {
-                m_detached = false;
+            linked_type * place = m_place;
 
-                this->enter_( m_resume );
+            if( place == m_list )
+            {
+                m_current = nullptr;
 
                 return;
             }
 
-            this->enter_( static_cast<linked_type *>(m_current)->m_next );
+            m_current = static_cast<T *>(place);
+            m_place = place->m_next;
+        }
+
+        // The whole walk at once: _f sees every element the eof/advance loop would visit. The
+        // end and the visited element stay in registers; only the place ahead is kept in the
+        // walk, where the list moves it.
+        template<class F>
+        void each( F _f )
+        {
+            T * element = m_current;
+
+            if( element == nullptr )
+            {
+                return;
+            }
+
+            const linked_type * end = m_list;
+
+            for( ;; )
+            {
+                _f( element );
+
+                linked_type * place = m_place;
+
+                if( place == end )
+                {
+                    break;
+                }
+
+                element = static_cast<T *>(place);
+                m_place = place->m_next;
+            }
+
+            m_current = nullptr;
         }
 
     protected:
-        void enter_( linked_type * _node ) noexcept
-        {
-            if( _node == m_list )
-            {
-                m_current = nullptr;
-                m_eof = true;
-
-                return;
-            }
-
-            m_current = static_cast<T *>(_node);
-        }
-
-        // The list erases _element: the walk keeps the place it had.
+        // The list erases _element: a walk about to go there goes past it instead. The visited
+        // element needs nothing: the place ahead was taken before it was visited.
         void erasing_( linked_type * _element ) noexcept
         {
-            if( m_detached == false )
+            if( m_place == _element )
             {
-                if( static_cast<linked_type *>(m_current) == _element )
-                {
-                    m_detached = true;
-                    m_resume = _element->m_next;
-                }
-            }
-            else if( m_resume == _element )
-            {
-                m_resume = _element->m_next;
+                m_place = _element->m_next;
             }
         }
 
-        // The list linked _element right before _position: ahead of the walk, it is visited.
+        // The list linked _element right before _position: right before the place ahead, it is
+        // ahead of the walk and is visited next.
         void inserted_( linked_type * _position, linked_type * _element ) noexcept
         {
-            if( m_detached == true && m_resume == _position )
+            if( m_place == _position )
             {
-                m_resume = _element;
+                m_place = _element;
             }
         }
 
         // The list dropped every element: the walk is over after the visited one.
         void cleared_() noexcept
         {
-            if( m_eof == false )
-            {
-                m_detached = true;
-                m_resume = m_list;
-            }
+            m_place = m_list;
         }
 
     protected:
         intrusive_slug_list<T> * m_list;
         intrusive_slug * m_outer;
         T * m_current;
-        linked_type * m_resume;
-        bool m_detached;
-        bool m_eof;
+        // The element visited after m_current, or the list itself at the end.
+        linked_type * m_place;
 
         friend class intrusive_slug_list<T>;
     };

@@ -437,10 +437,8 @@ namespace Tavik
             return;
         }
 
-        for( tessel::intrusive_slug<Node> it( m_children ); it.eof() == false; it.advance() )
-        {
-            _f( *it );
-        }
+        tessel::intrusive_slug<Node> walk( m_children );
+        walk.each( _f );
     }
 
     template<class F>
