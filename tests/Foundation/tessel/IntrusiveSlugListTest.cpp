@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -273,4 +274,88 @@ TEST_F( SlugWalk, EraseLinkedFindsTheOwningListPastWalkers )
     ItemList::erase_linked( m_items[2].get() );
     EXPECT_EQ( 1u, list.size() );
     EXPECT_EQ( 2, list.front()->id );
+}
+
+TEST( SlugEach, MeetsTheSameElementsAsTheStepByStepWalk )
+{
+    typedef std::vector<std::unique_ptr<Item>> Items;
+    typedef std::function<void( ItemList &, Items & )> Change;
+
+    auto added = []( Items & _items )
+    {
+        _items.emplace_back( new Item( 5 ) );
+
+        return _items.back().get();
+    };
+
+    // Each change is made once, while item 2 of 1..4 is visited.
+    struct Case
+    {
+        const char * name;
+        Change change;
+        std::vector<int> seen;
+    };
+
+    const Case cases[] = {
+        {"erase the visited", []( ItemList & _list, Items & _items ) { _list.erase( _items[1].get() ); }, {1, 2, 3, 4}},
+        {"erase the two ahead", []( ItemList & _list, Items & _items ) { _list.erase( _items[2].get() ); _list.erase( _items[3].get() ); }, {1, 2}},
+        {"erase the next, then the visited", []( ItemList & _list, Items & _items ) { _list.erase( _items[2].get() ); _list.erase( _items[1].get() ); }, {1, 2, 4}},
+        {"append", [added]( ItemList & _list, Items & _items ) { _list.push_back( added( _items ) ); }, {1, 2, 3, 4, 5}},
+        {"insert right after the visited", [added]( ItemList & _list, Items & _items ) { Item * next = _items[2].get(); _list.insert( next, added( _items ) ); }, {1, 2, 5, 3, 4}},
+        {"insert before the visited", [added]( ItemList & _list, Items & _items ) { Item * visited = _items[1].get(); _list.insert( visited, added( _items ) ); }, {1, 2, 3, 4}},
+        {"put the visited back at the end", []( ItemList & _list, Items & _items ) { _list.erase( _items[1].get() ); _list.push_back( _items[1].get() ); }, {1, 2, 3, 4, 2}},
+        {"clear", []( ItemList & _list, Items & ) { _list.clear(); }, {1, 2}},
+    };
+
+    for( const Case & c : cases )
+    {
+        for( bool each : {false, true} )
+        {
+            SCOPED_TRACE( std::string( c.name ) + (each == true ? ", whole walk" : ", step by step") );
+
+            ItemList list;
+            Items items;
+            for( int id = 1; id <= 4; ++id )
+            {
+                items.emplace_back( new Item( id ) );
+                list.push_back( items.back().get() );
+            }
+
+            std::vector<int> seen;
+            bool changed = false;
+            auto visit = [&]( Item * _item )
+            {
+                seen.push_back( _item->id );
+
+                if( changed == false && _item->id == 2 )
+                {
+                    changed = true;
+                    c.change( list, items );
+                }
+            };
+
+            {
+                ItemSlug slug( list );
+
+                if( each == true )
+                {
+                    slug.each( visit );
+                }
+                else
+                {
+                    for( ; slug.eof() == false; slug.advance() )
+                    {
+                        visit( slug.current() );
+                    }
+                }
+
+                EXPECT_TRUE( slug.eof() );
+            }
+
+            EXPECT_EQ( seen, c.seen );
+            EXPECT_EQ( list.slugs(), 0u );
+
+            list.clear();
+        }
+    }
 }
