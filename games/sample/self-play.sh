@@ -15,6 +15,8 @@ cp -r "$sample" "$work/game"
 sed -i 's/^AutoPlay = 0$/AutoPlay = 1/' "$work/game/game.ini"
 grep -q '^AutoPlay = 1$' "$work/game/game.ini" || { echo "self-play: game.ini has no AutoPlay parameter"; exit 1; }
 export XDG_DATA_HOME="$work/data"
+# The running-instance lock goes with the work folder too.
+export XDG_RUNTIME_DIR="$work"
 user="$work/data/Dovaline/SampleGame"
 
 run() {

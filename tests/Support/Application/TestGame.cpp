@@ -259,6 +259,8 @@ namespace DovalineTest
 
         std::map<std::string, std::string> variables = _environment;
         variables.insert( {"XDG_DATA_HOME", m_data} );
+        // The running-instance lock goes with the test's own folder.
+        variables.insert( {"XDG_RUNTIME_DIR", m_root} );
 
         std::vector<std::string> entries = headlessEnvironment( variables );
 
