@@ -405,8 +405,12 @@ namespace Tavik
 
         m_layer->visit( &visitor );
 
-        m_pickLayer = m_layer;
-        m_pickLayerAccepts = visitor.isAccepted();
+        // Kept only while active: see _afterDeactivate.
+        if( m_active == true )
+        {
+            m_pickLayer = m_layer;
+            m_pickLayerAccepts = visitor.isAccepted();
+        }
 
         return visitor.getResult();
     }
@@ -636,6 +640,14 @@ namespace Tavik
         }
 
         Node::_deactivate();
+    }
+
+    void HotSpot::_afterDeactivate()
+    {
+        Node::_afterDeactivate();
+
+        // The world pick takes a kept layer for an active hot spot.
+        m_pickLayer = nullptr;
     }
 
     void HotSpot::_localHide( bool _value )

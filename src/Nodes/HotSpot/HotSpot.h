@@ -109,6 +109,7 @@ namespace Tavik
 
         void _afterActivate() override;
         void _deactivate() override;
+        void _afterDeactivate() override;
 
         void _invalidateWorldMatrix() override;
 
@@ -132,8 +133,9 @@ namespace Tavik
         template<class T>
         static bool pickWorldAs_( T * _hotspot, const mt::vec2f & _point, mt::vec2f _worldPoint, std::int32_t _clickMode, const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, ArrowInterface * _arrow )
         {
-            // A layer not yet asked is asked as pick asks it.
-            if( _hotspot->m_active == false || _arrow == nullptr || _hotspot->m_pickLayer == nullptr )
+            // A layer not yet asked is asked as pick asks it. Only an active hot spot keeps the
+            // layer it asked, so one that keeps it needs no look at its activity.
+            if( _arrow == nullptr || _hotspot->m_pickLayer == nullptr )
             {
                 return _hotspot->pick( _point, _viewport, _camera, _arrow );
             }
@@ -159,7 +161,7 @@ namespace Tavik
         PickerTrapState * m_pickerState;
 
         // The layer last asked whether it picks, and its answer; null again whenever the layer
-        // changes.
+        // changes and once the hot spot is no longer active.
         Layer * m_pickLayer;
 
         // The box of the world polygon's outer ring, made with it; invalid for an empty ring.

@@ -9,6 +9,7 @@ namespace Tavik
 {
     HotSpotImage::HotSpotImage()
         : m_alphaTest( 0.f )
+        , m_alphaThreshold( ResourceHIT::alphaThreshold( 0.f ) )
         , m_invalidateWorldMatrixInv( true )
         , m_worldMatrixInvX( 1.f, 0.f )
         , m_worldMatrixInvY( 0.f, 1.f )

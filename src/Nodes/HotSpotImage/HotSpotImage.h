@@ -33,6 +33,7 @@ namespace Tavik
         void setAlphaTest( float _alphaTest )
         {
             m_alphaTest = _alphaTest;
+            m_alphaThreshold = ResourceHIT::alphaThreshold( _alphaTest );
         }
 
         float getAlphaTest() const
@@ -56,7 +57,8 @@ namespace Tavik
 
             mt::vec2f local = this->toLocal_( _point );
 
-            bool hit = m_resourceHIT.get()->testPoint( local, m_alphaTest );
+            // The mask's point test, with the threshold made when the alpha test was set.
+            bool hit = m_resourceHIT.get()->testPointThreshold( local, m_alphaThreshold );
 
             return hit != m_outward;
         }
@@ -89,12 +91,14 @@ namespace Tavik
         void updateWorldMatrixInv_();
 
     protected:
-        // What a test reads comes first, side by side: the mask, the threshold and the 2D part
+        // What a test reads comes first, side by side: the mask, the thresholds and the 2D part
         // of the inverse world matrix, made when a test first needs it after the world matrix
         // changed (x and y axes and offset, as a world point is brought into the mask).
         ResourceHolder<ResourceHIT> m_resourceHIT;
 
         float m_alphaTest;
+        // m_alphaTest as the mask compares it.
+        std::uint32_t m_alphaThreshold;
         bool m_invalidateWorldMatrixInv;
 
         mt::vec2f m_worldMatrixInvX;

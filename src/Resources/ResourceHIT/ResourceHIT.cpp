@@ -133,32 +133,17 @@ namespace Tavik
         return this->getLevel_( 0, width, height );
     }
 
+    std::uint32_t ResourceHIT::alphaThreshold( float _minAlpha )
+    {
+        return s_threshold( _minAlpha );
+    }
+
     bool ResourceHIT::testPoint( const mt::vec2f & _point, float _minAlpha ) const
     {
-        // Written so that a coordinate that is not a number answers false too.
-        if( (_point.x >= 0.f && _point.y >= 0.f) == false )
+        return this->testLevel0_( _point, [_minAlpha]()
         {
-            return false;
-        }
-
-        if( _point.x >= static_cast<float>(m_width) || _point.y >= static_cast<float>(m_height) )
-        {
-            return false;
-        }
-
-        const std::uint32_t ix = static_cast<std::uint32_t>(_point.x);
-        const std::uint32_t iy = static_cast<std::uint32_t>(_point.y);
-
-        std::uint32_t width;
-        std::uint32_t height;
-        const std::uint8_t * buffer = this->getLevel_( 0, width, height );
-
-        if( buffer == nullptr )
-        {
-            return false;
-        }
-
-        return s_threshold( _minAlpha ) < buffer[iy * width + ix];
+            return s_threshold( _minAlpha );
+        } );
     }
 
     bool ResourceHIT::testRadius( const mt::vec2f & _point, float _radius, float _minAlpha ) const

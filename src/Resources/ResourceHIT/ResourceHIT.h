@@ -34,6 +34,22 @@ namespace Tavik
 
     public:
         bool testPoint( const mt::vec2f & _point, float _minAlpha ) const override;
+
+        // What testPoint compares a pixel's alpha with for _minAlpha: the integer part of
+        // alpha x 255 in its low eight bits, so alphas outside 0..1 wrap; 0 for a value with no
+        // integer part to speak of (not a number, beyond any integer).
+        static std::uint32_t alphaThreshold( float _minAlpha );
+
+        // testPoint with its threshold already made: here, so that a hot spot that tests the
+        // mask at every cursor move takes it in whole.
+        bool testPointThreshold( const mt::vec2f & _point, std::uint32_t _threshold ) const
+        {
+            return this->testLevel0_( _point, [_threshold]()
+            {
+                return _threshold;
+            } );
+        }
+
         bool testRadius( const mt::vec2f & _point, float _radius, float _minAlpha ) const override;
 
         std::uint32_t getWidth() const override;
@@ -52,6 +68,37 @@ namespace Tavik
     protected:
         bool _compile() override;
         void _release() override;
+
+    protected:
+        // The point test at level 0; _threshold makes the alpha threshold, asked only for a
+        // point inside the mask.
+        template<class F>
+        bool testLevel0_( const mt::vec2f & _point, F _threshold ) const
+        {
+            // Written so that a coordinate that is not a number answers false too.
+            if( (_point.x >= 0.f && _point.y >= 0.f) == false )
+            {
+                return false;
+            }
+
+            if( _point.x >= static_cast<float>(m_width) || _point.y >= static_cast<float>(m_height) )
+            {
+                return false;
+            }
+
+            // Level 0 must lie in the decoded bytes, as getLevel_ checks it.
+            if( m_mipmapBufferSize == 0 || static_cast<std::uint64_t>(m_width) * m_height > m_mipmapBufferSize )
+            {
+                this->logLevel_( 0 );
+
+                return false;
+            }
+
+            const std::uint32_t ix = static_cast<std::uint32_t>(_point.x);
+            const std::uint32_t iy = static_cast<std::uint32_t>(_point.y);
+
+            return _threshold() < m_mipmapBuffer.data()[iy * m_width + ix];
+        }
 
     protected:
         // The level's bytes, or null after the level-buffer message; _width and _height take

@@ -14,6 +14,9 @@ namespace Tavik
 {
     namespace
     {
+        // How many entries below the one it tests the hover pass has the next trap fetched.
+        constexpr std::size_t s_pickAhead = 4;
+
         // Walks the live entries below _below from the top-most down until _f answers true, and
         // tells whether it did; only the entries whose state _wanted accepts. _f gets each entry
         // with its index. Read by index: a trap callback may set off a walk that rebuilds the list.
@@ -617,6 +620,13 @@ namespace Tavik
             }
 
             const PickerEntry & entry = _states[index - 1];
+
+            // The traps are nodes far apart in memory: the one a few entries down is on its
+            // way to the cache while this one is tested.
+            if( index > s_pickAhead )
+            {
+                __builtin_prefetch( _states[index - 1 - s_pickAhead].trap );
+            }
 
             PickerTrapState * state = entry.state;
 

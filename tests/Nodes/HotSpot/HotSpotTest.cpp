@@ -409,8 +409,17 @@ namespace Tavik
             EXPECT_TRUE( under->isActivate() );
             EXPECT_FALSE( under->pick( inside, viewport, camera, arrow ) );
 
+            // The world pick of a hot spot that asked its layer before it left the scene's
+            // activity answers no more than pick; back in it, it asks and answers again.
+            const mt::vec2f insideWorld( 16.f, 12.f );
+            EXPECT_TRUE( hotspot->pickWorld( inside, insideWorld, ArrowInterface::ECM_POINT, viewport, camera, arrow ) );
+
             hotspot->disable();
             EXPECT_FALSE( hotspot->pick( inside, viewport, camera, arrow ) );
+            EXPECT_FALSE( hotspot->pickWorld( inside, insideWorld, ArrowInterface::ECM_POINT, viewport, camera, arrow ) );
+
+            hotspot->enable();
+            EXPECT_TRUE( hotspot->pickWorld( inside, insideWorld, ArrowInterface::ECM_POINT, viewport, camera, arrow ) );
         }
 
         TEST_F( HotSpotTest, TheDebugOutlineShowsWhileJoinedRedWhileTheCursorIsOver )
