@@ -8,7 +8,14 @@ namespace Tavik
     class Identity
     {
     public:
-        Identity() = default;
+        // Both start empty; the type copies the name's empty string instead of looking it up
+        // again.
+        Identity()
+            : m_name()
+            , m_type( m_name )
+        {
+        }
+
         ~Identity() = default;
 
     public:

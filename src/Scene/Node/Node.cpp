@@ -85,9 +85,10 @@ namespace Tavik
 
     void Node::_destroy()
     {
-        // Under a destroy walk the parent's release took the whole subtree down already; a node
-        // a hook brought back meanwhile is released again, with what hangs below it.
-        if( m_destroyWalk == false || m_compiled == true || m_active == true )
+        // A subtree never compiled has nothing to release. Under a destroy walk the parent's
+        // release took the whole subtree down already; a node a hook brought back meanwhile is
+        // released again, with what hangs below it.
+        if( m_releaseWalk == true && (m_destroyWalk == false || m_compiled == true || m_active == true) )
         {
             this->release();
         }
@@ -400,6 +401,8 @@ namespace Tavik
 
     bool Node::compile()
     {
+        this->markReleaseWalk_();
+
         bool successful = Resource::compile();
 
         this->updateRenderable_();
@@ -409,6 +412,12 @@ namespace Tavik
 
     void Node::release()
     {
+        // Nothing here or below was ever compiled or active: there is nothing to release.
+        if( m_releaseWalk == false )
+        {
+            return;
+        }
+
         DepthGuard depth( m_depth );
 
         if( m_active == true )
@@ -418,7 +427,10 @@ namespace Tavik
 
         this->foreachChildren( []( Node * _child )
         {
-            _child->release();
+            if( _child->m_releaseWalk == true )
+            {
+                _child->release();
+            }
         } );
 
         Resource::release();
@@ -750,6 +762,11 @@ namespace Tavik
             _child->m_parent = this;
             _child->setRelationTransformation( this );
 
+            if( _child->m_releaseWalk == true )
+            {
+                this->markReleaseWalk_();
+            }
+
             _child->_changeParent( oldParent, this );
         }
 
@@ -974,6 +991,15 @@ namespace Tavik
 
             _child->destroy();
         } );
+    }
+
+    void Node::markReleaseWalk_()
+    {
+        // Every parent of a marked node is marked: the climb stops at the first one.
+        for( Node * it = this; it != nullptr && it->m_releaseWalk == false; it = it->m_parent )
+        {
+            it->m_releaseWalk = true;
+        }
     }
 
     void Node::destroyAllChild()

@@ -104,6 +104,7 @@ namespace Tavik
             , m_afterActive( false )
             , m_enable( true )
             , m_destroyWalk( false )
+            , m_releaseWalk( false )
         {
         }
 
@@ -125,6 +126,10 @@ namespace Tavik
 
         // Destroyed by its parent's destroy, which visits every node below one by one.
         bool m_destroyWalk;
+
+        // This node or one below it was compiled once: a release must walk here. Never
+        // cleared; a node that has it gives it to every parent it gets.
+        bool m_releaseWalk;
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -390,6 +395,7 @@ namespace Tavik
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
+        void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );
         void updateChildren_( float _current, float _timing );
         void renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );

@@ -396,6 +396,88 @@ namespace Tavik
             EXPECT_EQ( 0, std::count( journal.begin(), journal.end(), "top.release" ) );
         }
 
+        // Writes down the parent it has when it is released.
+        class ReleaseNode
+            : public TestNode
+        {
+        public:
+            static Node *& parentAtRelease()
+            {
+                static Node * s_parent = nullptr;
+                return s_parent;
+            }
+
+        protected:
+            void _release() override
+            {
+                parentAtRelease() = this->getParent();
+
+                TestNode::_release();
+            }
+        };
+
+        TEST_F( NodeTest, ACompiledNodeBelowNodesNeverCompiledIsReleasedWhenTheTreeGoes )
+        {
+            // p - a - b, none of them compiled; x is compiled at some point and ends below a.
+            struct Case
+            {
+                const char * name;
+                void (*place)( TestNode * _a, TestNode * _b, TestNode * _x );
+            };
+
+            const Case cases[] = {
+                {"compiled below", []( TestNode *, TestNode * _b, TestNode * _x )
+                {
+                    _b->addChildren( _x );
+                    _x->compile();
+                }},
+                {"compiled alone, then placed", []( TestNode *, TestNode * _b, TestNode * _x )
+                {
+                    _x->compile();
+                    _b->addChildren( _x );
+                }},
+                {"moved from a compiled parent", []( TestNode * _a, TestNode *, TestNode * _x )
+                {
+                    TestNode * other = TestNode::make( "other" );
+                    other->addChildren( _x );
+                    other->compile();
+                    _x->compile();
+                    _a->addChildren( _x );
+                    other->destroy();
+                }},
+                {"under a released subtree", []( TestNode *, TestNode * _b, TestNode * _x )
+                {
+                    _b->addChildren( _x );
+                    _b->compile();
+                    _b->release();
+                    _x->compile();
+                }}
+            };
+
+            for( const Case & c : cases )
+            {
+                TestNode * parent = TestNode::make( "p" );
+                TestNode * a = TestNode::make( "a" );
+                TestNode * b = TestNode::make( "b" );
+                TestNode * x = makeTestNode<ReleaseNode>( "x", "ReleaseNode" );
+                parent->addChildren( a );
+                a->addChildren( b );
+                c.place( a, b, x );
+                take();
+
+                Node * placed = x->getParent();
+                ReleaseNode::parentAtRelease() = nullptr;
+
+                int before = TestNode::alive();
+                parent->destroy();
+
+                // Released by the walk over the whole tree, before the tree is taken apart.
+                EXPECT_EQ( (Lines{"x.release"}), take() ) << c.name;
+                EXPECT_EQ( placed, ReleaseNode::parentAtRelease() ) << c.name;
+                EXPECT_EQ( before - 4, TestNode::alive() ) << c.name;
+            }
+        }
+
         TEST_F( NodeTest, DestroyingTheParentFromAChildDefersAndSkipsTheRest )
         {
             TestNode * parent = TestNode::make( "p" );
