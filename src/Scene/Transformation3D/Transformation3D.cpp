@@ -515,9 +515,17 @@ namespace Tavik
 
     void Transformation3D::invalidateRelated_()
     {
+        // invalidateWorldMatrix written out: most of the related ones have none related to them.
         m_related.each( []( Transformation3D * _child )
         {
-            _child->invalidateWorldMatrix();
+            _child->m_invalidateWorldMatrix = true;
+
+            if( _child->m_related.empty() == false )
+            {
+                _child->invalidateRelated_();
+            }
+
+            _child->_invalidateWorldMatrix();
         } );
     }
 
