@@ -49,11 +49,15 @@ namespace Tavik
         _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
 
         m_elements.push_back( _element );
+
+        ++m_count;
     }
 
     void Transformation3D::RelatedArray::erase( Transformation3D * _element ) noexcept
     {
         std::uint32_t index = _element->m_relationIndex;
+
+        --m_count;
 
         if( m_walks == 0 && index + 1 == m_elements.size() )
         {
@@ -63,11 +67,10 @@ namespace Tavik
         }
 
         m_elements[index] = nullptr;
-        ++m_holes;
 
         // Closing the holes moves every element after them: it waits until they are as many
         // as the elements, so each element moves a bounded number of times per leave.
-        if( m_walks == 0 && m_holes * 2 >= m_elements.size() )
+        if( m_walks == 0 && m_count * 2 <= m_elements.size() )
         {
             this->compact_();
         }
@@ -90,7 +93,6 @@ namespace Tavik
         }
 
         m_elements.resize( count );
-        m_holes = 0;
     }
 
     template<class F>
@@ -107,7 +109,7 @@ namespace Tavik
 
             ~WalkGuard()
             {
-                if( --array.m_walks == 0 && array.m_holes != 0 )
+                if( --array.m_walks == 0 && array.m_count != array.m_elements.size() )
                 {
                     array.compact_();
                 }

@@ -196,7 +196,7 @@ namespace Tavik
         {
         public:
             RelatedArray() noexcept
-                : m_holes( 0 )
+                : m_count( 0 )
                 , m_walks( 0 )
             {
             }
@@ -207,7 +207,7 @@ namespace Tavik
         public:
             bool empty() const noexcept
             {
-                return m_elements.size() == m_holes;
+                return m_count == 0;
             }
 
             void push_back( Transformation3D * _element );
@@ -222,9 +222,10 @@ namespace Tavik
             void compact_() noexcept;
 
         private:
-            std::vector<Transformation3D *, tessel::stl_allocator<Transformation3D *>> m_elements;
-            std::uint32_t m_holes;
+            // First, beside the relation: a move reads only the count of one with none related.
+            std::uint32_t m_count;
             std::uint32_t m_walks;
+            std::vector<Transformation3D *, tessel::stl_allocator<Transformation3D *>> m_elements;
         };
 
     protected:
