@@ -48,6 +48,12 @@ namespace Tavik
     {
         _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
 
+        // Most parents hold a few: one allocation for them, not one per doubling.
+        if( m_elements.capacity() == 0 )
+        {
+            m_elements.reserve( 4 );
+        }
+
         m_elements.push_back( _element );
 
         ++m_count;
