@@ -260,13 +260,6 @@ namespace Tavik
         this->invalidateVerticesWM_();
     }
 
-    void Shape::invalidateVerticesWM_()
-    {
-        m_invalidateVerticesWM = true;
-
-        this->invalidateBoundingBox();
-    }
-
     void Shape::invalidateVerticesColor_()
     {
         m_invalidateVerticesColor = true;

@@ -152,7 +152,15 @@ namespace Tavik
 
     protected:
         void invalidateVertices_();
-        void invalidateVerticesWM_();
+
+        // Inline: every move of a parent reaches each shape below it through here.
+        void invalidateVerticesWM_()
+        {
+            m_invalidateVerticesWM = true;
+
+            this->invalidateBoundingBox();
+        }
+
         void invalidateVerticesColor_();
 
         void updateVertices_();

@@ -1,7 +1,6 @@
 #include "Scene/Transformation3D/Transformation3D.h"
 
 #include "Foundation/Math/equal.h"
-#include "Foundation/tessel/intrusive_slug.h"
 
 #include <cmath>
 
@@ -10,6 +9,7 @@ namespace Tavik
     namespace
     {
         constexpr float s_epsilon = mt::setter_epsilon;
+        constexpr std::size_t s_relatedPrefetch = 8;
         constexpr float s_pi = 3.1415927f;
         constexpr float s_halfPi = 1.5707964f;
         constexpr float s_twoPi = 6.2831855f;
@@ -44,25 +44,127 @@ namespace Tavik
         }
     }
 
+    void Transformation3D::RelatedArray::push_back( Transformation3D * _element )
+    {
+        _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
+
+        // Most parents hold a few: one allocation for them, not one per doubling.
+        if( m_elements.capacity() == 0 )
+        {
+            m_elements.reserve( 4 );
+        }
+
+        m_elements.push_back( _element );
+
+        ++m_count;
+    }
+
+    void Transformation3D::RelatedArray::erase( Transformation3D * _element ) noexcept
+    {
+        std::uint32_t index = _element->m_relationIndex;
+
+        --m_count;
+
+        if( m_walks == 0 && index + 1 == m_elements.size() )
+        {
+            m_elements.pop_back();
+
+            return;
+        }
+
+        m_elements[index] = nullptr;
+
+        // Closing the holes moves every element after them: it waits until they are as many
+        // as the elements, so each element moves a bounded number of times per leave.
+        if( m_walks == 0 && m_count * 2 <= m_elements.size() )
+        {
+            this->compact_();
+        }
+    }
+
+    void Transformation3D::RelatedArray::compact_() noexcept
+    {
+        std::uint32_t count = 0;
+
+        for( Transformation3D * element : m_elements )
+        {
+            if( element == nullptr )
+            {
+                continue;
+            }
+
+            element->m_relationIndex = count;
+            m_elements[count] = element;
+            ++count;
+        }
+
+        m_elements.resize( count );
+    }
+
+    template<class F>
+    void Transformation3D::RelatedArray::each( F _f )
+    {
+        // Counts the walk while it runs, also when _f throws.
+        struct WalkGuard
+        {
+            explicit WalkGuard( RelatedArray & _array ) noexcept
+                : array( _array )
+            {
+                ++array.m_walks;
+            }
+
+            ~WalkGuard()
+            {
+                if( --array.m_walks == 0 && array.m_count != array.m_elements.size() )
+                {
+                    array.compact_();
+                }
+            }
+
+            RelatedArray & array;
+        };
+
+        WalkGuard guard( *this );
+
+        // The array may grow while _f runs: its size and storage are read again each step.
+        for( std::size_t index = 0; index != m_elements.size(); ++index )
+        {
+            // The elements lie apart in memory: the ones a few steps ahead are asked for now,
+            // so that their lines arrive while these are visited.
+            if( index + s_relatedPrefetch < m_elements.size() )
+            {
+                __builtin_prefetch( m_elements[index + s_relatedPrefetch], 1 );
+            }
+
+            Transformation3D * element = m_elements[index];
+
+            if( element == nullptr )
+            {
+                continue;
+            }
+
+            _f( element );
+        }
+    }
+
     void Transformation3D::dropRelations_()
     {
         if( m_relation != nullptr )
         {
-            m_relation->m_relationChildren.erase( this );
+            m_relation->m_related.erase( this );
             m_relation = nullptr;
         }
 
         // Those related to this one keep no relation. Their world matrices, those of the ones
-        // related to them and whatever each keeps made from its own are told to follow.
-        while( m_relationChildren.empty() == false )
+        // related to them and whatever each keeps made from its own are told to follow; ones
+        // that join meanwhile are let go too.
+        m_related.each( [this]( Transformation3D * _child )
         {
-            Transformation3D * child = m_relationChildren.front();
+            m_related.erase( _child );
 
-            m_relationChildren.erase( child );
-
-            child->m_relation = nullptr;
-            child->invalidateWorldMatrix();
-        }
+            _child->m_relation = nullptr;
+            _child->invalidateWorldMatrix();
+        } );
     }
 
     void Transformation3D::_invalidateWorldMatrix()
@@ -406,31 +508,42 @@ namespace Tavik
     {
         if( m_relation != nullptr )
         {
-            m_relation->m_relationChildren.erase( this );
+            m_relation->m_related.erase( this );
         }
 
         m_relation = _relation;
 
         if( m_relation != nullptr )
         {
-            m_relation->m_relationChildren.push_back( this );
+            m_relation->m_related.push_back( this );
         }
 
         this->invalidateWorldMatrix();
+    }
+
+    void Transformation3D::invalidateRelated_()
+    {
+        // invalidateWorldMatrix written out: most of the related ones have none related to them.
+        m_related.each( []( Transformation3D * _child )
+        {
+            _child->m_invalidateWorldMatrix = true;
+
+            if( _child->m_related.empty() == false )
+            {
+                _child->invalidateRelated_();
+            }
+
+            _child->_invalidateWorldMatrix();
+        } );
     }
 
     void Transformation3D::invalidateWorldMatrix()
     {
         m_invalidateWorldMatrix = true;
 
-        if( m_relationChildren.empty() == false )
+        if( m_related.empty() == false )
         {
-            for( tessel::intrusive_slug<Transformation3D> it( m_relationChildren ); it.eof() == false; it.advance() )
-            {
-                Transformation3D * child = *it;
-
-                child->invalidateWorldMatrix();
-            }
+            this->invalidateRelated_();
         }
 
         this->_invalidateWorldMatrix();

@@ -2,8 +2,10 @@
 
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Math/vec3f.h"
-#include "Foundation/tessel/intrusive_slug_linked.h"
-#include "Foundation/tessel/intrusive_slug_list.h"
+#include "Foundation/tessel/stl_allocator.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
@@ -11,7 +13,6 @@ namespace Tavik
     // translation in the fourth row). A transformation related to another takes that one's world
     // matrix as its base.
     class Transformation3D
-        : public tessel::intrusive_slug_linked<Transformation3D>
     {
     public:
         Transformation3D() noexcept
@@ -20,6 +21,7 @@ namespace Tavik
             , m_invalidateLocalMatrix( true )
             , m_invalidateWorldMatrix( true )
             , m_translationLocalMatrix( true )
+            , m_relationIndex( 0 )
             , m_relation( nullptr )
             , m_position( 0.f, 0.f, 0.f )
             , m_origin( 0.f, 0.f, 0.f )
@@ -33,7 +35,7 @@ namespace Tavik
 
         virtual ~Transformation3D()
         {
-            if( m_relation != nullptr || m_relationChildren.empty() == false )
+            if( m_relation != nullptr || m_related.empty() == false )
             {
                 this->dropRelations_();
             }
@@ -177,10 +179,54 @@ namespace Tavik
         {
             if( m_relation != nullptr )
             {
-                m_relation->m_relationChildren.erase( this );
+                m_relation->m_related.erase( this );
                 m_relation = nullptr;
             }
         }
+
+    private:
+        // Tells the related ones, and those related to them, that their world matrices changed.
+        void invalidateRelated_();
+
+        // Those related to this one, in the order they joined, as an array: a move reaches them
+        // without following a chain of links from one to the next. A leaving one leaves a hole
+        // while a walk runs (the walk goes past it) and the holes are closed when none does;
+        // ones joining during a walk are visited by it.
+        class RelatedArray
+        {
+        public:
+            RelatedArray() noexcept
+                : m_count( 0 )
+                , m_walks( 0 )
+            {
+            }
+
+            RelatedArray( const RelatedArray & ) = delete;
+            RelatedArray & operator = ( const RelatedArray & ) = delete;
+
+        public:
+            bool empty() const noexcept
+            {
+                return m_count == 0;
+            }
+
+            void push_back( Transformation3D * _element );
+            void erase( Transformation3D * _element ) noexcept;
+
+            // _f sees each element in order, also those that join meanwhile; none that left.
+            // _f may make elements join or leave.
+            template<class F>
+            void each( F _f );
+
+        private:
+            void compact_() noexcept;
+
+        private:
+            // First, beside the relation: a move reads only the count of one with none related.
+            std::uint32_t m_count;
+            std::uint32_t m_walks;
+            std::vector<Transformation3D *, tessel::stl_allocator<Transformation3D *>> m_elements;
+        };
 
     protected:
         // What invalidating and bringing the world matrix up to date read, together.
@@ -191,8 +237,11 @@ namespace Tavik
         // The local matrix only translates: its first three rows are those of the identity.
         mutable bool m_translationLocalMatrix;
 
+        // The place in the relation's related array.
+        std::uint32_t m_relationIndex;
+
         Transformation3D * m_relation;
-        tessel::intrusive_slug_list<Transformation3D> m_relationChildren;
+        RelatedArray m_related;
 
         mutable mt::mat4f m_localMatrix;
         mutable mt::mat4f m_worldMatrix;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -239,6 +241,94 @@ namespace Tavik
             parent.setLocalPosition( mt::vec3f( 3.f, 0.f, 0.f ) );
             EXPECT_TRUE( second.isInvalidateWorldMatrix() );
             EXPECT_EQ( 3.f, second.getWorldMatrix().v3.x );
+        }
+
+        // Writes its name to a log when it hears a move, and may then run an action.
+        class LoggingTransformation
+            : public Transformation3D
+        {
+        public:
+            LoggingTransformation( std::string * _log, char _name )
+                : log( _log )
+                , name( _name )
+            {
+            }
+
+            std::string * log;
+            char name;
+            std::function<void()> action;
+
+        protected:
+            void _invalidateWorldMatrix() override
+            {
+                log->push_back( name );
+
+                if( action != nullptr )
+                {
+                    std::function<void()> once = std::move( action );
+                    action = nullptr;
+                    once();
+                }
+            }
+        };
+
+        // A move reaches the related ones in the order they joined, however many left between
+        // them; those that leave while a move is under way and were not reached yet miss it, those
+        // that join meanwhile hear it, and once the move is over the related list is whole again.
+        TEST( Transformation3DTest, AMoveReachesTheRelatedOnesInOrderWhileTheyJoinAndLeave )
+        {
+            std::string log;
+            Transformation3D parent;
+            std::deque<LoggingTransformation> related;
+            for( char name = 'a'; name != 'k'; ++name )
+            {
+                related.emplace_back( &log, name );
+                related.back().setRelationTransformation( &parent );
+            }
+
+            // Leaves from the front, the middle and the back.
+            for( char name : std::string( "abegj" ) )
+            {
+                related[name - 'a'].setRelationTransformation( nullptr );
+            }
+
+            log.clear();
+            parent.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+            EXPECT_EQ( "cdfhi", log );
+
+            LoggingTransformation late( &log, 'z' );
+            related['c' - 'a'].action = [&]()
+            {
+                related['h' - 'a'].setRelationTransformation( nullptr );
+                related['d' - 'a'].setRelationTransformation( nullptr );
+                late.setRelationTransformation( &parent );
+            };
+
+            log.clear();
+            parent.setLocalPosition( mt::vec3f( 2.f, 0.f, 0.f ) );
+            // Leaving and joining are heard where they happen; h left before the move reached
+            // it, z joined before and hears the move too.
+            EXPECT_EQ( "chdzfiz", log );
+
+            log.clear();
+            parent.setLocalPosition( mt::vec3f( 3.f, 0.f, 0.f ) );
+            EXPECT_EQ( "cfiz", log );
+            EXPECT_EQ( 3.f, late.getWorldMatrix().v3.x );
+            EXPECT_EQ( 0.f, related['h' - 'a'].getWorldMatrix().v3.x );
+
+            // Those left go with the parent when it goes first.
+            {
+                Transformation3D other;
+                for( LoggingTransformation & one : related )
+                {
+                    one.setRelationTransformation( &other );
+                }
+            }
+
+            for( LoggingTransformation & one : related )
+            {
+                EXPECT_EQ( nullptr, one.getRelationTransformation() );
+            }
         }
 
         // A parent whose world matrix is given as it stands.
