@@ -73,7 +73,7 @@ namespace tessel
                 return;
             }
 
-            m_current = static_cast<T *>(place);
+            m_current = intrusive_slug_list<T>::s_element( place );
             m_place = place->m_next;
         }
 
@@ -103,7 +103,7 @@ namespace tessel
                     break;
                 }
 
-                element = static_cast<T *>(place);
+                element = intrusive_slug_list<T>::s_element( place );
                 m_place = place->m_next;
             }
 

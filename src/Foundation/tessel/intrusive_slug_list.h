@@ -136,9 +136,10 @@ namespace tessel
             return m_size;
         }
 
+        // Reads only the head's first link: one load and compare.
         bool empty() const noexcept
         {
-            return m_size == 0;
+            return this->m_next == this;
         }
 
         // Walks now running on the list.
@@ -164,7 +165,13 @@ namespace tessel
 
         T * element_( linked_type * _node ) const noexcept
         {
-            return _node == this ? nullptr : static_cast<T *>(_node);
+            return _node == this ? nullptr : s_element( _node );
+        }
+
+        // The element behind links that are not the head's nor a walk's: no test for null.
+        static T * s_element( linked_type * _node ) noexcept
+        {
+            return &static_cast<T &>(*_node);
         }
 
     protected:

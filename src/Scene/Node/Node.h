@@ -131,7 +131,9 @@ namespace Tavik
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
     // change the list.
-    class Node
+    // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
+    // one line; pools give node types blocks on lines.
+    class alignas( 64 ) Node
         : public Factorable
         , public Renderable
         , public NodeWalkFlags
@@ -392,6 +394,7 @@ namespace Tavik
         void destroyChildrenWalk_();
         inline void updateWalk_( float _current, float _timing );
         void updateChildren_( float _current, float _timing );
+        inline void renderWalk_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
         void renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
 
         static Node * nextChild_( const TListChildren & _list, const Node * _node )
