@@ -39,9 +39,9 @@ namespace Tavik
     // What the per-frame walks read of a leaf sits in the node's first 64 bytes, among its own
     // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
     // the links among its siblings, the count of operations in progress (in the links'
-    // padding) and the first word of its children list. The rest of the walk state follows:
-    // the rest of the list, read by the walks over children, and what they read only now and
-    // then.
+    // padding) and the first word of its children list; the walks over a node's children read
+    // no more of the node than that either. The rest of the walk state follows: the rest of the
+    // list, and what the walks read only now and then.
 
     // The flags the walks test on every node.
     class NodeWalkFlags
@@ -110,7 +110,7 @@ namespace Tavik
         ~NodeWalkState() = default;
 
     protected:
-        // A leaf's walks read only the list's first word.
+        // The walks read only the list's first word.
         TListChildren m_children;
 
         const RenderViewportInterface * m_renderViewport;
@@ -425,21 +425,20 @@ namespace Tavik
     template<class F>
     void Node::foreachChildren( F _f )
     {
-        Node * front = m_children.front();
-
-        if( front == nullptr )
+        if( m_children.empty() == true )
         {
             return;
         }
 
         // One element and no other walk: nothing can be skipped or met twice.
-        if( m_children.size() == 1 && m_children.slugs() == 0 )
+        if( m_children.single() == true && m_children.slugs() == 0 )
         {
-            _f( front );
+            _f( m_children.front() );
 
             return;
         }
 
+        // Starting the walk reads nothing more of the list: the thread keeps its walks.
         tessel::intrusive_slug<Node> walk( m_children );
         walk.each( _f );
     }
