@@ -196,7 +196,10 @@ namespace tessel
 
         static inline std::uint32_t s_revision = 0;
 
-        // The running walks over lists of T of this thread, innermost first.
+        // The running walks over lists of T of this thread, innermost first. One per binary: a
+        // plug-in built with its own copy of this code keeps its own walks, so lists the
+        // program walks are changed through the program's code, not a plug-in's copy (no
+        // plug-in changes scene lists today).
         static inline thread_local intrusive_slug<T> * s_walks = nullptr;
 
         friend class intrusive_slug<T>;
