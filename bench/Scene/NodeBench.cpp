@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace
@@ -68,7 +69,8 @@ namespace
         char payload[sizeof( Node ) - sizeof( float ) - sizeof( bool ) - 3];
     };
 
-    // The floor's allocator: blocks of 128 records and a free list, as the nodes' pool does.
+    // The floor's allocator: blocks of 128 records and a free list, as the nodes' pool does,
+    // with every record on a cache line as the nodes are.
     template<std::size_t Size>
     class FloorPool
     {
@@ -77,7 +79,7 @@ namespace
         {
             for( char * block : m_blocks )
             {
-                ::operator delete( block );
+                ::operator delete( block, std::align_val_t( s_line ) );
             }
         }
 
@@ -85,7 +87,7 @@ namespace
         {
             if( m_free == nullptr )
             {
-                char * block = static_cast<char *>(::operator new( Size * 128 ));
+                char * block = static_cast<char *>(::operator new( Size * 128, std::align_val_t( s_line ) ));
                 m_blocks.push_back( block );
 
                 for( std::size_t index = 0; index != 128; ++index )
@@ -108,6 +110,9 @@ namespace
         }
 
     private:
+        static constexpr std::size_t s_line = 64;
+        static_assert( Size % s_line == 0, "records back to back stay on lines" );
+
         struct FreeSlot
         {
             FreeSlot * next;

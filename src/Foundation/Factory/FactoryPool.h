@@ -17,10 +17,10 @@ namespace Tavik
         : public Factory
     {
         static_assert( N != 0, "a chunk holds at least one object" );
-        static_assert( alignof( T ) <= tessel::pool_alignment, "pool blocks are 16-byte aligned" );
 
     public:
-        typedef tessel::pool<sizeof( T ), N> pool_type;
+        // Blocks as aligned as T asks, and never less than the pools' usual 16 bytes.
+        typedef tessel::pool<sizeof( T ), N, (alignof( T ) > tessel::pool_alignment ? alignof( T ) : tessel::pool_alignment)> pool_type;
 
     public:
         FactoryPool() noexcept = default;

@@ -21,17 +21,22 @@ namespace tessel
         explicit intrusive_slug( intrusive_slug_list<T> & _list ) noexcept
             : linked_type( linked_type::tag_slug )
             , m_list( &_list )
-            , m_outer( _list.m_walks )
+            , m_outer( intrusive_slug_list<T>::s_walks )
             , m_current( _list.front() )
             , m_place( _list.m_next != &_list ? _list.m_next->m_next : &_list )
         {
-            ++m_list->m_slugs;
-            m_list->m_walks = this;
+            intrusive_slug_list<T>::s_walks = this;
         }
 
         ~intrusive_slug()
         {
-            --m_list->m_slugs;
+            // Walks live on their thread's stack: the one ending is the innermost.
+            if( intrusive_slug_list<T>::s_walks == this )
+            {
+                intrusive_slug_list<T>::s_walks = m_outer;
+
+                return;
+            }
 
             m_list->forget_walk_( this );
         }
@@ -73,7 +78,7 @@ namespace tessel
                 return;
             }
 
-            m_current = static_cast<T *>(place);
+            m_current = intrusive_slug_list<T>::s_element( place );
             m_place = place->m_next;
         }
 
@@ -103,7 +108,7 @@ namespace tessel
                     break;
                 }
 
-                element = static_cast<T *>(place);
+                element = intrusive_slug_list<T>::s_element( place );
                 m_place = place->m_next;
             }
 

@@ -8,8 +8,11 @@ namespace tessel
 {
     // A circular doubly linked list threaded through its elements. It may be walked with
     // intrusive_slug while the walk inserts or erases elements, and by several walks at once:
-    // the list keeps the running walks and moves their places when an insert or erase touches
-    // them. A list nobody walks pays one test per insert or erase.
+    // an insert or erase moves the places of the running walks it touches. The running walks
+    // of a thread are kept by the thread, innermost first, not by each list: starting a walk
+    // touches nothing of the list but its first link, so a walk over the children of a node
+    // reads no more of the node than the test for a leaf. A thread that walks no list of T
+    // pays one test per insert or erase.
     template<class T>
     class intrusive_slug_list
         : public intrusive_slug_linked<T>
@@ -21,8 +24,6 @@ namespace tessel
         intrusive_slug_list() noexcept
             : linked_type( linked_type::tag_head )
             , m_size( 0 )
-            , m_slugs( 0 )
-            , m_walks( nullptr )
         {
             this->m_next = this;
             this->m_prev = this;
@@ -38,7 +39,7 @@ namespace tessel
             ++m_size;
             ++s_revision;
 
-            if( m_walks != nullptr )
+            if( s_walks != nullptr )
             {
                 this->inserted_( _position, element );
             }
@@ -64,7 +65,7 @@ namespace tessel
                 return;
             }
 
-            if( m_walks != nullptr )
+            if( s_walks != nullptr )
             {
                 this->erasing_( element );
             }
@@ -99,9 +100,12 @@ namespace tessel
         // Unlinks every element without ending it; for the owner's teardown, after every walk.
         void clear() noexcept
         {
-            for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+            for( intrusive_slug<T> * walk = s_walks; walk != nullptr; walk = walk->m_outer )
             {
-                walk->cleared_();
+                if( walk->m_list == this )
+                {
+                    walk->cleared_();
+                }
             }
 
             linked_type * node = this->m_next;
@@ -136,15 +140,29 @@ namespace tessel
             return m_size;
         }
 
+        // Reads only the head's first link: one load and compare.
         bool empty() const noexcept
         {
-            return m_size == 0;
+            return this->m_next == this;
         }
 
-        // Walks now running on the list.
+        // Exactly one element; reads the head's first link and that element's.
+        bool single() const noexcept
+        {
+            return this->m_next != this && this->m_next->m_next == this;
+        }
+
+        // Walks of this thread now running on the list.
         std::uint32_t slugs() const noexcept
         {
-            return m_slugs;
+            std::uint32_t count = 0;
+
+            for( const intrusive_slug<T> * walk = s_walks; walk != nullptr; walk = walk->m_outer )
+            {
+                count += walk->m_list == this ? 1 : 0;
+            }
+
+            return count;
         }
 
         T * front() const noexcept
@@ -164,15 +182,25 @@ namespace tessel
 
         T * element_( linked_type * _node ) const noexcept
         {
-            return _node == this ? nullptr : static_cast<T *>(_node);
+            return _node == this ? nullptr : s_element( _node );
+        }
+
+        // The element behind links that are not the head's nor a walk's: no test for null.
+        static T * s_element( linked_type * _node ) noexcept
+        {
+            return &static_cast<T &>(*_node);
         }
 
     protected:
         std::uint32_t m_size;
-        std::uint32_t m_slugs;
-        intrusive_slug<T> * m_walks;
 
         static inline std::uint32_t s_revision = 0;
+
+        // The running walks over lists of T of this thread, innermost first. One per binary: a
+        // plug-in built with its own copy of this code keeps its own walks, so lists the
+        // program walks are changed through the program's code, not a plug-in's copy (no
+        // plug-in changes scene lists today).
+        static inline thread_local intrusive_slug<T> * s_walks = nullptr;
 
         friend class intrusive_slug<T>;
     };
@@ -185,18 +213,24 @@ namespace tessel
     template<class T>
     void intrusive_slug_list<T>::inserted_( linked_type * _position, linked_type * _element ) noexcept
     {
-        for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+        for( intrusive_slug<T> * walk = s_walks; walk != nullptr; walk = walk->m_outer )
         {
-            walk->inserted_( _position, _element );
+            if( walk->m_list == this )
+            {
+                walk->inserted_( _position, _element );
+            }
         }
     }
 
     template<class T>
     void intrusive_slug_list<T>::erasing_( linked_type * _element ) noexcept
     {
-        for( intrusive_slug<T> * walk = m_walks; walk != nullptr; walk = walk->m_outer )
+        for( intrusive_slug<T> * walk = s_walks; walk != nullptr; walk = walk->m_outer )
         {
-            walk->erasing_( _element );
+            if( walk->m_list == this )
+            {
+                walk->erasing_( _element );
+            }
         }
     }
 
@@ -204,7 +238,7 @@ namespace tessel
     void intrusive_slug_list<T>::forget_walk_( intrusive_slug<T> * _walk ) noexcept
     {
         // Walks end in the reverse order they began: the one ending is nearly always innermost.
-        intrusive_slug<T> ** link = &m_walks;
+        intrusive_slug<T> ** link = &s_walks;
 
         while( *link != nullptr && *link != _walk )
         {

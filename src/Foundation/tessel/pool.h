@@ -10,23 +10,28 @@ namespace tessel
     // the embedded interpreter, which expects 16-byte alignment on x86-64.
     constexpr std::size_t pool_alignment = 16;
 
-    constexpr std::size_t pool_align_up( std::size_t _size )
+    constexpr std::size_t pool_align_up( std::size_t _size, std::size_t _alignment = pool_alignment )
     {
-        return (_size + pool_alignment - 1) & ~(pool_alignment - 1);
+        return (_size + _alignment - 1) & ~(_alignment - 1);
     }
 
-    // A pool of fixed blocks of BlockSize bytes, obtained ChunkCount at a time.
+    // A pool of fixed blocks of BlockSize bytes, obtained ChunkCount at a time, each block
+    // aligned to Alignment (a power of two, at least pool_alignment): a type aligned to a cache
+    // line gets blocks that start on one.
     // Each slot holds the block, then a link that is used only while the block is free, so the
     // block's own bytes are never touched by the pool. A chunk starts with the link to the chunk
     // obtained before it (padded to the alignment), then its slots back to back.
-    template<std::size_t BlockSize, std::size_t ChunkCount>
+    template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment>
     class pool
     {
+        static_assert( Alignment >= pool_alignment && (Alignment & (Alignment - 1)) == 0, "a power of two, at least 16" );
+
     public:
         static constexpr std::size_t block_size = BlockSize;
         static constexpr std::size_t chunk_count = ChunkCount;
-        static constexpr std::size_t slot_size = pool_align_up( BlockSize + sizeof( void * ) );
-        static constexpr std::size_t chunk_header_size = pool_align_up( sizeof( void * ) );
+        static constexpr std::size_t alignment = Alignment;
+        static constexpr std::size_t slot_size = pool_align_up( BlockSize + sizeof( void * ), Alignment );
+        static constexpr std::size_t chunk_header_size = pool_align_up( sizeof( void * ), Alignment );
         static constexpr std::size_t chunk_size = chunk_header_size + ChunkCount * slot_size;
 
     public:
@@ -76,7 +81,7 @@ namespace tessel
             while( chunk != nullptr )
             {
                 unsigned char * prev = *reinterpret_cast<unsigned char **>(chunk);
-                ::operator delete( chunk );
+                s_freeChunk( chunk );
                 chunk = prev;
             }
 
@@ -92,7 +97,7 @@ namespace tessel
     protected:
         void addChunk_()
         {
-            unsigned char * chunk = static_cast<unsigned char *>(::operator new( chunk_size ));
+            unsigned char * chunk = s_newChunk();
 
             *reinterpret_cast<unsigned char **>(chunk) = m_chunks;
             m_chunks = chunk;
@@ -104,6 +109,30 @@ namespace tessel
             {
                 s_link( slot ) = m_free;
                 m_free = slot;
+            }
+        }
+
+        static unsigned char * s_newChunk()
+        {
+            if constexpr( Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
+            {
+                return static_cast<unsigned char *>(::operator new( chunk_size, std::align_val_t( Alignment ) ));
+            }
+            else
+            {
+                return static_cast<unsigned char *>(::operator new( chunk_size ));
+            }
+        }
+
+        static void s_freeChunk( unsigned char * _chunk ) noexcept
+        {
+            if constexpr( Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
+            {
+                ::operator delete( _chunk, std::align_val_t( Alignment ) );
+            }
+            else
+            {
+                ::operator delete( _chunk );
             }
         }
 

@@ -164,7 +164,7 @@ namespace Tavik
         return m_layer->getScene();
     }
 
-    void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    inline void Node::renderWalk_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
     {
         if( m_renderable == false )
         {
@@ -188,7 +188,7 @@ namespace Tavik
         }
 
         // Most nodes are leaves: they go back without setting up a walk.
-        if( m_children.front() != nullptr )
+        if( m_children.empty() == false )
         {
             this->renderChildren_( viewport, camera, _debugMask );
         }
@@ -199,17 +199,18 @@ namespace Tavik
         }
     }
 
+    void Node::render( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
+    {
+        this->renderWalk_( _viewport, _camera, _debugMask );
+    }
+
     void Node::renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask )
     {
-        Node * child = m_children.front();
-
-        if( child == nullptr )
-        {
-            return;
-        }
-
-        // Every link up to the list's own is a child: no step needs a test for null.
+        // Called with at least one child. Every link up to the list's own is a child: no step
+        // needs a test for null. Node types that draw their subtree their own way override
+        // render; for the rest the call is the walk above, made in this loop.
         const TListChildren::linked_type * end = &m_children;
+        Node * child = m_children.front();
 
         for( ;; )
         {
@@ -497,7 +498,7 @@ namespace Tavik
         }
 
         // Most nodes are leaves: they go back without setting up a walk.
-        if( m_children.front() != nullptr )
+        if( m_children.empty() == false )
         {
             this->updateChildren_( _current, _timing );
         }

@@ -39,9 +39,9 @@ namespace Tavik
     // What the per-frame walks read of a leaf sits in the node's first 64 bytes, among its own
     // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
     // the links among its siblings, the count of operations in progress (in the links'
-    // padding) and the first word of its children list. The rest of the walk state follows:
-    // the rest of the list, read by the walks over children, and what they read only now and
-    // then.
+    // padding) and the first word of its children list; the walks over a node's children read
+    // no more of the node than that either. The rest of the walk state follows: the rest of the
+    // list, and what the walks read only now and then.
 
     // The flags the walks test on every node.
     class NodeWalkFlags
@@ -111,7 +111,7 @@ namespace Tavik
         ~NodeWalkState() = default;
 
     protected:
-        // A leaf's walks read only the list's first word.
+        // The walks read only the list's first word.
         TListChildren m_children;
 
         const RenderViewportInterface * m_renderViewport;
@@ -136,7 +136,9 @@ namespace Tavik
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
     // change the list.
-    class Node
+    // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
+    // one line; pools give node types blocks on lines.
+    class alignas( 64 ) Node
         : public Factorable
         , public Renderable
         , public NodeWalkFlags
@@ -398,6 +400,7 @@ namespace Tavik
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );
         void updateChildren_( float _current, float _timing );
+        inline void renderWalk_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
         void renderChildren_( const RenderViewportInterface * _viewport, const RenderCameraInterface * _camera, std::uint32_t _debugMask );
 
         static Node * nextChild_( const TListChildren & _list, const Node * _node )
@@ -428,21 +431,20 @@ namespace Tavik
     template<class F>
     void Node::foreachChildren( F _f )
     {
-        Node * front = m_children.front();
-
-        if( front == nullptr )
+        if( m_children.empty() == true )
         {
             return;
         }
 
         // One element and no other walk: nothing can be skipped or met twice.
-        if( m_children.size() == 1 && m_children.slugs() == 0 )
+        if( m_children.single() == true && m_children.slugs() == 0 )
         {
-            _f( front );
+            _f( m_children.front() );
 
             return;
         }
 
+        // Starting the walk reads nothing more of the list: the thread keeps its walks.
         tessel::intrusive_slug<Node> walk( m_children );
         walk.each( _f );
     }

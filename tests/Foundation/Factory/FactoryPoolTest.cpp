@@ -64,6 +64,14 @@ namespace
 
     int PooledHolder::s_alive = 0;
 
+    // Aligned to a cache line, as scene nodes are.
+    class alignas( 64 ) LinedRecord
+        : public Tavik::Factorable
+    {
+    public:
+        char payload[100] = {};
+    };
+
     // Lets the tests see the chunks behind the pool.
     template<class T, std::uint32_t N>
     class ProbedPool
@@ -114,6 +122,27 @@ TEST( FactoryPool, AFreshChunkHandsOutItsBlocksFromTheLastToTheFirst )
     EXPECT_EQ( Record::s_alive, 0 );
     EXPECT_EQ( pool->countObject(), 0u );
     EXPECT_EQ( pool->getReference(), 1u );
+}
+
+TEST( FactoryPool, ObjectsOfATypeAlignedToALineStartOnLines )
+{
+    typedef ProbedPool<LinedRecord, 4> Pool;
+    static_assert( Pool::slot % 64 == 0, "slots keep the type's alignment" );
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+    std::vector<Tavik::Factorable *> made;
+    for( int i = 0; i != 6; ++i )
+    {
+        made.push_back( pool->createObject() );
+        EXPECT_EQ( reinterpret_cast<std::uintptr_t>(made.back()) % 64, 0u );
+    }
+    EXPECT_EQ( pool->chunks(), 2u );
+
+    for( Tavik::Factorable * object : made )
+    {
+        object->destroy();
+    }
+    EXPECT_EQ( pool->countObject(), 0u );
 }
 
 TEST( FactoryPool, ReturnedBlocksAreReusedLastInFirstOutWithAFreshObject )

@@ -196,6 +196,52 @@ TEST_F( SlugWalk, NestedWalksEachVisitEveryElementAndSkipTheOthersWalker )
     EXPECT_EQ( list.slugs(), 0u );
 }
 
+TEST_F( SlugWalk, WalksOverTwoListsAtOnceEachFollowOnlyTheirOwnList )
+{
+    // The outer walk is over the fixture's list, the inner one over another; changes to each
+    // list made from inside the inner walk move only the walk over that list.
+    this->fill( 4 );
+
+    ItemList other;
+    Item ten( 10 );
+    Item eleven( 11 );
+    Item twelve( 12 );
+    other.push_back( &ten );
+    other.push_back( &eleven );
+
+    std::vector<int> inner;
+    std::vector<int> outer = this->walk( [&]( Item * _item )
+    {
+        if( _item->id != 1 )
+        {
+            return;
+        }
+
+        for( ItemSlug slug( other ); slug.eof() == false; slug.advance() )
+        {
+            EXPECT_EQ( list.slugs(), 1u );
+            EXPECT_EQ( other.slugs(), 1u );
+
+            inner.push_back( slug.current()->id );
+
+            if( slug.current() == &ten )
+            {
+                // Ahead of the outer walk, and ahead of the inner one.
+                list.erase( m_items[1].get() );
+                other.erase( &eleven );
+                other.push_back( &twelve );
+            }
+        }
+    } );
+
+    EXPECT_EQ( outer, (std::vector<int>{1, 3, 4}) );
+    EXPECT_EQ( inner, (std::vector<int>{10, 12}) );
+    EXPECT_EQ( list.slugs(), 0u );
+    EXPECT_EQ( other.slugs(), 0u );
+
+    other.clear();
+}
+
 TEST_F( SlugWalk, InsertionsBeforeAndAfterTheVisitedElement )
 {
     Item * one = this->add( 1 );

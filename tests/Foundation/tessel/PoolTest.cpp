@@ -69,6 +69,30 @@ TEST( Pool, BlocksAreDistinctAndAligned )
     EXPECT_EQ( pool.block_count(), 0u );
 }
 
+TEST( Pool, BlocksOfAnAlignedPoolStartOnItsAlignment )
+{
+    // Node-sized blocks on cache lines: the link behind each block pushes the slot to the next line.
+    typedef tessel::pool<768, 4, 64> Lined;
+    static_assert( Lined::slot_size == 832, "a block and its link, rounded up to a line" );
+
+    Lined pool;
+    std::set<void *> seen;
+    for( int i = 0; i != 9; ++i )
+    {
+        unsigned char * p = static_cast<unsigned char *>(pool.alloc_block());
+        EXPECT_EQ( reinterpret_cast<std::uintptr_t>(p) % 64, 0u );
+        EXPECT_TRUE( seen.insert( p ).second );
+        std::memset( p, i, 768 );
+    }
+    EXPECT_EQ( pool.chunks(), 3u );
+
+    for( void * p : seen )
+    {
+        pool.free_block( p );
+    }
+    EXPECT_EQ( pool.block_count(), 0u );
+}
+
 TEST( Pool, ANewChunkHeadsTheChunkListAndLinksToTheOneBeforeIt )
 {
     typedef ProbedPool<40, 2> Probed;
