@@ -41,6 +41,10 @@ namespace tessel
         // merge with ours.
         static hash_type make_hash( const char * _text, std::size_t _length ) noexcept;
 
+        // make_hash of _count texts at once, into _hashes: the same values, several texts
+        // hashed side by side, since one text's hash is a chain of dependent multiplications.
+        static void make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept;
+
     public:
         // Both may merge the two groups when their texts are equal, on the main thread only.
         inline bool equal( const_string_holder & _other );

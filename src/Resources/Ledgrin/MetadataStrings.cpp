@@ -51,14 +51,14 @@ namespace Ledgrin
         m_table->release( m_strings, m_made );
     }
 
-    bool MetadataStrings::add( const char * _text, std::size_t _length )
+    bool MetadataStrings::add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count )
     {
-        if( m_made == m_count || m_table->makeAt( _text, _length, m_strings + m_made ) == false )
+        if( _count > m_count - m_made || m_table->makeAt( _texts, _lengths, _count, m_strings + m_made ) == false )
         {
             return false;
         }
 
-        ++m_made;
+        m_made += _count;
 
         return true;
     }

@@ -29,8 +29,9 @@ namespace Ledgrin
         MetadataStrings & operator = ( const MetadataStrings & ) = delete;
 
     public:
-        // The next string, a copy of _text. False when the room asked for is used up.
-        bool add( const char * _text, std::size_t _length );
+        // The next _count strings, copies of _texts, made together (their hashes are made side
+        // by side). False, with none of them made, when the room asked for cannot take them.
+        bool add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count );
 
     public:
         // The strings made.
