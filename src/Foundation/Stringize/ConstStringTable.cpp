@@ -96,13 +96,44 @@ namespace Tavik
     {
     }
 
-    char * ConstStringTable::copy_( const char * _text, std::size_t _length )
+    namespace
+    {
+        // A copy of the short texts names mostly are without a call: two copies of fixed size
+        // that overlap in the middle.
+        template<class Word>
+        void s_copyOverlapping( char * _to, const char * _from, std::size_t _length )
+        {
+            Word first;
+            Word last;
+            std::memcpy( &first, _from, sizeof( Word ) );
+            std::memcpy( &last, _from + _length - sizeof( Word ), sizeof( Word ) );
+            std::memcpy( _to, &first, sizeof( Word ) );
+            std::memcpy( _to + _length - sizeof( Word ), &last, sizeof( Word ) );
+        }
+    }
+
+    [[gnu::always_inline]] inline char * ConstStringTable::copy_( const char * _text, std::size_t _length )
     {
         char * copy = m_texts + m_textUsed;
 
-        if( _length != 0 )
+        if( _length > 16 )
         {
             std::memcpy( copy, _text, _length );
+        }
+        else if( _length >= 8 )
+        {
+            s_copyOverlapping<std::uint64_t>( copy, _text, _length );
+        }
+        else if( _length >= 4 )
+        {
+            s_copyOverlapping<std::uint32_t>( copy, _text, _length );
+        }
+        else
+        {
+            for( std::size_t index = 0; index != _length; ++index )
+            {
+                copy[index] = _text[index];
+            }
         }
 
         copy[_length] = '\0';

@@ -18,29 +18,6 @@ namespace tessel
         }
     }
 
-    const_string_holder::const_string_holder() noexcept
-        : m_count( 0 )
-        , m_text( nullptr )
-        , m_length( 0 )
-        , m_hash( 0 )
-        , m_owner( this )
-        , m_combinable( true )
-    {
-    }
-
-    const_string_holder::~const_string_holder()
-    {
-        this->unlink();
-    }
-
-    void const_string_holder::setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept
-    {
-        m_text = _text;
-        m_length = static_cast<std::uint32_t>(_length);
-        m_hash = _hash;
-        m_combinable = _combinable;
-    }
-
     namespace
     {
         // Unsigned 32-bit arithmetic wraps as the interpreter's did on its 32-bit build.

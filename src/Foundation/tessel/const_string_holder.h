@@ -97,6 +97,30 @@ namespace tessel
         bool m_combinable;
     };
 
+    // Inline, as setup and the end: tables make and end their holders by the thousand.
+    inline const_string_holder::const_string_holder() noexcept
+        : m_count( 0 )
+        , m_text( nullptr )
+        , m_length( 0 )
+        , m_hash( 0 )
+        , m_owner( this )
+        , m_combinable( true )
+    {
+    }
+
+    inline const_string_holder::~const_string_holder()
+    {
+        this->unlink();
+    }
+
+    inline void const_string_holder::setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept
+    {
+        m_text = _text;
+        m_length = static_cast<std::uint32_t>(_length);
+        m_hash = _hash;
+        m_combinable = _combinable;
+    }
+
     inline bool const_string_holder::equal( const_string_holder & _other )
     {
         if( this->sameOwner_( _other ) == true )
