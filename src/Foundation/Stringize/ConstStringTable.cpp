@@ -96,6 +96,53 @@ namespace Tavik
     {
     }
 
+    namespace
+    {
+        // A copy of the short texts names mostly are without a call: two copies of fixed size
+        // that overlap in the middle.
+        template<class Word>
+        void s_copyOverlapping( char * _to, const char * _from, std::size_t _length )
+        {
+            Word first;
+            Word last;
+            std::memcpy( &first, _from, sizeof( Word ) );
+            std::memcpy( &last, _from + _length - sizeof( Word ), sizeof( Word ) );
+            std::memcpy( _to, &first, sizeof( Word ) );
+            std::memcpy( _to + _length - sizeof( Word ), &last, sizeof( Word ) );
+        }
+    }
+
+    [[gnu::always_inline]] inline char * ConstStringTable::copy_( const char * _text, std::size_t _length )
+    {
+        char * copy = m_texts + m_textUsed;
+
+        if( _length > 16 )
+        {
+            std::memcpy( copy, _text, _length );
+        }
+        else if( _length >= 8 )
+        {
+            s_copyOverlapping<std::uint64_t>( copy, _text, _length );
+        }
+        else if( _length >= 4 )
+        {
+            s_copyOverlapping<std::uint32_t>( copy, _text, _length );
+        }
+        else
+        {
+            for( std::size_t index = 0; index != _length; ++index )
+            {
+                copy[index] = _text[index];
+            }
+        }
+
+        copy[_length] = '\0';
+
+        m_textUsed += _length + 1;
+
+        return copy;
+    }
+
     ConstStringTable::Holder * ConstStringTable::make_( const char * _text, std::size_t _length )
     {
         if( m_made == m_count || _length >= m_textBytes - m_textUsed )
@@ -103,16 +150,7 @@ namespace Tavik
             return nullptr;
         }
 
-        char * copy = m_texts + m_textUsed;
-
-        if( _length != 0 )
-        {
-            std::memcpy( copy, _text, _length );
-        }
-
-        copy[_length] = '\0';
-
-        m_textUsed += _length + 1;
+        char * copy = this->copy_( _text, _length );
 
         Holder * holder = new (m_holders + m_made) Holder( this );
         ++m_made;
@@ -149,6 +187,56 @@ namespace Tavik
         }
 
         new (_place) tessel::const_string( holder );
+
+        return true;
+    }
+
+    bool ConstStringTable::makeAt( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count, tessel::const_string * _places )
+    {
+        // Every text and its NUL must fit before anything is made.
+        if( _count > m_count - m_made )
+        {
+            return false;
+        }
+
+        std::size_t left = m_textBytes - m_textUsed;
+
+        for( std::uint32_t index = 0; index != _count; ++index )
+        {
+            if( _lengths[index] >= left )
+            {
+                return false;
+            }
+
+            left -= _lengths[index] + 1;
+        }
+
+        const std::uint32_t batch = 256;
+
+        const char * copies[batch];
+        tessel::const_string_holder::hash_type hashes[batch];
+
+        for( std::uint32_t first = 0; first < _count; first += batch )
+        {
+            const std::uint32_t count = _count - first < batch ? _count - first : batch;
+
+            for( std::uint32_t index = 0; index != count; ++index )
+            {
+                copies[index] = this->copy_( _texts[first + index], _lengths[first + index] );
+            }
+
+            tessel::const_string_holder::make_hashes( copies, _lengths + first, hashes, count );
+
+            for( std::uint32_t index = 0; index != count; ++index )
+            {
+                Holder * holder = new (m_holders + m_made) Holder( this );
+                ++m_made;
+
+                holder->setup( copies[index], _lengths[first + index], hashes[index], true );
+
+                new (_places + first + index) tessel::const_string( holder );
+            }
+        }
 
         return true;
     }

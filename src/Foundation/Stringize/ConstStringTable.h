@@ -27,6 +27,12 @@ namespace Tavik
         // False, leaving the room as it was, when the room asked for is used up.
         bool makeAt( const char * _text, std::size_t _length, tessel::const_string * _place );
 
+        // The table's next _count strings made in place, copies of _texts: _places is room
+        // for _count const strings, not strings. Their hashes are made side by side, faster
+        // than one by one and to the same values. False, leaving the rooms as they were, when
+        // the room asked for cannot take them all.
+        bool makeAt( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count, tessel::const_string * _places );
+
         // The maker lets go: nothing more is made, and the block ends once the strings made have.
         void release();
 
@@ -42,6 +48,7 @@ namespace Tavik
         ~ConstStringTable();
 
         Holder * make_( const char * _text, std::size_t _length );
+        char * copy_( const char * _text, std::size_t _length );
         void leave_( std::uint32_t _count );
 
     private:

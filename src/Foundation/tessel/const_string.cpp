@@ -3,12 +3,6 @@
 
 namespace tessel
 {
-    const_string::const_string( const_string_holder * _holder ) noexcept
-        : m_holder( _holder )
-    {
-        m_holder->incref();
-    }
-
     const const_string & const_string::none()
     {
         // Made once, under the language's thread-safe initialisation of local statics. The

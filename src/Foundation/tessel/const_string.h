@@ -28,7 +28,11 @@ namespace tessel
         }
 
         // Takes one reference to the holder itself (the service that made it hands it over).
-        explicit const_string( const_string_holder * _holder ) noexcept;
+        explicit const_string( const_string_holder * _holder ) noexcept
+            : m_holder( _holder )
+        {
+            m_holder->incref();
+        }
 
         // Refers to the owner of the source's holder, so copies never keep a merged-away holder.
         const_string( const const_string & _other ) noexcept

@@ -18,27 +18,33 @@ namespace tessel
         }
     }
 
-    const_string_holder::const_string_holder() noexcept
-        : m_count( 0 )
-        , m_text( nullptr )
-        , m_length( 0 )
-        , m_hash( 0 )
-        , m_owner( this )
-        , m_combinable( true )
+    namespace
     {
-    }
+        // Unsigned 32-bit arithmetic wraps as the interpreter's did on its 32-bit build.
+        constexpr std::uint32_t s_hashMultiplier = 1000003u;
 
-    const_string_holder::~const_string_holder()
-    {
-        this->unlink();
-    }
+        std::uint32_t s_hashStart( const unsigned char * _bytes ) noexcept
+        {
+            return std::uint32_t( _bytes[0] ) << 7;
+        }
 
-    void const_string_holder::setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept
-    {
-        m_text = _text;
-        m_length = static_cast<std::uint32_t>(_length);
-        m_hash = _hash;
-        m_combinable = _combinable;
+        std::uint32_t s_hashStep( std::uint32_t _h, unsigned char _byte ) noexcept
+        {
+            return (_h * s_hashMultiplier) ^ _byte;
+        }
+
+        const_string_holder::hash_type s_hashEnd( std::uint32_t _h, std::size_t _length ) noexcept
+        {
+            _h ^= static_cast<std::uint32_t>(_length);
+
+            // -1 is the interpreter's error value.
+            if( _h == 0xFFFFFFFFu )
+            {
+                _h = 0xFFFFFFFEu;
+            }
+
+            return static_cast<const_string_holder::hash_type>(_h);
+        }
     }
 
     const_string_holder::hash_type const_string_holder::make_hash( const char * _text, std::size_t _length ) noexcept
@@ -50,22 +56,125 @@ namespace tessel
 
         const unsigned char * bytes = reinterpret_cast<const unsigned char *>(_text);
 
-        // Unsigned 32-bit arithmetic wraps as the interpreter's did on its 32-bit build.
-        std::uint32_t h = std::uint32_t( bytes[0] ) << 7;
+        std::uint32_t h = s_hashStart( bytes );
         for( std::size_t index = 0; index != _length; ++index )
         {
-            h = (h * 1000003u) ^ bytes[index];
+            h = s_hashStep( h, bytes[index] );
         }
 
-        h ^= static_cast<std::uint32_t>(_length);
+        return s_hashEnd( h, _length );
+    }
 
-        // -1 is the interpreter's error value.
-        if( h == 0xFFFFFFFFu )
+    void const_string_holder::make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept
+    {
+        // Texts are hashed four side by side, in order of length, so that the four of a step
+        // have (nearly) the same length and the loops run the same counts over and over. A
+        // chunk of texts at a time is put in order, by counting; longer texts go one by one.
+        const std::size_t chunk = 256;
+        const std::size_t longest = 63;
+
+        for( std::size_t first = 0; first < _count; first += chunk )
         {
-            h = 0xFFFFFFFEu;
-        }
+            const std::size_t count = _count - first < chunk ? _count - first : chunk;
 
-        return static_cast<hash_type>(h);
+            std::uint16_t starts[longest + 2] = {};
+
+            for( std::size_t index = 0; index != count; ++index )
+            {
+                std::size_t length = _lengths[first + index];
+
+                ++starts[(length < longest ? length : longest) + 1];
+            }
+
+            for( std::size_t length = 1; length != longest + 2; ++length )
+            {
+                starts[length] = static_cast<std::uint16_t>(starts[length] + starts[length - 1]);
+            }
+
+            std::uint16_t order[chunk];
+
+            for( std::size_t index = 0; index != count; ++index )
+            {
+                std::size_t length = _lengths[first + index];
+
+                order[starts[length < longest ? length : longest]++] = static_cast<std::uint16_t>(index);
+            }
+
+            // Each start is now where the next length begins: the empty texts end at starts[0],
+            // the longest begin at starts[longest - 1].
+            std::size_t at = 0;
+
+            for( ; at != starts[0]; ++at )
+            {
+                _hashes[first + order[at]] = 0;
+            }
+
+            const std::size_t stepped = starts[longest - 1];
+
+            for( ; at + 4 <= stepped; at += 4 )
+            {
+                const std::size_t i0 = first + order[at];
+                const std::size_t i1 = first + order[at + 1];
+                const std::size_t i2 = first + order[at + 2];
+                const std::size_t i3 = first + order[at + 3];
+
+                const std::size_t l0 = _lengths[i0];
+                const std::size_t l1 = _lengths[i1];
+                const std::size_t l2 = _lengths[i2];
+                const std::size_t l3 = _lengths[i3];
+
+                const unsigned char * a0 = reinterpret_cast<const unsigned char *>(_texts[i0]);
+                const unsigned char * a1 = reinterpret_cast<const unsigned char *>(_texts[i1]);
+                const unsigned char * a2 = reinterpret_cast<const unsigned char *>(_texts[i2]);
+                const unsigned char * a3 = reinterpret_cast<const unsigned char *>(_texts[i3]);
+
+                std::uint32_t h0 = s_hashStart( a0 );
+                std::uint32_t h1 = s_hashStart( a1 );
+                std::uint32_t h2 = s_hashStart( a2 );
+                std::uint32_t h3 = s_hashStart( a3 );
+
+                // l0 <= l1 <= l2 <= l3.
+                std::size_t step = 0;
+
+                for( ; step != l0; ++step )
+                {
+                    h0 = s_hashStep( h0, a0[step] );
+                    h1 = s_hashStep( h1, a1[step] );
+                    h2 = s_hashStep( h2, a2[step] );
+                    h3 = s_hashStep( h3, a3[step] );
+                }
+
+                for( ; step != l1; ++step )
+                {
+                    h1 = s_hashStep( h1, a1[step] );
+                    h2 = s_hashStep( h2, a2[step] );
+                    h3 = s_hashStep( h3, a3[step] );
+                }
+
+                for( ; step != l2; ++step )
+                {
+                    h2 = s_hashStep( h2, a2[step] );
+                    h3 = s_hashStep( h3, a3[step] );
+                }
+
+                for( ; step != l3; ++step )
+                {
+                    h3 = s_hashStep( h3, a3[step] );
+                }
+
+                _hashes[i0] = s_hashEnd( h0, l0 );
+                _hashes[i1] = s_hashEnd( h1, l1 );
+                _hashes[i2] = s_hashEnd( h2, l2 );
+                _hashes[i3] = s_hashEnd( h3, l3 );
+            }
+
+            for( ; at != count; ++at )
+            {
+                const std::size_t index = first + order[at];
+
+                _hashes[index] = make_hash( _texts[index], _lengths[index] );
+            }
+        }
     }
 
     bool const_string_holder::equalText_( const_string_holder & _other )

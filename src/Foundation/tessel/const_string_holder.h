@@ -41,6 +41,10 @@ namespace tessel
         // merge with ours.
         static hash_type make_hash( const char * _text, std::size_t _length ) noexcept;
 
+        // make_hash of _count texts at once, into _hashes: the same values, several texts
+        // hashed side by side, since one text's hash is a chain of dependent multiplications.
+        static void make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept;
+
     public:
         // Both may merge the two groups when their texts are equal, on the main thread only.
         inline bool equal( const_string_holder & _other );
@@ -92,6 +96,30 @@ namespace tessel
         std::atomic<const_string_holder *> m_owner;
         bool m_combinable;
     };
+
+    // Inline, as setup and the end: tables make and end their holders by the thousand.
+    inline const_string_holder::const_string_holder() noexcept
+        : m_count( 0 )
+        , m_text( nullptr )
+        , m_length( 0 )
+        , m_hash( 0 )
+        , m_owner( this )
+        , m_combinable( true )
+    {
+    }
+
+    inline const_string_holder::~const_string_holder()
+    {
+        this->unlink();
+    }
+
+    inline void const_string_holder::setup( const char * _text, std::size_t _length, hash_type _hash, bool _combinable ) noexcept
+    {
+        m_text = _text;
+        m_length = static_cast<std::uint32_t>(_length);
+        m_hash = _hash;
+        m_combinable = _combinable;
+    }
 
     inline bool const_string_holder::equal( const_string_holder & _other )
     {

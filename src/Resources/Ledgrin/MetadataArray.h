@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Resources/Ledgrin/MetadataAllocator.h"
+#include "Resources/Ledgrin/MetadataStrings.h"
+
+#include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,9 @@ namespace Ledgrin
     // The children of one include group: room for the whole group is made at once, every record
     // constructed with its defaults, and the children fill it in file order. A record carries
     // one group per include id, so room is made only once.
+    //
+    // The room comes from the block being read, when there is one, and the group keeps the
+    // block's table while it lives; otherwise from the pooled allocator.
     template<class T>
     class MetadataArray
     {
@@ -26,8 +32,8 @@ namespace Ledgrin
         MetadataArray & operator = ( const MetadataArray & ) = delete;
 
     public:
-        // False when room was made before or cannot be had.
-        bool reserve( std::uint32_t _count )
+        // False when room was made before or cannot be had. The room is _block's when given.
+        bool reserve( std::uint32_t _count, MetadataStrings * _block = nullptr )
         {
             if( m_begin != nullptr )
             {
@@ -39,7 +45,28 @@ namespace Ledgrin
                 return true;
             }
 
-            void * memory = metadata_malloc_array( _count, sizeof( T ) );
+            void * memory = nullptr;
+
+            if( _block != nullptr )
+            {
+                // A 32-bit count of records cannot overflow the size on a 64-bit build; the
+                // check keeps it so everywhere.
+                if( _count > std::size_t( -1 ) / 2 / sizeof( T ) )
+                {
+                    return false;
+                }
+
+                memory = _block->allocate( std::size_t( _count ) * sizeof( T ) );
+
+                if( memory != nullptr )
+                {
+                    m_block = _block;
+                }
+            }
+            else
+            {
+                memory = metadata_malloc_array( _count, sizeof( T ) );
+            }
 
             if( memory == nullptr )
             {
@@ -88,11 +115,23 @@ namespace Ledgrin
                 record->~T();
             }
 
-            metadata_free_array( m_begin );
+            if( m_block == nullptr )
+            {
+                metadata_free_array( m_begin );
+            }
 
             m_begin = nullptr;
             m_end = nullptr;
             m_capacity = nullptr;
+
+            // The room goes back with the block's table, perhaps now.
+            m_block = nullptr;
+        }
+
+        // The block whose room holds the group; null for the pooled allocator.
+        MetadataStrings * block() const
+        {
+            return m_block.get();
         }
 
     public:
@@ -125,5 +164,6 @@ namespace Ledgrin
         T * m_begin = nullptr;
         T * m_end = nullptr;
         T * m_capacity = nullptr;
+        tessel::intrusive_ptr<MetadataStrings> m_block;
     };
 }

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Ledgrin
 {
-    // The children of one generator group: records of one family, each allocated alone and
-    // owned here, in file order. Room for the group's pointers is made once.
+    // The children of one generator group: records of one family, each made alone and owned
+    // here, in file order. Room for the group's pointers is made once; the records are placed
+    // where the pointers are, in the block's room or on the pooled allocator.
     template<class T>
     class MetadataPointerArray
     {
@@ -24,9 +26,36 @@ namespace Ledgrin
         MetadataPointerArray & operator = ( const MetadataPointerArray & ) = delete;
 
     public:
-        bool reserve( std::uint32_t _count )
+        bool reserve( std::uint32_t _count, MetadataStrings * _block = nullptr )
         {
-            return m_records.reserve( _count );
+            return m_records.reserve( _count, _block );
+        }
+
+        // A new record of kind K, for push or drop. Throws std::bad_alloc when no room is left.
+        template<class K>
+        K * make()
+        {
+            MetadataStrings * block = m_records.block();
+
+            if( block == nullptr )
+            {
+                return new K();
+            }
+
+            void * room = block->allocate( sizeof( K ) );
+
+            if( room == nullptr )
+            {
+                throw std::bad_alloc();
+            }
+
+            return new (room) K();
+        }
+
+        // Ends a record made here and never pushed.
+        void drop( T * _record )
+        {
+            this->end_( _record );
         }
 
         bool full() const
@@ -44,7 +73,7 @@ namespace Ledgrin
         {
             for( T * record : m_records )
             {
-                delete record;
+                this->end_( record );
             }
 
             m_records.clear();
@@ -74,6 +103,20 @@ namespace Ledgrin
         const T * operator [] ( std::size_t _index ) const
         {
             return m_records[_index];
+        }
+
+    protected:
+        void end_( T * _record )
+        {
+            if( m_records.block() == nullptr )
+            {
+                delete _record;
+            }
+            else
+            {
+                // Its room goes back with the block's.
+                _record->~T();
+            }
         }
 
     protected:

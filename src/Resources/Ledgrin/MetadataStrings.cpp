@@ -4,12 +4,26 @@
 
 #include "Foundation/Stringize/ConstStringTable.h"
 
+#include <cstddef>
+#include <limits>
 #include <new>
 
 namespace Ledgrin
 {
+    // The head of a chunk of room, as wide as the strictest alignment.
+    struct alignas( std::max_align_t ) MetadataStrings::Chunk
+    {
+        Chunk * next;
+    };
+
     namespace
     {
+        constexpr std::size_t s_roomAlignment = alignof( std::max_align_t );
+
+        // Room is asked of the allocator in chunks of this size; a request larger than a
+        // quarter of it gets a chunk of its own.
+        constexpr std::size_t s_chunkBytes = 64 * 1024 - 64;
+
         constexpr std::size_t s_stringsAt = (sizeof( MetadataStrings ) + alignof( tessel::const_string ) - 1) / alignof( tessel::const_string ) * alignof( tessel::const_string );
     }
 
@@ -43,22 +57,88 @@ namespace Ledgrin
         , m_made( 0 )
         , m_table( _table )
         , m_strings( _strings )
+        , m_chunks( nullptr )
+        , m_free( nullptr )
+        , m_left( 0 )
     {
     }
 
     MetadataStrings::~MetadataStrings()
     {
         m_table->release( m_strings, m_made );
+
+        for( Chunk * chunk = m_chunks; chunk != nullptr; )
+        {
+            Chunk * next = chunk->next;
+
+            metadata_free( chunk );
+
+            chunk = next;
+        }
     }
 
-    bool MetadataStrings::add( const char * _text, std::size_t _length )
+    void * MetadataStrings::allocate( std::size_t _size ) noexcept
     {
-        if( m_made == m_count || m_table->makeAt( _text, _length, m_strings + m_made ) == false )
+        if( _size > std::numeric_limits<std::size_t>::max() / 2 )
+        {
+            return nullptr;
+        }
+
+        const std::size_t size = (_size + s_roomAlignment - 1) / s_roomAlignment * s_roomAlignment;
+
+        if( size <= m_left )
+        {
+            void * room = m_free;
+
+            m_free += size;
+            m_left -= size;
+
+            return room;
+        }
+
+        if( size > (s_chunkBytes - sizeof( Chunk )) / 4 )
+        {
+            return this->allocateChunk_( size );
+        }
+
+        unsigned char * room = static_cast<unsigned char *>(this->allocateChunk_( s_chunkBytes - sizeof( Chunk ) ));
+
+        if( room == nullptr )
+        {
+            return nullptr;
+        }
+
+        m_free = room + size;
+        m_left = s_chunkBytes - sizeof( Chunk ) - size;
+
+        return room;
+    }
+
+    void * MetadataStrings::allocateChunk_( std::size_t _size ) noexcept
+    {
+        // The chunks are only kept to be given back: their order does not matter, and the one
+        // being handed out stays so.
+        void * memory = metadata_malloc( sizeof( Chunk ) + _size );
+
+        if( memory == nullptr )
+        {
+            return nullptr;
+        }
+
+        Chunk * chunk = new (memory) Chunk{m_chunks};
+        m_chunks = chunk;
+
+        return chunk + 1;
+    }
+
+    bool MetadataStrings::add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count )
+    {
+        if( _count > m_count - m_made || m_table->makeAt( _texts, _lengths, _count, m_strings + m_made ) == false )
         {
             return false;
         }
 
-        ++m_made;
+        m_made += _count;
 
         return true;
     }

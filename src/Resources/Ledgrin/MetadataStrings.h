@@ -17,6 +17,9 @@ namespace Ledgrin
     // instead of holding a counted copy each, and keep the table with one count per record.
     // A string a consumer copies lives on by itself, after the table. The count is plain: the
     // records of one block are made and ended on one thread at a time.
+    //
+    // The table also holds the room of the block's child records and child groups, handed out
+    // in runs of one allocation and given back all at once when the table ends.
     class MetadataStrings
         : public tessel::intrusive_ptr_base<MetadataStrings>
     {
@@ -29,8 +32,14 @@ namespace Ledgrin
         MetadataStrings & operator = ( const MetadataStrings & ) = delete;
 
     public:
-        // The next string, a copy of _text. False when the room asked for is used up.
-        bool add( const char * _text, std::size_t _length );
+        // The next _count strings, copies of _texts, made together (their hashes are made side
+        // by side). False, with none of them made, when the room asked for cannot take them.
+        bool add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count );
+
+        // Room of _size bytes for records, aligned as any record. It lives as long as the table:
+        // whoever places records there ends them and keeps the table while they live. Null when
+        // the room cannot be had.
+        void * allocate( std::size_t _size ) noexcept;
 
     public:
         // The strings made.
@@ -56,9 +65,19 @@ namespace Ledgrin
         MetadataStrings( std::uint32_t _count, Tavik::ConstStringTable * _table, tessel::const_string * _strings ) noexcept;
 
     private:
+        struct Chunk;
+
+        void * allocateChunk_( std::size_t _size ) noexcept;
+
+    private:
         std::uint32_t m_count;
         std::uint32_t m_made;
         Tavik::ConstStringTable * m_table;
         tessel::const_string * m_strings;
+
+        // The room's chunks, and what is left of the one being handed out.
+        Chunk * m_chunks;
+        unsigned char * m_free;
+        std::size_t m_left;
     };
 }

@@ -277,13 +277,25 @@ namespace Tavik
             position = tablePosition;
             reader.resync();
 
-            for( std::uint32_t index = 0; index != stringCount; ++index )
+            // A run of strings at a time: the table hashes a run's strings side by side.
+            const std::uint32_t run = 256;
+
+            const char * texts[run];
+            std::size_t lengths[run];
+
+            for( std::uint32_t first = 0; first < stringCount; first += run )
             {
-                std::uint32_t length = reader.readCompact();
+                const std::uint32_t count = stringCount - first < run ? stringCount - first : run;
 
-                const char * text = reader.takeBytes( length );
+                for( std::uint32_t index = 0; index != count; ++index )
+                {
+                    std::uint32_t length = reader.readCompact();
 
-                if( m_strings->add( text, length ) == false )
+                    texts[index] = reader.takeBytes( length );
+                    lengths[index] = length;
+                }
+
+                if( m_strings->add( texts, lengths, count ) == false )
                 {
                     return false;
                 }

@@ -382,7 +382,8 @@ def define_class(record, out):
     if groups:
         out.append('    bool %s::_prepareIncludes( std::uint32_t _id, std::uint32_t _count )' % q)
         out.append('    {')
-        emit_switch(out, 8, [(ident, ['return %s.reserve( _count );' % member]) for ident, member in groups], ['break;'])
+        # The room comes from the block being read: it ends with the block's table.
+        emit_switch(out, 8, [(ident, ['return %s.reserve( _count, m_strings.get() );' % member]) for ident, member in groups], ['break;'])
         out.append('')
         out.append('        return false;')
         out.append('    }')
@@ -423,11 +424,11 @@ def define_class(record, out):
         out.append('')
         out.append('        %s * child = nullptr;' % generator.cls())
         out.append('')
-        emit_switch(out, 8, [(k.id, ['child = new %s();' % k.cls(), 'break;']) for k in generator.kinds], ['return false;'])
+        emit_switch(out, 8, [(k.id, ['child = %s.make<%s>();' % (member, k.cls()), 'break;']) for k in generator.kinds], ['return false;'])
         out.append('')
         out.append('        if( child->parse( _buffer, _size, _position, m_userData ) == false )')
         out.append('        {')
-        out.append('            delete child;')
+        out.append('            %s.drop( child );' % member)
         out.append('')
         out.append('            return false;')
         out.append('        }')

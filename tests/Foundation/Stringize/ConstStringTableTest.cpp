@@ -58,6 +58,47 @@ TEST( ConstStringTableTest, StringsAreCopiesThatHashAndMergeAsAnyOther )
     EXPECT_FALSE( key == strings[2] );
 }
 
+TEST( ConstStringTableTest, StringsMadeInPlaceTogetherAreTheStringsMadeOneByOne )
+{
+    const std::vector<std::string> texts = {"image0", "", "ResourceImageDefault", "images/i0.png", "pngImage", std::string( "a\0b", 3 ), "x"};
+
+    std::vector<const char *> pointers;
+    std::vector<std::size_t> lengths;
+    std::size_t textBytes = 0;
+    for( const std::string & text : texts )
+    {
+        pointers.push_back( text.data() );
+        lengths.push_back( text.size() );
+        textBytes += text.size();
+    }
+
+    const std::uint32_t count = static_cast<std::uint32_t>(texts.size());
+
+    ConstStringTable * table = ConstStringTable::create( count, textBytes );
+    ASSERT_NE( table, nullptr );
+
+    alignas( const_string ) unsigned char room[sizeof( const_string ) * 8];
+    const_string * places = reinterpret_cast<const_string *>(room);
+
+    // More than the room asked for makes nothing: neither more strings nor more text.
+    EXPECT_FALSE( table->makeAt( pointers.data(), lengths.data(), count + 1, places ) );
+    const std::size_t longer[] = {6, 0, 20, 13, 8, 3, 2};
+    EXPECT_FALSE( table->makeAt( pointers.data(), longer, count, places ) );
+
+    ASSERT_TRUE( table->makeAt( pointers.data(), lengths.data(), 2, places ) );
+    ASSERT_TRUE( table->makeAt( pointers.data() + 2, lengths.data() + 2, count - 2, places + 2 ) );
+    EXPECT_FALSE( table->makeAt( pointers.data(), lengths.data(), 1, places + count ) );
+
+    for( std::uint32_t index = 0; index != count; ++index )
+    {
+        EXPECT_EQ( std::string( places[index].c_str(), places[index].size() ), texts[index] ) << index;
+        EXPECT_EQ( places[index].c_str()[places[index].size()], '\0' ) << index;
+        EXPECT_EQ( places[index].hash(), tessel::const_string_holder::make_hash( texts[index].data(), texts[index].size() ) ) << index;
+    }
+
+    table->release( places, count );
+}
+
 TEST( ConstStringTableTest, TheBlockEndsWithTheLastOfItsStringsAndItsMaker )
 {
     const std::vector<std::string> texts = {"sound0", "anim1", "movie2"};

@@ -120,6 +120,57 @@ TEST( ConstStringHash, NoTextHashesToMinusOne )
     }
 }
 
+TEST( ConstStringHash, HashesMadeTogetherAreTheHashesMadeOneByOne )
+{
+    // Runs of every small size and across the chunks they are put in order by, texts of equal
+    // and of many lengths, empty and long ones among them, and texts that hash to the
+    // reserved -1.
+    std::mt19937 random( 28 );
+    std::uniform_int_distribution<int> lengthOf( 0, 90 );
+    std::uniform_int_distribution<int> byteOf( 0, 255 );
+
+    std::vector<std::size_t> counts;
+    for( std::size_t count = 0; count != 24; ++count )
+    {
+        counts.push_back( count );
+    }
+    counts.insert( counts.end(), {255, 256, 257, 700} );
+
+    for( std::size_t count : counts )
+    {
+        for( int round = 0; round != 20; ++round )
+        {
+            std::vector<std::string> texts;
+            for( std::size_t index = 0; index != count; ++index )
+            {
+                std::string text( round % 4 == 0 ? 7 : lengthOf( random ), '\0' );
+                for( char & c : text )
+                {
+                    c = static_cast<char>(byteOf( random ));
+                }
+
+                texts.push_back( round % 5 == 1 && index % 3 == 0 ? std::string( "UuO\"I" ) : text );
+            }
+
+            std::vector<const char *> pointers;
+            std::vector<std::size_t> lengths;
+            for( const std::string & text : texts )
+            {
+                pointers.push_back( text.data() );
+                lengths.push_back( text.size() );
+            }
+
+            std::vector<const_string_holder::hash_type> hashes( count, 12345 );
+            const_string_holder::make_hashes( pointers.data(), lengths.data(), hashes.data(), count );
+
+            for( std::size_t index = 0; index != count; ++index )
+            {
+                ASSERT_EQ( hashes[index], const_string_holder::make_hash( texts[index].data(), texts[index].size() ) ) << count << " " << round << " " << index;
+            }
+        }
+    }
+}
+
 TEST_F( ConstStringTest, DefaultIsTheEmptyString )
 {
     const_string empty;

@@ -225,6 +225,68 @@ TEST( LoaderEngine, ARecordsStringsLastAsLongAsItsBlock )
     EXPECT_EQ( tessel::const_string_holder::make_hash( "ResourceImageDefault", 20 ), type.hash() );
 }
 
+TEST( LoaderEngine, ABlockOfManyRecordsReadsBackEveryOneAndEndsCleanly )
+{
+    // Enough records, with child groups among them, that the block's room takes many chunks
+    // and its group of records one of its own.
+    const int count = 3000;
+
+    std::string xml = "<DataBlock Name=\"Many\">\n";
+    for( int index = 0; index != count; ++index )
+    {
+        const std::string n = std::to_string( index );
+
+        if( index % 3 == 0 )
+        {
+            xml += "<ResourceAnimation Name=\"anim" + n + "\" Type=\"ResourceAnimation\"><Sequence ResourceImageName=\"image" + n + "\" Delay=\"100\"/>"
+                "<Sequence ResourceImageName=\"frame" + n + "\" Delay=\"50\"/></ResourceAnimation>\n";
+        }
+        else
+        {
+            xml += "<ResourceImageDefault Name=\"image" + n + "\" Type=\"ResourceImageDefault\" Path=\"images/i" + n + ".png\"/>\n";
+        }
+    }
+    xml += "</DataBlock>\n";
+
+    const std::string file = compileFile( xml.c_str() );
+
+    tessel::const_string kept;
+    {
+        auto * block = new Vellum::Meta_DataBlock;
+        bool exist = false;
+        ASSERT_TRUE( loadFile( file, block, exist ) );
+
+        const auto & resources = block->get_Generators_Resource();
+        ASSERT_EQ( std::size_t( count ), resources.size() );
+
+        for( int index = 0; index != count; ++index )
+        {
+            const std::string n = std::to_string( index );
+
+            if( index % 3 == 0 )
+            {
+                const auto * anim = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceAnimation *>(resources[index]);
+                ASSERT_STREQ( "ResourceAnimation", anim->getName() );
+                EXPECT_EQ( "anim" + n, anim->get_Name().c_str() );
+                ASSERT_EQ( 2u, anim->get_Includes_Sequence().size() );
+                EXPECT_EQ( "frame" + n, anim->get_Includes_Sequence()[1].get_ResourceImageName().c_str() );
+            }
+            else
+            {
+                const auto * image = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(resources[index]);
+                ASSERT_STREQ( "ResourceImageDefault", image->getName() );
+                EXPECT_EQ( "images/i" + n + ".png", image->get_Path().c_str() );
+            }
+        }
+
+        kept = resources[count - 1]->get_Name();
+
+        delete block;
+    }
+
+    EXPECT_STREQ( "image2999", kept.c_str() );
+}
+
 TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
 {
     struct Case
