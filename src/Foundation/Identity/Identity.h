@@ -12,13 +12,23 @@ namespace Tavik
         ~Identity() = default;
 
     public:
-        void setName( const tessel::const_string & _name );
+        // An equal name is kept as it is.
+        void setName( const tessel::const_string & _name )
+        {
+            m_name = _name;
+        }
+
         const tessel::const_string & getName() const
         {
             return m_name;
         }
 
-        void setType( const tessel::const_string & _type );
+        // An equal type is kept as it is.
+        void setType( const tessel::const_string & _type )
+        {
+            m_type = _type;
+        }
+
         const tessel::const_string & getType() const
         {
             return m_type;
