@@ -8,24 +8,27 @@ namespace Tavik
     class Identity
     {
     public:
-        // Both start empty; the type copies the name's empty string instead of looking it up
-        // again.
-        Identity()
-            : m_name()
-            , m_type( m_name )
-        {
-        }
-
+        Identity() = default;
         ~Identity() = default;
 
     public:
-        void setName( const tessel::const_string & _name );
+        // An equal name is kept as it is.
+        void setName( const tessel::const_string & _name )
+        {
+            m_name = _name;
+        }
+
         const tessel::const_string & getName() const
         {
             return m_name;
         }
 
-        void setType( const tessel::const_string & _type );
+        // An equal type is kept as it is.
+        void setType( const tessel::const_string & _type )
+        {
+            m_type = _type;
+        }
+
         const tessel::const_string & getType() const
         {
             return m_type;

@@ -1,14 +1,10 @@
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/tessel/const_string_holder_none.h"
 
 namespace tessel
 {
-    const const_string & const_string::none()
+    namespace detail
     {
-        // Made once, under the language's thread-safe initialisation of local statics. The
-        // holder is never freed: strings released after this static still reach it.
-        static const const_string s_none( new const_string_holder_none() );
-
-        return s_none;
+        // Constant-initialised, like the holder it refers to.
+        const_string_none_string g_const_string_none_string;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/tessel/const_string_holder.h"
+#include "Foundation/tessel/const_string_holder_none.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace tessel
     // so later comparisons are one pointer test. Comparisons are logically read-only but may
     // merge; on other threads they only read, so a worker may compare names that the main
     // thread holds and compares meanwhile. Copies and releases change plain counts: one thread
-    // at a time per holder.
+    // at a time per holder. The empty string's own holder is never counted: making, copying and
+    // dropping an empty string touch no count.
     class const_string
     {
     public:
@@ -21,29 +23,28 @@ namespace tessel
 
     public:
         // The empty string.
-        const_string()
-            : m_holder( const_string::none().m_holder->owner() )
+        constexpr const_string() noexcept
+            : m_holder( &detail::g_const_string_none.holder )
         {
-            m_holder->incref();
         }
 
         // Takes one reference to the holder itself (the service that made it hands it over).
         explicit const_string( const_string_holder * _holder ) noexcept
             : m_holder( _holder )
         {
-            m_holder->incref();
+            s_incref( m_holder );
         }
 
         // Refers to the owner of the source's holder, so copies never keep a merged-away holder.
         const_string( const const_string & _other ) noexcept
             : m_holder( _other.m_holder->owner() )
         {
-            m_holder->incref();
+            s_incref( m_holder );
         }
 
         ~const_string()
         {
-            m_holder->decref();
+            s_decref( m_holder );
         }
 
         const_string & operator = ( const const_string & _other )
@@ -54,17 +55,17 @@ namespace tessel
             }
 
             const_string_holder * holder = _other.m_holder->owner();
-            holder->incref();
+            s_incref( holder );
 
             const_string_holder * old = m_holder;
             m_holder = holder;
-            old->decref();
+            s_decref( old );
 
             return *this;
         }
 
     public:
-        static const const_string & none();
+        static inline const const_string & none() noexcept;
 
     public:
         // The holder's own text, which lives as long as the holder: never one that a merge on
@@ -117,8 +118,55 @@ namespace tessel
         }
 
     private:
+        static bool s_counted( const const_string_holder * _holder ) noexcept
+        {
+            return _holder != &detail::g_const_string_none.holder;
+        }
+
+        static void s_incref( const_string_holder * _holder ) noexcept
+        {
+            if( s_counted( _holder ) == true )
+            {
+                _holder->incref();
+            }
+        }
+
+        static void s_decref( const_string_holder * _holder )
+        {
+            if( s_counted( _holder ) == true )
+            {
+                _holder->decref();
+            }
+        }
+
+    private:
         const_string_holder * m_holder;
     };
+
+    namespace detail
+    {
+        // The empty string that none() hands out, never destroyed either.
+        union const_string_none_string
+        {
+            constexpr const_string_none_string() noexcept
+                : value()
+            {
+            }
+
+            ~const_string_none_string()
+            {
+            }
+
+            const_string value;
+        };
+
+        extern const_string_none_string g_const_string_none_string;
+    }
+
+    inline const const_string & const_string::none() noexcept
+    {
+        return detail::g_const_string_none_string.value;
+    }
 
     // A const string's own hash, for the unordered containers keyed by name.
     struct const_string_hash

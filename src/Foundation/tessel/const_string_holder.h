@@ -64,6 +64,19 @@ namespace tessel
         bool combinable() const noexcept { return m_combinable; }
 
     protected:
+        // A holder of a text that lives as long as the program, set up at once so that one can
+        // be made before any code runs, starting its count at _count.
+        constexpr const_string_holder( const char * _text, std::uint32_t _length, std::uint32_t _count ) noexcept
+            : m_count( _count )
+            , m_text( _text )
+            , m_length( _length )
+            , m_hash( 0 )
+            , m_owner( this )
+            , m_combinable( true )
+        {
+        }
+
+    protected:
         // Drops this holder's own text storage. A merge never calls it, since another thread may
         // still be reading that text: a kind drops its storage when the holder ends.
         virtual void releaseString() = 0;

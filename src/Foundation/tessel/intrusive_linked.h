@@ -8,7 +8,7 @@ namespace tessel
     class intrusive_linked
     {
     public:
-        intrusive_linked() noexcept
+        constexpr intrusive_linked() noexcept
             : m_left( nullptr )
             , m_right( nullptr )
         {

@@ -19,26 +19,6 @@ namespace Tavik
     {
     }
 
-    void ResourceReference::setCategory( const tessel::const_string & _category )
-    {
-        if( m_category == _category )
-        {
-            return;
-        }
-
-        m_category = _category;
-    }
-
-    void ResourceReference::setGroup( const tessel::const_string & _group )
-    {
-        if( m_group == _group )
-        {
-            return;
-        }
-
-        m_group = _group;
-    }
-
     bool ResourceReference::isValid()
     {
         return this->_isValid();

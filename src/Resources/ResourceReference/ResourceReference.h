@@ -40,13 +40,23 @@ namespace Tavik
         }
 
     public:
-        void setCategory( const tessel::const_string & _category );
+        // An equal one is kept as it is.
+        void setCategory( const tessel::const_string & _category )
+        {
+            m_category = _category;
+        }
+
         const tessel::const_string & getCategory() const noexcept
         {
             return m_category;
         }
 
-        void setGroup( const tessel::const_string & _group );
+        // An equal one is kept as it is.
+        void setGroup( const tessel::const_string & _group )
+        {
+            m_group = _group;
+        }
+
         const tessel::const_string & getGroup() const noexcept
         {
             return m_group;

@@ -19,6 +19,9 @@ namespace
 
     typedef ConstStringTestHolder TestHolder;
 
+    // Made while the program's statics are made, before or after the empty string's own.
+    const const_string s_earlyEmpty = const_string::none();
+
     class ConstStringTest
         : public ::testing::Test
     {
@@ -185,6 +188,49 @@ TEST_F( ConstStringTest, DefaultIsTheEmptyString )
     const_string made = TestHolder::make( "" );
     EXPECT_TRUE( made == empty );
     EXPECT_EQ( made.holder()->owner(), empty.holder()->owner() );
+}
+
+TEST_F( ConstStringTest, EmptyStringsTouchNoCountAndMergedEmptyTextsCountOnTheirOwner )
+{
+    const_string_holder * none = const_string::none().holder();
+    const std::uint32_t start = none->count();
+
+    EXPECT_EQ( s_earlyEmpty.holder(), none );
+    EXPECT_STREQ( s_earlyEmpty.c_str(), "" );
+
+    {
+        const_string a;
+        const_string b( a );
+        const_string c = const_string::none();
+        c = b;
+        b = TestHolder::make( "x" );
+        b = a;
+
+        EXPECT_EQ( a.holder(), none );
+        EXPECT_EQ( b.holder(), none );
+        EXPECT_EQ( none->owner(), none );
+        EXPECT_EQ( none->count(), start );
+    }
+
+    EXPECT_EQ( none->count(), start );
+
+    // A made empty text joins the empty string's group and counts on its owner like any
+    // other holder; the copies taken from it refer to the owner itself and count nothing.
+    {
+        const_string made = TestHolder::make( "" );
+        const_string empty;
+        ASSERT_TRUE( made == empty );
+        ASSERT_EQ( made.holder()->owner(), none );
+        EXPECT_GT( none->count(), start );
+        s_checkGroup( none );
+
+        const_string copy( made );
+        EXPECT_EQ( copy.holder(), none );
+    }
+
+    EXPECT_EQ( none->count(), start );
+    EXPECT_FALSE( none->linked() );
+    EXPECT_STREQ( none->text(), "" );
 }
 
 TEST_F( ConstStringTest, FirstComparisonMergesAndTheMovedHolderKeepsItsText )
