@@ -511,11 +511,15 @@ namespace Tavik
             m_relation->m_related.erase( this );
         }
 
-        m_relation = _relation;
+        m_relation = nullptr;
 
-        if( m_relation != nullptr )
+        // Joined first: a relation is set only once its array holds this one, also when making
+        // room fails.
+        if( _relation != nullptr )
         {
-            m_relation->m_related.push_back( this );
+            _relation->m_related.push_back( this );
+
+            m_relation = _relation;
         }
 
         this->invalidateWorldMatrix();
