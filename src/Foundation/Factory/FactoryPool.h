@@ -19,8 +19,13 @@ namespace Tavik
         static_assert( N != 0, "a chunk holds at least one object" );
 
     public:
-        // Blocks as aligned as T asks, and never less than the pools' usual 16 bytes.
-        typedef tessel::pool<sizeof( T ), N, (alignof( T ) > tessel::pool_alignment ? alignof( T ) : tessel::pool_alignment)> pool_type;
+        // Blocks as aligned as T asks, and never less than the pools' usual 16 bytes. A type
+        // aligned beyond that (to a cache line) keeps the free list's link in its own dead
+        // block: the object is gone by then, and a link behind the block would add a line to
+        // every slot, which making and ending the object would touch too.
+        static constexpr bool s_lined = alignof( T ) > tessel::pool_alignment;
+
+        typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined> pool_type;
 
     public:
         FactoryPool() noexcept = default;

@@ -19,18 +19,22 @@ namespace tessel
     // aligned to Alignment (a power of two, at least pool_alignment): a type aligned to a cache
     // line gets blocks that start on one.
     // Each slot holds the block, then a link that is used only while the block is free, so the
-    // block's own bytes are never touched by the pool. A chunk starts with the link to the chunk
-    // obtained before it (padded to the alignment), then its slots back to back.
-    template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment>
+    // block's own bytes are never touched by the pool. With LinkInBlock the link is kept in the
+    // free block's first bytes instead: for owners that end what a block holds before giving it
+    // back, and whose blocks would otherwise grow by a whole alignment step (a cache line) for
+    // the link. A chunk starts with the link to the chunk obtained before it (padded to the
+    // alignment), then its slots back to back.
+    template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment, bool LinkInBlock = false>
     class pool
     {
         static_assert( Alignment >= pool_alignment && (Alignment & (Alignment - 1)) == 0, "a power of two, at least 16" );
+        static_assert( LinkInBlock == false || BlockSize >= sizeof( void * ), "a block holds the link" );
 
     public:
         static constexpr std::size_t block_size = BlockSize;
         static constexpr std::size_t chunk_count = ChunkCount;
         static constexpr std::size_t alignment = Alignment;
-        static constexpr std::size_t slot_size = pool_align_up( BlockSize + sizeof( void * ), Alignment );
+        static constexpr std::size_t slot_size = pool_align_up( LinkInBlock == true ? BlockSize : BlockSize + sizeof( void * ), Alignment );
         static constexpr std::size_t chunk_header_size = pool_align_up( sizeof( void * ), Alignment );
         static constexpr std::size_t chunk_size = chunk_header_size + ChunkCount * slot_size;
 
@@ -138,8 +142,16 @@ namespace tessel
 
         static unsigned char *& s_link( unsigned char * _block ) noexcept
         {
-            // The link sits at the end of the slot, behind the block, where it stays aligned.
-            return *reinterpret_cast<unsigned char **>(_block + slot_size - sizeof( void * ));
+            if constexpr( LinkInBlock == true )
+            {
+                // In the block's first line, which its next owner writes first anyway.
+                return *reinterpret_cast<unsigned char **>(_block);
+            }
+            else
+            {
+                // The link sits at the end of the slot, behind the block, where it stays aligned.
+                return *reinterpret_cast<unsigned char **>(_block + slot_size - sizeof( void * ));
+            }
         }
 
     protected:

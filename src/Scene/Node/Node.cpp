@@ -40,21 +40,28 @@ namespace Tavik
 
         m_parent = nullptr;
 
-        // The children are not told: they are owned elsewhere by now.
-        for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+        // The children are not told: they are owned elsewhere by now. A destroyed node has none
+        // left, and its empty list has nothing to clear.
+        if( m_children.empty() == false )
         {
-            child->m_parent = nullptr;
-        }
+            for( Node * child = m_children.front(); child != nullptr; child = nextChild_( m_children, child ) )
+            {
+                child->m_parent = nullptr;
+            }
 
-        m_children.clear();
+            m_children.clear();
+        }
 
         // A join never reaches a freed node: each one still tying this node lets go of it.
-        for( Join * join : m_joins )
+        if( m_joins.empty() == false )
         {
-            join->forgetNode_( this );
-        }
+            for( Join * join : m_joins )
+            {
+                join->forgetNode_( this );
+            }
 
-        m_joins.clear();
+            m_joins.clear();
+        }
     }
 
     void Node::destroy()
@@ -979,19 +986,23 @@ namespace Tavik
     {
         // The children go with this node: their world matrices are not invalidated on the way
         // out, and each one is released once, by the walk that visits it.
-        this->foreachChildren( [this]( Node * _child )
+        // Each child leaves the list before it goes, so the first one is always the next to
+        // go: the walk takes the front until the list is empty. That visits what a walk with a
+        // place marker would (children added anywhere meanwhile, none that left), and sets up
+        // no marker that every erase below would have to check, however deep the tree.
+        for( Node * child = m_children.front(); child != nullptr; child = m_children.front() )
         {
-            _child->m_parent = nullptr;
-            _child->leaveRelation_();
+            child->m_parent = nullptr;
+            child->leaveRelation_();
 
-            _child->_changeParent( this, nullptr );
+            child->_changeParent( this, nullptr );
 
-            m_children.erase( _child );
+            m_children.erase( child );
 
-            _child->m_destroyWalk = _child->m_depth <= 0;
+            child->m_destroyWalk = child->m_depth <= 0;
 
-            _child->destroy();
-        } );
+            child->destroy();
+        }
     }
 
     void Node::markReleaseWalk_()

@@ -29,8 +29,8 @@ namespace Tavik
             , m_scale( 1.f, 1.f, 1.f )
             , m_orientation( 0.f, 0.f, 0.f )
         {
-            mt::ident_m4( m_localMatrix );
-            mt::ident_m4( m_worldMatrix );
+            // The matrices are made on first use: both start invalid, and every reader goes
+            // through the update that builds them, so a new object writes neither.
         }
 
         virtual ~Transformation3D()

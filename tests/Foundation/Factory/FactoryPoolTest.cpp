@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -139,6 +140,44 @@ TEST( FactoryPool, ObjectsOfATypeAlignedToALineStartOnLines )
     EXPECT_EQ( pool->chunks(), 2u );
 
     for( Tavik::Factorable * object : made )
+    {
+        object->destroy();
+    }
+    EXPECT_EQ( pool->countObject(), 0u );
+}
+
+TEST( FactoryPool, LinedObjectsTakeNoLineForTheFreeListAndComeBackFresh )
+{
+    // The free list's link lives in the dead object's block: a slot is the object, no more.
+    typedef ProbedPool<LinedRecord, 4> Pool;
+    static_assert( Pool::slot == sizeof( LinedRecord ), "no line added for the link" );
+    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+    std::vector<LinedRecord *> made;
+    for( int i = 0; i != 6; ++i )
+    {
+        made.push_back( static_cast<LinedRecord *>(pool->createObject()) );
+        std::memset( made.back()->payload, 0x5A, sizeof( made.back()->payload ) );
+    }
+
+    made[4]->destroy();
+    made[1]->destroy();
+
+    // Last in, first out, and each one made anew over the link the pool kept in it.
+    for( LinedRecord * expected : {made[1], made[4]} )
+    {
+        LinedRecord * again = static_cast<LinedRecord *>(pool->createObject());
+        EXPECT_EQ( again, expected );
+        EXPECT_EQ( again->getFactory(), pool.get() );
+        for( char byte : again->payload )
+        {
+            EXPECT_EQ( byte, 0 );
+        }
+    }
+    EXPECT_EQ( pool->chunks(), 2u );
+    EXPECT_EQ( pool->live(), 6u );
+
+    for( LinedRecord * object : made )
     {
         object->destroy();
     }
