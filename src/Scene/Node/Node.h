@@ -132,12 +132,32 @@ namespace Tavik
         bool m_releaseWalk;
     };
 
+    // The joins that tie a node; they let go of it when it goes. Kept among the node's bases,
+    // beside its script events and name, so that ending a node reads what it may have to let go
+    // of from one line.
+    class NodeJoins
+    {
+    public:
+        typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
+
+    protected:
+        NodeJoins() = default;
+        ~NodeJoins() = default;
+
+    protected:
+        TVectorJoins m_joins;
+    };
+
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
     // change the list.
     // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
     // one line; pools give node types blocks on lines.
+    // After the walk state come the small bases whose virtual tables every destructor rewrites
+    // (script object, compile state, global input, update, visit), then what ending a node
+    // checks (script events, name and type, joins, affectors), so that making and ending a plain
+    // node touches few lines; the colours and the transformation, with its matrices, come last.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -145,21 +165,22 @@ namespace Tavik
         , public tessel::intrusive_slug_linked<Node>
         , public NodeWalkDepth
         , public NodeWalkState
-        , public Colorable
-        , public Affectorable
-        , public Identity
+        , public Scriptable
         , public Resource
         , public GlobalHandleAdapter
         , public Updatable
-        , public BoundingBox
-        , public Transformation3D
         , public Visitable
         , public Eventable
-        , public Scriptable
+        , public Identity
+        , public NodeJoins
+        , public Affectorable
+        , public BoundingBox
+        , public Colorable
+        , public Transformation3D
     {
     public:
         typedef NodeWalkState::TListChildren TListChildren;
-        typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
+        typedef NodeJoins::TVectorJoins TVectorJoins;
 
     public:
         Node();
@@ -419,9 +440,6 @@ namespace Tavik
     protected:
         ServiceProviderInterface * m_serviceProvider;
         Layer * m_layer;
-
-        // The joins that tie this node; they let go of it when it goes.
-        TVectorJoins m_joins;
 
         static inline std::uint32_t s_viewRevision = 0;
 
