@@ -67,6 +67,20 @@ namespace tessel
             m_free = s_link( block );
             ++m_blockCount;
 
+            if constexpr( LinkInBlock == true )
+            {
+                // Blocks come back in whatever order their owners ended: the next one handed
+                // out lies anywhere. Its lines are asked for now, to be written, so that they
+                // arrive while this block's owner is made.
+                if( m_free != nullptr )
+                {
+                    for( std::size_t offset = 0; offset < BlockSize; offset += Alignment )
+                    {
+                        __builtin_prefetch( m_free + offset, 1 );
+                    }
+                }
+            }
+
             return block;
         }
 

@@ -30,11 +30,12 @@ namespace Tavik
         // own teardown is the place to stop them while it is whole.
         ~Affectorable()
         {
-            // The owner is going too: nobody reads the flag any more.
-            m_heldFlag = nullptr;
-
+            // Reads only the list's first word when none is held.
             if( m_affectors.empty() == false )
             {
+                // The owner is going too: nobody reads the flag any more.
+                m_heldFlag = nullptr;
+
                 this->destroyAffectors_();
             }
         }

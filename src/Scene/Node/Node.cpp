@@ -24,7 +24,6 @@ namespace Tavik
 
     Node::Node()
         : m_serviceProvider( nullptr )
-        , m_layer( nullptr )
     {
         this->followAffectorsHeld_( &m_affected );
         this->followPersonalTransparent_( &m_personalTransparentWalk );
@@ -998,6 +997,15 @@ namespace Tavik
             child->_changeParent( this, nullptr );
 
             m_children.erase( child );
+
+            // The next child's lines are asked for while this one goes (with what hangs below
+            // it): ending a node reads its first lines, scattered over the pool.
+            Node * next = m_children.front();
+
+            if( next != nullptr )
+            {
+                next->prefetchEnd_();
+            }
 
             child->m_destroyWalk = child->m_depth <= 0;
 

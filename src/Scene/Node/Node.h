@@ -148,6 +148,23 @@ namespace Tavik
         TVectorJoins m_joins;
     };
 
+    // The layer a node is placed in. A base of its own only so that the node's transformation,
+    // which follows it, starts on a cache line: the transformation's first line then holds
+    // both what its destructor rewrites and the relation that ending a node leaves.
+    class NodeLayerPlace
+    {
+    protected:
+        NodeLayerPlace() noexcept
+            : m_layer( nullptr )
+        {
+        }
+
+        ~NodeLayerPlace() = default;
+
+    protected:
+        Layer * m_layer;
+    };
+
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
@@ -157,7 +174,8 @@ namespace Tavik
     // After the walk state come the small bases whose virtual tables every destructor rewrites
     // (script object, compile state, global input, update, visit), then what ending a node
     // checks (script events, name and type, joins, affectors), so that making and ending a plain
-    // node touches few lines; the colours and the transformation, with its matrices, come last.
+    // node touches few lines; the colours and the transformation, with its matrices, come last,
+    // the transformation on a line of its own.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -173,9 +191,10 @@ namespace Tavik
         , public Eventable
         , public Identity
         , public NodeJoins
-        , public Affectorable
         , public BoundingBox
+        , public Affectorable
         , public Colorable
+        , public NodeLayerPlace
         , public Transformation3D
     {
     public:
@@ -418,6 +437,17 @@ namespace Tavik
         bool compileAndActivate_();
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
+
+        // Asks for the lines ending this node reads, ahead of the walk that ends it.
+        void prefetchEnd_() const
+        {
+            const char * bytes = reinterpret_cast<const char *>(this);
+
+            for( std::size_t offset = 0; offset < sizeof( Node ); offset += 64 )
+            {
+                __builtin_prefetch( bytes + offset, 1 );
+            }
+        }
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );
         void updateChildren_( float _current, float _timing );
@@ -439,7 +469,6 @@ namespace Tavik
 
     protected:
         ServiceProviderInterface * m_serviceProvider;
-        Layer * m_layer;
 
         static inline std::uint32_t s_viewRevision = 0;
 
