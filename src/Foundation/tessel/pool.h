@@ -74,6 +74,7 @@ namespace tessel
                 // arrive while this block's owner is made.
                 if( m_free != nullptr )
                 {
+#pragma GCC unroll 16
                     for( std::size_t offset = 0; offset < BlockSize; offset += Alignment )
                     {
                         __builtin_prefetch( m_free + offset, 1 );

@@ -438,12 +438,14 @@ namespace Tavik
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
 
-        // Asks for the lines ending this node reads, ahead of the walk that ends it.
+        // Asks for the lines ending this node reads (its first eight: the bases before the
+        // transformation's matrices), ahead of the walk that ends it.
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);
 
-            for( std::size_t offset = 0; offset < sizeof( Node ); offset += 64 )
+#pragma GCC unroll 8
+            for( std::size_t offset = 0; offset != 8 * 64; offset += 64 )
             {
                 __builtin_prefetch( bytes + offset, 1 );
             }
