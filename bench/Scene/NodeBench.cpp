@@ -241,7 +241,7 @@ namespace
     static_assert( sizeof( FloorRecord ) == sizeof( Node ), "the floor records are node-sized" );
 
     // The same tree shape as s_makeTree.
-    FloorRecord * s_makeFloorTree()
+    FloorRecord * s_makeFloorTree( int _branching = s_branching )
     {
         return s_buildTree<FloorRecord>( []()
         {
@@ -249,7 +249,7 @@ namespace
         }, []( FloorRecord * _parent, FloorRecord * _child )
         {
             _parent->add( _child );
-        } );
+        }, _branching );
     }
 
     void FloorTreeUpdateRender( benchmark::State & _state )
@@ -272,6 +272,19 @@ namespace
         for( auto _ : _state )
         {
             FloorRecord * root = s_makeFloorTree();
+            benchmark::DoNotOptimize( root );
+            delete root;
+        }
+    }
+
+    // The floor of NodeTreeCreateDestroyDepth: the same shapes, so that each depth has its own.
+    void FloorTreeCreateDestroyDepth( benchmark::State & _state )
+    {
+        int branching = static_cast<int>(_state.range( 0 ));
+
+        for( auto _ : _state )
+        {
+            FloorRecord * root = s_makeFloorTree( branching );
             benchmark::DoNotOptimize( root );
             delete root;
         }
@@ -364,6 +377,7 @@ BENCHMARK( NodeTreeUpdateRender )->Unit( benchmark::kMicrosecond );
 BENCHMARK( BaselineVectorCreateDestroy )->Unit( benchmark::kMicrosecond );
 BENCHMARK( FloorTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
 BENCHMARK( NodeTreeCreateDestroy )->Unit( benchmark::kMicrosecond );
+BENCHMARK( FloorTreeCreateDestroyDepth )->Arg( 100 )->Arg( 2 )->Unit( benchmark::kMicrosecond );
 BENCHMARK( NodeTreeCreateDestroyDepth )->Arg( 100 )->Arg( 2 )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace Tavik
 {
@@ -495,6 +496,54 @@ namespace Tavik
             EXPECT_EQ( journal.end(), std::find( journal.begin(), journal.end(), "b.update" ) );
             EXPECT_TRUE( testNodeService()->isHomeless( parent ) );
             EXPECT_FALSE( b->isActivate() );
+        }
+
+        // Runs _f once, with the parent it leaves, when it leaves one.
+        class LeavingNode
+            : public TestNode
+        {
+        public:
+            std::function<void( Node * )> onLeave;
+
+        protected:
+            void _changeParent( Node * _oldParent, Node * _newParent ) override
+            {
+                TestNode::_changeParent( _oldParent, _newParent );
+
+                if( _newParent == nullptr && onLeave != nullptr )
+                {
+                    std::function<void( Node * )> f = std::move( onLeave );
+                    onLeave = nullptr;
+                    f( _oldParent );
+                }
+            }
+        };
+
+        TEST_F( NodeTest, ADestroyWalkEndsChildrenAddedOnTheWayAndNoneTakenAway )
+        {
+            // p - a, b, c. As a leaves, one child goes in front and one at the back, and c is
+            // taken away: the walk ends the newcomers too, and c stays whole.
+            TestNode * parent = TestNode::make( "p" );
+            LeavingNode * a = makeTestNode<LeavingNode>( "a", "LeavingNode" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * c = this->root( "c" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->addChildren( c );
+            a->onLeave = [c]( Node * _parent )
+            {
+                _parent->addChildrenFront( TestNode::make( "front" ) );
+                _parent->addChildren( TestNode::make( "back" ) );
+                _parent->removeChildren( c );
+            };
+
+            int before = TestNode::alive();
+            parent->destroy();
+
+            // p, a and b, and both newcomers, are gone; c is the test's to end.
+            EXPECT_EQ( before + 2 - 5, TestNode::alive() );
+            EXPECT_EQ( nullptr, c->getParent() );
+            EXPECT_TRUE( c->emptyChild() );
         }
 
         TEST_F( NodeTest, SiblingsAppendedDuringUpdate )
