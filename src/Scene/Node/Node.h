@@ -151,11 +151,11 @@ namespace Tavik
         , public Resource
         , public GlobalHandleAdapter
         , public Updatable
-        , public BoundingBox
-        , public Transformation3D
         , public Visitable
         , public Eventable
         , public Scriptable
+        , public BoundingBox
+        , public Transformation3D
     {
     public:
         typedef NodeWalkState::TListChildren TListChildren;

@@ -38,7 +38,6 @@ namespace Tavik
 
     Shape::Shape()
         : m_invalidateVertices( true )
-        , m_invalidateVerticesWM( true )
         , m_invalidateVerticesColor( true )
         , m_invalidateMaterial( true )
         , m_verticesWM()
@@ -230,7 +229,7 @@ namespace Tavik
 
     const RenderVertex2D * Shape::getVerticesWM()
     {
-        if( m_invalidateVerticesWM == true )
+        if( m_invalidateWorldDependent == true )
         {
             this->updateVerticesWM_();
         }
@@ -390,7 +389,7 @@ namespace Tavik
 
     void Shape::updateVerticesWM_()
     {
-        m_invalidateVerticesWM = false;
+        m_invalidateWorldDependent = false;
 
         if( m_invalidateVertices == true )
         {
@@ -431,7 +430,8 @@ namespace Tavik
     {
         Node::_invalidateWorldMatrix();
 
-        this->invalidateVerticesWM_();
+        // The world positions' flag was set with the world matrix's.
+        this->invalidateBoundingBox();
     }
 
     void Shape::_updateBoundingBox( mt::box2f & _boundingBox )

@@ -137,7 +137,7 @@ namespace Tavik
 
         bool isInvalidateVerticesWM() const
         {
-            return m_invalidateVerticesWM;
+            return m_invalidateWorldDependent;
         }
 
         bool isInvalidateVerticesColor() const
@@ -153,10 +153,11 @@ namespace Tavik
     protected:
         void invalidateVertices_();
 
-        // Inline: every move of a parent reaches each shape below it through here.
+        // The world positions follow the transformation's flag for those kept from the world
+        // matrix: a move of a parent sets it with the world matrix's own.
         void invalidateVerticesWM_()
         {
-            m_invalidateVerticesWM = true;
+            m_invalidateWorldDependent = true;
 
             this->invalidateBoundingBox();
         }
@@ -175,10 +176,10 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
-        // What a frame reads and writes once the parent moved, together: the flags, the local
-        // corners and the world vertices.
+        // What a frame reads and writes once the parent moved, together and first, right after
+        // the node's own members: the flags, the local corners and the world vertices (whose
+        // flag is the transformation's m_invalidateWorldDependent).
         bool m_invalidateVertices;
-        bool m_invalidateVerticesWM;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.
         bool m_invalidateMaterial;

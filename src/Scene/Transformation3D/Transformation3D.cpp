@@ -9,7 +9,7 @@ namespace Tavik
     namespace
     {
         constexpr float s_epsilon = mt::setter_epsilon;
-        constexpr std::size_t s_relatedPrefetch = 8;
+        constexpr std::size_t s_relatedPrefetch = 16;
         constexpr float s_pi = 3.1415927f;
         constexpr float s_halfPi = 1.5707964f;
         constexpr float s_twoPi = 6.2831855f;
@@ -531,6 +531,7 @@ namespace Tavik
         m_related.each( []( Transformation3D * _child )
         {
             _child->m_invalidateWorldMatrix = true;
+            _child->m_invalidateWorldDependent = true;
 
             if( _child->m_related.empty() == false )
             {
@@ -544,6 +545,7 @@ namespace Tavik
     void Transformation3D::invalidateWorldMatrix()
     {
         m_invalidateWorldMatrix = true;
+        m_invalidateWorldDependent = true;
 
         if( m_related.empty() == false )
         {
