@@ -389,10 +389,6 @@ namespace Tavik
     {
     }
 
-    void Node::_invalidateWorldMatrix()
-    {
-    }
-
     bool Node::_renderableQuery( bool _value )
     {
         (void)_value;

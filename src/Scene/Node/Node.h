@@ -210,7 +210,11 @@ namespace Tavik
         virtual void _deactivate();
         virtual void _afterDeactivate();
 
-        void _invalidateWorldMatrix() override;
+        // Does nothing; inline, as the types that keep something made from the world matrix call
+        // it from theirs on every move of a parent.
+        void _invalidateWorldMatrix() override
+        {
+        }
 
         bool _renderableQuery( bool _value ) override;
 

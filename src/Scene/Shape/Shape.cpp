@@ -227,21 +227,6 @@ namespace Tavik
         m_invalidateMaterial = true;
     }
 
-    const RenderVertex2D * Shape::getVerticesWM()
-    {
-        if( m_invalidateWorldDependent == true )
-        {
-            this->updateVerticesWM_();
-        }
-
-        if( m_invalidateVerticesColor == true )
-        {
-            this->updateVerticesColor_();
-        }
-
-        return m_verticesWM;
-    }
-
     const mt::vec3f * Shape::getVerticesLocal()
     {
         if( m_invalidateVertices == true )
@@ -396,12 +381,28 @@ namespace Tavik
             this->updateVertices_();
         }
 
-        const mt::mat4f & world = this->getWorldMatrix();
+        // A world matrix nobody asked for since it last changed is made here and not kept: the
+        // positions need it once, and writing it back would cost the lines it lies in. Whoever
+        // asks later gets the same matrix made the same way.
+        const mt::mat4f * world = &m_worldMatrix;
+        mt::mat4f made;
+
+        if( m_invalidateWorldMatrix == true )
+        {
+            this->makeWorldMatrix_( made );
+
+            world = &made;
+        }
 
         for( int i = 0; i != 4; ++i )
         {
-            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], world );
+            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], *world );
         }
+    }
+
+    void Shape::updateWorldMatrix() const
+    {
+        Transformation3D::updateWorldMatrix();
     }
 
     void Shape::updateVerticesColor_()

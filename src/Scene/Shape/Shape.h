@@ -125,7 +125,20 @@ namespace Tavik
     public:
         // The four corners in world space with colour and both texture coordinates, brought up
         // to date first (positions, then colours).
-        const RenderVertex2D * getVerticesWM();
+        const RenderVertex2D * getVerticesWM()
+        {
+            if( m_invalidateWorldDependent == true )
+            {
+                this->updateVerticesWM_();
+            }
+
+            if( m_invalidateVerticesColor == true )
+            {
+                this->updateVerticesColor_();
+            }
+
+            return m_verticesWM;
+        }
 
         // The four corners in local space, brought up to date first.
         const mt::vec3f * getVerticesLocal();
@@ -167,6 +180,11 @@ namespace Tavik
         void updateVertices_();
         void updateVerticesWM_();
         void updateVerticesColor_();
+
+    public:
+        // Made only as the transformation makes it: the world vertices are made from the same
+        // matrix without keeping it, when nothing asked for it since it last changed.
+        void updateWorldMatrix() const final;
 
     protected:
         void _invalidateColor() override;

@@ -266,6 +266,11 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = false;
 
+        m_identityWorldMatrix = this->makeWorldMatrix_( m_worldMatrix );
+    }
+
+    bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
+    {
         if( m_invalidateLocalMatrix == true )
         {
             this->updateLocalMatrix();
@@ -282,25 +287,24 @@ namespace Tavik
             {
                 if( m_identityLocalMatrix == true )
                 {
-                    m_worldMatrix = m_relation->m_worldMatrix;
+                    _world = m_relation->m_worldMatrix;
                 }
                 else if( m_translationLocalMatrix == true )
                 {
-                    mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, m_relation->m_worldMatrix );
+                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
                 }
                 else
                 {
-                    mt::mul_m4_m4( m_worldMatrix, m_localMatrix, m_relation->m_worldMatrix );
+                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
                 }
 
-                m_identityWorldMatrix = false;
-
-                return;
+                return false;
             }
         }
 
-        m_worldMatrix = m_localMatrix;
-        m_identityWorldMatrix = m_identityLocalMatrix;
+        _world = m_localMatrix;
+
+        return m_identityLocalMatrix;
     }
 
     void Transformation3D::changeLocal_()

@@ -171,6 +171,11 @@ namespace Tavik
     protected:
         void changeLocal_();
 
+        // The world matrix as updateWorldMatrix makes it, into _world, leaving the one kept here
+        // (and its flags) alone: for a node type that needs only what it makes from it, and
+        // whose world matrix is made no other way. Returns whether it is the identity.
+        bool makeWorldMatrix_( mt::mat4f & _world ) const;
+
         // Leaves the parent's relation, and lets go of those related to this one.
         void dropRelations_();
 
