@@ -154,6 +154,9 @@ namespace Tavik
         , public Visitable
         , public Eventable
         , public Scriptable
+        // Last, so that the transformation's per-frame data lies just before a node type's own
+        // (a shape's corners and world vertices): its first line holds the bounding box's flag
+        // beside the transformation's flags, which is all a move of a parent writes.
         , public BoundingBox
         , public Transformation3D
     {
