@@ -395,10 +395,6 @@ namespace Tavik
     {
     }
 
-    void Node::_invalidateWorldMatrix()
-    {
-    }
-
     bool Node::_renderableQuery( bool _value )
     {
         (void)_value;

@@ -191,10 +191,14 @@ namespace Tavik
         , public Eventable
         , public Identity
         , public NodeJoins
-        , public BoundingBox
         , public Affectorable
         , public Colorable
         , public NodeLayerPlace
+        // Last, so that the transformation's per-frame data lies just before a node type's own
+        // (a shape's corners and world vertices): the line the bounding box starts on holds its
+        // flag beside the transformation's flags and relation, which is all a move of a parent
+        // writes, and what ending a node reads of both.
+        , public BoundingBox
         , public Transformation3D
     {
     public:
@@ -250,7 +254,11 @@ namespace Tavik
         virtual void _deactivate();
         virtual void _afterDeactivate();
 
-        void _invalidateWorldMatrix() override;
+        // Does nothing; inline, as the types that keep something made from the world matrix call
+        // it from theirs on every move of a parent.
+        void _invalidateWorldMatrix() override
+        {
+        }
 
         bool _renderableQuery( bool _value ) override;
 

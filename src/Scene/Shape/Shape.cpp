@@ -38,7 +38,6 @@ namespace Tavik
 
     Shape::Shape()
         : m_invalidateVertices( true )
-        , m_invalidateVerticesWM( true )
         , m_invalidateVerticesColor( true )
         , m_invalidateMaterial( true )
         , m_verticesWM()
@@ -228,21 +227,6 @@ namespace Tavik
         m_invalidateMaterial = true;
     }
 
-    const RenderVertex2D * Shape::getVerticesWM()
-    {
-        if( m_invalidateVerticesWM == true )
-        {
-            this->updateVerticesWM_();
-        }
-
-        if( m_invalidateVerticesColor == true )
-        {
-            this->updateVerticesColor_();
-        }
-
-        return m_verticesWM;
-    }
-
     const mt::vec3f * Shape::getVerticesLocal()
     {
         if( m_invalidateVertices == true )
@@ -390,19 +374,35 @@ namespace Tavik
 
     void Shape::updateVerticesWM_()
     {
-        m_invalidateVerticesWM = false;
+        m_invalidateWorldDependent = false;
 
         if( m_invalidateVertices == true )
         {
             this->updateVertices_();
         }
 
-        const mt::mat4f & world = this->getWorldMatrix();
+        // A world matrix nobody asked for since it last changed is made here and not kept: the
+        // positions need it once, and writing it back would cost the lines it lies in. Whoever
+        // asks later gets the same matrix made the same way.
+        const mt::mat4f * world = &m_worldMatrix;
+        mt::mat4f made;
+
+        if( m_invalidateWorldMatrix == true )
+        {
+            this->makeWorldMatrix_( made );
+
+            world = &made;
+        }
 
         for( int i = 0; i != 4; ++i )
         {
-            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], world );
+            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], *world );
         }
+    }
+
+    void Shape::updateWorldMatrix() const
+    {
+        Transformation3D::updateWorldMatrix();
     }
 
     void Shape::updateVerticesColor_()
@@ -431,7 +431,8 @@ namespace Tavik
     {
         Node::_invalidateWorldMatrix();
 
-        this->invalidateVerticesWM_();
+        // The world positions' flag was set with the world matrix's.
+        this->invalidateBoundingBox();
     }
 
     void Shape::_updateBoundingBox( mt::box2f & _boundingBox )

@@ -125,7 +125,20 @@ namespace Tavik
     public:
         // The four corners in world space with colour and both texture coordinates, brought up
         // to date first (positions, then colours).
-        const RenderVertex2D * getVerticesWM();
+        const RenderVertex2D * getVerticesWM()
+        {
+            if( m_invalidateWorldDependent == true )
+            {
+                this->updateVerticesWM_();
+            }
+
+            if( m_invalidateVerticesColor == true )
+            {
+                this->updateVerticesColor_();
+            }
+
+            return m_verticesWM;
+        }
 
         // The four corners in local space, brought up to date first.
         const mt::vec3f * getVerticesLocal();
@@ -137,7 +150,7 @@ namespace Tavik
 
         bool isInvalidateVerticesWM() const
         {
-            return m_invalidateVerticesWM;
+            return m_invalidateWorldDependent;
         }
 
         bool isInvalidateVerticesColor() const
@@ -153,10 +166,11 @@ namespace Tavik
     protected:
         void invalidateVertices_();
 
-        // Inline: every move of a parent reaches each shape below it through here.
+        // The world positions follow the transformation's flag for those kept from the world
+        // matrix: a move of a parent sets it with the world matrix's own.
         void invalidateVerticesWM_()
         {
-            m_invalidateVerticesWM = true;
+            m_invalidateWorldDependent = true;
 
             this->invalidateBoundingBox();
         }
@@ -167,6 +181,11 @@ namespace Tavik
         void updateVerticesWM_();
         void updateVerticesColor_();
 
+    public:
+        // Made only as the transformation makes it: the world vertices are made from the same
+        // matrix without keeping it, when nothing asked for it since it last changed.
+        void updateWorldMatrix() const final;
+
     protected:
         void _invalidateColor() override;
         void _invalidateWorldMatrix() override;
@@ -175,10 +194,10 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
-        // What a frame reads and writes once the parent moved, together: the flags, the local
-        // corners and the world vertices.
+        // What a frame reads and writes once the parent moved, together and first, right after
+        // the node's own members: the flags, the local corners and the world vertices (whose
+        // flag is the transformation's m_invalidateWorldDependent).
         bool m_invalidateVertices;
-        bool m_invalidateVerticesWM;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.
         bool m_invalidateMaterial;

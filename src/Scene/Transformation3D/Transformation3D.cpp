@@ -9,7 +9,7 @@ namespace Tavik
     namespace
     {
         constexpr float s_epsilon = mt::setter_epsilon;
-        constexpr std::size_t s_relatedPrefetch = 8;
+        constexpr std::size_t s_relatedPrefetch = 16;
         constexpr float s_pi = 3.1415927f;
         constexpr float s_halfPi = 1.5707964f;
         constexpr float s_twoPi = 6.2831855f;
@@ -266,6 +266,11 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = false;
 
+        m_identityWorldMatrix = this->makeWorldMatrix_( m_worldMatrix );
+    }
+
+    bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
+    {
         if( m_invalidateLocalMatrix == true )
         {
             this->updateLocalMatrix();
@@ -282,25 +287,24 @@ namespace Tavik
             {
                 if( m_identityLocalMatrix == true )
                 {
-                    m_worldMatrix = m_relation->m_worldMatrix;
+                    _world = m_relation->m_worldMatrix;
                 }
                 else if( m_translationLocalMatrix == true )
                 {
-                    mt::mul_translation_m4( m_worldMatrix, m_localMatrix.v3, m_relation->m_worldMatrix );
+                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
                 }
                 else
                 {
-                    mt::mul_m4_m4( m_worldMatrix, m_localMatrix, m_relation->m_worldMatrix );
+                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
                 }
 
-                m_identityWorldMatrix = false;
-
-                return;
+                return false;
             }
         }
 
-        m_worldMatrix = m_localMatrix;
-        m_identityWorldMatrix = m_identityLocalMatrix;
+        _world = m_localMatrix;
+
+        return m_identityLocalMatrix;
     }
 
     void Transformation3D::changeLocal_()
@@ -531,6 +535,7 @@ namespace Tavik
         m_related.each( []( Transformation3D * _child )
         {
             _child->m_invalidateWorldMatrix = true;
+            _child->m_invalidateWorldDependent = true;
 
             if( _child->m_related.empty() == false )
             {
@@ -544,6 +549,7 @@ namespace Tavik
     void Transformation3D::invalidateWorldMatrix()
     {
         m_invalidateWorldMatrix = true;
+        m_invalidateWorldDependent = true;
 
         if( m_related.empty() == false )
         {

@@ -21,8 +21,9 @@ namespace Tavik
             , m_invalidateLocalMatrix( true )
             , m_invalidateWorldMatrix( true )
             , m_translationLocalMatrix( true )
-            , m_relationIndex( 0 )
+            , m_invalidateWorldDependent( true )
             , m_relation( nullptr )
+            , m_relationIndex( 0 )
             , m_position( 0.f, 0.f, 0.f )
             , m_origin( 0.f, 0.f, 0.f )
             , m_coordinate( 0.f, 0.f, 0.f )
@@ -170,6 +171,11 @@ namespace Tavik
     protected:
         void changeLocal_();
 
+        // The world matrix as updateWorldMatrix makes it, into _world, leaving the one kept here
+        // (and its flags) alone: for a node type that needs only what it makes from it, and
+        // whose world matrix is made no other way. Returns whether it is the identity.
+        bool makeWorldMatrix_( mt::mat4f & _world ) const;
+
         // Leaves the parent's relation, and lets go of those related to this one.
         void dropRelations_();
 
@@ -229,22 +235,31 @@ namespace Tavik
         };
 
     protected:
-        // What invalidating and bringing the world matrix up to date read, together.
+        // What invalidating reads and writes lies in the transformation's first line, beside
+        // its virtual table: the flags, the relation and the count of related ones. Bringing
+        // the world matrix up to date reads the local matrix's translation row, which ends where
+        // the world matrix begins. What a frame leaves alone follows, so that a node type's own
+        // per-frame data can follow the world matrix closely when the node puts this base last.
         mutable bool m_identityLocalMatrix;
         mutable bool m_identityWorldMatrix;
         mutable bool m_invalidateLocalMatrix;
         mutable bool m_invalidateWorldMatrix;
         // The local matrix only translates: its first three rows are those of the identity.
         mutable bool m_translationLocalMatrix;
-
-        // The place in the relation's related array.
-        std::uint32_t m_relationIndex;
+        // Set with m_invalidateWorldMatrix, but cleared only by the node type that keeps
+        // something made from the world matrix (a shape's world vertices) once it has made it
+        // again: here, in the line a move writes anyway, a move reaches no other line of a node
+        // that keeps it.
+        mutable bool m_invalidateWorldDependent;
 
         Transformation3D * m_relation;
         RelatedArray m_related;
 
         mutable mt::mat4f m_localMatrix;
         mutable mt::mat4f m_worldMatrix;
+
+        // The place in the relation's related array.
+        std::uint32_t m_relationIndex;
 
         mt::vec3f m_position;
         mt::vec3f m_origin;

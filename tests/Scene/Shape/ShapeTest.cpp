@@ -328,7 +328,19 @@ namespace Tavik
             EXPECT_FLOAT_EQ( v[2].position.x, 125.f );
             EXPECT_FLOAT_EQ( v[2].position.y, 210.f );
 
+            // One below the shape may make the shape's world matrix first: the world positions
+            // still follow the move.
+            TestNode * child = TestNode::make( "child" );
+            shape->addChildren( child );
+            parent->setLocalPosition( mt::vec3f( 300.f, 200.f, 0.f ) );
+            EXPECT_FLOAT_EQ( child->getWorldMatrix().v3.x, 305.f );
+            EXPECT_FALSE( shape->isInvalidateWorldMatrix() );
+            EXPECT_TRUE( shape->isInvalidateVerticesWM() );
+            EXPECT_FLOAT_EQ( shape->getVerticesWM()[0].position.x, 305.f );
+            EXPECT_FALSE( shape->isInvalidateVerticesWM() );
+
             // The box spans the world corners, whatever the corner order after a flip.
+            parent->setLocalPosition( mt::vec3f( 100.f, 200.f, 0.f ) );
             parent->setScale( mt::vec3f( -1.f, 1.f, 1.f ) );
             const mt::box2f & box = shape->getBoundingBox();
             EXPECT_FLOAT_EQ( box.minimum.x, 75.f );
