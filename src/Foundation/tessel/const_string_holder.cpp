@@ -223,8 +223,26 @@ namespace tessel
 
     void const_string_holder::mergeByCount_( const_string_holder & _other )
     {
+        const_string_holder * owner = this->owner();
+        const_string_holder * otherOwner = _other.owner();
+
+        // A table's holder does not own another group: the table would live as long as it.
+        if( owner->m_transient != otherOwner->m_transient )
+        {
+            if( owner->m_transient == true )
+            {
+                this->merge_( _other );
+            }
+            else
+            {
+                _other.merge_( *this );
+            }
+
+            return;
+        }
+
         // The group with fewer references moves, so the re-pointing stays with the lesser one.
-        if( this->owner()->m_count > _other.owner()->m_count )
+        if( owner->m_count > otherOwner->m_count )
         {
             _other.merge_( *this );
         }
