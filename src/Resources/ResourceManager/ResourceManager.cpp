@@ -301,6 +301,14 @@ namespace Tavik
                 s_prefetch( resources[index + s_ahead]->get_Name().holder() );
             }
 
+            // And the index slot its name starts from, once the name is at hand.
+            if( index + s_ahead / 2 < count )
+            {
+                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + s_ahead / 2]->get_Name().hash());
+
+                s_prefetch( m_slots.data() + s_slotOf( hash, m_slots.size() - 1 ) );
+            }
+
             const Vellum::Meta_DataBlock::Meta_Resource * meta = resources[index];
 
             const tessel::const_string & name = meta->get_Name();
@@ -398,12 +406,7 @@ namespace Tavik
             return nullptr;
         }
 
-        LOGGER_INFO( m_serviceProvider )( "ResourceManager::createResource category %s group %s name %s type %s"
-            , _category.c_str()
-            , _group.c_str()
-            , _name.c_str()
-            , _type.c_str()
-            );
+        this->logCreate_( _category, _group, _name, _type );
 
         this->reserve_( 1 );
 
