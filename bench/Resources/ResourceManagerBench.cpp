@@ -32,9 +32,16 @@ namespace
 {
     const int s_resourceCount = 10000;
 
+    // A constructor of its own, as every resource class of the engine has: the pool makes
+    // objects value-initialised, which zeroes a class without one before making it.
     class BenchResource
         : public ResourceReference
     {
+    public:
+        BenchResource()
+        {
+        }
+
     public:
         void accept( ResourceVisitor * _visitor ) override
         {

@@ -17,6 +17,7 @@ namespace Tavik
         explicit Holder( ConstStringTable * _table ) noexcept
             : m_table( _table )
         {
+            this->setTransient();
         }
 
         ~Holder()
@@ -274,7 +275,66 @@ namespace Tavik
         this->leave_( ended + m_count - m_made + 1 );
     }
 
+    namespace
+    {
+        // The batch of ends open on this thread, if any.
+        thread_local ConstStringTable::BatchedEnds * s_batchedEnds = nullptr;
+    }
+
+    ConstStringTable::BatchedEnds::BatchedEnds() noexcept
+        : m_outer( s_batchedEnds )
+        , m_table( nullptr )
+        , m_count( 0 )
+    {
+        s_batchedEnds = this;
+    }
+
+    ConstStringTable::BatchedEnds::~BatchedEnds()
+    {
+        this->flush_();
+
+        s_batchedEnds = m_outer;
+    }
+
+    void ConstStringTable::BatchedEnds::flush_()
+    {
+        if( m_table == nullptr )
+        {
+            return;
+        }
+
+        ConstStringTable * table = m_table;
+        std::uint32_t count = m_count;
+
+        m_table = nullptr;
+        m_count = 0;
+
+        table->leaveNow_( count );
+    }
+
     void ConstStringTable::leave_( std::uint32_t _count )
+    {
+        BatchedEnds * batch = s_batchedEnds;
+
+        if( batch == nullptr )
+        {
+            this->leaveNow_( _count );
+
+            return;
+        }
+
+        // Counted here, given back with the rest of the run: the table outlives none of its
+        // strings, since ends given back only bring its end nearer.
+        if( batch->m_table != this )
+        {
+            batch->flush_();
+            batch->m_table = this;
+        }
+
+        batch->m_count += _count;
+    }
+
+    void ConstStringTable::leaveNow_( std::uint32_t _count )
     {
         if( m_live.fetch_sub( _count, std::memory_order_acq_rel ) != _count )
         {

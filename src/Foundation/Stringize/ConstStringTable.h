@@ -11,9 +11,36 @@ namespace Tavik
     // The const strings of one table made in bulk: their holders and a copy of their texts live
     // in one block of the pooled allocator, asked for once, and the block ends with the last of
     // its strings and its maker. The strings are ordinary const strings: they hash as every
-    // other, merge with equal ones when compared, and may end on any thread.
+    // other, merge with equal ones when compared, and may end on any thread. In a merge with an
+    // equal name made elsewhere a table's string joins that name's group rather than taking it
+    // in, so the name never keeps the block alive.
     class ConstStringTable
     {
+    public:
+        // While one lives, the strings of tables that end on this thread give their tables
+        // back in one step per run of one table's strings, not one each; a table left with
+        // nothing ends when the run does, at the latest when this ends. For walks that end
+        // many strings of a table together.
+        class BatchedEnds
+        {
+        public:
+            BatchedEnds() noexcept;
+            ~BatchedEnds();
+
+            BatchedEnds( const BatchedEnds & ) = delete;
+            BatchedEnds & operator = ( const BatchedEnds & ) = delete;
+
+        private:
+            friend class ConstStringTable;
+
+            void flush_();
+
+        private:
+            BatchedEnds * m_outer;
+            ConstStringTable * m_table;
+            std::uint32_t m_count;
+        };
+
     public:
         // Room for _count texts of _textBytes bytes in all (their NULs not counted). Null when
         // the block cannot be had.
@@ -50,6 +77,7 @@ namespace Tavik
         Holder * make_( const char * _text, std::size_t _length );
         char * copy_( const char * _text, std::size_t _length );
         void leave_( std::uint32_t _count );
+        void leaveNow_( std::uint32_t _count );
 
     private:
         // Every holder the room was asked for, and the maker: strings not made leave with it.

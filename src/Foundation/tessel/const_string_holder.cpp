@@ -177,11 +177,46 @@ namespace tessel
         }
     }
 
+    namespace
+    {
+        template<class Word>
+        bool s_sameOverlapping( const char * _left, const char * _right, std::size_t _length )
+        {
+            Word leftFirst;
+            Word rightFirst;
+            Word leftLast;
+            Word rightLast;
+            std::memcpy( &leftFirst, _left, sizeof( Word ) );
+            std::memcpy( &rightFirst, _right, sizeof( Word ) );
+            std::memcpy( &leftLast, _left + _length - sizeof( Word ), sizeof( Word ) );
+            std::memcpy( &rightLast, _right + _length - sizeof( Word ), sizeof( Word ) );
+
+            return ((leftFirst ^ rightFirst) | (leftLast ^ rightLast)) == 0;
+        }
+
+        // The short texts names mostly are compared without a call: two words of fixed size
+        // each, which overlap in the middle.
+        bool s_sameBytes( const char * _left, const char * _right, std::size_t _length )
+        {
+            if( _length >= 8 && _length <= 16 )
+            {
+                return s_sameOverlapping<std::uint64_t>( _left, _right, _length );
+            }
+
+            if( _length >= 4 && _length < 8 )
+            {
+                return s_sameOverlapping<std::uint32_t>( _left, _right, _length );
+            }
+
+            return _length == 0 || std::memcmp( _left, _right, _length ) == 0;
+        }
+    }
+
     bool const_string_holder::equalText_( const_string_holder & _other )
     {
         // Length, then every byte: texts that agree only up to a NUL are different names, and
         // merging them would give one a text shorter or longer than its size.
-        if( m_length != _other.m_length || (m_length != 0 && std::memcmp( m_text, _other.m_text, m_length ) != 0) )
+        if( m_length != _other.m_length || s_sameBytes( m_text, _other.m_text, m_length ) == false )
         {
             return false;
         }
@@ -223,8 +258,26 @@ namespace tessel
 
     void const_string_holder::mergeByCount_( const_string_holder & _other )
     {
+        const_string_holder * owner = this->owner();
+        const_string_holder * otherOwner = _other.owner();
+
+        // A table's holder does not own another group: the table would live as long as it.
+        if( owner->m_transient != otherOwner->m_transient )
+        {
+            if( owner->m_transient == true )
+            {
+                this->merge_( _other );
+            }
+            else
+            {
+                _other.merge_( *this );
+            }
+
+            return;
+        }
+
         // The group with fewer references moves, so the re-pointing stays with the lesser one.
-        if( this->owner()->m_count > _other.owner()->m_count )
+        if( owner->m_count > otherOwner->m_count )
         {
             _other.merge_( *this );
         }

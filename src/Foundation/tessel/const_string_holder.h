@@ -62,6 +62,7 @@ namespace tessel
         const_string_holder * owner() const noexcept { return m_owner.load( std::memory_order_acquire ); }
         std::uint32_t count() const noexcept { return m_count; }
         bool combinable() const noexcept { return m_combinable; }
+        bool transient() const noexcept { return m_transient; }
 
     protected:
         // A holder of a text that lives as long as the program, set up at once so that one can
@@ -73,7 +74,16 @@ namespace tessel
             , m_hash( 0 )
             , m_owner( this )
             , m_combinable( true )
+            , m_transient( false )
         {
+        }
+
+        // A holder of a bulk table of strings, which ends as a whole with the last of them: in
+        // a merge with a group whose owner is no such holder, its group is the one that moves,
+        // so that a name made elsewhere never keeps a table alive. Set before it is first used.
+        void setTransient() noexcept
+        {
+            m_transient = true;
         }
 
     protected:
@@ -108,6 +118,7 @@ namespace tessel
         hash_type m_hash;
         std::atomic<const_string_holder *> m_owner;
         bool m_combinable;
+        bool m_transient;
     };
 
     // Inline, as setup and the end: tables make and end their holders by the thousand.
@@ -118,6 +129,7 @@ namespace tessel
         , m_hash( 0 )
         , m_owner( this )
         , m_combinable( true )
+        , m_transient( false )
     {
     }
 

@@ -8,12 +8,14 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
+#include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 SERVICE_FACTORY( ResourceService, Tavik::ResourceServiceInterface, Tavik::ResourceManager )
 
@@ -40,6 +42,25 @@ namespace Tavik
         }
 
         constexpr std::size_t s_indexMinimum = 16;
+
+        // How many steps ahead the walks over every resource ask for what a step reads.
+        constexpr std::size_t s_ahead = 6;
+
+        inline void s_prefetch( const void * _address )
+        {
+            __builtin_prefetch( _address, 1, 3 );
+        }
+
+        // A resource's first lines: its bases and the names every resource has.
+        inline void s_prefetchObject( const void * _object )
+        {
+            const char * object = static_cast<const char *>(_object);
+
+            for( std::size_t offset = 0; offset < sizeof( ResourceReference ); offset += 64 )
+            {
+                __builtin_prefetch( object + offset, 1, 3 );
+            }
+        }
     }
 
     ResourceManager::ResourceManager()
@@ -89,7 +110,7 @@ namespace Tavik
 
     void ResourceManager::rehash_( std::size_t _capacity )
     {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0, nullptr} );
 
         const std::size_t mask = _capacity - 1;
 
@@ -126,20 +147,44 @@ namespace Tavik
 
         m_categories.clear();
 
+        // Both walks ask for the resources a few entries ahead: they are spread over pools
+        // and the table of their names, and each step would otherwise wait for its own.
+        const std::size_t count = m_entries.size();
+
         // A resource still compiled frees what compiling made before any goes back to its pool:
         // releasing one gives back references it holds on others, which must still be there.
-        for( const ResourceEntry & entry : m_entries )
+        for( std::size_t index = 0; index != count; ++index )
         {
-            entry.resource->release();
+            if( index + s_ahead < count )
+            {
+                s_prefetch( m_entries[index + s_ahead].resource );
+            }
+
+            m_entries[index].resource->release();
         }
 
-        // An entry lets go of its name beside its resource, while that name is still at hand.
-        const tessel::const_string & none = tessel::const_string::none();
+        // The last references to the names of the blocks read are mostly let go here, a
+        // block's one after another.
+        ConstStringTable::BatchedEnds batchedEnds;
 
-        for( ResourceEntry & entry : m_entries )
+        for( std::size_t index = 0; index != count; ++index )
         {
+            if( index + s_ahead < count )
+            {
+                const ResourceEntry & next = m_entries[index + s_ahead];
+
+                s_prefetchObject( next.resource );
+                s_prefetch( next.name.holder() );
+            }
+
+            ResourceEntry & entry = m_entries[index];
+
             entry.resource->destroy();
-            entry.name = none;
+
+            // An entry lets go of its name beside its resource, while that name is still at
+            // hand: it becomes the empty name, which nothing counts.
+            entry.name.~const_string();
+            new (&entry.name) tessel::const_string();
         }
 
         this->destroyEntries_();
@@ -222,6 +267,13 @@ namespace Tavik
         PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
         Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
+        // A block's resources all go to one group list; the log level is asked once a block.
+        TVectorResources & groupResources = this->groupResources_( _pak, groupName );
+        groupResources.reserve( groupResources.size() + resources.size() );
+
+        LogServiceInterface * logService = Helper::getService<LogServiceInterface>( m_serviceProvider );
+        const bool logInfo = logService != nullptr && logService->validMessage( LM_INFO, 0 ) == true;
+
         // The block's records share their type texts: a type found fit for a kind, and its
         // generator, are looked up once a block, however its types take turns.
         struct TypeFit
@@ -234,8 +286,31 @@ namespace Tavik
         std::vector<TypeFit> fits;
         std::size_t fit = 0;
 
-        for( const Vellum::Meta_DataBlock::Meta_Resource * meta : resources )
+        const std::size_t count = resources.size();
+
+        for( std::size_t index = 0; index != count; ++index )
         {
+            // The records ahead, then their names, are asked for before they are read.
+            if( index + 2 * s_ahead < count )
+            {
+                s_prefetch( resources[index + 2 * s_ahead] );
+            }
+
+            if( index + s_ahead < count )
+            {
+                s_prefetch( resources[index + s_ahead]->get_Name().holder() );
+            }
+
+            // And the index slot its name starts from, once the name is at hand.
+            if( index + s_ahead / 2 < count )
+            {
+                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + s_ahead / 2]->get_Name().hash());
+
+                s_prefetch( m_slots.data() + s_slotOf( hash, m_slots.size() - 1 ) );
+            }
+
+            const Vellum::Meta_DataBlock::Meta_Resource * meta = resources[index];
+
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
 
@@ -284,7 +359,17 @@ namespace Tavik
                 fits.push_back( TypeFit{type.holder(), meta->getName(), generator} );
             }
 
-            ResourceReference * resource = this->createResource_( _pak, groupName, name, type, fits[fit].generator.get() );
+            ResourceReference * resource = this->generateResource_( type, fits[fit].generator.get() );
+
+            if( resource != nullptr )
+            {
+                if( logInfo == true )
+                {
+                    this->logCreate_( _pak, groupName, name, type );
+                }
+
+                this->addResource_( _pak, groupName, name, resource, groupResources );
+            }
 
             if( resource == nullptr )
             {
@@ -314,10 +399,23 @@ namespace Tavik
 
     ResourceReference * ResourceManager::createResource( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type )
     {
-        return this->createResource_( _category, _group, _name, _type, nullptr );
+        ResourceReference * resource = this->generateResource_( _type, nullptr );
+
+        if( resource == nullptr )
+        {
+            return nullptr;
+        }
+
+        this->logCreate_( _category, _group, _name, _type );
+
+        this->reserve_( 1 );
+
+        this->addResource_( _category, _group, _name, resource, this->groupResources_( _category, _group ) );
+
+        return resource;
     }
 
-    ResourceReference * ResourceManager::createResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    ResourceReference * ResourceManager::generateResource_( const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
     {
         Consts * consts = Helper::getService<Consts>( m_serviceProvider );
 
@@ -346,26 +444,30 @@ namespace Tavik
             return nullptr;
         }
 
+        return resource;
+    }
+
+    void ResourceManager::logCreate_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type ) const
+    {
         LOGGER_INFO( m_serviceProvider )( "ResourceManager::createResource category %s group %s name %s type %s"
             , _category.c_str()
             , _group.c_str()
             , _name.c_str()
             , _type.c_str()
             );
+    }
 
-        resource->setCategory( _category );
-        resource->setGroup( _group );
-        resource->setName( _name );
+    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    {
+        _resource->setCategory( _category );
+        _resource->setGroup( _group );
+        _resource->setName( _name );
 
-        this->reserve_( 1 );
-
-        m_entries.emplace_back( _name, resource );
+        m_entries.emplace_back( _name, _resource );
 
         this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
 
-        this->groupResources_( _category, _group ).push_back( resource );
-
-        return resource;
+        _groupResources.push_back( _resource );
     }
 
     std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
@@ -376,7 +478,7 @@ namespace Tavik
         {
             const IndexSlot & slot = m_slots[index];
 
-            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name == _name) )
+            if( slot.entry == 0 || (slot.hash == _hash && slot.name->equal( *_name.holder() ) == true) )
             {
                 return index;
             }
@@ -399,6 +501,7 @@ namespace Tavik
 
         slot.hash = hash;
         slot.entry = _entry;
+        slot.name = name.holder();
 
         ++m_indexed;
     }

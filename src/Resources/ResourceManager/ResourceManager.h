@@ -85,21 +85,29 @@ namespace Tavik
         // all go to one.
         TVectorResources & groupResources_( const tessel::const_string & _category, const tessel::const_string & _group );
 
-        // A resource of a type whose generator is already known, or looked up when null.
-        ResourceReference * createResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator );
+        // A resource of a type whose generator is already known, or looked up when null; null,
+        // reported, when the type has none.
+        ResourceReference * generateResource_( const tessel::const_string & _type, PrototypeGeneratorInterface * _generator );
+
+        void logCreate_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type ) const;
+
+        // Names, lists and indexes a made resource. The entries have room for it.
+        void addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources );
 
     protected:
         // Every entry in creation order.
         std::vector<ResourceEntry> m_entries;
 
         // The name index: open addressing over a power-of-two table, probed in turn from the
-        // slot the name's own hash points at. A slot keeps that hash and the position of the
-        // first entry of its name, plus one (zero is empty), so a probe passes over other names
-        // without reading their entries. A second resource of a name is not indexed.
+        // slot the name's own hash points at. A slot keeps that hash, the position of the first
+        // entry of its name, plus one (zero is empty), and the holder of that entry's name, so
+        // a probe passes over other names without reading their entries and compares its own
+        // name without reading the entry either. A second resource of a name is not indexed.
         struct IndexSlot
         {
             std::uint32_t hash;
             std::uint32_t entry;
+            tessel::const_string_holder * name;
         };
 
         std::vector<IndexSlot> m_slots;

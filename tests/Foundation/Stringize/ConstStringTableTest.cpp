@@ -1,3 +1,5 @@
+#include "Support/Foundation/ConstStringTestHolder.h"
+
 #include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/const_string_holder_local.h"
@@ -224,6 +226,106 @@ TEST( ConstStringTableTest, StringsMadeInPlaceEndWithTheMakerUnlessHeldElsewhere
 
         EXPECT_EQ( tessel_allocator_memoryuse(), before ) << static_cast<int>(held);
     }
+}
+
+TEST( ConstStringTableTest, AnEqualNameMadeElsewhereNeverKeepsTheBlock )
+{
+    // The table's string is held far more often than the name made elsewhere, which would
+    // otherwise be the group that moves; compared either way round.
+    for( bool tableFirst : {true, false} )
+    {
+        ConstStringTestHolder::reset();
+
+        const_string name = ConstStringTestHolder::make( "image0" );
+        tessel::const_string_holder * holder = name.holder();
+
+        const std::size_t before = tessel_allocator_memoryuse();
+
+        ConstStringTable * table = ConstStringTable::create( 1, 6 );
+        ASSERT_NE( table, nullptr );
+
+        std::vector<const_string> strings( 1 );
+        ASSERT_TRUE( table->make( "image0", 6, strings[0] ) );
+        table->release();
+
+        for( int copy = 0; copy != 8; ++copy )
+        {
+            strings.push_back( strings[0] );
+        }
+
+        EXPECT_TRUE( tableFirst == true ? strings[0] == name : name == strings[0] );
+
+        // The table's string joined the name's group; copies made now refer to the name's.
+        EXPECT_EQ( strings[0].holder()->owner(), holder );
+        EXPECT_EQ( holder->owner(), holder );
+        strings.push_back( strings[0] );
+        EXPECT_EQ( strings.back().holder(), holder );
+
+        strings.clear();
+
+        EXPECT_EQ( tessel_allocator_memoryuse(), before ) << tableFirst;
+        EXPECT_FALSE( holder->linked() );
+        EXPECT_EQ( holder->count(), 2u );
+        EXPECT_STREQ( name.c_str(), "image0" );
+
+        name = const_string::none();
+
+        EXPECT_EQ( ConstStringTestHolder::s_holders, 0u );
+        EXPECT_TRUE( ConstStringTestHolder::s_copies.empty() );
+    }
+}
+
+TEST( ConstStringTableTest, BatchedEndsGiveTheBlocksBackWhenTheRunEnds )
+{
+    const std::size_t before = tessel_allocator_memoryuse();
+
+    // Two tables whose strings end in turns, one string of the first on another thread while
+    // the batch is open, and a batch opened inside the batch.
+    ConstStringTable * first = ConstStringTable::create( 3, 18 );
+    ConstStringTable * second = ConstStringTable::create( 2, 12 );
+    ASSERT_NE( first, nullptr );
+    ASSERT_NE( second, nullptr );
+
+    std::vector<const_string> firsts = s_makeAll( first, {"sound0", "sound1", "sound2"} );
+    std::vector<const_string> seconds = s_makeAll( second, {"image0", "image1"} );
+    first->release();
+    second->release();
+
+    const std::size_t made = tessel_allocator_memoryuse();
+
+    {
+        ConstStringTable::BatchedEnds batch;
+
+        firsts[0] = const_string::none();
+        seconds[0] = const_string::none();
+        firsts[1] = const_string::none();
+
+        {
+            ConstStringTable::BatchedEnds inner;
+
+            seconds[1] = const_string::none();
+        }
+
+        // The second table's last string ended in the inner batch, which gave it back.
+        EXPECT_LT( tessel_allocator_memoryuse(), made );
+        const std::size_t firstOnly = tessel_allocator_memoryuse();
+
+        std::thread( [&firsts]() { firsts[2] = const_string::none(); } ).join();
+
+        // Nothing of the first is freed until the batch gives back what it counted.
+        EXPECT_EQ( tessel_allocator_memoryuse(), firstOnly );
+    }
+
+    EXPECT_EQ( tessel_allocator_memoryuse(), before );
+
+    // Without a batch a block ends with its last string, as always.
+    ConstStringTable * alone = ConstStringTable::create( 1, 6 );
+    ASSERT_NE( alone, nullptr );
+    std::vector<const_string> strings = s_makeAll( alone, {"movie0"} );
+    alone->release();
+    strings.clear();
+
+    EXPECT_EQ( tessel_allocator_memoryuse(), before );
 }
 
 TEST( ConstStringTableTest, NothingIsMadeBeyondTheRoomAskedFor )
