@@ -149,8 +149,9 @@ namespace Tavik
     };
 
     // The layer a node is placed in. A base of its own only so that the node's transformation,
-    // which follows it, starts on a cache line: the transformation's first line then holds
-    // both what its destructor rewrites and the relation that ending a node leaves.
+    // which follows it and the bounding box, starts on a cache line: the transformation's first
+    // line then holds both what its destructor rewrites and the relation that ending a node
+    // leaves.
     class NodeLayerPlace
     {
     protected:
@@ -174,8 +175,8 @@ namespace Tavik
     // After the walk state come the small bases whose virtual tables every destructor rewrites
     // (script object, compile state, global input, update, visit), then what ending a node
     // checks (script events, name and type, joins, affectors), so that making and ending a plain
-    // node touches few lines; the colours and the transformation, with its matrices, come last,
-    // the transformation on a line of its own.
+    // node touches few lines; the colours, the bounding box and the transformation, with its
+    // matrices, come last, the transformation starting on a line.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -195,9 +196,8 @@ namespace Tavik
         , public Colorable
         , public NodeLayerPlace
         // Last, so that the transformation's per-frame data lies just before a node type's own
-        // (a shape's corners and world vertices): the line the bounding box starts on holds its
-        // flag beside the transformation's flags and relation, which is all a move of a parent
-        // writes, and what ending a node reads of both.
+        // (a shape's corners and world vertices): a move of a parent writes only the bounding
+        // box's flag and the transformation's first line.
         , public BoundingBox
         , public Transformation3D
     {

@@ -248,8 +248,8 @@ namespace Tavik
         mutable bool m_translationLocalMatrix;
         // Set with m_invalidateWorldMatrix, but cleared only by the node type that keeps
         // something made from the world matrix (a shape's world vertices) once it has made it
-        // again: here, in the line a move writes anyway, a move reaches no other line of a node
-        // that keeps it.
+        // again: here, in the line a move writes anyway, rather than in the node type's own
+        // data, so a move of a parent leaves that data's lines alone.
         mutable bool m_invalidateWorldDependent;
 
         Transformation3D * m_relation;
