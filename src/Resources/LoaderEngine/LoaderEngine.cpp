@@ -11,7 +11,10 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/memory_reader_exception.h"
+
+#include <limits>
 
 SERVICE_FACTORY( LoaderService, Tavik::LoaderServiceInterface, Tavik::LoaderEngine )
 
@@ -26,6 +29,33 @@ namespace Tavik
         // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
         // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
+
+        // Room for a count of 32-bit offsets on the pooled allocator, given back at the end of the
+        // scope. Null when the room cannot be had.
+        class s_offsets
+        {
+        public:
+            explicit s_offsets( std::uint32_t _count )
+                : m_offsets( _count != 0 ? static_cast<std::uint32_t *>(tessel_malloc( std::size_t( _count ) * sizeof( std::uint32_t ) )) : nullptr )
+            {
+            }
+
+            ~s_offsets()
+            {
+                tessel_free( m_offsets );
+            }
+
+            s_offsets( const s_offsets & ) = delete;
+            s_offsets & operator = ( const s_offsets & ) = delete;
+
+            std::uint32_t * get() const noexcept
+            {
+                return m_offsets;
+            }
+
+        private:
+            std::uint32_t * m_offsets;
+        };
 
         template<class T>
         bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
@@ -237,17 +267,29 @@ namespace Tavik
             return false;
         }
 
+        // Every string takes at least its length byte: a count beyond what is left is refused
+        // before anything is made for it. The table's places are kept as 32-bit offsets, which
+        // a payload whose size the file gives in 32 bits never outgrows.
+        if( stringCount > reader.remaining() || _size - position > std::numeric_limits<std::uint32_t>::max() )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary invlid read string (error)"
+                );
+
+            return false;
+        }
+
+        // Where each string ends, from the table's start: found in one walk, which checks every
+        // string and sums their lengths, so that the strings are then made without walking the
+        // table again (each string's place depends on every length before it).
+        s_offsets ends( stringCount );
+
+        if( stringCount != 0 && ends.get() == nullptr )
+        {
+            return false;
+        }
+
         try
         {
-            // Every string takes at least its length byte: a count beyond what is left is
-            // refused before the table grows to it.
-            if( stringCount > reader.remaining() )
-            {
-                tessel::throw_memory_reader_exception();
-            }
-
-            // The table's strings are made in one block: a first walk checks every string and
-            // sums their lengths, the second copies them.
             const std::size_t tablePosition = position;
 
             std::size_t textBytes = 0;
@@ -258,6 +300,8 @@ namespace Tavik
                 reader.takeBytes( length );
 
                 textBytes += length;
+
+                ends.get()[index] = static_cast<std::uint32_t>(_size - reader.remaining() - tablePosition);
             }
 
             m_strings = Ledgrin::MetadataStrings::create( stringCount, textBytes );
@@ -274,14 +318,17 @@ namespace Tavik
 
             m_metadataStrings = m_strings.get();
 
-            position = tablePosition;
-            reader.resync();
+            // A run of strings at a time: the table hashes a run's strings side by side. Each
+            // string starts where the one before it ended, with its length in one byte, or in
+            // the byte 255 and four more.
+            const unsigned char * table = static_cast<const unsigned char *>(_payload) + tablePosition;
 
-            // A run of strings at a time: the table hashes a run's strings side by side.
             const std::uint32_t run = 256;
 
             const char * texts[run];
             std::size_t lengths[run];
+
+            std::uint32_t start = 0;
 
             for( std::uint32_t first = 0; first < stringCount; first += run )
             {
@@ -289,10 +336,13 @@ namespace Tavik
 
                 for( std::uint32_t index = 0; index != count; ++index )
                 {
-                    std::uint32_t length = reader.readCompact();
+                    const std::uint32_t end = ends.get()[first + index];
+                    const std::uint32_t head = table[start] != 255 ? 1 : 1 + sizeof( std::uint32_t );
 
-                    texts[index] = reader.takeBytes( length );
-                    lengths[index] = length;
+                    texts[index] = reinterpret_cast<const char *>(table + start + head);
+                    lengths[index] = end - start - head;
+
+                    start = end;
                 }
 
                 if( m_strings->add( texts, lengths, count ) == false )
