@@ -155,7 +155,7 @@ namespace Tavik
         Holder * holder = new (m_holders + m_made) Holder( this );
         ++m_made;
 
-        holder->setup( copy, _length, tessel::const_string_holder::make_hash( copy, _length ), true );
+        holder->setup( copy, _length, tessel::const_string_holder::unhashed, true );
 
         return holder;
     }
@@ -211,31 +211,16 @@ namespace Tavik
             left -= _lengths[index] + 1;
         }
 
-        const std::uint32_t batch = 256;
-
-        const char * copies[batch];
-        tessel::const_string_holder::hash_type hashes[batch];
-
-        for( std::uint32_t first = 0; first < _count; first += batch )
+        for( std::uint32_t index = 0; index != _count; ++index )
         {
-            const std::uint32_t count = _count - first < batch ? _count - first : batch;
+            const char * copy = this->copy_( _texts[index], _lengths[index] );
 
-            for( std::uint32_t index = 0; index != count; ++index )
-            {
-                copies[index] = this->copy_( _texts[first + index], _lengths[first + index] );
-            }
+            Holder * holder = new (m_holders + m_made) Holder( this );
+            ++m_made;
 
-            tessel::const_string_holder::make_hashes( copies, _lengths + first, hashes, count );
+            holder->setup( copy, _lengths[index], tessel::const_string_holder::unhashed, true );
 
-            for( std::uint32_t index = 0; index != count; ++index )
-            {
-                Holder * holder = new (m_holders + m_made) Holder( this );
-                ++m_made;
-
-                holder->setup( copies[index], _lengths[first + index], hashes[index], true );
-
-                new (_places + first + index) tessel::const_string( holder );
-            }
+            new (_places + index) tessel::const_string( holder );
         }
 
         return true;

@@ -11,7 +11,9 @@ namespace Tavik
     // The const strings of one table made in bulk: their holders and a copy of their texts live
     // in one block of the pooled allocator, asked for once, and the block ends with the last of
     // its strings and its maker. The strings are ordinary const strings: they hash as every
-    // other, merge with equal ones when compared, and may end on any thread.
+    // other, merge with equal ones when compared, and may end on any thread. A table's string
+    // makes its hash when first asked for it: a block's strings are many, and most are never
+    // looked up by hash.
     class ConstStringTable
     {
     public:
@@ -28,8 +30,7 @@ namespace Tavik
         bool makeAt( const char * _text, std::size_t _length, tessel::const_string * _place );
 
         // The table's next _count strings made in place, copies of _texts: _places is room
-        // for _count const strings, not strings. Their hashes are made side by side, faster
-        // than one by one and to the same values. False, leaving the rooms as they were, when
+        // for _count const strings, not strings. False, leaving the rooms as they were, when
         // the room asked for cannot take them all.
         bool makeAt( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count, tessel::const_string * _places );
 
