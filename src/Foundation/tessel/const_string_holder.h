@@ -71,11 +71,11 @@ namespace tessel
         // be made before any code runs, starting its count at _count.
         constexpr const_string_holder( const char * _text, std::uint32_t _length, std::uint32_t _count ) noexcept
             : m_count( _count )
+            , m_combinable( true )
             , m_text( _text )
             , m_length( _length )
             , m_hash( 0 )
             , m_owner( this )
-            , m_combinable( true )
         {
         }
 
@@ -107,7 +107,10 @@ namespace tessel
         }
 
     private:
+        // The count and the flag side by side, so that a holder fills no more than a cache line
+        // with a table's pointer of its own: tables make holders by the thousand.
         std::uint32_t m_count;
+        bool m_combinable;
         const char * m_text;
         std::uint32_t m_length;
 
@@ -116,17 +119,16 @@ namespace tessel
         mutable std::atomic<hash_type> m_hash;
 
         std::atomic<const_string_holder *> m_owner;
-        bool m_combinable;
     };
 
     // Inline, as setup and the end: tables make and end their holders by the thousand.
     inline const_string_holder::const_string_holder() noexcept
         : m_count( 0 )
+        , m_combinable( true )
         , m_text( nullptr )
         , m_length( 0 )
         , m_hash( 0 )
         , m_owner( this )
-        , m_combinable( true )
     {
     }
 

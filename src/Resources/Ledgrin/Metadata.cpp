@@ -8,15 +8,6 @@
 
 namespace Ledgrin
 {
-    Metadata::Metadata()
-        : m_userData( nullptr )
-    {
-    }
-
-    Metadata::~Metadata()
-    {
-    }
-
     void * Metadata::operator new( std::size_t _size )
     {
         void * memory = metadata_malloc( _size );

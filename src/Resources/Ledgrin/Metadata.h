@@ -19,8 +19,15 @@ namespace Ledgrin
     class Metadata
     {
     public:
-        Metadata();
-        virtual ~Metadata();
+        // Inline, as every record's own: a block makes and ends its records by the thousand.
+        Metadata() noexcept
+            : m_userData( nullptr )
+        {
+        }
+
+        virtual ~Metadata()
+        {
+        }
 
         Metadata( const Metadata & ) = delete;
         Metadata & operator = ( const Metadata & ) = delete;
