@@ -14,6 +14,7 @@
 #include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/memory_reader_exception.h"
 
+#include <cstring>
 #include <limits>
 
 SERVICE_FACTORY( LoaderService, Tavik::LoaderServiceInterface, Tavik::LoaderEngine )
@@ -292,17 +293,63 @@ namespace Tavik
         {
             const std::size_t tablePosition = position;
 
+            // The walk reads as the reader does, every length and text checked against the end
+            // before it is taken, with the place of the next string a pointer: each step waits
+            // only on one byte read at that pointer.
+            const unsigned char * const payload = static_cast<const unsigned char *>(_payload);
+            const unsigned char * const tableStart = payload + tablePosition;
+            const unsigned char * const payloadEnd = payload + _size;
+
+            const unsigned char * at = tableStart;
+            std::uint32_t * end = ends.get();
+
             std::size_t textBytes = 0;
             for( std::uint32_t index = 0; index != stringCount; ++index )
             {
-                std::uint32_t length = reader.readCompact();
+                // One byte below 255 is the length; 255 is followed by the length in 32 bits.
+                if( at == payloadEnd )
+                {
+                    tessel::throw_memory_reader_exception();
+                }
 
-                reader.takeBytes( length );
+                std::uint32_t length = *at;
+                const std::size_t left = static_cast<std::size_t>(payloadEnd - at);
+
+                if( length != 255 )
+                {
+                    if( length > left - 1 )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    at += 1 + length;
+                }
+                else
+                {
+                    const std::size_t head = 1 + sizeof( std::uint32_t );
+
+                    if( left < head )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    std::memcpy( &length, at + 1, sizeof( length ) );
+
+                    if( length > left - head )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    at += head + length;
+                }
 
                 textBytes += length;
 
-                ends.get()[index] = static_cast<std::uint32_t>(_size - reader.remaining() - tablePosition);
+                end[index] = static_cast<std::uint32_t>(at - tableStart);
             }
+
+            position = static_cast<std::size_t>(at - payload);
+            reader.resync();
 
             m_strings = Ledgrin::MetadataStrings::create( stringCount, textBytes );
 
