@@ -5,6 +5,8 @@
 
 #include "Foundation/tessel/memory_reader_exception.h"
 
+#include <type_traits>
+
 namespace Ledgrin
 {
     // One record: its attributes, then its include groups, then its generator groups, each
@@ -48,12 +50,23 @@ namespace Ledgrin
         {
             std::uint32_t attributeCount = reader.readCompact();
 
-            if( _record._parseAttributes( reader, attributeCount ) == false )
+            if constexpr( std::is_same<R, Metadata>::value == true )
             {
-                return false;
-            }
+                if( _record._parseAttributes( reader, attributeCount ) == false )
+                {
+                    return false;
+                }
 
-            reader.resync();
+                reader.resync();
+            }
+            else
+            {
+                // The record's own run of attributes, inline, through this reader.
+                if( _record.parseAttributes_( reader, attributeCount ) == false )
+                {
+                    return false;
+                }
+            }
 
             std::uint32_t includeCount = reader.readCompact();
 
