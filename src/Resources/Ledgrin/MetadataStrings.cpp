@@ -82,17 +82,8 @@ namespace Ledgrin
             return nullptr;
         }
 
+        // What is left of the chunk being handed out is too small (allocate looked): a new one.
         const std::size_t size = (_size + s_roomAlignment - 1) / s_roomAlignment * s_roomAlignment;
-
-        if( size <= m_left )
-        {
-            void * room = m_free;
-
-            m_free += size;
-            m_left -= size;
-
-            return room;
-        }
 
         if( size > (s_chunkBytes - sizeof( Chunk )) / 4 )
         {

@@ -393,6 +393,10 @@ def define_class(record, out):
         out.append('            return true;')
         out.append('        }')
         out.append('')
+        # After each attribute: done with the last, else the next id.
+        def next_id(pad):
+            return [pad + line if line else '' for line in ['', 'if( ++index == _count )', '{', '    return true;', '}', '', 'id = _reader.readCompact();']]
+
         out.append('        std::uint32_t index = 0;')
         out.append('        std::uint32_t id = _reader.readCompact();')
         out.append('')
@@ -400,25 +404,13 @@ def define_class(record, out):
             out.append('        if( id == %d )' % ident)
             out.append('        {')
             out.extend('            ' + line for line in lines)
-            out.append('')
-            out.append('            if( ++index == _count )')
-            out.append('            {')
-            out.append('                return true;')
-            out.append('            }')
-            out.append('')
-            out.append('            id = _reader.readCompact();')
+            out.extend(next_id('            '))
             out.append('        }')
             out.append('')
         out.append('        for( ;; )')
         out.append('        {')
         emit_switch(out, 12, with_reader('_reader', 'break;'), ['return false;'], 'id')
-        out.append('')
-        out.append('            if( ++index == _count )')
-        out.append('            {')
-        out.append('                return true;')
-        out.append('            }')
-        out.append('')
-        out.append('            id = _reader.readCompact();')
+        out.extend(next_id('            '))
         out.append('        }')
     else:
         out.append('        // No attribute is the record\'s.')
