@@ -111,33 +111,39 @@ namespace Tavik
             std::memcpy( _to, &first, sizeof( Word ) );
             std::memcpy( _to + _length - sizeof( Word ), &last, sizeof( Word ) );
         }
+
+        // A copy of _text at _copy, with its NUL.
+        [[gnu::always_inline]] inline void s_copy( char * _copy, const char * _text, std::size_t _length )
+        {
+            if( _length > 16 )
+            {
+                std::memcpy( _copy, _text, _length );
+            }
+            else if( _length >= 8 )
+            {
+                s_copyOverlapping<std::uint64_t>( _copy, _text, _length );
+            }
+            else if( _length >= 4 )
+            {
+                s_copyOverlapping<std::uint32_t>( _copy, _text, _length );
+            }
+            else
+            {
+                for( std::size_t index = 0; index != _length; ++index )
+                {
+                    _copy[index] = _text[index];
+                }
+            }
+
+            _copy[_length] = '\0';
+        }
     }
 
     [[gnu::always_inline]] inline char * ConstStringTable::copy_( const char * _text, std::size_t _length )
     {
         char * copy = m_texts + m_textUsed;
 
-        if( _length > 16 )
-        {
-            std::memcpy( copy, _text, _length );
-        }
-        else if( _length >= 8 )
-        {
-            s_copyOverlapping<std::uint64_t>( copy, _text, _length );
-        }
-        else if( _length >= 4 )
-        {
-            s_copyOverlapping<std::uint32_t>( copy, _text, _length );
-        }
-        else
-        {
-            for( std::size_t index = 0; index != _length; ++index )
-            {
-                copy[index] = _text[index];
-            }
-        }
-
-        copy[_length] = '\0';
+        s_copy( copy, _text, _length );
 
         m_textUsed += _length + 1;
 
@@ -156,7 +162,7 @@ namespace Tavik
         Holder * holder = new (m_holders + m_made) Holder( this );
         ++m_made;
 
-        holder->setup( copy, _length, tessel::const_string_holder::make_hash( copy, _length ), true );
+        holder->setup( copy, _length, tessel::const_string_holder::unhashed, true );
 
         return holder;
     }
@@ -212,32 +218,28 @@ namespace Tavik
             left -= _lengths[index] + 1;
         }
 
-        const std::uint32_t batch = 256;
+        // The places of the next copy and holder are kept here, not in the table, which the
+        // copies could be writing for all the compiler knows.
+        char * copy = m_texts + m_textUsed;
+        Holder * holder = m_holders + m_made;
 
-        const char * copies[batch];
-        tessel::const_string_holder::hash_type hashes[batch];
-
-        for( std::uint32_t first = 0; first < _count; first += batch )
+        for( std::uint32_t index = 0; index != _count; ++index, ++holder )
         {
-            const std::uint32_t count = _count - first < batch ? _count - first : batch;
+            const std::size_t length = _lengths[index];
 
-            for( std::uint32_t index = 0; index != count; ++index )
-            {
-                copies[index] = this->copy_( _texts[first + index], _lengths[first + index] );
-            }
+            s_copy( copy, _texts[index], length );
 
-            tessel::const_string_holder::make_hashes( copies, _lengths + first, hashes, count );
+            new (holder) Holder( this );
 
-            for( std::uint32_t index = 0; index != count; ++index )
-            {
-                Holder * holder = new (m_holders + m_made) Holder( this );
-                ++m_made;
+            holder->setup( copy, length, tessel::const_string_holder::unhashed, true );
 
-                holder->setup( copies[index], _lengths[first + index], hashes[index], true );
+            new (_places + index) tessel::const_string( holder );
 
-                new (_places + first + index) tessel::const_string( holder );
-            }
+            copy += length + 1;
         }
+
+        m_textUsed = static_cast<std::size_t>(copy - m_texts);
+        m_made += _count;
 
         return true;
     }

@@ -13,7 +13,8 @@ namespace Tavik
     // its strings and its maker. The strings are ordinary const strings: they hash as every
     // other, merge with equal ones when compared, and may end on any thread. In a merge with an
     // equal name made elsewhere a table's string joins that name's group rather than taking it
-    // in, so the name never keeps the block alive.
+    // in, so the name never keeps the block alive. A table's string makes its hash when first
+    // asked for it: a block's strings are many, and most are never looked up by hash.
     class ConstStringTable
     {
     public:
@@ -55,8 +56,7 @@ namespace Tavik
         bool makeAt( const char * _text, std::size_t _length, tessel::const_string * _place );
 
         // The table's next _count strings made in place, copies of _texts: _places is room
-        // for _count const strings, not strings. Their hashes are made side by side, faster
-        // than one by one and to the same values. False, leaving the rooms as they were, when
+        // for _count const strings, not strings. False, leaving the rooms as they were, when
         // the room asked for cannot take them all.
         bool makeAt( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count, tessel::const_string * _places );
 

@@ -212,6 +212,15 @@ namespace tessel
         }
     }
 
+    const_string_holder::hash_type const_string_holder::makeHash_() const noexcept
+    {
+        hash_type hash = make_hash( m_text, m_length );
+
+        m_hash.store( hash, std::memory_order_relaxed );
+
+        return hash;
+    }
+
     bool const_string_holder::equalText_( const_string_holder & _other )
     {
         // Length, then every byte: texts that agree only up to a NUL are different names, and

@@ -14,8 +14,8 @@ namespace tessel
     //
     // Worker threads compare names too (a path looked up in a pak's file table), reading holders
     // that the main thread may be merging at that moment. So a comparison reads only what never
-    // changes while a holder lives (its hash, its own text and length) and the owner pointer,
-    // which is atomic and only compared, never followed; a holder keeps its own text until it
+    // changes while a holder lives (its own text and length, and its hash once made) and the
+    // owner pointer, which is atomic and only compared, never followed; a holder keeps its own text until it
     // ends, though its group's owner has an equal one; and comparisons on any other thread than
     // the main one never merge.
     //
@@ -27,6 +27,9 @@ namespace tessel
     {
     public:
         typedef std::int32_t hash_type;
+
+        // Given to setup for a hash made when first asked for: a value make_hash never gives.
+        static constexpr hash_type unhashed = -1;
 
     public:
         const_string_holder() noexcept;
@@ -58,7 +61,7 @@ namespace tessel
         // This holder's own text, equal to its owner's.
         const char * text() const noexcept { return m_text; }
         std::uint32_t size() const noexcept { return m_length; }
-        hash_type hash() const noexcept { return m_hash; }
+        inline hash_type hash() const noexcept;
         const_string_holder * owner() const noexcept { return m_owner.load( std::memory_order_acquire ); }
         std::uint32_t count() const noexcept { return m_count; }
         bool combinable() const noexcept { return m_combinable; }
@@ -69,12 +72,12 @@ namespace tessel
         // be made before any code runs, starting its count at _count.
         constexpr const_string_holder( const char * _text, std::uint32_t _length, std::uint32_t _count ) noexcept
             : m_count( _count )
+            , m_combinable( true )
+            , m_transient( false )
             , m_text( _text )
             , m_length( _length )
             , m_hash( 0 )
             , m_owner( this )
-            , m_combinable( true )
-            , m_transient( false )
         {
         }
 
@@ -100,6 +103,8 @@ namespace tessel
         ~const_string_holder();
 
     private:
+        hash_type makeHash_() const noexcept;
+
         bool equalText_( const_string_holder & _other );
         bool lessText_( const_string_holder & _other );
         void mergeByCount_( const_string_holder & _other );
@@ -112,24 +117,30 @@ namespace tessel
         }
 
     private:
+        // The count and the flags side by side, so that a holder fills no more than a cache line
+        // with a table's pointer of its own: tables make holders by the thousand.
         std::uint32_t m_count;
-        const char * m_text;
-        std::uint32_t m_length;
-        hash_type m_hash;
-        std::atomic<const_string_holder *> m_owner;
         bool m_combinable;
         bool m_transient;
+        const char * m_text;
+        std::uint32_t m_length;
+
+        // Made at setup or when first asked for, on any thread: every thread that makes it makes
+        // the same value from the text, which never changes while the holder lives.
+        mutable std::atomic<hash_type> m_hash;
+
+        std::atomic<const_string_holder *> m_owner;
     };
 
     // Inline, as setup and the end: tables make and end their holders by the thousand.
     inline const_string_holder::const_string_holder() noexcept
         : m_count( 0 )
+        , m_combinable( true )
+        , m_transient( false )
         , m_text( nullptr )
         , m_length( 0 )
         , m_hash( 0 )
         , m_owner( this )
-        , m_combinable( true )
-        , m_transient( false )
     {
     }
 
@@ -142,8 +153,20 @@ namespace tessel
     {
         m_text = _text;
         m_length = static_cast<std::uint32_t>(_length);
-        m_hash = _hash;
+        m_hash.store( _hash, std::memory_order_relaxed );
         m_combinable = _combinable;
+    }
+
+    inline const_string_holder::hash_type const_string_holder::hash() const noexcept
+    {
+        hash_type hash = m_hash.load( std::memory_order_relaxed );
+
+        if( hash == unhashed )
+        {
+            return this->makeHash_();
+        }
+
+        return hash;
     }
 
     inline bool const_string_holder::equal( const_string_holder & _other )
@@ -153,7 +176,12 @@ namespace tessel
             return true;
         }
 
-        if( m_hash != _other.m_hash )
+        // Different hashes tell different texts; a hash not made yet is not made for this: the
+        // texts tell.
+        hash_type left = m_hash.load( std::memory_order_relaxed );
+        hash_type right = _other.m_hash.load( std::memory_order_relaxed );
+
+        if( left != right && left != unhashed && right != unhashed )
         {
             return false;
         }
@@ -163,8 +191,8 @@ namespace tessel
 
     inline bool const_string_holder::less( const_string_holder & _other )
     {
-        std::uint32_t left = static_cast<std::uint32_t>(m_hash);
-        std::uint32_t right = static_cast<std::uint32_t>(_other.m_hash);
+        std::uint32_t left = static_cast<std::uint32_t>(this->hash());
+        std::uint32_t right = static_cast<std::uint32_t>(_other.hash());
 
         if( left != right )
         {

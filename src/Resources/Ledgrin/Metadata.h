@@ -19,8 +19,15 @@ namespace Ledgrin
     class Metadata
     {
     public:
-        Metadata();
-        virtual ~Metadata();
+        // Inline, as every record's own: a block makes and ends its records by the thousand.
+        Metadata() noexcept
+            : m_userData( nullptr )
+        {
+        }
+
+        virtual ~Metadata()
+        {
+        }
 
         Metadata( const Metadata & ) = delete;
         Metadata & operator = ( const Metadata & ) = delete;
@@ -66,8 +73,10 @@ namespace Ledgrin
         virtual void _reset() = 0;
 
     protected:
-        // Reads a group's child count and id and makes room for the children.
-        bool prepareGroup_( Reader & _reader, std::uint32_t & _count, std::uint32_t & _id );
+        // The parse of _record with its operations called as R's (MetadataParse.h): a record
+        // whose kind is known where it is made, of a final class, is read with no virtual call.
+        template<class R>
+        static bool parseAs_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
 
     protected:
         const MetadataContext * m_userData;

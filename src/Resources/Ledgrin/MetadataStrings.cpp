@@ -18,8 +18,6 @@ namespace Ledgrin
 
     namespace
     {
-        constexpr std::size_t s_roomAlignment = alignof( std::max_align_t );
-
         // Room is asked of the allocator in chunks of this size; a request larger than a
         // quarter of it gets a chunk of its own.
         constexpr std::size_t s_chunkBytes = 64 * 1024 - 64;
@@ -77,24 +75,15 @@ namespace Ledgrin
         }
     }
 
-    void * MetadataStrings::allocate( std::size_t _size ) noexcept
+    void * MetadataStrings::allocateMore_( std::size_t _size ) noexcept
     {
         if( _size > std::numeric_limits<std::size_t>::max() / 2 )
         {
             return nullptr;
         }
 
+        // What is left of the chunk being handed out is too small (allocate looked): a new one.
         const std::size_t size = (_size + s_roomAlignment - 1) / s_roomAlignment * s_roomAlignment;
-
-        if( size <= m_left )
-        {
-            void * room = m_free;
-
-            m_free += size;
-            m_left -= size;
-
-            return room;
-        }
 
         if( size > (s_chunkBytes - sizeof( Chunk )) / 4 )
         {

@@ -39,7 +39,26 @@ namespace Ledgrin
         // Room of _size bytes for records, aligned as any record. It lives as long as the table:
         // whoever places records there ends them and keeps the table while they live. Null when
         // the room cannot be had.
-        void * allocate( std::size_t _size ) noexcept;
+        void * allocate( std::size_t _size ) noexcept
+        {
+            // Inline, the common case: room left in the chunk being handed out.
+            if( _size <= m_left )
+            {
+                const std::size_t size = (_size + s_roomAlignment - 1) / s_roomAlignment * s_roomAlignment;
+
+                if( size <= m_left )
+                {
+                    void * room = m_free;
+
+                    m_free += size;
+                    m_left -= size;
+
+                    return room;
+                }
+            }
+
+            return this->allocateMore_( _size );
+        }
 
     public:
         // The strings made.
@@ -67,7 +86,10 @@ namespace Ledgrin
     private:
         struct Chunk;
 
+        void * allocateMore_( std::size_t _size ) noexcept;
         void * allocateChunk_( std::size_t _size ) noexcept;
+
+        static constexpr std::size_t s_roomAlignment = alignof( std::max_align_t );
 
     private:
         std::uint32_t m_count;

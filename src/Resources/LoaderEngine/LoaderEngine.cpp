@@ -11,7 +11,11 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Stringize/StringizeHelper.h"
+#include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/memory_reader_exception.h"
+
+#include <cstring>
+#include <limits>
 
 SERVICE_FACTORY( LoaderService, Tavik::LoaderServiceInterface, Tavik::LoaderEngine )
 
@@ -26,6 +30,33 @@ namespace Tavik
         // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
         // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
+
+        // Room for a count of 32-bit offsets on the pooled allocator, given back at the end of the
+        // scope. Null when the room cannot be had.
+        class s_offsets
+        {
+        public:
+            explicit s_offsets( std::uint32_t _count )
+                : m_offsets( _count != 0 ? static_cast<std::uint32_t *>(tessel_malloc( std::size_t( _count ) * sizeof( std::uint32_t ) )) : nullptr )
+            {
+            }
+
+            ~s_offsets()
+            {
+                tessel_free( m_offsets );
+            }
+
+            s_offsets( const s_offsets & ) = delete;
+            s_offsets & operator = ( const s_offsets & ) = delete;
+
+            std::uint32_t * get() const noexcept
+            {
+                return m_offsets;
+            }
+
+        private:
+            std::uint32_t * m_offsets;
+        };
 
         template<class T>
         bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
@@ -237,28 +268,88 @@ namespace Tavik
             return false;
         }
 
+        // Every string takes at least its length byte: a count beyond what is left is refused
+        // before anything is made for it. The table's places are kept as 32-bit offsets, which
+        // a payload whose size the file gives in 32 bits never outgrows.
+        if( stringCount > reader.remaining() || _size - position > std::numeric_limits<std::uint32_t>::max() )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary invlid read string (error)"
+                );
+
+            return false;
+        }
+
+        // Where each string ends, from the table's start: found in one walk, which checks every
+        // string and sums their lengths, so that the strings are then made without walking the
+        // table again (each string's place depends on every length before it).
+        s_offsets ends( stringCount );
+
+        if( stringCount != 0 && ends.get() == nullptr )
+        {
+            return false;
+        }
+
         try
         {
-            // Every string takes at least its length byte: a count beyond what is left is
-            // refused before the table grows to it.
-            if( stringCount > reader.remaining() )
-            {
-                tessel::throw_memory_reader_exception();
-            }
-
-            // The table's strings are made in one block: a first walk checks every string and
-            // sums their lengths, the second copies them.
             const std::size_t tablePosition = position;
+
+            // The walk reads as the reader does, every length and text checked against the end
+            // before it is taken, with the place of the next string a pointer: each step waits
+            // only on one byte read at that pointer.
+            const unsigned char * const payload = static_cast<const unsigned char *>(_payload);
+            const unsigned char * const tableStart = payload + tablePosition;
+            const unsigned char * const payloadEnd = payload + _size;
+
+            const unsigned char * at = tableStart;
+            std::uint32_t * end = ends.get();
 
             std::size_t textBytes = 0;
             for( std::uint32_t index = 0; index != stringCount; ++index )
             {
-                std::uint32_t length = reader.readCompact();
+                // One byte below 255 is the length; 255 is followed by the length in 32 bits.
+                if( at == payloadEnd )
+                {
+                    tessel::throw_memory_reader_exception();
+                }
 
-                reader.takeBytes( length );
+                std::uint32_t length = *at;
+                const std::size_t left = static_cast<std::size_t>(payloadEnd - at);
+
+                if( length != 255 )
+                {
+                    if( length > left - 1 )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    at += 1 + length;
+                }
+                else
+                {
+                    const std::size_t head = 1 + sizeof( std::uint32_t );
+
+                    if( left < head )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    std::memcpy( &length, at + 1, sizeof( length ) );
+
+                    if( length > left - head )
+                    {
+                        tessel::throw_memory_reader_exception();
+                    }
+
+                    at += head + length;
+                }
 
                 textBytes += length;
+
+                end[index] = static_cast<std::uint32_t>(at - tableStart);
             }
+
+            position = static_cast<std::size_t>(at - payload);
+            reader.resync();
 
             m_strings = Ledgrin::MetadataStrings::create( stringCount, textBytes );
 
@@ -274,14 +365,17 @@ namespace Tavik
 
             m_metadataStrings = m_strings.get();
 
-            position = tablePosition;
-            reader.resync();
+            // A run of strings at a time: the table hashes a run's strings side by side. Each
+            // string starts where the one before it ended, with its length in one byte, or in
+            // the byte 255 and four more.
+            const unsigned char * table = static_cast<const unsigned char *>(_payload) + tablePosition;
 
-            // A run of strings at a time: the table hashes a run's strings side by side.
             const std::uint32_t run = 256;
 
             const char * texts[run];
             std::size_t lengths[run];
+
+            std::uint32_t start = 0;
 
             for( std::uint32_t first = 0; first < stringCount; first += run )
             {
@@ -289,10 +383,13 @@ namespace Tavik
 
                 for( std::uint32_t index = 0; index != count; ++index )
                 {
-                    std::uint32_t length = reader.readCompact();
+                    const std::uint32_t end = ends.get()[first + index];
+                    const std::uint32_t head = table[start] != 255 ? 1 : 1 + sizeof( std::uint32_t );
 
-                    texts[index] = reader.takeBytes( length );
-                    lengths[index] = length;
+                    texts[index] = reinterpret_cast<const char *>(table + start + head);
+                    lengths[index] = end - start - head;
+
+                    start = end;
                 }
 
                 if( m_strings->add( texts, lengths, count ) == false )

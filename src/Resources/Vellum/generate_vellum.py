@@ -195,7 +195,9 @@ def declare_class(record, out, indent):
     base = 'Ledgrin::Metadata'
     if record.role == 'kind':
         base = record.parent_generator.cls()
-    out.append('%sclass %s' % (pad, record.cls()))
+    # Every record but a family's base is final: where it is made, its kind is known and its
+    # parse calls its own operations directly.
+    out.append('%sclass %s%s' % (pad, record.cls(), '' if record.role == 'generator' else ' final'))
     out.append('%s    : public %s' % (pad, base))
     out.append('%s{' % pad)
     nested = list(record.includes)
@@ -226,8 +228,20 @@ def declare_class(record, out, indent):
     out.append('%s    void _reset() override;' % pad)
     out.append('')
     out.append('%sprotected:' % pad)
+    out.append('%s    // The parse reads a record of this kind with the run of attributes inline.' % pad)
+    out.append('%s    friend class Ledgrin::Metadata;' % pad)
+    out.append('')
     out.append('%s    // One attribute of the record (or of its family), read from _reader.' % pad)
     out.append('%s    bool parseAttribute_( Ledgrin::Reader & _reader, std::uint32_t _id );' % pad)
+    out.append('')
+    out.append('%s    // A run of _count attributes, read through _reader itself.' % pad)
+    out.append('%s    [[gnu::always_inline]] inline bool parseAttributes_( Ledgrin::Reader & _reader, std::uint32_t _count );' % pad)
+    if record.generators:
+        out.append('')
+        out.append('%s    // Reads _child, made for the generator group, and pushes it; false, with it ended,' % pad)
+        out.append('%s    // when it does not read.' % pad)
+        out.append('%s    template<class K>' % pad)
+        out.append('%s    bool parseGenerated_( K * _child, const void * _buffer, std::size_t _size, std::size_t & _position );' % pad)
     if record.attributes or record.includes or record.generators:
         out.append('')
         out.append('%spublic:' % pad)
@@ -365,14 +379,44 @@ def define_class(record, out):
     out.append('    {')
     out.append('        Ledgrin::Reader reader( _reader );')
     out.append('')
-    out.append('        for( std::uint32_t index = 0; index != _count; ++index )')
-    out.append('        {')
-    out.append('            const std::uint32_t id = reader.readCompact();')
+    out.append('        return this->parseAttributes_( reader, _count );')
+    out.append('    }')
     out.append('')
-    emit_switch(out, 12, with_reader('reader', 'break;'), ['return false;'], 'id')
-    out.append('        }')
-    out.append('')
-    out.append('        return true;')
+    out.append('    inline bool %s::parseAttributes_( Ledgrin::Reader & _reader, std::uint32_t _count )' % q)
+    out.append('    {')
+    if cases:
+        # The writer puts a record's attributes in the order of their ids: each id is tested
+        # once, in that order, with branches that go the same way record after record. An
+        # attribute out of that order, and every one after it, goes through the switch.
+        out.append('        if( _count == 0 )')
+        out.append('        {')
+        out.append('            return true;')
+        out.append('        }')
+        out.append('')
+        # After each attribute: done with the last, else the next id.
+        def next_id(pad):
+            return [pad + line if line else '' for line in ['', 'if( ++index == _count )', '{', '    return true;', '}', '', 'id = _reader.readCompact();']]
+
+        out.append('        std::uint32_t index = 0;')
+        out.append('        std::uint32_t id = _reader.readCompact();')
+        out.append('')
+        for ident, lines in sorted([(i, [line % {'reader': '_reader'} for line in ls]) for i, ls in cases], key=lambda c: c[0]):
+            out.append('        if( id == %d )' % ident)
+            out.append('        {')
+            out.extend('            ' + line for line in lines)
+            out.extend(next_id('            '))
+            out.append('        }')
+            out.append('')
+        out.append('        for( ;; )')
+        out.append('        {')
+        emit_switch(out, 12, with_reader('_reader', 'break;'), ['return false;'], 'id')
+        out.extend(next_id('            '))
+        out.append('        }')
+    else:
+        out.append('        // No attribute is the record\'s.')
+        out.append('        (void)_reader;')
+        out.append('')
+        out.append('        return _count == 0;')
     out.append('    }')
     out.append('')
 
@@ -395,17 +439,15 @@ def define_class(record, out):
     if record.includes:
         out.append('    bool %s::_parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id )' % q)
         out.append('    {')
-        out.append('        Ledgrin::Metadata * child = nullptr;')
+        # Never beyond the room made for the group.
+        emit_switch(out, 8, [(i.id, [
+            '{',
+            '    %s * child = m_Includes_%s.next();' % (i.cls(), i.name),
+            '',
+            '    return child != nullptr && Ledgrin::Metadata::parseAs_( *child, _buffer, _size, _position, m_userData );',
+            '}']) for i in record.includes], ['break;'])
         out.append('')
-        emit_switch(out, 8, [(i.id, ['child = m_Includes_%s.next();' % i.name, 'break;']) for i in record.includes], ['break;'])
-        out.append('')
-        out.append('        // Never beyond the room made for the group.')
-        out.append('        if( child == nullptr )')
-        out.append('        {')
-        out.append('            return false;')
-        out.append('        }')
-        out.append('')
-        out.append('        return child->parse( _buffer, _size, _position, m_userData );')
+        out.append('        return false;')
         out.append('    }')
     else:
         refuse_all(out, q, '_parseInclude', 'const void *, std::size_t, std::size_t &, std::uint32_t')
@@ -422,18 +464,24 @@ def define_class(record, out):
         out.append('            return false;')
         out.append('        }')
         out.append('')
-        out.append('        %s * child = nullptr;' % generator.cls())
+        # Each kind made and read as itself.
+        emit_switch(out, 8, [(k.id, ['return this->%s( %s.make<%s>(), _buffer, _size, _position );' % ('parseGenerated_', member, k.cls())]) for k in generator.kinds], ['break;'])
         out.append('')
-        emit_switch(out, 8, [(k.id, ['child = %s.make<%s>();' % (member, k.cls()), 'break;']) for k in generator.kinds], ['return false;'])
+        out.append('        return false;')
+        out.append('    }')
         out.append('')
-        out.append('        if( child->parse( _buffer, _size, _position, m_userData ) == false )')
+        # A record made for the group is pushed once read, or ended.
+        out.append('    template<class K>')
+        out.append('    bool %s::parseGenerated_( K * _child, const void * _buffer, std::size_t _size, std::size_t & _position )' % q)
+        out.append('    {')
+        out.append('        if( Ledgrin::Metadata::parseAs_( *_child, _buffer, _size, _position, m_userData ) == false )')
         out.append('        {')
-        out.append('            %s.drop( child );' % member)
+        out.append('            %s.drop( _child );' % member)
         out.append('')
         out.append('            return false;')
         out.append('        }')
         out.append('')
-        out.append('        %s.push( child );' % member)
+        out.append('        %s.push( _child );' % member)
         out.append('')
         out.append('        return true;')
         out.append('    }')
@@ -538,6 +586,8 @@ def generate_readers(roots, outdir):
             HEADER_NOTE,
             '',
             '#include "Resources/Vellum/%s.h"' % root.cls(),
+            '',
+            '#include "Resources/Ledgrin/MetadataParse.h"',
             '',
             '#include "Foundation/tessel/memory_reader_exception.h"',
             '',

@@ -60,6 +60,69 @@ TEST( ConstStringTableTest, StringsAreCopiesThatHashAndMergeAsAnyOther )
     EXPECT_FALSE( key == strings[2] );
 }
 
+TEST( ConstStringTableTest, StringsCompareAndOrderAsHashedOnesBeforeTheirHashIsMade )
+{
+    // Each table string against a name made elsewhere (hashed at once) or another table string
+    // (its hash not made either), compared before any hash of the table is asked for.
+    struct Case
+    {
+        const char * table;
+        const char * other;
+        bool otherInTable;
+    };
+
+    const Case cases[] = {
+        {"image0", "image0", false},
+        {"image1", "image2", false},
+        {"image1", "image2", true},
+        {"image3", "image3", true},
+        {"images/i0.png", "image0", false},
+        {"", "x", true},
+    };
+
+    for( const Case & c : cases )
+    {
+        const std::string text = c.table;
+        const std::string other = c.other;
+
+        ConstStringTable * table = ConstStringTable::create( 2, text.size() + other.size() );
+        ASSERT_NE( table, nullptr );
+
+        // Ends after the strings that may refer to it.
+        tessel::const_string_holder_local local;
+
+        const_string left;
+        const_string right;
+        ASSERT_TRUE( table->make( text.data(), text.size(), left ) );
+
+        if( c.otherInTable == true )
+        {
+            ASSERT_TRUE( table->make( other.data(), other.size(), right ) );
+        }
+        else
+        {
+            local.setup( other.data(), other.size(), tessel::const_string_holder::make_hash( other.data(), other.size() ) );
+            right = const_string( &local );
+        }
+
+        table->release();
+
+        const std::uint32_t leftHash = static_cast<std::uint32_t>(tessel::const_string_holder::make_hash( text.data(), text.size() ));
+        const std::uint32_t rightHash = static_cast<std::uint32_t>(tessel::const_string_holder::make_hash( other.data(), other.size() ));
+        const bool same = text == other;
+
+        EXPECT_EQ( left == right, same ) << text << " " << other;
+        EXPECT_EQ( right == left, same ) << text << " " << other;
+
+        const bool less = leftHash != rightHash ? leftHash < rightHash : text < other;
+        EXPECT_EQ( left < right, same == false && less == true ) << text << " " << other;
+        EXPECT_EQ( right < left, same == false && less == false ) << text << " " << other;
+
+        EXPECT_EQ( left.hash(), tessel::const_string_holder::make_hash( text.data(), text.size() ) ) << text;
+        EXPECT_EQ( right.hash(), tessel::const_string_holder::make_hash( other.data(), other.size() ) ) << other;
+    }
+}
+
 TEST( ConstStringTableTest, StringsMadeInPlaceTogetherAreTheStringsMadeOneByOne )
 {
     const std::vector<std::string> texts = {"image0", "", "ResourceImageDefault", "images/i0.png", "pngImage", std::string( "a\0b", 3 ), "x"};

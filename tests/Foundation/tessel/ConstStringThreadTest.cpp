@@ -2,6 +2,7 @@
 // names, as a prefetch task looks its path up in a pak's file table while the game goes on
 // naming things. The test command runs it under ThreadSanitizer too.
 
+#include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Stringize/StringizeService.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/keyed_vector.h"
@@ -129,4 +130,88 @@ TEST( ConstStringThreadTest, WorkersLookUpNamesThatTheMainThreadMergesMeanwhile 
         EXPECT_TRUE( own[0] == keys[0] );
         EXPECT_EQ( own[0].holder()->owner(), keys[0].holder()->owner() );
     }
+}
+
+TEST( ConstStringThreadTest, ATableStringsHashIsMadeOnceAskedOnAnyThreadToOneValue )
+{
+    Tavik::StringizeService stringize;
+
+    const int names = 64;
+    const int workers = 3;
+
+    std::vector<std::string> texts;
+    std::size_t textBytes = 0;
+    for( int i = 0; i != names; ++i )
+    {
+        texts.push_back( s_name( i ) );
+        textBytes += texts.back().size();
+    }
+
+    // A block's strings, their hashes not made yet, as a loaded block hands them out.
+    Tavik::ConstStringTable * block = Tavik::ConstStringTable::create( names, textBytes );
+    ASSERT_NE( block, nullptr );
+
+    std::vector<tessel::const_string> strings( names );
+    for( int i = 0; i != names; ++i )
+    {
+        ASSERT_TRUE( block->make( texts[i].data(), texts[i].size(), strings[i] ) );
+    }
+    block->release();
+
+    // The workers' own names, made before they start.
+    std::vector<std::vector<tessel::const_string>> probes( workers );
+    for( std::vector<tessel::const_string> & own : probes )
+    {
+        for( int i = 0; i != names; ++i )
+        {
+            tessel::const_string cstr;
+            stringize.stringize( texts[i].c_str(), texts[i].size(), false, cstr );
+            own.push_back( cstr );
+        }
+    }
+
+    std::atomic<int> started( 0 );
+    std::atomic<int> wrong( 0 );
+
+    // Every thread asks for the hashes at once, orders by them and compares, the main thread
+    // merging meanwhile.
+    std::vector<std::thread> threads;
+    for( int w = 0; w != workers; ++w )
+    {
+        threads.emplace_back( [&, w] {
+            started.fetch_add( 1 );
+            while( started.load() != workers + 1 )
+            {
+                std::this_thread::yield();
+            }
+
+            for( int i = 0; i != names; ++i )
+            {
+                const tessel::const_string & probe = probes[w][i];
+
+                if( strings[i].hash() != tessel::const_string_holder::make_hash( texts[i].data(), texts[i].size() )
+                    || (strings[i] < probe) == true || (probe < strings[i]) == true || (strings[i] == probe) == false )
+                {
+                    wrong.fetch_add( 1 );
+                }
+            }
+        } );
+    }
+
+    started.fetch_add( 1 );
+    for( int i = names; i-- != 0; )
+    {
+        tessel::const_string cstr;
+        stringize.stringize( texts[i].c_str(), texts[i].size(), false, cstr );
+
+        EXPECT_EQ( strings[i].hash(), cstr.hash() ) << i;
+        EXPECT_TRUE( strings[i] == cstr ) << i;
+    }
+
+    for( std::thread & thread : threads )
+    {
+        thread.join();
+    }
+
+    EXPECT_EQ( 0, wrong.load() );
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using DovalineTest::ResourcesEnvironment;
 using VellumWriter::PayloadWriter;
@@ -181,4 +183,60 @@ TEST( LedgrinMetadata, AKindOffersTheFamilyAttributesFirst )
     EXPECT_STREQ( "File", kind->get_Name().c_str() );
     EXPECT_STREQ( "ResourceFile", kind->get_Type().c_str() );
     EXPECT_STREQ( "data/file.txt", kind->get_Path().c_str() );
+}
+
+TEST( LedgrinMetadata, AttributesReadInFileOrderWhateverTheirOrder )
+{
+    // A kind's attributes as (id, text) in file order, and what the record holds after: the
+    // writer's order (by id), gaps, any other order, a repeat (the last one holds), and an id
+    // the record does not have, which fails the file wherever it comes.
+    struct Case
+    {
+        std::vector<std::pair<std::uint32_t, const char *>> attributes;
+        bool loads;
+        const char * name;
+        const char * type;
+        const char * path;
+    };
+
+    const Case cases[] = {
+        {{{1, "File"}, {2, "ResourceFile"}, {3, "a.txt"}}, true, "File", "ResourceFile", "a.txt"},
+        {{{1, "File"}, {3, "a.txt"}}, true, "File", "", "a.txt"},
+        {{{3, "a.txt"}, {2, "ResourceFile"}}, true, "", "ResourceFile", "a.txt"},
+        {{{1, "File"}, {1, "Again"}, {3, "a.txt"}}, true, "Again", "", "a.txt"},
+        {{{2, "ResourceFile"}, {3, "a.txt"}, {1, "File"}, {3, "b.txt"}}, true, "File", "ResourceFile", "b.txt"},
+        {{{1, "File"}, {2, "ResourceFile"}, {99, "x"}}, false, "", "", ""},
+        {{{99, "x"}, {1, "File"}}, false, "", "", ""},
+    };
+
+    for( const Case & each : cases )
+    {
+        PayloadWriter writer;
+
+        std::string file = c( static_cast<std::uint32_t>(each.attributes.size()) );
+        for( const std::pair<std::uint32_t, const char *> & attribute : each.attributes )
+        {
+            file += c( attribute.first );
+            writer.constString( file, attribute.second );
+        }
+        file += c( 0 ) + c( 0 );
+
+        std::string record = c( 0 ) + c( 0 ) + c( 1 ) + c( 1 ) + c( 3 ) + c( 11 ) + file;
+
+        Vellum::Meta_DataBlock block;
+        const bool loads = ResourcesEnvironment::loadPayload( writer.payload( 1, record ), &block );
+        ASSERT_EQ( each.loads, loads ) << each.attributes.size() << " " << each.attributes.front().first;
+
+        if( loads == false )
+        {
+            EXPECT_EQ( 0u, block.get_Generators_Resource().size() );
+            continue;
+        }
+
+        ASSERT_EQ( 1u, block.get_Generators_Resource().size() );
+        const auto * kind = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceFile *>(block.get_Generators_Resource()[0]);
+        EXPECT_STREQ( each.name, kind->get_Name().c_str() );
+        EXPECT_STREQ( each.type, kind->get_Type().c_str() );
+        EXPECT_STREQ( each.path, kind->get_Path().c_str() );
+    }
 }

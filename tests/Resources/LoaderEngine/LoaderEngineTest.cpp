@@ -402,6 +402,16 @@ TEST( LoaderEngine, PayloadFailures )
     PayloadWriter::u32( manyStrings, 0x7FFFFFFF );
     manyStrings += std::string( 8, '\0' );
 
+    // The table's walk at its edges: a long length cut short, and a short string one byte
+    // longer than what is left.
+    std::string cutLength;
+    PayloadWriter::u32( cutLength, 2 );
+    cutLength += hex( "01 61 ff 01 00 00" );
+
+    std::string pastTheEnd;
+    PayloadWriter::u32( pastTheEnd, 2 );
+    pastTheEnd += hex( "01 61 05" ) + std::string( 4, 'x' );
+
     struct Case
     {
         const char * what;
@@ -413,6 +423,8 @@ TEST( LoaderEngine, PayloadFailures )
         {"one byte after the root", good + std::string( 1, '\0' ), "LoaderEngine::loadBinary invlid parse (read != archive)"},
         {"a long string running past the payload", longString, "LoaderEngine::loadBinary invlid read string (error)"},
         {"a string count far beyond the payload", manyStrings, "LoaderEngine::loadBinary invlid read string (error)"},
+        {"a long length cut short", cutLength, "LoaderEngine::loadBinary invlid read string (error)"},
+        {"a string one byte past the payload", pastTheEnd, "LoaderEngine::loadBinary invlid read string (error)"},
         {"the pak root id in a data block", strings.payload( 2, block ), "LoaderEngine::loadBinary invlid parse (error)"},
         {"a root id that does not fit", good.substr( 0, 12 ) + hex( "ff 01" ), "LoaderEngine::loadBinary invlid parse (error)"},
         {"a string count cut short", std::string( 3, '\0' ), nullptr},
@@ -440,6 +452,22 @@ TEST( LoaderEngine, PayloadFailures )
     Vellum::Meta_DataBlock loaded;
     EXPECT_TRUE( ResourcesEnvironment::loadPayload( good, &loaded ) );
     EXPECT_STREQ( "Default", loaded.get_Name().c_str() );
+
+    // Lengths in the long form, a small one among them, are read as the short: the root's name
+    // is each of the table's strings in turn.
+    const std::string texts[] = {"abc", std::string( 300, 'L' ), "ok"};
+
+    for( std::uint32_t index = 0; index != 3; ++index )
+    {
+        std::string longForms;
+        PayloadWriter::u32( longForms, 3 );
+        longForms += hex( "ff 03 00 00 00" ) + texts[0] + hex( "ff 2c 01 00 00" ) + texts[1] + hex( "02" ) + texts[2];
+        longForms += hex( "01 01 01 ff ff ff ff" ) + std::string( 1, static_cast<char>(index) ) + std::string( 2, '\0' );
+
+        Vellum::Meta_DataBlock named;
+        ASSERT_TRUE( ResourcesEnvironment::loadPayload( longForms, &named ) ) << index;
+        EXPECT_EQ( texts[index], std::string( named.get_Name().c_str(), named.get_Name().size() ) ) << index;
+    }
 }
 
 TEST( LoaderEngine, PayloadsThatEndEarlyKeepTheDefaults )
