@@ -196,8 +196,8 @@ namespace Tavik
         , public Colorable
         , public NodeLayerPlace
         // Last, so that the transformation's per-frame data lies just before a node type's own
-        // (a shape's corners and world vertices): a move of a parent writes only the bounding
-        // box's flag and the transformation's first line.
+        // (a shape's corners and world vertices): a move of a parent writes only the
+        // transformation's first line, where the bounding box's world flag lies too.
         , public BoundingBox
         , public Transformation3D
     {
@@ -289,6 +289,31 @@ namespace Tavik
         virtual void _setEventListener( ScriptObject * _kwds );
 
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
+
+    public:
+        // The box is made again also after the world matrix changed: a move marks it with the
+        // transformation's flags (m_invalidateWorldBox), in the line a move writes anyway.
+        const mt::box2f & getBoundingBox()
+        {
+            if( m_invalidateBoundingBox == true || m_invalidateWorldBox == true )
+            {
+                this->updateBoundingBox();
+            }
+
+            return m_boundingBox;
+        }
+
+        void updateBoundingBox()
+        {
+            m_invalidateWorldBox = false;
+
+            BoundingBox::updateBoundingBox();
+        }
+
+        bool isInvalidateBoundingBox() const
+        {
+            return m_invalidateBoundingBox == true || m_invalidateWorldBox == true;
+        }
 
     public:
         bool activate();

@@ -59,6 +59,8 @@ namespace Tavik
         , m_solid( false )
         , m_disableTextureColor( false )
     {
+        // The hook does nothing (and is final): a move of a parent makes no call per shape.
+        m_invalidateWorldHook = false;
     }
 
     Shape::~Shape()
@@ -425,14 +427,6 @@ namespace Tavik
         Node::_invalidateColor();
 
         this->invalidateVerticesColor_();
-    }
-
-    void Shape::_invalidateWorldMatrix()
-    {
-        Node::_invalidateWorldMatrix();
-
-        // The world positions' flag was set with the world matrix's.
-        this->invalidateBoundingBox();
     }
 
     void Shape::_updateBoundingBox( mt::box2f & _boundingBox )

@@ -188,7 +188,12 @@ namespace Tavik
 
     protected:
         void _invalidateColor() override;
-        void _invalidateWorldMatrix() override;
+
+        // Nothing to do: the world positions' flag and the box's are set with the world
+        // matrix's. Final, as the shape tells the transformation not to call it.
+        void _invalidateWorldMatrix() final
+        {
+        }
 
         // The box around the four world corners.
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;

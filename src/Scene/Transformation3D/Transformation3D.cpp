@@ -536,13 +536,17 @@ namespace Tavik
         {
             _child->m_invalidateWorldMatrix = true;
             _child->m_invalidateWorldDependent = true;
+            _child->m_invalidateWorldBox = true;
 
             if( _child->m_related.empty() == false )
             {
                 _child->invalidateRelated_();
             }
 
-            _child->_invalidateWorldMatrix();
+            if( _child->m_invalidateWorldHook == true )
+            {
+                _child->_invalidateWorldMatrix();
+            }
         } );
     }
 
@@ -550,12 +554,16 @@ namespace Tavik
     {
         m_invalidateWorldMatrix = true;
         m_invalidateWorldDependent = true;
+        m_invalidateWorldBox = true;
 
         if( m_related.empty() == false )
         {
             this->invalidateRelated_();
         }
 
-        this->_invalidateWorldMatrix();
+        if( m_invalidateWorldHook == true )
+        {
+            this->_invalidateWorldMatrix();
+        }
     }
 }

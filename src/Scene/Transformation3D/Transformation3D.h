@@ -22,6 +22,8 @@ namespace Tavik
             , m_invalidateWorldMatrix( true )
             , m_translationLocalMatrix( true )
             , m_invalidateWorldDependent( true )
+            , m_invalidateWorldBox( true )
+            , m_invalidateWorldHook( true )
             , m_relation( nullptr )
             , m_relationIndex( 0 )
             , m_position( 0.f, 0.f, 0.f )
@@ -251,6 +253,12 @@ namespace Tavik
         // again: here, in the line a move writes anyway, rather than in the node type's own
         // data, so a move of a parent leaves that data's lines alone.
         mutable bool m_invalidateWorldDependent;
+        // Set with m_invalidateWorldMatrix, cleared by the node when it makes its bounding box
+        // again: a move of a parent marks the box here too, not in the box's own line.
+        mutable bool m_invalidateWorldBox;
+        // Whether _invalidateWorldMatrix is called on a move: a node type whose hook does
+        // nothing clears it (and keeps the hook final), so a move makes no call per related one.
+        bool m_invalidateWorldHook;
 
         Transformation3D * m_relation;
         RelatedArray m_related;

@@ -196,6 +196,29 @@ namespace Tavik
             EXPECT_FALSE( child->isActivate() );
         }
 
+        // A node's box lies at its world translation, and follows a move of a parent made after
+        // the box was asked for.
+        TEST_F( NodeTest, BoundingBoxFollowsAMoveOfTheParent )
+        {
+            TestNode * parent = this->root( "parent" );
+            TestNode * child = TestNode::make( "c" );
+            parent->addChildren( child );
+            child->setLocalPosition( mt::vec3f( 5.f, 0.f, 0.f ) );
+
+            EXPECT_EQ( 5.f, child->getBoundingBox().minimum.x );
+            EXPECT_FALSE( child->isInvalidateBoundingBox() );
+
+            parent->setLocalPosition( mt::vec3f( 100.f, 200.f, 0.f ) );
+            EXPECT_TRUE( child->isInvalidateBoundingBox() );
+
+            const mt::box2f & box = child->getBoundingBox();
+            EXPECT_EQ( 105.f, box.minimum.x );
+            EXPECT_EQ( 200.f, box.minimum.y );
+            EXPECT_EQ( 105.f, box.maximum.x );
+            EXPECT_EQ( 200.f, box.maximum.y );
+            EXPECT_FALSE( child->isInvalidateBoundingBox() );
+        }
+
         TEST_F( NodeTest, AddPositions )
         {
             TestNode * parent = this->root( "p" );
