@@ -44,19 +44,13 @@ namespace Tavik
         }
     }
 
-    void Transformation3D::RelatedArray::push_back( Transformation3D * _element )
+    void Transformation3D::RelatedArray::grow_()
     {
-        _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
+        // Most parents hold a few: one allocation for up to eight (the pool serves it as fast
+        // as one for four), not one per doubling.
+        std::size_t capacity = m_elements.capacity();
 
-        // Most parents hold a few: one allocation for them, not one per doubling.
-        if( m_elements.capacity() == 0 )
-        {
-            m_elements.reserve( 4 );
-        }
-
-        m_elements.push_back( _element );
-
-        ++m_count;
+        m_elements.reserve( capacity == 0 ? 8 : capacity * 2 );
     }
 
     void Transformation3D::RelatedArray::erase( Transformation3D * _element ) noexcept

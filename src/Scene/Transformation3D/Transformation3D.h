@@ -182,12 +182,13 @@ namespace Tavik
         void dropRelations_();
 
         // Leaves the parent's relation without invalidating anything: for an object on its way
-        // out, whose matrices nobody reads again.
+        // out, whose matrices nobody reads again, leaving a relation on its way out too (the
+        // relation's array closes no holes for it).
         void leaveRelation_()
         {
             if( m_relation != nullptr )
             {
-                m_relation->m_related.erase( this );
+                m_relation->m_related.leave( this );
                 m_relation = nullptr;
             }
         }
@@ -218,8 +219,34 @@ namespace Tavik
                 return m_count == 0;
             }
 
-            void push_back( Transformation3D * _element );
+            // Inline: most joins find room, and only growing is worth a call.
+            void push_back( Transformation3D * _element )
+            {
+                if( m_elements.size() == m_elements.capacity() )
+                {
+                    this->grow_();
+                }
+
+                _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
+                m_elements.push_back( _element );
+
+                ++m_count;
+            }
+
             void erase( Transformation3D * _element ) noexcept;
+
+            // Leaves a hole and closes none: for one leaving a relation that is on its way out
+            // too, whose array is let go of soon anyway. Once none is left the array is empty
+            // again; holes that stay beside others are closed by the next erase or walk.
+            void leave( Transformation3D * _element ) noexcept
+            {
+                m_elements[_element->m_relationIndex] = nullptr;
+
+                if( --m_count == 0 && m_walks == 0 )
+                {
+                    m_elements.clear();
+                }
+            }
 
             // _f sees each element in order, also those that join meanwhile; none that left.
             // _f may make elements join or leave.
@@ -227,6 +254,7 @@ namespace Tavik
             void each( F _f );
 
         private:
+            void grow_();
             void compact_() noexcept;
 
         private:

@@ -569,6 +569,42 @@ namespace Tavik
             EXPECT_TRUE( c->emptyChild() );
         }
 
+        TEST_F( NodeTest, AMoveDuringADestroyWalkReachesTheRelatedOnesStillThere )
+        {
+            // p - a, b, c, and x related to p without being its child. As a leaves, p moves:
+            // b, c and x hear of it, a does not. Once p is gone, x follows itself alone.
+            TestNode * parent = TestNode::make( "p" );
+            LeavingNode * a = makeTestNode<LeavingNode>( "a", "LeavingNode" );
+            TestNode * b = TestNode::make( "b" );
+            TestNode * c = TestNode::make( "c" );
+            TestNode * x = this->root( "x" );
+            parent->addChildren( a );
+            parent->addChildren( b );
+            parent->addChildren( c );
+            x->setRelationTransformation( parent );
+            x->setLocalPosition( mt::vec3f( 1.f, 2.f, 0.f ) );
+            parent->setLocalPosition( mt::vec3f( 10.f, 20.f, 0.f ) );
+            EXPECT_EQ( mt::vec3f( 11.f, 22.f, 0.f ), x->getWorldPosition() );
+            a->onLeave = []( Node * _parent )
+            {
+                _parent->setLocalPosition( mt::vec3f( 30.f, 40.f, 0.f ) );
+            };
+            take( true );
+
+            parent->destroy();
+
+            Lines journal = take( true );
+            for( const char * heard : {"b.invalidateWorldMatrix", "c.invalidateWorldMatrix"} )
+            {
+                EXPECT_EQ( 1, std::count( journal.begin(), journal.end(), heard ) ) << heard;
+            }
+            EXPECT_EQ( 0, std::count( journal.begin(), journal.end(), "a.invalidateWorldMatrix" ) );
+            // x heard of the move, and of losing its relation.
+            EXPECT_EQ( 2, std::count( journal.begin(), journal.end(), "x.invalidateWorldMatrix" ) );
+            EXPECT_EQ( nullptr, x->getRelationTransformation() );
+            EXPECT_EQ( mt::vec3f( 1.f, 2.f, 0.f ), x->getWorldPosition() );
+        }
+
         TEST_F( NodeTest, SiblingsAppendedDuringUpdate )
         {
             // One child and no walk: the newcomer waits for the next frame.
