@@ -244,6 +244,59 @@ namespace Tavik
         return true;
     }
 
+    bool ConstStringTable::makeAt( const char * _block, std::size_t _blockBytes, const std::uint32_t * _begins, const std::uint32_t * _ends, std::uint32_t _count, tessel::const_string * _places )
+    {
+        if( _count > m_count - m_made || _blockBytes >= m_textBytes - m_textUsed )
+        {
+            return false;
+        }
+
+        // Every string inside the block, in order, with the byte after it its own: checked
+        // before anything is made.
+        std::size_t next = 0;
+
+        for( std::uint32_t index = 0; index != _count; ++index )
+        {
+            const std::size_t begin = _begins[index];
+            const std::size_t end = _ends[index];
+
+            if( begin < next || end < begin || end > _blockBytes )
+            {
+                return false;
+            }
+
+            next = end + 1;
+        }
+
+        char * copy = m_texts + m_textUsed;
+
+        if( _blockBytes != 0 )
+        {
+            std::memcpy( copy, _block, _blockBytes );
+        }
+
+        Holder * holder = m_holders + m_made;
+
+        for( std::uint32_t index = 0; index != _count; ++index, ++holder )
+        {
+            const std::uint32_t begin = _begins[index];
+            const std::uint32_t end = _ends[index];
+
+            copy[end] = '\0';
+
+            new (holder) Holder( this );
+
+            holder->setup( copy + begin, end - begin, tessel::const_string_holder::unhashed, true );
+
+            new (_places + index) tessel::const_string( holder );
+        }
+
+        m_textUsed += _blockBytes + 1;
+        m_made += _count;
+
+        return true;
+    }
+
     void ConstStringTable::release()
     {
         this->leave_( m_count - m_made + 1 );

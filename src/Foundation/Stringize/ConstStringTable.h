@@ -60,6 +60,15 @@ namespace Tavik
         // the room asked for cannot take them all.
         bool makeAt( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count, tessel::const_string * _places );
 
+        // The table's next _count strings made in place over one copy of the _blockBytes of
+        // _block, taken whole: string i is the bytes from _begins[i] to _ends[i] of the copy,
+        // its NUL written over the byte after it. The strings come in order, each beginning
+        // past the byte after the one before (a byte of the block nobody reads, such as the
+        // next one's length), and the room asked for takes the block and one byte more: a
+        // table's texts each with its length in front are copied in one step. False, leaving
+        // the rooms as they were, when the strings or the room do not fit so.
+        bool makeAt( const char * _block, std::size_t _blockBytes, const std::uint32_t * _begins, const std::uint32_t * _ends, std::uint32_t _count, tessel::const_string * _places );
+
         // The maker lets go: nothing more is made, and the block ends once the strings made have.
         void release();
 

@@ -120,9 +120,9 @@ namespace Ledgrin
         return chunk + 1;
     }
 
-    bool MetadataStrings::add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count )
+    bool MetadataStrings::add( const char * _block, std::size_t _blockBytes, const std::uint32_t * _begins, const std::uint32_t * _ends, std::uint32_t _count )
     {
-        if( _count > m_count - m_made || m_table->makeAt( _texts, _lengths, _count, m_strings + m_made ) == false )
+        if( _count > m_count - m_made || m_table->makeAt( _block, _blockBytes, _begins, _ends, _count, m_strings + m_made ) == false )
         {
             return false;
         }

@@ -32,9 +32,11 @@ namespace Ledgrin
         MetadataStrings & operator = ( const MetadataStrings & ) = delete;
 
     public:
-        // The next _count strings, copies of _texts, made together (their hashes are made side
-        // by side). False, with none of them made, when the room asked for cannot take them.
-        bool add( const char * const * _texts, const std::size_t * _lengths, std::uint32_t _count );
+        // The next _count strings, made over one copy of the _blockBytes of _block: string i
+        // is the bytes from _begins[i] to _ends[i], each beginning past the byte after the one
+        // before (ConstStringTable::makeAt). False, with none of them made, when the room asked
+        // for cannot take them.
+        bool add( const char * _block, std::size_t _blockBytes, const std::uint32_t * _begins, const std::uint32_t * _ends, std::uint32_t _count );
 
         // Room of _size bytes for records, aligned as any record. It lives as long as the table:
         // whoever places records there ends them and keeps the table while they live. Null when

@@ -36,8 +36,8 @@ namespace Tavik
         class s_offsets
         {
         public:
-            explicit s_offsets( std::uint32_t _count )
-                : m_offsets( _count != 0 ? static_cast<std::uint32_t *>(tessel_malloc( std::size_t( _count ) * sizeof( std::uint32_t ) )) : nullptr )
+            explicit s_offsets( std::size_t _count )
+                : m_offsets( _count != 0 ? static_cast<std::uint32_t *>(tessel_malloc( _count * sizeof( std::uint32_t ) )) : nullptr )
             {
             }
 
@@ -279,31 +279,30 @@ namespace Tavik
             return false;
         }
 
-        // Where each string ends, from the table's start: found in one walk, which checks every
-        // string and sums their lengths, so that the strings are then made without walking the
-        // table again (each string's place depends on every length before it).
-        s_offsets ends( stringCount );
+        // Where each string's text begins and ends, from the table's start: found in one walk,
+        // which checks every string, so that the strings are then made over one copy of the
+        // table without walking it again (each string's place depends on every length before
+        // it).
+        s_offsets offsets( std::size_t( stringCount ) * 2 );
 
-        if( stringCount != 0 && ends.get() == nullptr )
+        if( stringCount != 0 && offsets.get() == nullptr )
         {
             return false;
         }
 
         try
         {
-            const std::size_t tablePosition = position;
-
             // The walk reads as the reader does, every length and text checked against the end
             // before it is taken, with the place of the next string a pointer: each step waits
             // only on one byte read at that pointer.
             const unsigned char * const payload = static_cast<const unsigned char *>(_payload);
-            const unsigned char * const tableStart = payload + tablePosition;
+            const unsigned char * const tableStart = payload + position;
             const unsigned char * const payloadEnd = payload + _size;
 
             const unsigned char * at = tableStart;
-            std::uint32_t * end = ends.get();
+            std::uint32_t * const begins = offsets.get();
+            std::uint32_t * const ends = begins + stringCount;
 
-            std::size_t textBytes = 0;
             for( std::uint32_t index = 0; index != stringCount; ++index )
             {
                 // One byte below 255 is the length; 255 is followed by the length in 32 bits.
@@ -322,7 +321,7 @@ namespace Tavik
                         tessel::throw_memory_reader_exception();
                     }
 
-                    at += 1 + length;
+                    at += 1;
                 }
                 else
                 {
@@ -340,24 +339,31 @@ namespace Tavik
                         tessel::throw_memory_reader_exception();
                     }
 
-                    at += head + length;
+                    at += head;
                 }
 
-                textBytes += length;
+                begins[index] = static_cast<std::uint32_t>(at - tableStart);
 
-                end[index] = static_cast<std::uint32_t>(at - tableStart);
+                at += length;
+
+                ends[index] = static_cast<std::uint32_t>(at - tableStart);
             }
 
-            position = static_cast<std::size_t>(at - payload);
+            // The table is copied whole, each text's NUL over the next one's length: its room
+            // is the table's bytes and one more for the last NUL, less the NULs the table
+            // counts itself.
+            const std::size_t tableBytes = static_cast<std::size_t>(at - tableStart);
+
+            position += tableBytes;
             reader.resync();
 
-            m_strings = Ledgrin::MetadataStrings::create( stringCount, textBytes );
+            m_strings = Ledgrin::MetadataStrings::create( stringCount, tableBytes + 1 - stringCount );
 
             if( m_strings == nullptr )
             {
                 LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary no room for %u strings of %zu bytes"
                     , stringCount
-                    , textBytes
+                    , tableBytes
                     );
 
                 return false;
@@ -365,37 +371,9 @@ namespace Tavik
 
             m_metadataStrings = m_strings.get();
 
-            // A run of strings at a time: the table hashes a run's strings side by side. Each
-            // string starts where the one before it ended, with its length in one byte, or in
-            // the byte 255 and four more.
-            const unsigned char * table = static_cast<const unsigned char *>(_payload) + tablePosition;
-
-            const std::uint32_t run = 256;
-
-            const char * texts[run];
-            std::size_t lengths[run];
-
-            std::uint32_t start = 0;
-
-            for( std::uint32_t first = 0; first < stringCount; first += run )
+            if( m_strings->add( reinterpret_cast<const char *>(tableStart), tableBytes, begins, ends, stringCount ) == false )
             {
-                const std::uint32_t count = stringCount - first < run ? stringCount - first : run;
-
-                for( std::uint32_t index = 0; index != count; ++index )
-                {
-                    const std::uint32_t end = ends.get()[first + index];
-                    const std::uint32_t head = table[start] != 255 ? 1 : 1 + sizeof( std::uint32_t );
-
-                    texts[index] = reinterpret_cast<const char *>(table + start + head);
-                    lengths[index] = end - start - head;
-
-                    start = end;
-                }
-
-                if( m_strings->add( texts, lengths, count ) == false )
-                {
-                    return false;
-                }
+                return false;
             }
         }
         catch( const tessel::memory_reader_exception & )

@@ -164,6 +164,72 @@ TEST( ConstStringTableTest, StringsMadeInPlaceTogetherAreTheStringsMadeOneByOne 
     table->release( places, count );
 }
 
+TEST( ConstStringTableTest, StringsMadeOverOneCopyOfATableAreItsTextsEachEndedByANul )
+{
+    // Texts each with its length in front, the last one empty; the one-byte heads are what the
+    // NULs of the copy overwrite.
+    const std::string block = std::string( "\x06image0\x0dimages/i0.png\x03" ) + std::string( "a\0b", 3 ) + std::string( "\x00", 1 );
+    const std::uint32_t begins[] = {1, 8, 22, 26};
+    const std::uint32_t ends[] = {7, 21, 25, 26};
+    const std::vector<std::string> texts = {"image0", "images/i0.png", std::string( "a\0b", 3 ), ""};
+    const std::uint32_t count = 4;
+
+    alignas( const_string ) unsigned char room[sizeof( const_string ) * 4];
+    const_string * places = reinterpret_cast<const_string *>(room);
+
+    struct Refused
+    {
+        const char * what;
+        std::size_t blockBytes;
+        std::uint32_t begins[4];
+        std::uint32_t ends[4];
+        std::size_t textRoom;
+    };
+
+    // The room a table's copy takes: the block and one byte, less the NULs the table counts.
+    const std::size_t textRoom = block.size() + 1 - count;
+
+    const Refused refused[] = {
+        {"a NUL over the next text", block.size(), {1, 7, 22, 26}, {7, 21, 25, 26}, textRoom},
+        {"out of order", block.size(), {8, 1, 22, 26}, {21, 7, 25, 26}, textRoom},
+        {"ending before it begins", block.size(), {1, 8, 22, 26}, {7, 7, 25, 26}, textRoom},
+        {"beyond the block", block.size() - 1, {1, 8, 22, 26}, {7, 21, 25, 26}, textRoom},
+        {"no room for the last NUL", block.size(), {1, 8, 22, 26}, {7, 21, 25, 26}, textRoom - 1},
+    };
+
+    for( const Refused & error : refused )
+    {
+        ConstStringTable * table = ConstStringTable::create( count, error.textRoom );
+        ASSERT_NE( table, nullptr );
+
+        EXPECT_FALSE( table->makeAt( block.data(), error.blockBytes, error.begins, error.ends, count, places ) ) << error.what;
+
+        table->release();
+    }
+
+    ConstStringTable * table = ConstStringTable::create( count, textRoom );
+    ASSERT_NE( table, nullptr );
+
+    EXPECT_FALSE( table->makeAt( block.data(), block.size(), begins, ends, count + 1, places ) );
+
+    ASSERT_TRUE( table->makeAt( block.data(), block.size(), begins, ends, count, places ) );
+
+    // Nothing more fits, neither strings nor text.
+    EXPECT_FALSE( table->makeAt( block.data(), 0, begins, ends, 0, places ) );
+
+    for( std::uint32_t index = 0; index != count; ++index )
+    {
+        EXPECT_EQ( std::string( places[index].c_str(), places[index].size() ), texts[index] ) << index;
+        EXPECT_EQ( places[index].c_str()[places[index].size()], '\0' ) << index;
+        EXPECT_EQ( places[index].hash(), tessel::const_string_holder::make_hash( texts[index].data(), texts[index].size() ) ) << index;
+    }
+
+    // The block itself is left as it was.
+    EXPECT_EQ( block[7], '\x0d' );
+
+    table->release( places, count );
+}
+
 TEST( ConstStringTableTest, TheBlockEndsWithTheLastOfItsStringsAndItsMaker )
 {
     const std::vector<std::string> texts = {"sound0", "anim1", "movie2"};
