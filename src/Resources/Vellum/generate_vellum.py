@@ -190,6 +190,18 @@ def field_default(attribute):
     return default_of(attribute)
 
 
+def initializers(record):
+    # The record's fields at their defaults, as its constructor sets them.
+    inits = []
+    for attribute in record.attributes:
+        value = field_default(attribute)
+        if value is not None:
+            inits.append('%s( %s )' % (field(attribute), value))
+        if attribute.optional:
+            inits.append('%s( false )' % flag(attribute))
+    return inits
+
+
 def declare_class(record, out, indent):
     pad = ' ' * indent
     base = 'Ledgrin::Metadata'
@@ -209,9 +221,18 @@ def declare_class(record, out, indent):
         for child in nested:
             declare_class(child, out, indent + 4)
             out.append('')
+    # Made and ended inline, where the parse makes and the parent ends a record: a block makes
+    # and ends its records by the thousand.
     out.append('%spublic:' % pad)
-    out.append('%s    %s();' % (pad, record.cls()))
-    out.append('%s    ~%s() override;' % (pad, record.cls()))
+    out.append('%s    %s()' % (pad, record.cls()))
+    for index, init in enumerate(initializers(record)):
+        out.append('%s        %s %s' % (pad, ':' if index == 0 else ',', init))
+    out.append('%s    {' % pad)
+    out.append('%s    }' % pad)
+    out.append('')
+    out.append('%s    ~%s() override' % (pad, record.cls()))
+    out.append('%s    {' % pad)
+    out.append('%s    }' % pad)
     out.append('')
     out.append('%spublic:' % pad)
     out.append('%s    bool _parseAttribute( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
@@ -310,26 +331,7 @@ def refuse_all(out, q, operation, parameters):
 
 def define_class(record, out):
     q = record.qualified()
-    cls = record.cls()
     base = record.parent_generator.cls() if record.role == 'kind' else None
-
-    inits = []
-    for attribute in record.attributes:
-        value = field_default(attribute)
-        if value is not None:
-            inits.append('%s( %s )' % (field(attribute), value))
-        if attribute.optional:
-            inits.append('%s( false )' % flag(attribute))
-    out.append('    %s::%s()' % (q, cls))
-    for index, init in enumerate(inits):
-        out.append('        %s %s' % (':' if index == 0 else ',', init))
-    out.append('    {')
-    out.append('    }')
-    out.append('')
-    out.append('    %s::~%s()' % (q, cls))
-    out.append('    {')
-    out.append('    }')
-    out.append('')
 
     # Attributes: one reader over the whole run of a record's attributes, no call per value.
     # A kind reads its family's attributes in the same switch: their ids differ from its own.
