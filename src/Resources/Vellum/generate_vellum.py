@@ -190,16 +190,29 @@ def field_default(attribute):
     return default_of(attribute)
 
 
+# How widely each type's fields align, for the order of a record's fields: the widest first, so
+# that a record has no holes between a flag and the value after it. A record is written whole
+# when made, so its bytes are what its making costs.
+ALIGNMENT = {
+    'bool': 1, 'uint8': 1, 'uint16': 2, 'WChar': 2,
+    'uint32': 4, 'float': 4, 'vec2f': 4, 'vec3f': 4, 'vec4f': 4, 'ColourValue': 4,
+}
+
+
+def fields(record):
+    # (name, type, attribute, default) of each field, in the order they are declared.
+    items = []
+    for attribute in record.attributes:
+        items.append((field(attribute), field_type(attribute), ALIGNMENT.get(attribute.type, 8), field_default(attribute)))
+        if attribute.optional:
+            items.append((flag(attribute), 'bool', 1, 'false'))
+    items.sort(key=lambda item: -item[2])
+    return [(name, kind, value) for name, kind, _, value in items]
+
+
 def initializers(record):
     # The record's fields at their defaults, as its constructor sets them.
-    inits = []
-    for attribute in record.attributes:
-        value = field_default(attribute)
-        if value is not None:
-            inits.append('%s( %s )' % (field(attribute), value))
-        if attribute.optional:
-            inits.append('%s( false )' % flag(attribute))
-    return inits
+    return ['%s( %s )' % (name, value) for name, _, value in fields(record) if value is not None]
 
 
 def declare_class(record, out, indent):
@@ -297,10 +310,8 @@ def declare_class(record, out, indent):
             out.pop()
         out.append('')
         out.append('%sprotected:' % pad)
-        for attribute in record.attributes:
-            out.append('%s    %s %s;' % (pad, field_type(attribute), field(attribute)))
-            if attribute.optional:
-                out.append('%s    bool %s;' % (pad, flag(attribute)))
+        for name, kind, _ in fields(record):
+            out.append('%s    %s %s;' % (pad, kind, name))
         for include in record.includes:
             out.append('%s    Ledgrin::MetadataArray<%s> m_Includes_%s;' % (pad, include.cls(), include.name))
         for generator in record.generators:
