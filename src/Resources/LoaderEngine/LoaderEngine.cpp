@@ -11,7 +11,6 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stream/CacheMemoryBuffer.h"
 #include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/memory_reader_exception.h"
 
 #include <cstring>
@@ -30,33 +29,6 @@ namespace Tavik
         // One byte of an lz4 block never gives more than 255 bytes: a larger payload size is a
         // damaged header.
         const std::uint64_t s_lz4MaxRatio = 255;
-
-        // Room for a count of 32-bit offsets on the pooled allocator, given back at the end of the
-        // scope. Null when the room cannot be had.
-        class s_offsets
-        {
-        public:
-            explicit s_offsets( std::size_t _count )
-                : m_offsets( _count != 0 ? static_cast<std::uint32_t *>(tessel_malloc( _count * sizeof( std::uint32_t ) )) : nullptr )
-            {
-            }
-
-            ~s_offsets()
-            {
-                tessel_free( m_offsets );
-            }
-
-            s_offsets( const s_offsets & ) = delete;
-            s_offsets & operator = ( const s_offsets & ) = delete;
-
-            std::uint32_t * get() const noexcept
-            {
-                return m_offsets;
-            }
-
-        private:
-            std::uint32_t * m_offsets;
-        };
 
         template<class T>
         bool s_readStream( const InputStreamInterfacePtr & _stream, T & _value )
@@ -283,9 +255,20 @@ namespace Tavik
         // which checks every string, so that the strings are then made over one copy of the
         // table without walking it again (each string's place depends on every length before
         // it).
-        s_offsets offsets( std::size_t( stringCount ) * 2 );
+        // Borrowed, as the payload is, for the length of the load: a block's offsets are as many
+        // as its strings, and loads come one after another.
+        if( stringCount > std::numeric_limits<std::uint32_t>::max() / (2 * sizeof( std::uint32_t )) )
+        {
+            LOGGER_ERROR( m_serviceProvider )("LoaderEngine::loadBinary too many strings %u"
+                , stringCount
+                );
 
-        if( stringCount != 0 && offsets.get() == nullptr )
+            return false;
+        }
+
+        CacheMemoryBuffer offsets( m_serviceProvider, stringCount * 2 * static_cast<std::uint32_t>(sizeof( std::uint32_t )), "loadBinary_offsets" );
+
+        if( stringCount != 0 && offsets.getMemory() == nullptr )
         {
             return false;
         }
@@ -300,7 +283,7 @@ namespace Tavik
             const unsigned char * const payloadEnd = payload + _size;
 
             const unsigned char * at = tableStart;
-            std::uint32_t * const begins = offsets.get();
+            std::uint32_t * const begins = static_cast<std::uint32_t *>(offsets.getMemory());
             std::uint32_t * const ends = begins + stringCount;
 
             for( std::uint32_t index = 0; index != stringCount; ++index )
