@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using DovalineTest::ResourcesEnvironment;
 using VellumWriter::PayloadWriter;
@@ -285,6 +287,57 @@ TEST( LoaderEngine, ABlockOfManyRecordsReadsBackEveryOneAndEndsCleanly )
     }
 
     EXPECT_STREQ( "image2999", kept.c_str() );
+}
+
+TEST( LoaderEngine, StringsOfEveryLengthReadBackWholeEachEndedByItsNul )
+{
+    // A text of 255 bytes or more has its length in five bytes in the table, a shorter one in
+    // one: each string's NUL takes the place of the length in front of the next one.
+    struct Image
+    {
+        std::string name;
+        std::string path;
+        std::string codec;
+    };
+
+    const std::vector<Image> images = {
+        {"a", std::string( 300, 'p' ), ""},
+        {std::string( 254, 'n' ), std::string( 255, 'q' ), "pngImage"},
+        {std::string( 256, 'm' ), "b", std::string( 1000, 'c' )},
+    };
+
+    std::string xml = "<DataBlock Name=\"Lengths\">\n";
+    for( const Image & image : images )
+    {
+        xml += "<ResourceImageDefault Name=\"" + image.name + "\" Type=\"ResourceImageDefault\" Path=\"" + image.path + "\" Codec=\"" + image.codec + "\"/>\n";
+    }
+    xml += "</DataBlock>\n";
+
+    const std::string file = compileFile( xml.c_str() );
+
+    Vellum::Meta_DataBlock block;
+    bool exist = false;
+    ASSERT_TRUE( loadFile( file, &block, exist ) );
+
+    const auto & resources = block.get_Generators_Resource();
+    ASSERT_EQ( images.size(), resources.size() );
+
+    for( std::size_t index = 0; index != images.size(); ++index )
+    {
+        const auto * image = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(resources[index]);
+
+        const std::pair<const tessel::const_string &, const std::string &> strings[] = {
+            {image->get_Name(), images[index].name},
+            {image->get_Path(), images[index].path},
+            {image->get_Codec(), images[index].codec},
+        };
+
+        for( const auto & string : strings )
+        {
+            EXPECT_EQ( string.second, std::string( string.first.c_str(), string.first.size() ) ) << index;
+            EXPECT_EQ( '\0', string.first.c_str()[string.first.size()] ) << index;
+        }
+    }
 }
 
 TEST( LoaderEngine, OpenFailuresAndTheExistFlag )
