@@ -49,6 +49,19 @@ namespace tessel
 
         const_string & operator = ( const const_string & _other )
         {
+            // The empty string, which a name mostly is before it is first given, equals only
+            // an empty text and holds no count: a text is taken without comparing.
+            if( s_counted( m_holder ) == false )
+            {
+                if( _other.m_holder->size() != 0 )
+                {
+                    m_holder = _other.m_holder->owner();
+                    m_holder->incref();
+                }
+
+                return *this;
+            }
+
             if( m_holder->equal( *_other.m_holder ) == true )
             {
                 return *this;

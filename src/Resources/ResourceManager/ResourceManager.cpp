@@ -46,6 +46,9 @@ namespace Tavik
         // How many steps ahead the walks over every resource ask for what a step reads.
         constexpr std::size_t s_ahead = 6;
 
+        // How many names of a block are hashed together.
+        constexpr std::size_t s_hashRun = 64;
+
         inline void s_prefetch( const void * _address )
         {
             __builtin_prefetch( _address, 1, 3 );
@@ -288,8 +291,28 @@ namespace Tavik
 
         const std::size_t count = resources.size();
 
+        // The names are hashed a run at a time, a little ahead of the resources made under
+        // them: the index asks for every one, and hashes made side by side cost a fraction.
+        std::size_t hashed = 0;
+
         for( std::size_t index = 0; index != count; ++index )
         {
+            if( hashed != count && index + 2 * s_ahead >= hashed )
+            {
+                tessel::const_string_holder * holders[s_hashRun];
+
+                const std::size_t end = std::min( count, hashed + s_hashRun );
+
+                for( std::size_t ahead = hashed; ahead != end; ++ahead )
+                {
+                    holders[ahead - hashed] = resources[ahead]->get_Name().holder();
+                }
+
+                tessel::const_string_holder::make_hashes( holders, end - hashed );
+
+                hashed = end;
+            }
+
             // The records ahead, then their names, are asked for before they are read.
             if( index + 2 * s_ahead < count )
             {
@@ -302,9 +325,9 @@ namespace Tavik
             }
 
             // And the index slot its name starts from, once the name is at hand.
-            if( index + s_ahead / 2 < count )
+            if( index + 2 * s_ahead < count )
             {
-                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + s_ahead / 2]->get_Name().hash());
+                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + 2 * s_ahead]->get_Name().hash());
 
                 s_prefetch( m_slots.data() + s_slotOf( hash, m_slots.size() - 1 ) );
             }
