@@ -62,17 +62,7 @@ namespace tessel
                 return *this;
             }
 
-            if( m_holder->equal( *_other.m_holder ) == true )
-            {
-                return *this;
-            }
-
-            const_string_holder * holder = _other.m_holder->owner();
-            s_incref( holder );
-
-            const_string_holder * old = m_holder;
-            m_holder = holder;
-            s_decref( old );
+            this->replace_( _other );
 
             return *this;
         }
@@ -131,6 +121,22 @@ namespace tessel
         }
 
     private:
+        // Takes _other's text unless it is equal to this one.
+        void replace_( const const_string & _other )
+        {
+            if( m_holder->equal( *_other.m_holder ) == true )
+            {
+                return;
+            }
+
+            const_string_holder * holder = _other.m_holder->owner();
+            s_incref( holder );
+
+            const_string_holder * old = m_holder;
+            m_holder = holder;
+            s_decref( old );
+        }
+
         static bool s_counted( const const_string_holder * _holder ) noexcept
         {
             return _holder != &detail::g_const_string_none.holder;

@@ -480,20 +480,7 @@ namespace Tavik
             );
     }
 
-    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
-    {
-        _resource->setCategory( _category );
-        _resource->setGroup( _group );
-        _resource->setName( _name );
-
-        m_entries.emplace_back( _name, _resource );
-
-        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
-
-        _groupResources.push_back( _resource );
-    }
-
-    std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
+    inline std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
     {
         const std::size_t mask = m_slots.size() - 1;
 
@@ -508,7 +495,7 @@ namespace Tavik
         }
     }
 
-    void ResourceManager::indexEntry_( std::uint32_t _entry )
+    inline void ResourceManager::indexEntry_( std::uint32_t _entry )
     {
         const tessel::const_string & name = m_entries[_entry - 1].name;
         const std::uint32_t hash = static_cast<std::uint32_t>(name.hash());
@@ -527,6 +514,19 @@ namespace Tavik
         slot.name = name.holder();
 
         ++m_indexed;
+    }
+
+    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    {
+        _resource->setCategory( _category );
+        _resource->setGroup( _group );
+        _resource->setName( _name );
+
+        m_entries.emplace_back( _name, _resource );
+
+        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
+
+        _groupResources.push_back( _resource );
     }
 
     ResourceManager::TVectorResources & ResourceManager::groupResources_( const tessel::const_string & _category, const tessel::const_string & _group )
