@@ -113,7 +113,7 @@ namespace Tavik
 
     void ResourceManager::rehash_( std::size_t _capacity )
     {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0, nullptr} );
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
 
         const std::size_t mask = _capacity - 1;
 
@@ -488,7 +488,7 @@ namespace Tavik
         {
             const IndexSlot & slot = m_slots[index];
 
-            if( slot.entry == 0 || (slot.hash == _hash && slot.name->equal( *_name.holder() ) == true) )
+            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name.holder()->equal( *_name.holder() ) == true) )
             {
                 return index;
             }
@@ -511,7 +511,6 @@ namespace Tavik
 
         slot.hash = hash;
         slot.entry = _entry;
-        slot.name = name.holder();
 
         ++m_indexed;
     }
