@@ -49,17 +49,20 @@ namespace tessel
 
         const_string & operator = ( const const_string & _other )
         {
-            if( m_holder->equal( *_other.m_holder ) == true )
+            // The empty string, which a name mostly is before it is first given, equals only
+            // an empty text and holds no count: a text is taken without comparing.
+            if( s_counted( m_holder ) == false )
             {
+                if( _other.m_holder->size() != 0 )
+                {
+                    m_holder = _other.m_holder->owner();
+                    m_holder->incref();
+                }
+
                 return *this;
             }
 
-            const_string_holder * holder = _other.m_holder->owner();
-            s_incref( holder );
-
-            const_string_holder * old = m_holder;
-            m_holder = holder;
-            s_decref( old );
+            this->replace_( _other );
 
             return *this;
         }
@@ -118,6 +121,22 @@ namespace tessel
         }
 
     private:
+        // Takes _other's text unless it is equal to this one.
+        void replace_( const const_string & _other )
+        {
+            if( m_holder->equal( *_other.m_holder ) == true )
+            {
+                return;
+            }
+
+            const_string_holder * holder = _other.m_holder->owner();
+            s_incref( holder );
+
+            const_string_holder * old = m_holder;
+            m_holder = holder;
+            s_decref( old );
+        }
+
         static bool s_counted( const const_string_holder * _holder ) noexcept
         {
             return _holder != &detail::g_const_string_none.holder;

@@ -48,6 +48,10 @@ namespace tessel
         // hashed side by side, since one text's hash is a chain of dependent multiplications.
         static void make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept;
 
+        // Makes the hashes not made yet of the _count holders at _holders, several side by side,
+        // and keeps each as a first ask for it would: for many names about to be looked up.
+        static void make_hashes( const_string_holder * const * _holders, std::size_t _count ) noexcept;
+
     public:
         // Both may merge the two groups when their texts are equal, on the main thread only.
         inline bool equal( const_string_holder & _other );

@@ -46,6 +46,9 @@ namespace Tavik
         // How many steps ahead the walks over every resource ask for what a step reads.
         constexpr std::size_t s_ahead = 6;
 
+        // How many names of a block are hashed together.
+        constexpr std::size_t s_hashRun = 64;
+
         inline void s_prefetch( const void * _address )
         {
             __builtin_prefetch( _address, 1, 3 );
@@ -110,7 +113,7 @@ namespace Tavik
 
     void ResourceManager::rehash_( std::size_t _capacity )
     {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0, nullptr} );
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
 
         const std::size_t mask = _capacity - 1;
 
@@ -288,8 +291,28 @@ namespace Tavik
 
         const std::size_t count = resources.size();
 
+        // The names are hashed a run at a time, a little ahead of the resources made under
+        // them: the index asks for every one, and hashes made side by side cost a fraction.
+        std::size_t hashed = 0;
+
         for( std::size_t index = 0; index != count; ++index )
         {
+            if( hashed != count && index + 2 * s_ahead >= hashed )
+            {
+                tessel::const_string_holder * holders[s_hashRun];
+
+                const std::size_t end = std::min( count, hashed + s_hashRun );
+
+                for( std::size_t ahead = hashed; ahead != end; ++ahead )
+                {
+                    holders[ahead - hashed] = resources[ahead]->get_Name().holder();
+                }
+
+                tessel::const_string_holder::make_hashes( holders, end - hashed );
+
+                hashed = end;
+            }
+
             // The records ahead, then their names, are asked for before they are read.
             if( index + 2 * s_ahead < count )
             {
@@ -302,9 +325,9 @@ namespace Tavik
             }
 
             // And the index slot its name starts from, once the name is at hand.
-            if( index + s_ahead / 2 < count )
+            if( index + 2 * s_ahead < count )
             {
-                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + s_ahead / 2]->get_Name().hash());
+                const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + 2 * s_ahead]->get_Name().hash());
 
                 s_prefetch( m_slots.data() + s_slotOf( hash, m_slots.size() - 1 ) );
             }
@@ -457,20 +480,7 @@ namespace Tavik
             );
     }
 
-    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
-    {
-        _resource->setCategory( _category );
-        _resource->setGroup( _group );
-        _resource->setName( _name );
-
-        m_entries.emplace_back( _name, _resource );
-
-        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
-
-        _groupResources.push_back( _resource );
-    }
-
-    std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
+    inline std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
     {
         const std::size_t mask = m_slots.size() - 1;
 
@@ -478,14 +488,14 @@ namespace Tavik
         {
             const IndexSlot & slot = m_slots[index];
 
-            if( slot.entry == 0 || (slot.hash == _hash && slot.name->equal( *_name.holder() ) == true) )
+            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name.holder()->equal( *_name.holder() ) == true) )
             {
                 return index;
             }
         }
     }
 
-    void ResourceManager::indexEntry_( std::uint32_t _entry )
+    inline void ResourceManager::indexEntry_( std::uint32_t _entry )
     {
         const tessel::const_string & name = m_entries[_entry - 1].name;
         const std::uint32_t hash = static_cast<std::uint32_t>(name.hash());
@@ -501,9 +511,21 @@ namespace Tavik
 
         slot.hash = hash;
         slot.entry = _entry;
-        slot.name = name.holder();
 
         ++m_indexed;
+    }
+
+    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    {
+        _resource->setCategory( _category );
+        _resource->setGroup( _group );
+        _resource->setName( _name );
+
+        m_entries.emplace_back( _name, _resource );
+
+        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
+
+        _groupResources.push_back( _resource );
     }
 
     ResourceManager::TVectorResources & ResourceManager::groupResources_( const tessel::const_string & _category, const tessel::const_string & _group )

@@ -99,15 +99,15 @@ namespace Tavik
         std::vector<ResourceEntry> m_entries;
 
         // The name index: open addressing over a power-of-two table, probed in turn from the
-        // slot the name's own hash points at. A slot keeps that hash, the position of the first
-        // entry of its name, plus one (zero is empty), and the holder of that entry's name, so
-        // a probe passes over other names without reading their entries and compares its own
-        // name without reading the entry either. A second resource of a name is not indexed.
+        // slot the name's own hash points at. A slot keeps that hash and the position of the
+        // first entry of its name, plus one (zero is empty), so a probe passes over other names
+        // without reading their entries, and eight slots share a line; the entry, which a found
+        // name is looked up for, holds the name compared. A second resource of a name is not
+        // indexed.
         struct IndexSlot
         {
             std::uint32_t hash;
             std::uint32_t entry;
-            tessel::const_string_holder * name;
         };
 
         std::vector<IndexSlot> m_slots;

@@ -9,16 +9,6 @@
 
 namespace Tavik
 {
-    ResourceReference::ResourceReference()
-        : m_serviceProvider( nullptr )
-        , m_cache( false )
-    {
-    }
-
-    ResourceReference::~ResourceReference()
-    {
-    }
-
     bool ResourceReference::isValid()
     {
         return this->_isValid();

@@ -25,8 +25,15 @@ namespace Tavik
         , public Scriptable
     {
     public:
-        ResourceReference();
-        ~ResourceReference() override;
+        // Inline, as the ends of its bases: the resources of a pak are made and ended by the
+        // thousand.
+        ResourceReference() noexcept
+            : m_serviceProvider( nullptr )
+            , m_cache( false )
+        {
+        }
+
+        ~ResourceReference() override = default;
 
     public:
         void setServiceProvider( ServiceProviderInterface * _serviceProvider )

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -503,4 +504,57 @@ TEST( ConstStringTableTest, NothingIsMadeBeyondTheRoomAskedFor )
     // A block that cannot be had is refused, not wrapped around.
     EXPECT_EQ( ConstStringTable::create( 0xFFFFFFFFu, 0 ), nullptr );
     EXPECT_EQ( ConstStringTable::create( 1, static_cast<std::size_t>(-1) ), nullptr );
+}
+
+TEST( ConstStringTableTest, HashesMadeForManyStringsAtOnceAreTheirOwn )
+{
+    // Runs longer than one batch, of one length and of mixed ones (empty, one byte, longer than
+    // their neighbours), a text that hashes to the reserved -1, and strings hashed already.
+    std::vector<std::string> texts;
+    for( int index = 0; index != 150; ++index )
+    {
+        char name[32];
+        std::snprintf( name, sizeof( name ), "resource%05d", index );
+        texts.emplace_back( name );
+    }
+
+    const std::vector<std::string> mixed = {"", "a", "UuO\"I", std::string( 90, 'q' ), "ab", std::string( "x\0y", 3 ), "", "images/sprite.png"};
+    for( int round = 0; round != 3; ++round )
+    {
+        texts.insert( texts.begin() + 40 * round + 3, mixed.begin(), mixed.end() );
+    }
+
+    std::size_t bytes = 0;
+    for( const std::string & text : texts )
+    {
+        bytes += text.size();
+    }
+
+    ConstStringTable * table = ConstStringTable::create( static_cast<std::uint32_t>(texts.size()), bytes );
+    ASSERT_NE( table, nullptr );
+
+    std::vector<const_string> strings( texts.size() );
+    for( std::size_t index = 0; index != texts.size(); ++index )
+    {
+        ASSERT_TRUE( table->makeAt( texts[index].data(), texts[index].size(), &strings[index] ) );
+    }
+
+    table->release();
+
+    const tessel::const_string_holder::hash_type early = strings[5].hash();
+
+    std::vector<tessel::const_string_holder *> holders;
+    for( const const_string & string : strings )
+    {
+        holders.push_back( string.holder() );
+    }
+
+    tessel::const_string_holder::make_hashes( holders.data(), holders.size() );
+
+    EXPECT_EQ( strings[5].hash(), early );
+
+    for( std::size_t index = 0; index != texts.size(); ++index )
+    {
+        EXPECT_EQ( strings[index].hash(), tessel::const_string_holder::make_hash( texts[index].data(), texts[index].size() ) ) << index;
+    }
 }

@@ -899,6 +899,42 @@ TEST_F( ResourceManagerTest, NamesAreFoundAcrossGrowthSharedHashesOverridesAndRe
     EXPECT_TRUE( m_service->validResourceType( cs( "n0" ), cs( "TestResourceOther" ) ) );
 }
 
+TEST_F( ResourceManagerTest, EveryNameOfALargeBlockIsFoundWhateverItsLength )
+{
+    // More names than are hashed together, of one length and of mixed ones, two names of one
+    // hash, and a name declared twice, whose first resource is the one found.
+    std::vector<std::string> names;
+    for( int index = 0; index != 150; ++index )
+    {
+        char name[32];
+        std::snprintf( name, sizeof( name ), "resource%05d", index );
+        names.emplace_back( name );
+    }
+
+    const std::vector<std::string> mixed = {"a", "name794159", std::string( 70, 'q' ), "bc", "name1827266", "images/sprite.png"};
+    names.insert( names.begin() + 62, mixed.begin(), mixed.end() );
+
+    std::string xml = "<DataBlock Name=\"Many\">";
+    for( const std::string & name : names )
+    {
+        xml += record( name.c_str(), ("first/" + name).c_str() );
+    }
+    xml += record( "resource00007", "second" ) + "</DataBlock>";
+    putBlock( "many.bin", xml );
+
+    ASSERT_TRUE( load( "many.bin" ) );
+
+    for( const std::string & name : names )
+    {
+        TestResource * resource = find( name.c_str() );
+        ASSERT_NE( nullptr, resource ) << name;
+        EXPECT_EQ( name, resource->getName().c_str() );
+        EXPECT_EQ( "first/" + name, resource->path.c_str() );
+    }
+
+    EXPECT_EQ( names.size() + 1, visitAll().size() );
+}
+
 TEST_F( ResourceManagerTest, ABlockWhoseTypesTakeTurnsMakesEachRecordItsOwnType )
 {
     const struct
