@@ -25,6 +25,8 @@ namespace Tavik
             , m_invalidateWorldBox( true )
             , m_invalidateWorldHook( true )
             , m_relation( nullptr )
+            , m_localMatrix( mt::uninitialized )
+            , m_worldMatrix( mt::uninitialized )
             , m_relationIndex( 0 )
             , m_position( 0.f, 0.f, 0.f )
             , m_origin( 0.f, 0.f, 0.f )
