@@ -15,6 +15,24 @@ namespace mt
         vec4f v2;
         vec4f v3;
 
+        mat4f() = default;
+
+        mat4f( const vec4f & _v0, const vec4f & _v1, const vec4f & _v2, const vec4f & _v3 )
+            : v0( _v0 )
+            , v1( _v1 )
+            , v2( _v2 )
+            , v3( _v3 )
+        {
+        }
+
+        explicit mat4f( uninitialized_t )
+            : v0( uninitialized )
+            , v1( uninitialized )
+            , v2( uninitialized )
+            , v3( uninitialized )
+        {
+        }
+
         vec4f & operator [] ( int _row )
         {
             return (&v0)[_row];

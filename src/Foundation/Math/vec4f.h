@@ -2,6 +2,15 @@
 
 namespace mt
 {
+    // Asks for a vector or a matrix whose values are left unset: for one that is always written
+    // before anyone reads it, so that making its owner writes none of its bytes.
+    struct uninitialized_t
+    {
+        explicit constexpr uninitialized_t() = default;
+    };
+
+    constexpr uninitialized_t uninitialized{};
+
     // Four floats x, y, z, w, copied by value: a homogeneous point, a matrix row, or a rectangle
     // of texture coordinates (left, top, right, bottom).
     struct vec4f
@@ -16,6 +25,10 @@ namespace mt
             , y( 0.f )
             , z( 0.f )
             , w( 0.f )
+        {
+        }
+
+        explicit vec4f( uninitialized_t )
         {
         }
 

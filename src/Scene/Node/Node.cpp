@@ -763,7 +763,7 @@ namespace Tavik
             _child->setLayer( m_layer );
 
             _child->m_parent = this;
-            _child->setRelationTransformation( this );
+            _child->joinRelation_( this );
 
             if( _child->m_releaseWalk == true )
             {

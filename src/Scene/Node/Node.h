@@ -472,7 +472,8 @@ namespace Tavik
         void destroyChildrenWalk_();
 
         // Asks for the lines ending this node reads (its first eight: the bases before the
-        // transformation's matrices), ahead of the walk that ends it.
+        // transformation's matrices, and the line holding its place among its parent's related
+        // ones, which leaving the parent reads), ahead of the walk that ends it.
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);
@@ -482,6 +483,8 @@ namespace Tavik
             {
                 __builtin_prefetch( bytes + offset, 1 );
             }
+
+            __builtin_prefetch( &m_relationIndex, 0 );
         }
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );

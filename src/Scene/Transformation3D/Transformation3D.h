@@ -25,6 +25,8 @@ namespace Tavik
             , m_invalidateWorldBox( true )
             , m_invalidateWorldHook( true )
             , m_relation( nullptr )
+            , m_localMatrix( mt::uninitialized )
+            , m_worldMatrix( mt::uninitialized )
             , m_relationIndex( 0 )
             , m_position( 0.f, 0.f, 0.f )
             , m_origin( 0.f, 0.f, 0.f )
@@ -180,6 +182,30 @@ namespace Tavik
 
         // Leaves the parent's relation, and lets go of those related to this one.
         void dropRelations_();
+
+        // Joins _relation (not null) as setRelationTransformation does, for a caller that
+        // invalidates the world matrix itself once its own steps after the join are done. One
+        // whose world matrix, what is made from it and its box are all still marked invalid,
+        // with none related to it, is not marked again here: that would change nothing but call
+        // the hook a second time, and the caller's invalidation calls it.
+        void joinRelation_( Transformation3D * _relation )
+        {
+            if( m_relation != nullptr )
+            {
+                m_relation->m_related.erase( this );
+                m_relation = nullptr;
+            }
+
+            _relation->m_related.push_back( this );
+            m_relation = _relation;
+
+            if( m_invalidateWorldMatrix == true && m_invalidateWorldDependent == true && m_invalidateWorldBox == true && m_related.empty() == true )
+            {
+                return;
+            }
+
+            this->invalidateWorldMatrix();
+        }
 
         // Leaves the parent's relation without invalidating anything: for an object on its way
         // out, whose matrices nobody reads again, leaving a relation on its way out too (the

@@ -219,6 +219,77 @@ namespace Tavik
             EXPECT_FALSE( child->isInvalidateBoundingBox() );
         }
 
+        // A child added to a parent reads its world matrix through the parent from the moment
+        // it is placed, its own activation included, whatever it was before; those related to
+        // it follow, and the hook on its world matrix comes last.
+        TEST_F( NodeTest, AnAddedChildFollowsItsParentFromItsActivationOn )
+        {
+            enum class Before
+            {
+                Fresh,
+                ReadAlone,
+                ReadUnderAnother,
+                WithAChild
+            };
+
+            for( Before before : {Before::Fresh, Before::ReadAlone, Before::ReadUnderAnother, Before::WithAChild} )
+            {
+                SCOPED_TRACE( static_cast<int>(before) );
+
+                TestNode * parent = this->root( "p" );
+                parent->setLocalPosition( mt::vec3f( 100.f, 0.f, 0.f ) );
+                ASSERT_TRUE( parent->activate() );
+
+                TestNode * other = this->root( "o" );
+                other->setLocalPosition( mt::vec3f( 50.f, 0.f, 0.f ) );
+
+                TestNode * child = TestNode::make( "c" );
+                child->setLocalPosition( mt::vec3f( 5.f, 0.f, 0.f ) );
+
+                TestNode * grandchild = nullptr;
+
+                switch( before )
+                {
+                case Before::Fresh:
+                    break;
+                case Before::ReadAlone:
+                    EXPECT_EQ( 5.f, child->getWorldPosition().x );
+                    break;
+                case Before::ReadUnderAnother:
+                    other->addChildren( child );
+                    EXPECT_EQ( 55.f, child->getWorldPosition().x );
+                    break;
+                case Before::WithAChild:
+                    grandchild = TestNode::make( "g" );
+                    child->addChildren( grandchild );
+                    EXPECT_EQ( 5.f, grandchild->getWorldPosition().x );
+                    break;
+                }
+
+                float seen = 0.f;
+                child->onActivate = [&seen]( TestNode * _node )
+                {
+                    seen = _node->getWorldPosition().x;
+                };
+                take( true );
+
+                ASSERT_TRUE( parent->addChildren( child ) );
+
+                EXPECT_TRUE( child->isActivate() );
+                EXPECT_EQ( 105.f, seen );
+                EXPECT_EQ( 105.f, child->getWorldPosition().x );
+
+                if( grandchild != nullptr )
+                {
+                    EXPECT_EQ( 105.f, grandchild->getWorldPosition().x );
+                }
+
+                Lines journal = take( true );
+                ASSERT_FALSE( journal.empty() );
+                EXPECT_EQ( "c.invalidateWorldMatrix", journal.back() );
+            }
+        }
+
         TEST_F( NodeTest, AddPositions )
         {
             TestNode * parent = this->root( "p" );
