@@ -269,44 +269,6 @@ namespace Tavik
         m_identityWorldMatrix = this->makeWorldMatrix_( m_worldMatrix );
     }
 
-    bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
-    {
-        if( m_invalidateLocalMatrix == true )
-        {
-            this->updateLocalMatrix();
-        }
-
-        if( m_relation != nullptr )
-        {
-            if( m_relation->m_invalidateWorldMatrix == true )
-            {
-                m_relation->updateWorldMatrix();
-            }
-
-            if( m_relation->m_identityWorldMatrix == false )
-            {
-                if( m_identityLocalMatrix == true )
-                {
-                    _world = m_relation->m_worldMatrix;
-                }
-                else if( m_translationLocalMatrix == true )
-                {
-                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
-                }
-                else
-                {
-                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
-                }
-
-                return false;
-            }
-        }
-
-        _world = m_localMatrix;
-
-        return m_identityLocalMatrix;
-    }
-
     void Transformation3D::changeLocal_()
     {
         m_invalidateLocalMatrix = true;

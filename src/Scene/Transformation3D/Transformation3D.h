@@ -175,8 +175,9 @@ namespace Tavik
 
         // The world matrix as updateWorldMatrix makes it, into _world, leaving the one kept here
         // (and its flags) alone: for a node type that needs only what it makes from it, and
-        // whose world matrix is made no other way. Returns whether it is the identity.
-        bool makeWorldMatrix_( mt::mat4f & _world ) const;
+        // whose world matrix is made no other way. Returns whether it is the identity. Inline:
+        // such a node type makes it once a move, and keeps it in registers.
+        inline bool makeWorldMatrix_( mt::mat4f & _world ) const;
 
         // Leaves the parent's relation, and lets go of those related to this one.
         void dropRelations_();
@@ -306,4 +307,42 @@ namespace Tavik
         Transformation3D * m_relation;
         RelatedArray m_related;
     };
+
+    inline bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
+    {
+        if( m_invalidateLocalMatrix == true )
+        {
+            this->updateLocalMatrix();
+        }
+
+        if( m_relation != nullptr )
+        {
+            if( m_relation->m_invalidateWorldMatrix == true )
+            {
+                m_relation->updateWorldMatrix();
+            }
+
+            if( m_relation->m_identityWorldMatrix == false )
+            {
+                if( m_identityLocalMatrix == true )
+                {
+                    _world = m_relation->m_worldMatrix;
+                }
+                else if( m_translationLocalMatrix == true )
+                {
+                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
+                }
+                else
+                {
+                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
+                }
+
+                return false;
+            }
+        }
+
+        _world = m_localMatrix;
+
+        return m_identityLocalMatrix;
+    }
 }
