@@ -23,7 +23,6 @@ namespace Tavik
     }
 
     Node::Node()
-        : m_serviceProvider( nullptr )
     {
         this->followAffectorsHeld_( &m_affected );
         this->followPersonalTransparent_( &m_personalTransparentWalk );

@@ -148,15 +148,17 @@ namespace Tavik
         TVectorJoins m_joins;
     };
 
-    // The layer a node is placed in. A base of its own only so that the node's transformation,
-    // which follows it and the bounding box, starts on a cache line: the transformation's first
-    // line then holds both what its destructor rewrites and the relation that ending a node
-    // leaves.
+    // The layer a node is placed in and the services it reaches. A base of its own so that the
+    // node's own pointers lie before the bounding box and the transformation: the
+    // transformation then ends where the node does, right before a node type's own data, and
+    // the line a frame reads of it (its local matrix's translation row, flags and relation)
+    // starts on a cache line.
     class NodeLayerPlace
     {
     protected:
         NodeLayerPlace() noexcept
             : m_layer( nullptr )
+            , m_serviceProvider( nullptr )
         {
         }
 
@@ -164,6 +166,7 @@ namespace Tavik
 
     protected:
         Layer * m_layer;
+        ServiceProviderInterface * m_serviceProvider;
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -176,7 +179,7 @@ namespace Tavik
     // (script object, compile state, global input, update, visit), then what ending a node
     // checks (script events, name and type, joins, affectors), so that making and ending a plain
     // node touches few lines; the colours, the bounding box and the transformation, with its
-    // matrices, come last, the transformation starting on a line.
+    // matrices, come last, the line a frame reads of the transformation starting on a line.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -195,9 +198,9 @@ namespace Tavik
         , public Affectorable
         , public Colorable
         , public NodeLayerPlace
-        // Last, so that the transformation's per-frame data lies just before a node type's own
-        // (a shape's corners and world vertices): a move of a parent writes only the
-        // transformation's first line, where the bounding box's world flag lies too.
+        // Last, so that the transformation's data ends just before a node type's own (a shape's
+        // flags, corners and world vertices): a move of a parent writes only the
+        // transformation's line of flags, where the bounding box's world flag lies too.
         , public BoundingBox
         , public Transformation3D
     {
@@ -506,8 +509,6 @@ namespace Tavik
 
 
     protected:
-        ServiceProviderInterface * m_serviceProvider;
-
         static inline std::uint32_t s_viewRevision = 0;
 
         friend class Join;

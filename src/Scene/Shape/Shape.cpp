@@ -36,6 +36,32 @@ namespace Tavik
         }
     }
 
+    namespace
+    {
+        // mt::mul_v3_m4 for the four corners, each one's three sums taken side by side as four
+        // lanes (the fourth is dropped): every lane adds the same products in the same order,
+        // so the positions are the same floats, made in a few vector steps.
+        void s_cornersTimesMatrix( RenderVertex2D * _vertices, const mt::vec3f * _corners, const mt::mat4f & _m )
+        {
+            // Read once: the positions written below might otherwise be the matrix.
+            const mt::mat4f m = _m;
+
+#pragma GCC unroll 4
+            for( int i = 0; i != 4; ++i )
+            {
+                const mt::vec3f & v = _corners[i];
+
+                float r[4];
+                for( int k = 0; k != 4; ++k )
+                {
+                    r[k] = v.x * m.v0[k] + v.y * m.v1[k] + v.z * m.v2[k] + m.v3[k];
+                }
+
+                _vertices[i].position = mt::vec3f( r[0], r[1], r[2] );
+            }
+        }
+    }
+
     Shape::Shape()
         : m_invalidateVertices( true )
         , m_invalidateVerticesColor( true )
@@ -396,10 +422,7 @@ namespace Tavik
             world = &made;
         }
 
-        for( int i = 0; i != 4; ++i )
-        {
-            mt::mul_v3_m4( m_verticesWM[i].position, m_verticesLocal[i], *world );
-        }
+        s_cornersTimesMatrix( m_verticesWM, m_verticesLocal, *world );
     }
 
     void Shape::updateWorldMatrix() const

@@ -123,11 +123,17 @@ namespace Tavik
         // The array may grow while _f runs: its size and storage are read again each step.
         for( std::size_t index = 0; index != m_elements.size(); ++index )
         {
-            // The elements lie apart in memory: the ones a few steps ahead are asked for now,
-            // so that their lines arrive while these are visited.
+            // The elements lie apart in memory: the line a move writes of the ones a few steps
+            // ahead (that of the flags) is asked for now, so that it arrives while these are
+            // visited.
             if( index + s_relatedPrefetch < m_elements.size() )
             {
-                __builtin_prefetch( m_elements[index + s_relatedPrefetch], 1 );
+                const Transformation3D * ahead = m_elements[index + s_relatedPrefetch];
+
+                if( ahead != nullptr )
+                {
+                    __builtin_prefetch( &ahead->m_invalidateWorldMatrix, 1 );
+                }
             }
 
             Transformation3D * element = m_elements[index];
@@ -261,44 +267,6 @@ namespace Tavik
         m_invalidateWorldMatrix = false;
 
         m_identityWorldMatrix = this->makeWorldMatrix_( m_worldMatrix );
-    }
-
-    bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
-    {
-        if( m_invalidateLocalMatrix == true )
-        {
-            this->updateLocalMatrix();
-        }
-
-        if( m_relation != nullptr )
-        {
-            if( m_relation->m_invalidateWorldMatrix == true )
-            {
-                m_relation->updateWorldMatrix();
-            }
-
-            if( m_relation->m_identityWorldMatrix == false )
-            {
-                if( m_identityLocalMatrix == true )
-                {
-                    _world = m_relation->m_worldMatrix;
-                }
-                else if( m_translationLocalMatrix == true )
-                {
-                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
-                }
-                else
-                {
-                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
-                }
-
-                return false;
-            }
-        }
-
-        _world = m_localMatrix;
-
-        return m_identityLocalMatrix;
     }
 
     void Transformation3D::changeLocal_()

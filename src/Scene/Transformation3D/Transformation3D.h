@@ -16,7 +16,15 @@ namespace Tavik
     {
     public:
         Transformation3D() noexcept
-            : m_identityLocalMatrix( true )
+            : m_relationIndex( 0 )
+            , m_position( 0.f, 0.f, 0.f )
+            , m_origin( 0.f, 0.f, 0.f )
+            , m_coordinate( 0.f, 0.f, 0.f )
+            , m_scale( 1.f, 1.f, 1.f )
+            , m_orientation( 0.f, 0.f, 0.f )
+            , m_worldMatrix( mt::uninitialized )
+            , m_localMatrix( mt::uninitialized )
+            , m_identityLocalMatrix( true )
             , m_identityWorldMatrix( true )
             , m_invalidateLocalMatrix( true )
             , m_invalidateWorldMatrix( true )
@@ -25,14 +33,6 @@ namespace Tavik
             , m_invalidateWorldBox( true )
             , m_invalidateWorldHook( true )
             , m_relation( nullptr )
-            , m_localMatrix( mt::uninitialized )
-            , m_worldMatrix( mt::uninitialized )
-            , m_relationIndex( 0 )
-            , m_position( 0.f, 0.f, 0.f )
-            , m_origin( 0.f, 0.f, 0.f )
-            , m_coordinate( 0.f, 0.f, 0.f )
-            , m_scale( 1.f, 1.f, 1.f )
-            , m_orientation( 0.f, 0.f, 0.f )
         {
             // The matrices are made on first use: both start invalid, and every reader goes
             // through the update that builds them, so a new object writes neither.
@@ -177,8 +177,9 @@ namespace Tavik
 
         // The world matrix as updateWorldMatrix makes it, into _world, leaving the one kept here
         // (and its flags) alone: for a node type that needs only what it makes from it, and
-        // whose world matrix is made no other way. Returns whether it is the identity.
-        bool makeWorldMatrix_( mt::mat4f & _world ) const;
+        // whose world matrix is made no other way. Returns whether it is the identity. Inline:
+        // such a node type makes it once a move, and keeps it in registers.
+        inline bool makeWorldMatrix_( mt::mat4f & _world ) const;
 
         // Leaves the parent's relation, and lets go of those related to this one.
         void dropRelations_();
@@ -291,11 +292,26 @@ namespace Tavik
         };
 
     protected:
-        // What invalidating reads and writes lies in the transformation's first line, beside
-        // its virtual table: the flags, the relation and the count of related ones. Bringing
-        // the world matrix up to date reads the local matrix's translation row, which ends where
-        // the world matrix begins. What a frame leaves alone follows, so that a node type's own
-        // per-frame data can follow the world matrix closely when the node puts this base last.
+        // What a frame reads comes last, so that it ends where a node type's own per-frame data
+        // begins: the local matrix's translation row (all a translation-only matrix adds), the
+        // flags, the relation and the count of related ones are one line, the only one a move
+        // of a parent writes and, beside the node type's own data, the only one of the
+        // transformation a world-dependent update reads. The node places the transformation
+        // so that this line starts a cache line. Before it lies what only a change of the local
+        // transform reads, then the world matrix.
+
+        // The place in the relation's related array.
+        std::uint32_t m_relationIndex;
+
+        mt::vec3f m_position;
+        mt::vec3f m_origin;
+        mt::vec3f m_coordinate;
+        mt::vec3f m_scale;
+        mt::vec3f m_orientation;
+
+        mutable mt::mat4f m_worldMatrix;
+        mutable mt::mat4f m_localMatrix;
+
         mutable bool m_identityLocalMatrix;
         mutable bool m_identityWorldMatrix;
         mutable bool m_invalidateLocalMatrix;
@@ -316,17 +332,43 @@ namespace Tavik
 
         Transformation3D * m_relation;
         RelatedArray m_related;
-
-        mutable mt::mat4f m_localMatrix;
-        mutable mt::mat4f m_worldMatrix;
-
-        // The place in the relation's related array.
-        std::uint32_t m_relationIndex;
-
-        mt::vec3f m_position;
-        mt::vec3f m_origin;
-        mt::vec3f m_coordinate;
-        mt::vec3f m_scale;
-        mt::vec3f m_orientation;
     };
+
+    inline bool Transformation3D::makeWorldMatrix_( mt::mat4f & _world ) const
+    {
+        if( m_invalidateLocalMatrix == true )
+        {
+            this->updateLocalMatrix();
+        }
+
+        if( m_relation != nullptr )
+        {
+            if( m_relation->m_invalidateWorldMatrix == true )
+            {
+                m_relation->updateWorldMatrix();
+            }
+
+            if( m_relation->m_identityWorldMatrix == false )
+            {
+                if( m_identityLocalMatrix == true )
+                {
+                    _world = m_relation->m_worldMatrix;
+                }
+                else if( m_translationLocalMatrix == true )
+                {
+                    mt::mul_translation_m4( _world, m_localMatrix.v3, m_relation->m_worldMatrix );
+                }
+                else
+                {
+                    mt::mul_m4_m4( _world, m_localMatrix, m_relation->m_worldMatrix );
+                }
+
+                return false;
+            }
+        }
+
+        _world = m_localMatrix;
+
+        return m_identityLocalMatrix;
+    }
 }
