@@ -1,6 +1,5 @@
 #include "Foundation/tessel/const_string_holder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -209,77 +208,7 @@ namespace tessel
                 ++gathered;
             }
 
-            // Neighbours in a table mostly have texts of about one length: four side by side
-            // over the length they share, each on its own after that.
-            std::size_t made = 0;
-
-            for( ; made + 4 <= gathered; made += 4 )
-            {
-                const unsigned char * a0 = reinterpret_cast<const unsigned char *>(texts[made]);
-                const unsigned char * a1 = reinterpret_cast<const unsigned char *>(texts[made + 1]);
-                const unsigned char * a2 = reinterpret_cast<const unsigned char *>(texts[made + 2]);
-                const unsigned char * a3 = reinterpret_cast<const unsigned char *>(texts[made + 3]);
-
-                const std::size_t l0 = lengths[made];
-                const std::size_t l1 = lengths[made + 1];
-                const std::size_t l2 = lengths[made + 2];
-                const std::size_t l3 = lengths[made + 3];
-
-                const std::size_t shared = std::min( std::min( l0, l1 ), std::min( l2, l3 ) );
-
-                if( shared == 0 )
-                {
-                    for( std::size_t one = made; one != made + 4; ++one )
-                    {
-                        hashes[one] = make_hash( texts[one], lengths[one] );
-                    }
-
-                    continue;
-                }
-
-                std::uint32_t h0 = s_hashStart( a0 );
-                std::uint32_t h1 = s_hashStart( a1 );
-                std::uint32_t h2 = s_hashStart( a2 );
-                std::uint32_t h3 = s_hashStart( a3 );
-
-                for( std::size_t step = 0; step != shared; ++step )
-                {
-                    h0 = s_hashStep( h0, a0[step] );
-                    h1 = s_hashStep( h1, a1[step] );
-                    h2 = s_hashStep( h2, a2[step] );
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                for( std::size_t step = shared; step != l0; ++step )
-                {
-                    h0 = s_hashStep( h0, a0[step] );
-                }
-
-                for( std::size_t step = shared; step != l1; ++step )
-                {
-                    h1 = s_hashStep( h1, a1[step] );
-                }
-
-                for( std::size_t step = shared; step != l2; ++step )
-                {
-                    h2 = s_hashStep( h2, a2[step] );
-                }
-
-                for( std::size_t step = shared; step != l3; ++step )
-                {
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                hashes[made] = s_hashEnd( h0, l0 );
-                hashes[made + 1] = s_hashEnd( h1, l1 );
-                hashes[made + 2] = s_hashEnd( h2, l2 );
-                hashes[made + 3] = s_hashEnd( h3, l3 );
-            }
-
-            for( ; made != gathered; ++made )
-            {
-                hashes[made] = make_hash( texts[made], lengths[made] );
-            }
+            make_hashes( texts, lengths, hashes, gathered );
 
             for( std::size_t stored = 0; stored != gathered; ++stored )
             {
