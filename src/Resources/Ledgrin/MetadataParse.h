@@ -25,7 +25,13 @@ namespace Ledgrin
 
         record.m_userData = _userData;
 
-        Reader reader( _buffer, _size, _position, _userData );
+        // The reader advances a position of this parse's own, which the compiler may keep in a
+        // register, not the caller's on every read: the caller's is given it before a child is
+        // read from there and whenever the parse ends, bar after a child that failed, which has
+        // left the caller's where it stopped.
+        std::size_t position = _position;
+
+        Reader reader( _buffer, _size, position, _userData );
 
         if( reader.getStrings() != record.m_strings.get() )
         {
@@ -54,6 +60,8 @@ namespace Ledgrin
             {
                 if( _record._parseAttributes( reader, attributeCount ) == false )
                 {
+                    _position = position;
+
                     return false;
                 }
 
@@ -64,6 +72,8 @@ namespace Ledgrin
                 // The record's own run of attributes, inline, through this reader.
                 if( _record.parseAttributes_( reader, attributeCount ) == false )
                 {
+                    _position = position;
+
                     return false;
                 }
             }
@@ -76,16 +86,21 @@ namespace Ledgrin
                 std::uint32_t id;
                 if( prepareGroup( count, id ) == false )
                 {
+                    _position = position;
+
                     return false;
                 }
 
                 for( std::uint32_t index = 0; index != count; ++index )
                 {
+                    _position = position;
+
                     if( _record._parseInclude( _buffer, _size, _position, id ) == false )
                     {
                         return false;
                     }
 
+                    position = _position;
                     reader.resync();
                 }
             }
@@ -98,6 +113,8 @@ namespace Ledgrin
                 std::uint32_t id;
                 if( prepareGroup( count, id ) == false )
                 {
+                    _position = position;
+
                     return false;
                 }
 
@@ -105,19 +122,26 @@ namespace Ledgrin
                 {
                     std::uint32_t type = reader.readCompact();
 
+                    _position = position;
+
                     if( _record._parseGenerator( _buffer, _size, _position, type ) == false )
                     {
                         return false;
                     }
 
+                    position = _position;
                     reader.resync();
                 }
             }
         }
         catch( const tessel::memory_reader_exception & )
         {
+            _position = position;
+
             return false;
         }
+
+        _position = position;
 
         return true;
     }
