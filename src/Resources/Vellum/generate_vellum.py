@@ -200,7 +200,8 @@ ALIGNMENT = {
 
 
 def fields(record):
-    # (name, type, attribute, default) of each field, in the order they are declared.
+    # (name, type, default) of each field, the widest first, in the order they are declared
+    # among fields of one width.
     items = []
     for attribute in record.attributes:
         items.append((field(attribute), field_type(attribute), ALIGNMENT.get(attribute.type, 8), field_default(attribute)))
