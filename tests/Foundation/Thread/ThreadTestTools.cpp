@@ -10,6 +10,14 @@
 
 namespace Tavik
 {
+    Gate::~Gate()
+    {
+        std::unique_lock<std::mutex> lock( m_mutex );
+        m_open = true;
+        m_signal.notify_all();
+        m_signal.wait( lock, [this]() { return m_passing == 0; } );
+    }
+
     void Gate::open()
     {
         std::lock_guard<std::mutex> lock( m_mutex );
@@ -21,7 +29,15 @@ namespace Tavik
     {
         std::unique_lock<std::mutex> lock( m_mutex );
         m_waited = true;
+        ++m_passing;
         m_signal.wait( lock, [this]() { return m_open; } );
+        --m_passing;
+
+        if( m_passing == 0 )
+        {
+            // The gate's end may be waiting for the last one out.
+            m_signal.notify_all();
+        }
     }
 
     bool Gate::waited() const

@@ -17,9 +17,18 @@
 
 namespace Tavik
 {
-    // A gate that a test opens for a work step that waits at it.
+    // A gate that a test opens for a work step that waits at it. A gate that ends opens itself
+    // and waits until every thread at it has left, so that a test that ends early (a failed
+    // assertion) fails instead of leaving a worker waiting on memory that is gone.
     class Gate
     {
+    public:
+        Gate() = default;
+        ~Gate();
+
+        Gate( const Gate & ) = delete;
+        Gate & operator=( const Gate & ) = delete;
+
     public:
         void open();
         void pass();
@@ -32,6 +41,7 @@ namespace Tavik
         std::condition_variable m_signal;
         bool m_open = false;
         bool m_waited = false;
+        int m_passing = 0;
     };
 
     // A task that records which hooks ran, on which thread, with what.
