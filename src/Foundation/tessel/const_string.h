@@ -121,8 +121,10 @@ namespace tessel
         }
 
     private:
-        // Takes _other's text unless it is equal to this one.
-        void replace_( const const_string & _other )
+        // Takes _other's text unless it is equal to this one. Kept out of line, so that the
+        // assignment's first step, a name given to an empty string, is made where it is called:
+        // objects made by the thousand take their names that way.
+        [[gnu::noinline]] void replace_( const const_string & _other )
         {
             if( m_holder->equal( *_other.m_holder ) == true )
             {

@@ -65,11 +65,68 @@ namespace tessel
         return s_hashEnd( h, _length );
     }
 
+    namespace
+    {
+        // Four texts hashed side by side, _l0 <= _l1 <= _l2 <= _l3, none empty: one text's hash
+        // is a chain of dependent multiplications, four chains keep the multiplier busy.
+        [[gnu::always_inline]] inline void s_hashFour( const char * const * _texts, const std::size_t * _lengths, const_string_holder::hash_type * _hashes, std::size_t _i0, std::size_t _i1, std::size_t _i2, std::size_t _i3 ) noexcept
+        {
+            const std::size_t l0 = _lengths[_i0];
+            const std::size_t l1 = _lengths[_i1];
+            const std::size_t l2 = _lengths[_i2];
+            const std::size_t l3 = _lengths[_i3];
+
+            const unsigned char * a0 = reinterpret_cast<const unsigned char *>(_texts[_i0]);
+            const unsigned char * a1 = reinterpret_cast<const unsigned char *>(_texts[_i1]);
+            const unsigned char * a2 = reinterpret_cast<const unsigned char *>(_texts[_i2]);
+            const unsigned char * a3 = reinterpret_cast<const unsigned char *>(_texts[_i3]);
+
+            std::uint32_t h0 = s_hashStart( a0 );
+            std::uint32_t h1 = s_hashStart( a1 );
+            std::uint32_t h2 = s_hashStart( a2 );
+            std::uint32_t h3 = s_hashStart( a3 );
+
+            std::size_t step = 0;
+
+            for( ; step != l0; ++step )
+            {
+                h0 = s_hashStep( h0, a0[step] );
+                h1 = s_hashStep( h1, a1[step] );
+                h2 = s_hashStep( h2, a2[step] );
+                h3 = s_hashStep( h3, a3[step] );
+            }
+
+            for( ; step != l1; ++step )
+            {
+                h1 = s_hashStep( h1, a1[step] );
+                h2 = s_hashStep( h2, a2[step] );
+                h3 = s_hashStep( h3, a3[step] );
+            }
+
+            for( ; step != l2; ++step )
+            {
+                h2 = s_hashStep( h2, a2[step] );
+                h3 = s_hashStep( h3, a3[step] );
+            }
+
+            for( ; step != l3; ++step )
+            {
+                h3 = s_hashStep( h3, a3[step] );
+            }
+
+            _hashes[_i0] = s_hashEnd( h0, l0 );
+            _hashes[_i1] = s_hashEnd( h1, l1 );
+            _hashes[_i2] = s_hashEnd( h2, l2 );
+            _hashes[_i3] = s_hashEnd( h3, l3 );
+        }
+    }
+
     void const_string_holder::make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept
     {
-        // Texts are hashed four side by side, in order of length, so that the four of a step
-        // have (nearly) the same length and the loops run the same counts over and over. A
-        // chunk of texts at a time is put in order, by counting; longer texts go one by one.
+        // Texts are hashed four side by side, four of one length at a time, so that the loops
+        // run the same counts over and over. Names written in sequence mostly come four of a
+        // length already and are hashed where they stand; the others of a chunk are put in order
+        // of length, by counting, and longer texts go one by one.
         const std::size_t chunk = 256;
         const std::size_t longest = 63;
 
@@ -77,11 +134,40 @@ namespace tessel
         {
             const std::size_t count = _count - first < chunk ? _count - first : chunk;
 
+            // The texts not hashed where they stand, by their place in the chunk.
+            std::uint16_t rest[chunk];
+            std::size_t restCount = 0;
+
+            std::size_t index = 0;
+
+            for( ; index + 4 <= count; index += 4 )
+            {
+                const std::size_t at = first + index;
+                const std::size_t length = _lengths[at];
+
+                if( length != 0 && _lengths[at + 1] == length && _lengths[at + 2] == length && _lengths[at + 3] == length )
+                {
+                    s_hashFour( _texts, _lengths, _hashes, at, at + 1, at + 2, at + 3 );
+
+                    continue;
+                }
+
+                for( std::size_t next = index; next != index + 4; ++next )
+                {
+                    rest[restCount++] = static_cast<std::uint16_t>(next);
+                }
+            }
+
+            for( ; index != count; ++index )
+            {
+                rest[restCount++] = static_cast<std::uint16_t>(index);
+            }
+
             std::uint16_t starts[longest + 2] = {};
 
-            for( std::size_t index = 0; index != count; ++index )
+            for( std::size_t position = 0; position != restCount; ++position )
             {
-                std::size_t length = _lengths[first + index];
+                std::size_t length = _lengths[first + rest[position]];
 
                 ++starts[(length < longest ? length : longest) + 1];
             }
@@ -93,11 +179,11 @@ namespace tessel
 
             std::uint16_t order[chunk];
 
-            for( std::size_t index = 0; index != count; ++index )
+            for( std::size_t position = 0; position != restCount; ++position )
             {
-                std::size_t length = _lengths[first + index];
+                std::size_t length = _lengths[first + rest[position]];
 
-                order[starts[length < longest ? length : longest]++] = static_cast<std::uint16_t>(index);
+                order[starts[length < longest ? length : longest]++] = rest[position];
             }
 
             // Each start is now where the next length begins: the empty texts end at starts[0],
@@ -113,66 +199,14 @@ namespace tessel
 
             for( ; at + 4 <= stepped; at += 4 )
             {
-                const std::size_t i0 = first + order[at];
-                const std::size_t i1 = first + order[at + 1];
-                const std::size_t i2 = first + order[at + 2];
-                const std::size_t i3 = first + order[at + 3];
-
-                const std::size_t l0 = _lengths[i0];
-                const std::size_t l1 = _lengths[i1];
-                const std::size_t l2 = _lengths[i2];
-                const std::size_t l3 = _lengths[i3];
-
-                const unsigned char * a0 = reinterpret_cast<const unsigned char *>(_texts[i0]);
-                const unsigned char * a1 = reinterpret_cast<const unsigned char *>(_texts[i1]);
-                const unsigned char * a2 = reinterpret_cast<const unsigned char *>(_texts[i2]);
-                const unsigned char * a3 = reinterpret_cast<const unsigned char *>(_texts[i3]);
-
-                std::uint32_t h0 = s_hashStart( a0 );
-                std::uint32_t h1 = s_hashStart( a1 );
-                std::uint32_t h2 = s_hashStart( a2 );
-                std::uint32_t h3 = s_hashStart( a3 );
-
-                // l0 <= l1 <= l2 <= l3.
-                std::size_t step = 0;
-
-                for( ; step != l0; ++step )
-                {
-                    h0 = s_hashStep( h0, a0[step] );
-                    h1 = s_hashStep( h1, a1[step] );
-                    h2 = s_hashStep( h2, a2[step] );
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                for( ; step != l1; ++step )
-                {
-                    h1 = s_hashStep( h1, a1[step] );
-                    h2 = s_hashStep( h2, a2[step] );
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                for( ; step != l2; ++step )
-                {
-                    h2 = s_hashStep( h2, a2[step] );
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                for( ; step != l3; ++step )
-                {
-                    h3 = s_hashStep( h3, a3[step] );
-                }
-
-                _hashes[i0] = s_hashEnd( h0, l0 );
-                _hashes[i1] = s_hashEnd( h1, l1 );
-                _hashes[i2] = s_hashEnd( h2, l2 );
-                _hashes[i3] = s_hashEnd( h3, l3 );
+                s_hashFour( _texts, _lengths, _hashes, first + order[at], first + order[at + 1], first + order[at + 2], first + order[at + 3] );
             }
 
-            for( ; at != count; ++at )
+            for( ; at != restCount; ++at )
             {
-                const std::size_t index = first + order[at];
+                const std::size_t position = first + order[at];
 
-                _hashes[index] = make_hash( _texts[index], _lengths[index] );
+                _hashes[position] = make_hash( _texts[position], _lengths[position] );
             }
         }
     }

@@ -146,7 +146,10 @@ TEST( ConstStringHash, HashesMadeTogetherAreTheHashesMadeOneByOne )
             std::vector<std::string> texts;
             for( std::size_t index = 0; index != count; ++index )
             {
-                std::string text( round % 4 == 0 ? 7 : lengthOf( random ), '\0' );
+                // Runs of one length, some of them empty, as names written in sequence come, straddling
+                // and filling the fours hashed together.
+                const std::size_t length = round % 4 == 0 ? 7 : round % 4 == 2 ? index / 6 % 5 : static_cast<std::size_t>(lengthOf( random ));
+                std::string text( length, '\0' );
                 for( char & c : text )
                 {
                     c = static_cast<char>(byteOf( random ));
