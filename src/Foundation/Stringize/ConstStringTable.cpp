@@ -62,7 +62,7 @@ namespace Tavik
         // The holders begin on a cache line, so that each of them (a line wide) is made and
         // ended touching one line: room is kept to move them up to the next line after the
         // table, wherever the block begins.
-        const std::size_t holdersAt = sizeof( ConstStringTable ) + s_lineBytes - 1;
+        const std::size_t holdersAt = s_alignUp( sizeof( ConstStringTable ), alignof( Holder ) ) + s_lineBytes - 1;
 
         if( _count == std::numeric_limits<std::uint32_t>::max() || _count > (limit - holdersAt) / sizeof( Holder ) || _textBytes > limit - _count )
         {
