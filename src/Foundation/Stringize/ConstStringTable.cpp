@@ -3,6 +3,7 @@
 #include "Foundation/tessel/allocator.h"
 #include "Foundation/tessel/const_string_holder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -14,8 +15,10 @@ namespace Tavik
         : public tessel::const_string_holder
     {
     public:
-        explicit Holder( ConstStringTable * _table ) noexcept
-            : m_table( _table )
+        // Made with its text and the one reference its maker hands over, already counted.
+        Holder( ConstStringTable * _table, const char * _text, std::size_t _length ) noexcept
+            : tessel::const_string_holder( _text, static_cast<std::uint32_t>(_length), adopt_reference )
+            , m_table( _table )
         {
             this->setTransient();
         }
@@ -48,13 +51,18 @@ namespace Tavik
         {
             return (_size + _alignment - 1) / _alignment * _alignment;
         }
+
+        constexpr std::size_t s_lineBytes = 64;
     }
 
     ConstStringTable * ConstStringTable::create( std::uint32_t _count, std::size_t _textBytes )
     {
         const std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
 
-        const std::size_t holdersAt = s_alignUp( sizeof( ConstStringTable ), alignof( Holder ) );
+        // The holders begin on a cache line, so that each of them (a line wide) is made and
+        // ended touching one line: room is kept to move them up to the next line after the
+        // table, wherever the block begins.
+        const std::size_t holdersAt = s_alignUp( sizeof( ConstStringTable ), alignof( Holder ) ) + s_lineBytes - 1;
 
         if( _count == std::numeric_limits<std::uint32_t>::max() || _count > (limit - holdersAt) / sizeof( Holder ) || _textBytes > limit - _count )
         {
@@ -76,8 +84,11 @@ namespace Tavik
             return nullptr;
         }
 
-        Holder * holders = reinterpret_cast<Holder *>(memory + holdersAt);
-        char * texts = reinterpret_cast<char *>(memory + textsAt);
+        const std::uintptr_t tableEnd = reinterpret_cast<std::uintptr_t>(memory + sizeof( ConstStringTable ));
+        const std::size_t lineAt = sizeof( ConstStringTable ) + static_cast<std::size_t>(s_alignUp( tableEnd, s_lineBytes ) - tableEnd);
+
+        Holder * holders = reinterpret_cast<Holder *>(memory + lineAt);
+        char * texts = reinterpret_cast<char *>(memory + lineAt + _count * sizeof( Holder ));
 
         return new (memory) ConstStringTable( _count, textBytes, holders, texts );
     }
@@ -159,10 +170,8 @@ namespace Tavik
 
         char * copy = this->copy_( _text, _length );
 
-        Holder * holder = new (m_holders + m_made) Holder( this );
+        Holder * holder = new (m_holders + m_made) Holder( this, copy, _length );
         ++m_made;
-
-        holder->setup( copy, _length, tessel::const_string_holder::unhashed, true );
 
         return holder;
     }
@@ -178,7 +187,7 @@ namespace Tavik
 
         // Compared before it is replaced, as every made string is: an equal string already in
         // _value stays and this holder ends at once.
-        tessel::const_string value( holder );
+        tessel::const_string value( holder, tessel::const_string_holder::adopt_reference );
         _value = value;
 
         return true;
@@ -193,7 +202,7 @@ namespace Tavik
             return false;
         }
 
-        new (_place) tessel::const_string( holder );
+        new (_place) tessel::const_string( holder, tessel::const_string_holder::adopt_reference );
 
         return true;
     }
@@ -229,11 +238,9 @@ namespace Tavik
 
             s_copy( copy, _texts[index], length );
 
-            new (holder) Holder( this );
+            new (holder) Holder( this, copy, length );
 
-            holder->setup( copy, length, tessel::const_string_holder::unhashed, true );
-
-            new (_places + index) tessel::const_string( holder );
+            new (_places + index) tessel::const_string( holder, tessel::const_string_holder::adopt_reference );
 
             copy += length + 1;
         }
@@ -251,11 +258,20 @@ namespace Tavik
             return false;
         }
 
-        // Every string inside the block, in order, with the byte after it its own: checked
-        // before anything is made.
+        char * copy = m_texts + m_textUsed;
+
+        if( _blockBytes != 0 )
+        {
+            std::memcpy( copy, _block, _blockBytes );
+        }
+
+        // Every string inside the block, in order, with the byte after it its own, checked as
+        // it is made: until the run is counted below, what was written is room nobody holds,
+        // and a string out of place leaves none of the run made.
+        Holder * holder = m_holders + m_made;
         std::size_t next = 0;
 
-        for( std::uint32_t index = 0; index != _count; ++index )
+        for( std::uint32_t index = 0; index != _count; ++index, ++holder )
         {
             const std::size_t begin = _begins[index];
             const std::size_t end = _ends[index];
@@ -266,29 +282,12 @@ namespace Tavik
             }
 
             next = end + 1;
-        }
-
-        char * copy = m_texts + m_textUsed;
-
-        if( _blockBytes != 0 )
-        {
-            std::memcpy( copy, _block, _blockBytes );
-        }
-
-        Holder * holder = m_holders + m_made;
-
-        for( std::uint32_t index = 0; index != _count; ++index, ++holder )
-        {
-            const std::uint32_t begin = _begins[index];
-            const std::uint32_t end = _ends[index];
 
             copy[end] = '\0';
 
-            new (holder) Holder( this );
+            new (holder) Holder( this, copy + begin, end - begin );
 
-            holder->setup( copy + begin, end - begin, tessel::const_string_holder::unhashed, true );
-
-            new (_places + index) tessel::const_string( holder );
+            new (_places + index) tessel::const_string( holder, tessel::const_string_holder::adopt_reference );
         }
 
         m_textUsed += _blockBytes + 1;
@@ -306,6 +305,11 @@ namespace Tavik
     {
         std::uint32_t ended = 0;
 
+        // Kept here, not read from the table, which the ends of other strings could be changing
+        // for all the compiler knows.
+        const Holder * const first = m_holders;
+        const Holder * const last = m_holders + m_made;
+
         for( tessel::const_string * string = _strings; string != _strings + _count; ++string )
         {
             tessel::const_string_holder * holder = string->holder();
@@ -313,7 +317,7 @@ namespace Tavik
             // A holder of this table that is its own group and carries the two counts of one
             // reference is held by this string alone: it ends here, the string with it.
             const std::less<const tessel::const_string_holder *> before;
-            bool ours = before( holder, m_holders ) == false && before( holder, m_holders + m_made ) == true;
+            bool ours = before( holder, first ) == false && before( holder, last ) == true;
 
             if( ours == true && holder->owner() == holder && holder->linked() == false && holder->count() == 2 )
             {

@@ -65,8 +65,9 @@ namespace Tavik
         // its NUL written over the byte after it. The strings come in order, each beginning
         // past the byte after the one before (a byte of the block nobody reads, such as the
         // next one's length), and the room asked for takes the block and one byte more: a
-        // table's texts each with its length in front are copied in one step. False, leaving
-        // the rooms as they were, when the strings or the room do not fit so.
+        // table's texts each with its length in front are copied in one step. False, with none
+        // of them made (the rooms are room still, their bytes undefined), when the strings or
+        // the room do not fit so.
         bool makeAt( const char * _block, std::size_t _blockBytes, const std::uint32_t * _begins, const std::uint32_t * _ends, std::uint32_t _count, tessel::const_string * _places );
 
         // The maker lets go: nothing more is made, and the block ends once the strings made have.

@@ -35,6 +35,13 @@ namespace tessel
             s_incref( m_holder );
         }
 
+        // Takes over the reference that _holder was made with, already counted: no count
+        // changes (see const_string_holder's adopting constructor).
+        const_string( const_string_holder * _holder, const_string_holder::adopt_reference_t ) noexcept
+            : m_holder( _holder )
+        {
+        }
+
         // Refers to the owner of the source's holder, so copies never keep a merged-away holder.
         const_string( const const_string & _other ) noexcept
             : m_holder( _other.m_holder->owner() )

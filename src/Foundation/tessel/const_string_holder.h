@@ -28,6 +28,15 @@ namespace tessel
     public:
         typedef std::int32_t hash_type;
 
+        // Marks the making of a holder, or of a const string over it, with the first reference
+        // counted once, at the making, rather than taken by the string.
+        struct adopt_reference_t
+        {
+            explicit constexpr adopt_reference_t() noexcept = default;
+        };
+
+        static constexpr adopt_reference_t adopt_reference{};
+
         // Given to setup for a hash made when first asked for: a value make_hash never gives.
         static constexpr hash_type unhashed = -1;
 
@@ -81,6 +90,21 @@ namespace tessel
             , m_text( _text )
             , m_length( _length )
             , m_hash( 0 )
+            , m_owner( this )
+        {
+        }
+
+        // A holder of _text made with the one reference that its maker hands over already
+        // counted (const_string's adopting constructor takes it without a count changed): a
+        // table that makes holders by the thousand writes each once. The hash is made when
+        // first asked for.
+        const_string_holder( const char * _text, std::uint32_t _length, adopt_reference_t ) noexcept
+            : m_count( 2 )
+            , m_combinable( true )
+            , m_transient( false )
+            , m_text( _text )
+            , m_length( _length )
+            , m_hash( unhashed )
             , m_owner( this )
         {
         }

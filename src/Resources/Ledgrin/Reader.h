@@ -111,6 +111,58 @@ namespace Ledgrin
             this->readBytes( &_value, sizeof( T ) );
         }
 
+        // A string value: the marker, then its index in the block's table as readCompact reads
+        // it. Inline, always, as readCompact: a block's records are mostly strings.
+        [[gnu::always_inline]] std::uint32_t readStringIndex()
+        {
+            const std::uint32_t stringMarker = 0xFFFFFFFFu;
+
+            // Both forms of the index in one check when the longest fits, as it mostly does:
+            // the same values read, the same faults thrown and the same position left as by
+            // one read after another.
+            if( m_at < m_size && m_size - m_at >= 2 * sizeof( std::uint32_t ) + 1 )
+            {
+                const unsigned char * at = m_buffer + m_at;
+
+                std::uint32_t marker;
+                std::memcpy( &marker, at, sizeof( marker ) );
+
+                if( marker != stringMarker )
+                {
+                    // Past the marker, as the read of it alone leaves the position.
+                    this->advance_( sizeof( marker ) );
+
+                    tessel::throw_memory_reader_exception();
+                }
+
+                std::uint8_t small = at[sizeof( marker )];
+
+                if( small != 255 )
+                {
+                    this->advance_( sizeof( marker ) + 1 );
+
+                    return small;
+                }
+
+                std::uint32_t value;
+                std::memcpy( &value, at + sizeof( marker ) + 1, sizeof( value ) );
+
+                this->advance_( sizeof( marker ) + 1 + sizeof( value ) );
+
+                return value;
+            }
+
+            std::uint32_t marker;
+            this->readPOD( marker );
+
+            if( marker != stringMarker )
+            {
+                tessel::throw_memory_reader_exception();
+            }
+
+            return this->readCompact();
+        }
+
         // Takes up the position it was made over, which another reader moved.
         void resync() noexcept
         {
@@ -217,15 +269,7 @@ namespace Ledgrin
     // the string read below, so that a run of reads keeps its reader in registers.
     [[gnu::always_inline]] inline std::uint32_t readStringIndex( Reader & _reader )
     {
-        std::uint32_t marker;
-        _reader.readPOD( marker );
-
-        if( marker != 0xFFFFFFFFu )
-        {
-            tessel::throw_memory_reader_exception();
-        }
-
-        return _reader.readCompact();
+        return _reader.readStringIndex();
     }
 
     void read( Reader & _reader, tessel::const_string & _value );

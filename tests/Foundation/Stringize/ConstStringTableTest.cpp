@@ -205,7 +205,22 @@ TEST( ConstStringTableTest, StringsMadeOverOneCopyOfATableAreItsTextsEachEndedBy
 
         EXPECT_FALSE( table->makeAt( block.data(), error.blockBytes, error.begins, error.ends, count, places ) ) << error.what;
 
-        table->release();
+        // A run refused part way through took nothing: the whole run still fits after it.
+        if( error.textRoom < textRoom )
+        {
+            table->release();
+
+            continue;
+        }
+
+        ASSERT_TRUE( table->makeAt( block.data(), block.size(), begins, ends, count, places ) ) << error.what;
+
+        for( std::uint32_t index = 0; index != count; ++index )
+        {
+            EXPECT_EQ( std::string( places[index].c_str(), places[index].size() ), texts[index] ) << error.what << index;
+        }
+
+        table->release( places, count );
     }
 
     ConstStringTable * table = ConstStringTable::create( count, textRoom );

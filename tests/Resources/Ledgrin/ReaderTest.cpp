@@ -225,6 +225,51 @@ TEST( LedgrinReader, ConstStringNeedsItsMarkerAndAnIndexInTheTable )
     }
 }
 
+TEST( LedgrinReader, AStringIndexReadsAlikeWhateverBytesFollowIt )
+{
+    const std::string marker = bytes( {0xFF, 0xFF, 0xFF, 0xFF} );
+
+    struct Case
+    {
+        const char * what;
+        std::string data;
+        std::size_t consumed;
+    };
+
+    const Case cases[] = {
+        {"one byte", marker + bytes( {1} ), 5},
+        {"long form", marker + bytes( {0xFF, 1, 0, 0, 0} ), 9},
+    };
+
+    // Followed by nothing up to more than the longest index, the same string is read and the
+    // same bytes taken.
+    for( const Case & c : cases )
+    {
+        for( std::size_t after = 0; after != 10; ++after )
+        {
+            tessel::const_string value;
+            std::size_t consumed = 0;
+
+            ASSERT_TRUE( readValue( c.data + std::string( after, '\x07' ), value, &consumed ) ) << c.what << after;
+            EXPECT_STREQ( "second", value.c_str() ) << c.what << after;
+            EXPECT_EQ( c.consumed, consumed ) << c.what << after;
+        }
+    }
+
+    // A wrong marker is refused past the marker, however much follows.
+    for( std::size_t after = 1; after != 10; ++after )
+    {
+        const std::string data = bytes( {0xFF, 0xFF, 0xFF, 0x7F} ) + std::string( after, '\x01' );
+
+        TableContext context;
+        std::size_t position = 0;
+        Ledgrin::Reader reader( data.data(), data.size(), position, &context );
+
+        EXPECT_THROW( Ledgrin::readStringIndex( reader ), tessel::memory_reader_exception ) << after;
+        EXPECT_EQ( 4u, position ) << after;
+    }
+}
+
 TEST( LedgrinReader, Texts )
 {
     std::string data;
