@@ -20,9 +20,10 @@ namespace Tavik
 
     public:
         // Blocks as aligned as T asks, and never less than the pools' usual 16 bytes. A type
-        // aligned beyond that (to a cache line) keeps the free list's link in its own dead
-        // block: the object is gone by then, and a link behind the block would add a line to
-        // every slot, which making and ending the object would touch too.
+        // aligned beyond that (to a cache line) keeps its free blocks in a stack of addresses:
+        // a link behind the block would add a line to every slot, which making and ending the
+        // object would touch too, and the blocks handed out next are known without reading
+        // them, so their lines are asked for ahead of making their objects.
         static constexpr bool s_lined = alignof( T ) > tessel::pool_alignment;
 
         typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined> pool_type;
