@@ -986,6 +986,15 @@ namespace Tavik
         // no marker that every erase below would have to check, however deep the tree.
         for( Node * child = m_children.front(); child != nullptr; child = m_children.front() )
         {
+            // The child's own walk starts with its first child: that one's lines are asked for
+            // now, while the child leaves this one.
+            Node * grandchild = child->m_children.front();
+
+            if( grandchild != nullptr )
+            {
+                grandchild->prefetchEnd_();
+            }
+
             child->m_parent = nullptr;
             child->leaveRelation_();
 
