@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace Tavik
 {
@@ -26,7 +27,22 @@ namespace Tavik
         // them, so their lines are asked for ahead of making their objects.
         static constexpr bool s_lined = alignof( T ) > tessel::pool_alignment;
 
-        typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined> pool_type;
+        // A type whose objects leave some of their lines unset when made (built on first use)
+        // names them, a bit per line, as `static constexpr std::uint64_t s_linesUnsetOnMake`:
+        // they are not asked for ahead of making one.
+        template<class U, class = void>
+        struct LinesUnsetOnMake
+        {
+            static constexpr std::uint64_t value = 0;
+        };
+
+        template<class U>
+        struct LinesUnsetOnMake<U, std::void_t<decltype(U::s_linesUnsetOnMake)>>
+        {
+            static constexpr std::uint64_t value = U::s_linesUnsetOnMake;
+        };
+
+        typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined, LinesUnsetOnMake<T>::value> pool_type;
 
     public:
         FactoryPool() noexcept = default;
@@ -60,7 +76,8 @@ namespace Tavik
         {
             T * object = static_cast<T *>(_object);
 
-            object->~T();
+            // Made here as a T and nothing else: its destructor is called directly.
+            object->T::~T();
 
             m_pool.free_block( object );
         }

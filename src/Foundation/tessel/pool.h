@@ -24,9 +24,10 @@ namespace tessel
     // owners whose blocks would otherwise grow by a whole alignment step (a cache line) for the
     // link, and who make objects that touch many of their lines. The next blocks to hand out
     // are then known without reading any of them, so their lines are asked for some blocks
-    // ahead. A chunk starts with the link to the chunk obtained before it (padded to the
+    // ahead; those marked in UnsetLines (a bit per line, for the first 64 lines of a block)
+    // are left out: the owner's objects leave them unset when made. A chunk starts with the link to the chunk obtained before it (padded to the
     // alignment), then its slots back to back.
-    template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment, bool FreeStack = false>
+    template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment, bool FreeStack = false, std::uint64_t UnsetLines = 0>
     class pool
     {
         static_assert( Alignment >= pool_alignment && (Alignment & (Alignment - 1)) == 0, "a power of two, at least 16" );
@@ -81,7 +82,10 @@ namespace tessel
 #pragma GCC unroll 16
                     for( std::size_t offset = 0; offset < BlockSize; offset += Alignment )
                     {
-                        __builtin_prefetch( ahead + offset, 1 );
+                        if( s_unsetLine( offset / Alignment ) == false )
+                        {
+                            __builtin_prefetch( ahead + offset, 1 );
+                        }
                     }
                 }
 
@@ -222,6 +226,11 @@ namespace tessel
             {
                 ::operator delete( _chunk );
             }
+        }
+
+        static constexpr bool s_unsetLine( std::size_t _line ) noexcept
+        {
+            return _line < 64 && ((UnsetLines >> _line) & 1) != 0;
         }
 
         // The link sits at the end of the slot, behind the block, where it stays aligned.

@@ -106,7 +106,10 @@ namespace Tavik
             this->stopAllAffectors();
         }
 
-        this->destroyChildrenWalk_();
+        if( m_children.empty() == false )
+        {
+            this->destroyChildrenWalk_();
+        }
 
         if( m_parent != nullptr )
         {
@@ -1168,10 +1171,5 @@ namespace Tavik
         float alpha = this->getWorldColor().getA() * m_personalColor.getA();
 
         return alpha == 1.f;
-    }
-
-    void Node::updateRenderable_()
-    {
-        m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
     }
 }

@@ -208,6 +208,10 @@ namespace Tavik
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
+        // Making a node writes none of its tenth line (the world matrix's last row and the local
+        // matrix's first three, made on first use): the pool does not ask for it ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = std::uint64_t( 1 ) << 9;
+
     public:
         Node();
         ~Node() override;
@@ -465,7 +469,11 @@ namespace Tavik
         }
 
     protected:
-        void updateRenderable_();
+        void updateRenderable_()
+        {
+            m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
+        }
+
         void addChildren_( TListChildren::linked_type * _position, Node * _child );
         void removeChild_( Node * _child );
         void activateSteps_();
