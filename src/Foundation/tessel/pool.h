@@ -46,6 +46,7 @@ namespace tessel
             , m_free( nullptr )
             , m_stack( nullptr )
             , m_stackCount( 0 )
+            , m_stackCapacity( 0 )
             , m_blockCount( 0 )
             , m_chunkCount( 0 )
         {
@@ -141,6 +142,7 @@ namespace tessel
             m_free = nullptr;
             m_stack = nullptr;
             m_stackCount = 0;
+            m_stackCapacity = 0;
             m_blockCount = 0;
             m_chunkCount = 0;
         }
@@ -153,8 +155,19 @@ namespace tessel
         {
             if constexpr( FreeStack == true )
             {
-                // Called with no block free: the stack grows to hold every block once more.
-                unsigned char ** stack = static_cast<unsigned char **>(::operator new( (m_chunkCount + 1) * ChunkCount * sizeof( unsigned char * ) ));
+                // Called with no block free: the stack keeps room for every block, the new
+                // chunk's too, and grows by doubling, so that a pool filled chunk by chunk
+                // makes it again only now and then.
+                std::size_t capacity = (m_chunkCount + 1) * ChunkCount;
+
+                unsigned char ** stack = nullptr;
+
+                if( capacity > m_stackCapacity )
+                {
+                    capacity = capacity > 2 * m_stackCapacity ? capacity : 2 * m_stackCapacity;
+
+                    stack = static_cast<unsigned char **>(::operator new( capacity * sizeof( unsigned char * ) ));
+                }
 
                 unsigned char * chunk;
 
@@ -169,8 +182,13 @@ namespace tessel
                     throw;
                 }
 
-                ::operator delete( m_stack );
-                m_stack = stack;
+                // Nothing is free when a chunk is added: there are no addresses to carry over.
+                if( stack != nullptr )
+                {
+                    ::operator delete( m_stack );
+                    m_stack = stack;
+                    m_stackCapacity = capacity;
+                }
 
                 this->linkChunk_( chunk );
 
@@ -247,6 +265,7 @@ namespace tessel
         unsigned char * m_free;
         unsigned char ** m_stack;
         std::size_t m_stackCount;
+        std::size_t m_stackCapacity;
         std::uint32_t m_blockCount;
         std::uint32_t m_chunkCount;
     };
