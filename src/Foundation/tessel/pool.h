@@ -25,8 +25,9 @@ namespace tessel
     // link, and who make objects that touch many of their lines. The next blocks to hand out
     // are then known without reading any of them, so their lines are asked for some blocks
     // ahead; those marked in UnsetLines (a bit per line, for the first 64 lines of a block)
-    // are left out: the owner's objects leave them unset when made. A chunk starts with the link to the chunk obtained before it (padded to the
-    // alignment), then its slots back to back.
+    // are left out: the owner's objects leave them unset when made. A chunk starts with the
+    // link to the chunk obtained before it (padded to the alignment), then its slots back to
+    // back.
     template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment, bool FreeStack = false, std::uint64_t UnsetLines = 0>
     class pool
     {
