@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace Tavik
 {
@@ -20,12 +21,28 @@ namespace Tavik
 
     public:
         // Blocks as aligned as T asks, and never less than the pools' usual 16 bytes. A type
-        // aligned beyond that (to a cache line) keeps the free list's link in its own dead
-        // block: the object is gone by then, and a link behind the block would add a line to
-        // every slot, which making and ending the object would touch too.
+        // aligned beyond that (to a cache line) keeps its free blocks in a stack of addresses:
+        // a link behind the block would add a line to every slot, which making and ending the
+        // object would touch too, and the blocks handed out next are known without reading
+        // them, so their lines are asked for ahead of making their objects.
         static constexpr bool s_lined = alignof( T ) > tessel::pool_alignment;
 
-        typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined> pool_type;
+        // A type whose objects leave some of their lines unset when made (built on first use)
+        // names them, a bit per line, as `static constexpr std::uint64_t s_linesUnsetOnMake`:
+        // they are not asked for ahead of making one.
+        template<class U, class = void>
+        struct LinesUnsetOnMake
+        {
+            static constexpr std::uint64_t value = 0;
+        };
+
+        template<class U>
+        struct LinesUnsetOnMake<U, std::void_t<decltype(U::s_linesUnsetOnMake)>>
+        {
+            static constexpr std::uint64_t value = U::s_linesUnsetOnMake;
+        };
+
+        typedef tessel::pool<sizeof( T ), N, (s_lined == true ? alignof( T ) : tessel::pool_alignment), s_lined, LinesUnsetOnMake<T>::value> pool_type;
 
     public:
         FactoryPool() noexcept = default;
@@ -59,7 +76,8 @@ namespace Tavik
         {
             T * object = static_cast<T *>(_object);
 
-            object->~T();
+            // Made here as a T and nothing else: its destructor is called directly.
+            object->T::~T();
 
             m_pool.free_block( object );
         }

@@ -106,7 +106,10 @@ namespace Tavik
             this->stopAllAffectors();
         }
 
-        this->destroyChildrenWalk_();
+        if( m_children.empty() == false )
+        {
+            this->destroyChildrenWalk_();
+        }
 
         if( m_parent != nullptr )
         {
@@ -986,6 +989,15 @@ namespace Tavik
         // no marker that every erase below would have to check, however deep the tree.
         for( Node * child = m_children.front(); child != nullptr; child = m_children.front() )
         {
+            // The child's own walk starts with its first child: that one's lines are asked for
+            // now, while the child leaves this one.
+            Node * grandchild = child->m_children.front();
+
+            if( grandchild != nullptr )
+            {
+                grandchild->prefetchEnd_();
+            }
+
             child->m_parent = nullptr;
             child->leaveRelation_();
 
@@ -1159,10 +1171,5 @@ namespace Tavik
         float alpha = this->getWorldColor().getA() * m_personalColor.getA();
 
         return alpha == 1.f;
-    }
-
-    void Node::updateRenderable_()
-    {
-        m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
     }
 }

@@ -208,6 +208,10 @@ namespace Tavik
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
+        // Making a node writes none of its tenth line (the world matrix's last row and the local
+        // matrix's first three, made on first use): the pool does not ask for it ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = std::uint64_t( 1 ) << 9;
+
     public:
         Node();
         ~Node() override;
@@ -465,7 +469,11 @@ namespace Tavik
         }
 
     protected:
-        void updateRenderable_();
+        void updateRenderable_()
+        {
+            m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
+        }
+
         void addChildren_( TListChildren::linked_type * _position, Node * _child );
         void removeChild_( Node * _child );
         void activateSteps_();
@@ -474,20 +482,24 @@ namespace Tavik
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
 
-        // Asks for the lines ending this node reads (its first eight: the bases before the
-        // transformation's matrices, and the line holding its place among its parent's related
-        // ones, which leaving the parent reads), ahead of the walk that ends it.
+        // Asks for the lines ending this node reads or writes, ahead of the walk that ends it:
+        // its first five (the walk state, the small bases whose virtual tables its destructor
+        // rewrites, the script events, name, joins and affectors), not the colours after them;
+        // then the bounding box's virtual table, the transformation's first line (its place
+        // among its parent's related ones) and its last (its relation and related ones).
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);
 
-#pragma GCC unroll 8
-            for( std::size_t offset = 0; offset != 8 * 64; offset += 64 )
+#pragma GCC unroll 5
+            for( std::size_t offset = 0; offset != 5 * 64; offset += 64 )
             {
                 __builtin_prefetch( bytes + offset, 1 );
             }
 
-            __builtin_prefetch( &m_relationIndex, 0 );
+            __builtin_prefetch( static_cast<const BoundingBox *>(this), 1 );
+            __builtin_prefetch( &m_relationIndex, 1 );
+            __builtin_prefetch( &m_relation, 1 );
         }
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );

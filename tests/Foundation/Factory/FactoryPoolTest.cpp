@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -207,39 +208,58 @@ TEST( FactoryPool, ReturnedBlocksAreReusedLastInFirstOutWithAFreshObject )
     d->destroy();
 }
 
+namespace
+{
+    // Every block of two chunks handed out, given back and handed out again: the pool makes no
+    // third chunk until all of them are in use.
+    template<class T>
+    void s_checkReuseWithoutNewChunk()
+    {
+        typedef ProbedPool<T, 8> Pool;
+        tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
+
+        std::vector<Tavik::Factorable *> made;
+        for( int i = 0; i != 12; ++i )
+        {
+            made.push_back( pool->createObject() );
+        }
+        EXPECT_EQ( pool->chunks(), 2u );
+
+        for( Tavik::Factorable * object : made )
+        {
+            object->destroy();
+        }
+        EXPECT_EQ( pool->chunks(), 2u );
+        EXPECT_EQ( pool->live(), 0u );
+
+        made.clear();
+        for( int i = 0; i != 16; ++i )
+        {
+            made.push_back( pool->createObject() );
+        }
+        EXPECT_EQ( pool->chunks(), 2u );
+
+        made.push_back( pool->createObject() );
+        EXPECT_EQ( pool->chunks(), 3u );
+
+        // Each block is handed out once: none is lost or given twice on the way.
+        std::vector<Tavik::Factorable *> sorted( made );
+        std::sort( sorted.begin(), sorted.end() );
+        EXPECT_EQ( std::adjacent_find( sorted.begin(), sorted.end() ), sorted.end() );
+
+        for( Tavik::Factorable * object : made )
+        {
+            object->destroy();
+        }
+        EXPECT_EQ( pool->live(), 0u );
+    }
+}
+
 TEST( FactoryPool, AfterEverythingCameBackTheNextChunksWorthAllocatesNothing )
 {
-    typedef ProbedPool<Record, 8> Pool;
-    tessel::intrusive_ptr<Pool> pool( new Tavik::FactorableUnique<Pool>() );
-
-    std::vector<Tavik::Factorable *> made;
-    for( int i = 0; i != 12; ++i )
-    {
-        made.push_back( pool->createObject() );
-    }
-    EXPECT_EQ( pool->chunks(), 2u );
-
-    for( Tavik::Factorable * object : made )
-    {
-        object->destroy();
-    }
-    EXPECT_EQ( pool->chunks(), 2u );
-    EXPECT_EQ( pool->live(), 0u );
-
-    made.clear();
-    for( int i = 0; i != 16; ++i )
-    {
-        made.push_back( pool->createObject() );
-    }
-    EXPECT_EQ( pool->chunks(), 2u );
-
-    made.push_back( pool->createObject() );
-    EXPECT_EQ( pool->chunks(), 3u );
-
-    for( Tavik::Factorable * object : made )
-    {
-        object->destroy();
-    }
+    // Plain blocks keep their free list behind each block, lined ones in a stack of addresses.
+    s_checkReuseWithoutNewChunk<Record>();
+    s_checkReuseWithoutNewChunk<LinedRecord>();
 }
 
 TEST( FactoryPool, APoolWhoseOwnerLetGoLivesUntilItsLastObjectComesBack )
