@@ -74,7 +74,7 @@ namespace
 
         Gate gate;
         ProbeTaskPtr busy = makeProbe();
-        busy->gate = &gate;
+        busy->gate = gate.share();
         ProbeTaskPtr waiting = makeProbe();
 
         ASSERT_TRUE( engine->addTask( name, busy ) );

@@ -108,7 +108,7 @@ namespace
     {
         Gate gate;
         ProbeTaskPtr busy = this->probe();
-        busy->gate = &gate;
+        busy->gate = gate.share();
 
         ProbeTaskPtr next = this->probe();
 
@@ -141,9 +141,9 @@ namespace
         Gate secondGate;
 
         ProbeTaskPtr first = this->probe();
-        first->gate = &firstGate;
+        first->gate = firstGate.share();
         ProbeTaskPtr second = this->probe();
-        second->gate = &secondGate;
+        second->gate = secondGate.share();
 
         ASSERT_TRUE( m_service->addTask( m_thread, first ) );
         ASSERT_TRUE( m_service->addTask( other, second ) );
@@ -206,7 +206,7 @@ namespace
     {
         Gate gate;
         ProbeTaskPtr task = this->probe();
-        task->gate = &gate;
+        task->gate = gate.share();
 
         ASSERT_TRUE( m_service->addTask( m_thread, task ) );
         ASSERT_TRUE( pumpUntil( m_service, [&task]() { return task->started.load(); } ) );
@@ -225,7 +225,7 @@ namespace
     {
         Gate gate;
         ProbeTaskPtr task = this->probe();
-        task->gate = &gate;
+        task->gate = gate.share();
         task->mainResult = true;
 
         ASSERT_TRUE( m_service->addTask( m_thread, task ) );
@@ -318,7 +318,7 @@ namespace
     {
         Gate gate;
         ProbeTaskPtr busy = this->probe();
-        busy->gate = &gate;
+        busy->gate = gate.share();
 
         ProbeTaskPtr waiting = this->probe();
 

@@ -19,7 +19,7 @@ namespace
         // Calls answered true before the first false; -1 never says false.
         std::atomic<int> workCalls{-1};
         std::atomic<int> works{0};
-        Gate * gate = nullptr;
+        GatePass gate;
 
         // Plain: only touched under the slot's lock or on the main thread.
         std::uint32_t lastWorkId = 0;
@@ -33,10 +33,7 @@ namespace
             lastWorkId = _id;
             int count = ++works;
 
-            if( gate != nullptr )
-            {
-                gate->pass();
-            }
+            gate.pass();
 
             return workCalls.load() < 0 || count <= workCalls.load();
         }
@@ -248,7 +245,7 @@ namespace
         ThreadJobPtr job = this->job( 1 );
 
         ProbeWorkerPtr blocked = makeUnique<ProbeWorker>();
-        blocked->gate = &gate;
+        blocked->gate = gate.share();
         job->addWorker( blocked );
 
         ASSERT_TRUE( m_service->addTask( m_thread, job ) );

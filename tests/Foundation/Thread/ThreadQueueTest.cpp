@@ -176,7 +176,7 @@ namespace
 
         ThreadQueueInterfacePtr queue = m_service->createTaskQueue( m_thread, 1, 2 );
         std::vector<ProbeTaskPtr> tasks = this->probes( 5 );
-        tasks[0]->gate = &gate;
+        tasks[0]->gate = gate.share();
 
         for( const ProbeTaskPtr & task : tasks )
         {
@@ -251,7 +251,7 @@ namespace
 
         Gate gate;
         std::vector<ProbeTaskPtr> tasks = this->probes( 2, &journal );
-        tasks[1]->gate = &gate;
+        tasks[1]->gate = gate.share();
 
         tessel::intrusive_ptr<ThreadTaskPacket> packet = s_packet( tasks );
         ASSERT_TRUE( m_service->addTask( m_thread, packet ) );

@@ -10,40 +10,47 @@
 
 namespace Tavik
 {
+    Gate::Gate()
+        : m_state( std::make_shared<State>() )
+    {
+    }
+
     Gate::~Gate()
     {
-        std::unique_lock<std::mutex> lock( m_mutex );
-        m_open = true;
-        m_signal.notify_all();
-        m_signal.wait( lock, [this]() { return m_passing == 0; } );
+        this->open();
     }
 
     void Gate::open()
     {
-        std::lock_guard<std::mutex> lock( m_mutex );
-        m_open = true;
-        m_signal.notify_all();
-    }
-
-    void Gate::pass()
-    {
-        std::unique_lock<std::mutex> lock( m_mutex );
-        m_waited = true;
-        ++m_passing;
-        m_signal.wait( lock, [this]() { return m_open; } );
-        --m_passing;
-
-        if( m_passing == 0 )
-        {
-            // The gate's end may be waiting for the last one out.
-            m_signal.notify_all();
-        }
+        std::lock_guard<std::mutex> lock( m_state->mutex );
+        m_state->open = true;
+        m_state->signal.notify_all();
     }
 
     bool Gate::waited() const
     {
-        std::lock_guard<std::mutex> lock( m_mutex );
-        return m_waited;
+        std::lock_guard<std::mutex> lock( m_state->mutex );
+        return m_state->waited;
+    }
+
+    GatePass Gate::share() const
+    {
+        GatePass pass;
+        pass.m_state = m_state;
+
+        return pass;
+    }
+
+    void GatePass::pass() const
+    {
+        if( m_state == nullptr )
+        {
+            return;
+        }
+
+        std::unique_lock<std::mutex> lock( m_state->mutex );
+        m_state->waited = true;
+        m_state->signal.wait( lock, [this]() { return m_state->open; } );
     }
 
     bool ProbeTask::_onRun()
@@ -60,10 +67,7 @@ namespace Tavik
         started = true;
         ++mainCalls;
 
-        if( gate != nullptr )
-        {
-            gate->pass();
-        }
+        gate.pass();
 
         sawCancel = this->isCancel();
 

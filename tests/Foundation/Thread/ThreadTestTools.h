@@ -11,19 +11,23 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Tavik
 {
-    // A gate that a test opens for a work step that waits at it. A gate that ends opens itself
-    // and waits until every thread at it has left, so that a test that ends early (a failed
-    // assertion) fails instead of leaving a worker waiting on memory that is gone.
+    // A gate that a test opens for a work step that waits at it. The test owns the gate; a
+    // step holds a pass to it, which keeps what it waits on alive however late it comes. A
+    // gate that ends opens itself, so that a test that ends early (a failed assertion) fails
+    // instead of leaving a worker waiting at a gate nobody will open.
+    class GatePass;
+
     class Gate
     {
     public:
-        Gate() = default;
+        Gate();
         ~Gate();
 
         Gate( const Gate & ) = delete;
@@ -31,17 +35,40 @@ namespace Tavik
 
     public:
         void open();
-        void pass();
 
         // True once some thread waits at the gate.
         bool waited() const;
 
+        // A pass for a work step to wait at this gate with.
+        GatePass share() const;
+
     private:
-        mutable std::mutex m_mutex;
-        std::condition_variable m_signal;
-        bool m_open = false;
-        bool m_waited = false;
-        int m_passing = 0;
+        friend class GatePass;
+
+        struct State
+        {
+            mutable std::mutex mutex;
+            std::condition_variable signal;
+            bool open = false;
+            bool waited = false;
+        };
+
+        std::shared_ptr<State> m_state;
+    };
+
+    // What a work step holds of a gate: waits until it opens. An empty pass waits for nothing.
+    class GatePass
+    {
+    public:
+        GatePass() = default;
+
+    public:
+        void pass() const;
+
+    private:
+        friend class Gate;
+
+        std::shared_ptr<Gate::State> m_state;
     };
 
     // A task that records which hooks ran, on which thread, with what.
@@ -53,7 +80,7 @@ namespace Tavik
         bool runResult = true;
         bool mainResult = true;
         bool throwing = false;
-        Gate * gate = nullptr;
+        GatePass gate;
 
         // Called from _onUpdate, after it counted.
         std::function<void()> updateHook;
