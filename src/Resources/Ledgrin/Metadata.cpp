@@ -27,6 +27,11 @@ namespace Ledgrin
 
     bool Metadata::parse( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData )
     {
+        return this->_parseRecord( _buffer, _size, _position, _userData );
+    }
+
+    bool Metadata::_parseRecord( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData )
+    {
         return Metadata::parseAs_( *this, _buffer, _size, _position, _userData );
     }
 

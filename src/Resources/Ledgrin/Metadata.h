@@ -65,6 +65,11 @@ namespace Ledgrin
         virtual bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) = 0;
         virtual std::uint32_t getId() const = 0;
 
+        // What parse does: the parse with the record's operations called virtually. A record of
+        // a final class reads as its own (parseAs_), so that a root reads its thousands of
+        // children with no virtual call per child.
+        virtual bool _parseRecord( const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
+
         // The record's name in the schema ("ResourceImageDefault" for a resource kind).
         virtual const char * getName() const = 0;
 

@@ -75,9 +75,11 @@ namespace Ledgrin
 
             T * records = static_cast<T *>(memory);
 
+            // Default-initialised: a record gets its constructor, while a pointer of a generator
+            // group is left unwritten, as only the pushed ones are ever read.
             for( std::uint32_t index = 0; index != _count; ++index )
             {
-                new (records + index) T();
+                new (records + index) T;
             }
 
             m_begin = records;

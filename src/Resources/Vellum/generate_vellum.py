@@ -255,6 +255,8 @@ def declare_class(record, out, indent):
     out.append('%s    bool _parseInclude( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
     out.append('%s    bool _parseGenerator( const void * _buffer, std::size_t _size, std::size_t & _position, std::uint32_t _id ) override;' % pad)
     out.append('%s    std::uint32_t getId() const override;' % pad)
+    if record.role != 'generator':
+        out.append('%s    bool _parseRecord( const void * _buffer, std::size_t _size, std::size_t & _position, const Ledgrin::MetadataContext * _userData ) override;' % pad)
     out.append('%s    const char * getName() const override;' % pad)
     if record.role == 'generator':
         out.append('')
@@ -502,6 +504,15 @@ def define_class(record, out):
     else:
         refuse_all(out, q, '_parseGenerator', 'const void *, std::size_t, std::size_t &, std::uint32_t')
     out.append('')
+
+    if record.role != 'generator':
+        # A final class reads as its own; a family's base keeps the parse through its kinds'
+        # operations.
+        out.append('    bool %s::_parseRecord( const void * _buffer, std::size_t _size, std::size_t & _position, const Ledgrin::MetadataContext * _userData )' % q)
+        out.append('    {')
+        out.append('        return Ledgrin::Metadata::parseAs_( *this, _buffer, _size, _position, _userData );')
+        out.append('    }')
+        out.append('')
 
     out.append('    std::uint32_t %s::getId() const' % q)
     out.append('    {')
