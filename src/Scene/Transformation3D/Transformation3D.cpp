@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace Tavik
 {
@@ -50,6 +52,11 @@ namespace Tavik
     {
         // Past the two kept in place, one allocation for up to eight (the allocator serves it as
         // fast as one for four), not one per doubling.
+        if( m_capacity > std::numeric_limits<std::uint32_t>::max() / 2 )
+        {
+            throw std::length_error( "Transformation3D::RelatedArray::grow_ too many related" );
+        }
+
         std::uint32_t capacity = m_capacity == s_inlineCapacity ? 8 : m_capacity * 2;
 
         void * memory = tessel_malloc( capacity * sizeof( Transformation3D * ) );
