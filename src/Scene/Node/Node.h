@@ -98,7 +98,7 @@ namespace Tavik
     protected:
         NodeWalkState() noexcept
             : m_renderViewport( nullptr )
-            , m_renderCamera( nullptr )
+            , m_layer( nullptr )
             , m_parent( nullptr )
             , m_deactivating( false )
             , m_afterActive( false )
@@ -115,9 +115,10 @@ namespace Tavik
         TListChildren m_children;
 
         const RenderViewportInterface * m_renderViewport;
-        const RenderCameraInterface * m_renderCamera;
 
-        // Not read by the walks; beside the children for adding and removing them.
+        // Not read by the walks; beside the children, as adding a child reads the parent's layer
+        // and changes its list.
+        Layer * m_layer;
         Node * m_parent;
 
         bool m_deactivating;
@@ -148,24 +149,24 @@ namespace Tavik
         TVectorJoins m_joins;
     };
 
-    // The layer a node is placed in and the services it reaches. A base of its own so that the
-    // node's own pointers lie before the bounding box and the transformation: the
-    // transformation then ends where the node does, right before a node type's own data, and
-    // the line a frame reads of it (its local matrix's translation row, flags and relation)
-    // starts on a cache line.
-    class NodeLayerPlace
+    // The camera of a node that has one of its own, and the services it reaches: read now and
+    // then. A base of its own so that the node's own pointers lie before the bounding box and
+    // the transformation: the transformation then ends where the node does, right before a
+    // node type's own data, and the line a frame reads of it (its local matrix's translation
+    // row, flags and relation) starts on a cache line.
+    class NodeViewPlace
     {
     protected:
-        NodeLayerPlace() noexcept
-            : m_layer( nullptr )
+        NodeViewPlace() noexcept
+            : m_renderCamera( nullptr )
             , m_serviceProvider( nullptr )
         {
         }
 
-        ~NodeLayerPlace() = default;
+        ~NodeViewPlace() = default;
 
     protected:
-        Layer * m_layer;
+        const RenderCameraInterface * m_renderCamera;
         ServiceProviderInterface * m_serviceProvider;
     };
 
@@ -197,7 +198,7 @@ namespace Tavik
         , public NodeJoins
         , public Affectorable
         , public Colorable
-        , public NodeLayerPlace
+        , public NodeViewPlace
         // Last, so that the transformation's data ends just before a node type's own (a shape's
         // flags, corners and world vertices): a move of a parent writes only the
         // transformation's line of flags, where the bounding box's world flag lies too.

@@ -2,7 +2,11 @@
 
 #include "Foundation/Math/equal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace Tavik
 {
@@ -46,11 +50,34 @@ namespace Tavik
 
     void Transformation3D::RelatedArray::grow_()
     {
-        // Most parents hold a few: one allocation for up to eight (the pool serves it as fast
-        // as one for four), not one per doubling.
-        std::size_t capacity = m_elements.capacity();
+        // Past the two kept in place, one allocation for up to eight (the allocator serves it as
+        // fast as one for four), not one per doubling.
+        if( m_capacity > std::numeric_limits<std::uint32_t>::max() / 2 )
+        {
+            throw std::length_error( "Transformation3D::RelatedArray::grow_ too many related" );
+        }
 
-        m_elements.reserve( capacity == 0 ? 8 : capacity * 2 );
+        std::uint32_t capacity = m_capacity == s_inlineCapacity ? 8 : m_capacity * 2;
+
+        void * memory = tessel_malloc( capacity * sizeof( Transformation3D * ) );
+
+        if( memory == nullptr )
+        {
+            throw std::bad_alloc();
+        }
+
+        Transformation3D ** elements = static_cast<Transformation3D **>(memory);
+        Transformation3D ** old = this->data_();
+
+        std::copy( old, old + m_size, elements );
+
+        if( m_capacity != s_inlineCapacity )
+        {
+            tessel_free( m_heap );
+        }
+
+        m_heap = elements;
+        m_capacity = capacity;
     }
 
     void Transformation3D::RelatedArray::erase( Transformation3D * _element ) noexcept
@@ -59,18 +86,18 @@ namespace Tavik
 
         --m_count;
 
-        if( m_walks == 0 && index + 1 == m_elements.size() )
+        if( m_walks == 0 && index + 1 == m_size )
         {
-            m_elements.pop_back();
+            --m_size;
 
             return;
         }
 
-        m_elements[index] = nullptr;
+        this->data_()[index] = nullptr;
 
         // Closing the holes moves every element after them: it waits until they are as many
         // as the elements, so each element moves a bounded number of times per leave.
-        if( m_walks == 0 && m_count * 2 <= m_elements.size() )
+        if( m_walks == 0 && m_count * 2 <= m_size )
         {
             this->compact_();
         }
@@ -78,21 +105,25 @@ namespace Tavik
 
     void Transformation3D::RelatedArray::compact_() noexcept
     {
+        Transformation3D ** elements = this->data_();
+
         std::uint32_t count = 0;
 
-        for( Transformation3D * element : m_elements )
+        for( std::uint32_t index = 0; index != m_size; ++index )
         {
+            Transformation3D * element = elements[index];
+
             if( element == nullptr )
             {
                 continue;
             }
 
             element->m_relationIndex = count;
-            m_elements[count] = element;
+            elements[count] = element;
             ++count;
         }
 
-        m_elements.resize( count );
+        m_size = count;
     }
 
     template<class F>
@@ -109,7 +140,7 @@ namespace Tavik
 
             ~WalkGuard()
             {
-                if( --array.m_walks == 0 && array.m_count != array.m_elements.size() )
+                if( --array.m_walks == 0 && array.m_count != array.m_size )
                 {
                     array.compact_();
                 }
@@ -121,14 +152,16 @@ namespace Tavik
         WalkGuard guard( *this );
 
         // The array may grow while _f runs: its size and storage are read again each step.
-        for( std::size_t index = 0; index != m_elements.size(); ++index )
+        for( std::uint32_t index = 0; index != m_size; ++index )
         {
+            Transformation3D ** elements = this->data_();
+
             // The elements lie apart in memory: the line a move writes of the ones a few steps
             // ahead (that of the flags) is asked for now, so that it arrives while these are
             // visited.
-            if( index + s_relatedPrefetch < m_elements.size() )
+            if( index + s_relatedPrefetch < m_size )
             {
-                const Transformation3D * ahead = m_elements[index + s_relatedPrefetch];
+                const Transformation3D * ahead = elements[index + s_relatedPrefetch];
 
                 if( ahead != nullptr )
                 {
@@ -136,7 +169,7 @@ namespace Tavik
                 }
             }
 
-            Transformation3D * element = m_elements[index];
+            Transformation3D * element = elements[index];
 
             if( element == nullptr )
             {

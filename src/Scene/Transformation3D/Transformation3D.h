@@ -2,10 +2,9 @@
 
 #include "Foundation/Math/mat4f.h"
 #include "Foundation/Math/vec3f.h"
-#include "Foundation/tessel/stl_allocator.h"
+#include "Foundation/tessel/allocator.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Tavik
 {
@@ -227,14 +226,26 @@ namespace Tavik
         // Those related to this one, in the order they joined, as an array: a move reaches them
         // without following a chain of links from one to the next. A leaving one leaves a hole
         // while a walk runs (the walk goes past it) and the holes are closed when none does;
-        // ones joining during a walk are visited by it.
+        // ones joining during a walk are visited by it. The first two are kept in place, in the
+        // room a heap array's bounds would take: most parents hold that few, and joining and
+        // leaving them then touches no line of the allocator's.
         class RelatedArray
         {
         public:
             RelatedArray() noexcept
                 : m_count( 0 )
                 , m_walks( 0 )
+                , m_size( 0 )
+                , m_capacity( s_inlineCapacity )
             {
+            }
+
+            ~RelatedArray()
+            {
+                if( m_capacity != s_inlineCapacity )
+                {
+                    tessel_free( m_heap );
+                }
             }
 
             RelatedArray( const RelatedArray & ) = delete;
@@ -249,14 +260,15 @@ namespace Tavik
             // Inline: most joins find room, and only growing is worth a call.
             void push_back( Transformation3D * _element )
             {
-                if( m_elements.size() == m_elements.capacity() )
+                if( m_size == m_capacity )
                 {
                     this->grow_();
                 }
 
-                _element->m_relationIndex = static_cast<std::uint32_t>(m_elements.size());
-                m_elements.push_back( _element );
+                _element->m_relationIndex = m_size;
+                this->data_()[m_size] = _element;
 
+                ++m_size;
                 ++m_count;
             }
 
@@ -267,11 +279,11 @@ namespace Tavik
             // again; holes that stay beside others are closed by the next erase or walk.
             void leave( Transformation3D * _element ) noexcept
             {
-                m_elements[_element->m_relationIndex] = nullptr;
+                this->data_()[_element->m_relationIndex] = nullptr;
 
                 if( --m_count == 0 && m_walks == 0 )
                 {
-                    m_elements.clear();
+                    m_size = 0;
                 }
             }
 
@@ -281,14 +293,29 @@ namespace Tavik
             void each( F _f );
 
         private:
+            Transformation3D ** data_() noexcept
+            {
+                return m_capacity == s_inlineCapacity ? m_inline : m_heap;
+            }
+
             void grow_();
             void compact_() noexcept;
 
         private:
+            static constexpr std::uint32_t s_inlineCapacity = 2;
+
             // First, beside the relation: a move reads only the count of one with none related.
             std::uint32_t m_count;
             std::uint32_t m_walks;
-            std::vector<Transformation3D *, tessel::stl_allocator<Transformation3D *>> m_elements;
+            // Slots in use, holes among them.
+            std::uint32_t m_size;
+            std::uint32_t m_capacity;
+
+            union
+            {
+                Transformation3D * m_inline[s_inlineCapacity];
+                Transformation3D ** m_heap;
+            };
         };
 
     protected:

@@ -331,6 +331,63 @@ namespace Tavik
             }
         }
 
+        // The first related ones are kept inside the transformation, the rest in an array of
+        // its own: a move reaches them in order at any count, also when one joining during the
+        // move makes the array move out, and leaves close the holes at any count.
+        TEST( Transformation3DTest, MovesReachTheRelatedOnesAtAnyCountAndWhileTheArrayGrows )
+        {
+            for( std::size_t count = 1; count != 12; ++count )
+            {
+                std::string log;
+                Transformation3D parent;
+                std::deque<LoggingTransformation> related;
+                std::string names;
+                for( std::size_t index = 0; index != count; ++index )
+                {
+                    related.emplace_back( &log, static_cast<char>('a' + index) );
+                    related.back().setRelationTransformation( &parent );
+                    names.push_back( related.back().name );
+                }
+
+                // The last one brings three more while the move reaches it.
+                std::deque<LoggingTransformation> late;
+                related.back().action = [&]()
+                {
+                    for( char name : std::string( "xyz" ) )
+                    {
+                        late.emplace_back( &log, name );
+                        late.back().setRelationTransformation( &parent );
+                    }
+                };
+
+                // Each late one hears its own join, then the move.
+                log.clear();
+                parent.setLocalPosition( mt::vec3f( 1.f, 0.f, 0.f ) );
+                EXPECT_EQ( names + "xyzxyz", log ) << count;
+
+                std::string kept;
+                for( std::size_t index = 0; index != count; ++index )
+                {
+                    if( index % 2 == 0 )
+                    {
+                        related[index].setRelationTransformation( nullptr );
+                    }
+                    else
+                    {
+                        kept.push_back( related[index].name );
+                    }
+                }
+
+                late[1].setRelationTransformation( nullptr );
+
+                log.clear();
+                parent.setLocalPosition( mt::vec3f( 2.f, 0.f, 0.f ) );
+                EXPECT_EQ( kept + "xz", log ) << count;
+                EXPECT_EQ( 2.f, late[2].getWorldMatrix().v3.x ) << count;
+                EXPECT_EQ( 0.f, late[1].getWorldMatrix().v3.x ) << count;
+            }
+        }
+
         // A parent whose world matrix is given as it stands.
         class FixedWorldTransformation
             : public Transformation3D
