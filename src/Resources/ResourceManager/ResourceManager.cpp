@@ -382,7 +382,7 @@ namespace Tavik
                 fits.push_back( TypeFit{type.holder(), meta->getName(), generator} );
             }
 
-            ResourceReference * resource = this->generateResource_( type, fits[fit].generator.get() );
+            ResourceReference * resource = this->generateResource_( consts, type, fits[fit].generator.get() );
 
             if( resource != nullptr )
             {
@@ -422,7 +422,7 @@ namespace Tavik
 
     ResourceReference * ResourceManager::createResource( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type )
     {
-        ResourceReference * resource = this->generateResource_( _type, nullptr );
+        ResourceReference * resource = this->generateResource_( Helper::getService<Consts>( m_serviceProvider ), _type, nullptr );
 
         if( resource == nullptr )
         {
@@ -438,23 +438,21 @@ namespace Tavik
         return resource;
     }
 
-    ResourceReference * ResourceManager::generateResource_( const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
     {
-        Consts * consts = Helper::getService<Consts>( m_serviceProvider );
-
         ResourceReference * resource = nullptr;
 
         if( _generator != nullptr )
         {
-            resource = static_cast<ResourceReference *>(_generator->generate( consts->c_Resource, _type ));
+            resource = static_cast<ResourceReference *>(_generator->generate( _consts->c_Resource, _type ));
         }
         else
         {
             PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
 
-            if( prototypeService != nullptr && consts != nullptr )
+            if( prototypeService != nullptr && _consts != nullptr )
             {
-                resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( consts->c_Resource, _type ));
+                resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( _consts->c_Resource, _type ));
             }
         }
 
@@ -541,7 +539,9 @@ namespace Tavik
         return *m_lastGroupResources;
     }
 
-    const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
+    // In each look-up itself: games look names up by the thousand, and the call would be a
+    // good part of one.
+    [[gnu::always_inline]] inline const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
     {
         if( m_indexed == 0 )
         {
