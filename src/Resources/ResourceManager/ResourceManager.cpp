@@ -513,7 +513,9 @@ namespace Tavik
         ++m_indexed;
     }
 
-    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    // In the walk over a block's records: the call and its saved registers were a good part of
+    // adding one.
+    [[gnu::always_inline]] inline void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
     {
         _resource->setCategory( _category );
         _resource->setGroup( _group );
