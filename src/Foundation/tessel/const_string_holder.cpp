@@ -390,6 +390,57 @@ namespace tessel
         return hash;
     }
 
+    [[gnu::always_inline]] inline void const_string_holder::merge_( const_string_holder & _other )
+    {
+        if( this->linked() == true )
+        {
+            this->mergeGroup_( _other );
+
+            return;
+        }
+
+        const_string_holder * to = _other.owner();
+
+        m_owner.store( to, std::memory_order_release );
+        m_count /= 2;
+        to->m_count += m_count;
+
+        this->splice_left_of( &_other );
+    }
+
+    // In the comparisons themselves, with the move of a lone holder, the first merge of most
+    // names: a name looked up for the first time would otherwise pay three calls for it.
+    [[gnu::always_inline]] inline void const_string_holder::mergeByCount_( const_string_holder & _other )
+    {
+        const_string_holder * owner = this->owner();
+        const_string_holder * otherOwner = _other.owner();
+
+        // A table's holder does not own another group: the table would live as long as it.
+        if( owner->m_transient != otherOwner->m_transient )
+        {
+            if( owner->m_transient == true )
+            {
+                this->merge_( _other );
+            }
+            else
+            {
+                _other.merge_( *this );
+            }
+
+            return;
+        }
+
+        // The group with fewer references moves, so the re-pointing stays with the lesser one.
+        if( owner->m_count > otherOwner->m_count )
+        {
+            _other.merge_( *this );
+        }
+        else
+        {
+            this->merge_( _other );
+        }
+    }
+
     bool const_string_holder::equalText_( const_string_holder & _other )
     {
         // Length, then every byte: texts that agree only up to a NUL are different names, and
@@ -434,78 +485,38 @@ namespace tessel
         return false;
     }
 
-    void const_string_holder::mergeByCount_( const_string_holder & _other )
-    {
-        const_string_holder * owner = this->owner();
-        const_string_holder * otherOwner = _other.owner();
-
-        // A table's holder does not own another group: the table would live as long as it.
-        if( owner->m_transient != otherOwner->m_transient )
-        {
-            if( owner->m_transient == true )
-            {
-                this->merge_( _other );
-            }
-            else
-            {
-                _other.merge_( *this );
-            }
-
-            return;
-        }
-
-        // The group with fewer references moves, so the re-pointing stays with the lesser one.
-        if( owner->m_count > otherOwner->m_count )
-        {
-            _other.merge_( *this );
-        }
-        else
-        {
-            this->merge_( _other );
-        }
-    }
-
-    void const_string_holder::merge_( const_string_holder & _other )
+    void const_string_holder::mergeGroup_( const_string_holder & _other )
     {
         const_string_holder * from = this->owner();
         const_string_holder * to = _other.owner();
 
         // Every holder keeps its own text: a reader on another thread may be comparing it now.
-        if( this->linked() == true )
+        for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
         {
-            for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
-            {
-                g->owner()->m_count -= g->m_count;
-                g->m_owner.store( to, std::memory_order_release );
-                to->m_count += g->m_count;
-            }
+            g->owner()->m_count -= g->m_count;
+            g->m_owner.store( to, std::memory_order_release );
+            to->m_count += g->m_count;
+        }
 
-            for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
-            {
-                g->owner()->m_count -= g->m_count;
-                g->m_owner.store( to, std::memory_order_release );
-                to->m_count += g->m_count;
-            }
+        for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
+        {
+            g->owner()->m_count -= g->m_count;
+            g->m_owner.store( to, std::memory_order_release );
+            to->m_count += g->m_count;
+        }
 
-            if( from->m_count == 0 )
-            {
-                // Nothing refers to the old owner itself any more; it leaves the list as it ends.
-                from->m_text = nullptr;
-                from->destroyString();
-            }
-            else
-            {
-                // An owner carries two per reference of its own.
-                from->m_count /= 2;
-                from->m_owner.store( to, std::memory_order_release );
-                to->m_count += from->m_count;
-            }
+        if( from->m_count == 0 )
+        {
+            // Nothing refers to the old owner itself any more; it leaves the list as it ends.
+            from->m_text = nullptr;
+            from->destroyString();
         }
         else
         {
-            m_owner.store( to, std::memory_order_release );
-            m_count /= 2;
-            to->m_count += m_count;
+            // An owner carries two per reference of its own.
+            from->m_count /= 2;
+            from->m_owner.store( to, std::memory_order_release );
+            to->m_count += from->m_count;
         }
 
         this->splice_left_of( &_other );
