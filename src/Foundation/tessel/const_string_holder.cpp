@@ -124,7 +124,8 @@ namespace tessel
     namespace
     {
         // Four texts of one length, not empty, hashed side by side: one loop, two bytes of each
-        // a turn, so the loop's own steps are a small part of it.
+        // a turn, so the loop's own steps are a small part of it. Out of line: inside the walks
+        // over holders its eight chains were left short of registers.
         [[gnu::noinline]] void s_hashFourOfLength( const char * _t0, const char * _t1, const char * _t2, const char * _t3, std::size_t _length, const_string_holder::hash_type * _hashes ) noexcept
         {
             const unsigned char * a0 = reinterpret_cast<const unsigned char *>(_t0);
