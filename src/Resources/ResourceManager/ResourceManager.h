@@ -114,6 +114,10 @@ namespace Tavik
         };
 
         std::vector<IndexSlot> m_slots;
+
+        // The size of m_slots less one, kept: every probe starts from it.
+        std::size_t m_slotMask;
+
         std::size_t m_indexed;
 
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;
