@@ -269,6 +269,11 @@ namespace tessel
 
         auto flush = [&]()
         {
+            if( gathered == 0 )
+            {
+                return;
+            }
+
             make_hashes( texts, lengths, hashes, gathered );
 
             for( std::size_t stored = 0; stored != gathered; ++stored )
@@ -279,16 +284,32 @@ namespace tessel
             gathered = 0;
         };
 
+        auto gather = [&]( const_string_holder * _holder )
+        {
+            if( _holder->m_hash.load( std::memory_order_relaxed ) != unhashed )
+            {
+                return;
+            }
+
+            if( gathered == run )
+            {
+                flush();
+            }
+
+            texts[gathered] = _holder->m_text;
+            lengths[gathered] = _holder->m_length;
+            holders[gathered] = _holder;
+            ++gathered;
+        };
+
         std::size_t index = 0;
 
         for( ; index + 4 <= _count; index += 4 )
         {
-            const_string_holder * const * four = _holders + index;
-
-            const_string_holder * h0 = four[0];
-            const_string_holder * h1 = four[1];
-            const_string_holder * h2 = four[2];
-            const_string_holder * h3 = four[3];
+            const_string_holder * h0 = _holders[index];
+            const_string_holder * h1 = _holders[index + 1];
+            const_string_holder * h2 = _holders[index + 2];
+            const_string_holder * h3 = _holders[index + 3];
 
             const std::uint32_t length = h0->m_length;
 
@@ -307,41 +328,15 @@ namespace tessel
                 continue;
             }
 
-            if( gathered + 4 > run )
-            {
-                flush();
-            }
-
-            for( std::size_t at = 0; at != 4; ++at )
-            {
-                const_string_holder * holder = four[at];
-
-                if( holder->m_hash.load( std::memory_order_relaxed ) == unhashed )
-                {
-                    texts[gathered] = holder->m_text;
-                    lengths[gathered] = holder->m_length;
-                    holders[gathered] = holder;
-                    ++gathered;
-                }
-            }
-        }
-
-        if( gathered + 4 > run )
-        {
-            flush();
+            gather( h0 );
+            gather( h1 );
+            gather( h2 );
+            gather( h3 );
         }
 
         for( ; index != _count; ++index )
         {
-            const_string_holder * holder = _holders[index];
-
-            if( holder->m_hash.load( std::memory_order_relaxed ) == unhashed )
-            {
-                texts[gathered] = holder->m_text;
-                lengths[gathered] = holder->m_length;
-                holders[gathered] = holder;
-                ++gathered;
-            }
+            gather( _holders[index] );
         }
 
         flush();
