@@ -121,6 +121,48 @@ namespace tessel
         }
     }
 
+    namespace
+    {
+        // Four texts of one length, not empty, hashed side by side: one loop, two bytes of each
+        // a turn, so the loop's own steps are a small part of it. Out of line: inside the walks
+        // over holders its eight chains were left short of registers.
+        [[gnu::noinline]] void s_hashFourOfLength( const char * _t0, const char * _t1, const char * _t2, const char * _t3, std::size_t _length, const_string_holder::hash_type * _hashes ) noexcept
+        {
+            const unsigned char * a0 = reinterpret_cast<const unsigned char *>(_t0);
+            const unsigned char * a1 = reinterpret_cast<const unsigned char *>(_t1);
+            const unsigned char * a2 = reinterpret_cast<const unsigned char *>(_t2);
+            const unsigned char * a3 = reinterpret_cast<const unsigned char *>(_t3);
+
+            std::uint32_t h0 = s_hashStart( a0 );
+            std::uint32_t h1 = s_hashStart( a1 );
+            std::uint32_t h2 = s_hashStart( a2 );
+            std::uint32_t h3 = s_hashStart( a3 );
+
+            std::size_t step = 0;
+
+            for( ; step + 2 <= _length; step += 2 )
+            {
+                h0 = s_hashStep( s_hashStep( h0, a0[step] ), a0[step + 1] );
+                h1 = s_hashStep( s_hashStep( h1, a1[step] ), a1[step + 1] );
+                h2 = s_hashStep( s_hashStep( h2, a2[step] ), a2[step + 1] );
+                h3 = s_hashStep( s_hashStep( h3, a3[step] ), a3[step + 1] );
+            }
+
+            if( step != _length )
+            {
+                h0 = s_hashStep( h0, a0[step] );
+                h1 = s_hashStep( h1, a1[step] );
+                h2 = s_hashStep( h2, a2[step] );
+                h3 = s_hashStep( h3, a3[step] );
+            }
+
+            _hashes[0] = s_hashEnd( h0, _length );
+            _hashes[1] = s_hashEnd( h1, _length );
+            _hashes[2] = s_hashEnd( h2, _length );
+            _hashes[3] = s_hashEnd( h3, _length );
+        }
+    }
+
     void const_string_holder::make_hashes( const char * const * _texts, const std::size_t * _lengths, hash_type * _hashes, std::size_t _count ) noexcept
     {
         // Texts are hashed four side by side, four of one length at a time, so that the loops
@@ -147,7 +189,7 @@ namespace tessel
 
                 if( length != 0 && _lengths[at + 1] == length && _lengths[at + 2] == length && _lengths[at + 3] == length )
                 {
-                    s_hashFour( _texts, _lengths, _hashes, at, at + 1, at + 2, at + 3 );
+                    s_hashFourOfLength( _texts[at], _texts[at + 1], _texts[at + 2], _texts[at + 3], length, _hashes + at );
 
                     continue;
                 }
@@ -213,7 +255,9 @@ namespace tessel
 
     void const_string_holder::make_hashes( const_string_holder * const * _holders, std::size_t _count ) noexcept
     {
-        // A run of holders at a time, their texts gathered on the stack.
+        // Four holders in a row of one length, none hashed, are hashed where they stand, as
+        // names written in sequence mostly are; the others are gathered on the stack, a run at
+        // a time, for the texts' own way.
         const std::size_t run = 64;
 
         const char * texts[run];
@@ -221,25 +265,13 @@ namespace tessel
         hash_type hashes[run];
         const_string_holder * holders[run];
 
-        std::size_t index = 0;
+        std::size_t gathered = 0;
 
-        while( index != _count )
+        auto flush = [&]()
         {
-            std::size_t gathered = 0;
-
-            for( ; index != _count && gathered != run; ++index )
+            if( gathered == 0 )
             {
-                const_string_holder * holder = _holders[index];
-
-                if( holder->m_hash.load( std::memory_order_relaxed ) != unhashed )
-                {
-                    continue;
-                }
-
-                texts[gathered] = holder->m_text;
-                lengths[gathered] = holder->m_length;
-                holders[gathered] = holder;
-                ++gathered;
+                return;
             }
 
             make_hashes( texts, lengths, hashes, gathered );
@@ -248,7 +280,66 @@ namespace tessel
             {
                 holders[stored]->m_hash.store( hashes[stored], std::memory_order_relaxed );
             }
+
+            gathered = 0;
+        };
+
+        auto gather = [&]( const_string_holder * _holder )
+        {
+            if( _holder->m_hash.load( std::memory_order_relaxed ) != unhashed )
+            {
+                return;
+            }
+
+            if( gathered == run )
+            {
+                flush();
+            }
+
+            texts[gathered] = _holder->m_text;
+            lengths[gathered] = _holder->m_length;
+            holders[gathered] = _holder;
+            ++gathered;
+        };
+
+        std::size_t index = 0;
+
+        for( ; index + 4 <= _count; index += 4 )
+        {
+            const_string_holder * h0 = _holders[index];
+            const_string_holder * h1 = _holders[index + 1];
+            const_string_holder * h2 = _holders[index + 2];
+            const_string_holder * h3 = _holders[index + 3];
+
+            const std::uint32_t length = h0->m_length;
+
+            if( length != 0 && h1->m_length == length && h2->m_length == length && h3->m_length == length
+                && h0->m_hash.load( std::memory_order_relaxed ) == unhashed && h1->m_hash.load( std::memory_order_relaxed ) == unhashed
+                && h2->m_hash.load( std::memory_order_relaxed ) == unhashed && h3->m_hash.load( std::memory_order_relaxed ) == unhashed )
+            {
+                hash_type made[4];
+                s_hashFourOfLength( h0->m_text, h1->m_text, h2->m_text, h3->m_text, length, made );
+
+                h0->m_hash.store( made[0], std::memory_order_relaxed );
+                h1->m_hash.store( made[1], std::memory_order_relaxed );
+                h2->m_hash.store( made[2], std::memory_order_relaxed );
+                h3->m_hash.store( made[3], std::memory_order_relaxed );
+
+                continue;
+            }
+
+            gather( h0 );
+            gather( h1 );
+            gather( h2 );
+            gather( h3 );
         }
+
+        for( ; index != _count; ++index )
+        {
+            gather( _holders[index] );
+        }
+
+        flush();
     }
 
     namespace
@@ -295,6 +386,57 @@ namespace tessel
         return hash;
     }
 
+    [[gnu::always_inline]] inline void const_string_holder::merge_( const_string_holder & _other )
+    {
+        if( this->linked() == true )
+        {
+            this->mergeGroup_( _other );
+
+            return;
+        }
+
+        const_string_holder * to = _other.owner();
+
+        m_owner.store( to, std::memory_order_release );
+        m_count /= 2;
+        to->m_count += m_count;
+
+        this->splice_left_of( &_other );
+    }
+
+    // In the comparisons themselves, with the move of a lone holder, the first merge of most
+    // names: a name looked up for the first time would otherwise pay three calls for it.
+    [[gnu::always_inline]] inline void const_string_holder::mergeByCount_( const_string_holder & _other )
+    {
+        const_string_holder * owner = this->owner();
+        const_string_holder * otherOwner = _other.owner();
+
+        // A table's holder does not own another group: the table would live as long as it.
+        if( owner->m_transient != otherOwner->m_transient )
+        {
+            if( owner->m_transient == true )
+            {
+                this->merge_( _other );
+            }
+            else
+            {
+                _other.merge_( *this );
+            }
+
+            return;
+        }
+
+        // The group with fewer references moves, so the re-pointing stays with the lesser one.
+        if( owner->m_count > otherOwner->m_count )
+        {
+            _other.merge_( *this );
+        }
+        else
+        {
+            this->merge_( _other );
+        }
+    }
+
     bool const_string_holder::equalText_( const_string_holder & _other )
     {
         // Length, then every byte: texts that agree only up to a NUL are different names, and
@@ -339,78 +481,38 @@ namespace tessel
         return false;
     }
 
-    void const_string_holder::mergeByCount_( const_string_holder & _other )
-    {
-        const_string_holder * owner = this->owner();
-        const_string_holder * otherOwner = _other.owner();
-
-        // A table's holder does not own another group: the table would live as long as it.
-        if( owner->m_transient != otherOwner->m_transient )
-        {
-            if( owner->m_transient == true )
-            {
-                this->merge_( _other );
-            }
-            else
-            {
-                _other.merge_( *this );
-            }
-
-            return;
-        }
-
-        // The group with fewer references moves, so the re-pointing stays with the lesser one.
-        if( owner->m_count > otherOwner->m_count )
-        {
-            _other.merge_( *this );
-        }
-        else
-        {
-            this->merge_( _other );
-        }
-    }
-
-    void const_string_holder::merge_( const_string_holder & _other )
+    void const_string_holder::mergeGroup_( const_string_holder & _other )
     {
         const_string_holder * from = this->owner();
         const_string_holder * to = _other.owner();
 
         // Every holder keeps its own text: a reader on another thread may be comparing it now.
-        if( this->linked() == true )
+        for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
         {
-            for( const_string_holder * g = from->left(); g != nullptr; g = g->left() )
-            {
-                g->owner()->m_count -= g->m_count;
-                g->m_owner.store( to, std::memory_order_release );
-                to->m_count += g->m_count;
-            }
+            g->owner()->m_count -= g->m_count;
+            g->m_owner.store( to, std::memory_order_release );
+            to->m_count += g->m_count;
+        }
 
-            for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
-            {
-                g->owner()->m_count -= g->m_count;
-                g->m_owner.store( to, std::memory_order_release );
-                to->m_count += g->m_count;
-            }
+        for( const_string_holder * g = from->right(); g != nullptr; g = g->right() )
+        {
+            g->owner()->m_count -= g->m_count;
+            g->m_owner.store( to, std::memory_order_release );
+            to->m_count += g->m_count;
+        }
 
-            if( from->m_count == 0 )
-            {
-                // Nothing refers to the old owner itself any more; it leaves the list as it ends.
-                from->m_text = nullptr;
-                from->destroyString();
-            }
-            else
-            {
-                // An owner carries two per reference of its own.
-                from->m_count /= 2;
-                from->m_owner.store( to, std::memory_order_release );
-                to->m_count += from->m_count;
-            }
+        if( from->m_count == 0 )
+        {
+            // Nothing refers to the old owner itself any more; it leaves the list as it ends.
+            from->m_text = nullptr;
+            from->destroyString();
         }
         else
         {
-            m_owner.store( to, std::memory_order_release );
-            m_count /= 2;
-            to->m_count += m_count;
+            // An owner carries two per reference of its own.
+            from->m_count /= 2;
+            from->m_owner.store( to, std::memory_order_release );
+            to->m_count += from->m_count;
         }
 
         this->splice_left_of( &_other );

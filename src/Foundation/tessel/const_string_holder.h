@@ -138,6 +138,9 @@ namespace tessel
         void mergeByCount_( const_string_holder & _other );
         void merge_( const_string_holder & _other );
 
+        // merge_ of a holder in a group of its own already.
+        void mergeGroup_( const_string_holder & _other );
+
         // Compared only: another thread may re-point it at any time.
         bool sameOwner_( const const_string_holder & _other ) const noexcept
         {

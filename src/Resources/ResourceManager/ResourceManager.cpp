@@ -67,7 +67,8 @@ namespace Tavik
     }
 
     ResourceManager::ResourceManager()
-        : m_indexed( 0 )
+        : m_slotMask( 0 )
+        , m_indexed( 0 )
         , m_lastGroupResources( nullptr )
     {
     }
@@ -81,6 +82,7 @@ namespace Tavik
     void ResourceManager::destroyEntries_()
     {
         std::vector<IndexSlot>().swap( m_slots );
+        m_slotMask = 0;
         m_indexed = 0;
 
         std::vector<ResourceEntry>().swap( m_entries );
@@ -135,6 +137,7 @@ namespace Tavik
         }
 
         m_slots.swap( slots );
+        m_slotMask = mask;
     }
 
     bool ResourceManager::initialize()
@@ -287,7 +290,7 @@ namespace Tavik
         };
 
         std::vector<TypeFit> fits;
-        std::size_t fit = 0;
+        const TypeFit * fitted = nullptr;
 
         const std::size_t count = resources.size();
 
@@ -329,7 +332,7 @@ namespace Tavik
             {
                 const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + 2 * s_ahead]->get_Name().hash());
 
-                s_prefetch( m_slots.data() + s_slotOf( hash, m_slots.size() - 1 ) );
+                s_prefetch( m_slots.data() + s_slotOf( hash, m_slotMask ) );
             }
 
             const Vellum::Meta_DataBlock::Meta_Resource * meta = resources[index];
@@ -337,23 +340,28 @@ namespace Tavik
             const tessel::const_string & name = meta->get_Name();
             const tessel::const_string & type = meta->get_Type();
 
-            auto fitsRecord = [&fits, &type, meta]( std::size_t _fit )
+            auto fitsRecord = [&type, meta]( const TypeFit & _fit )
             {
-                return fits[_fit].type == type.holder() && fits[_fit].kind == meta->getName();
+                return _fit.type == type.holder() && _fit.kind == meta->getName();
             };
 
             // Most blocks hold runs of one type: the last one found is tried first.
-            if( fit == fits.size() || fitsRecord( fit ) == false )
+            if( fitted == nullptr || fitsRecord( *fitted ) == false )
             {
-                fit = 0;
+                fitted = nullptr;
 
-                while( fit != fits.size() && fitsRecord( fit ) == false )
+                for( const TypeFit & candidate : fits )
                 {
-                    ++fit;
+                    if( fitsRecord( candidate ) == true )
+                    {
+                        fitted = &candidate;
+
+                        break;
+                    }
                 }
             }
 
-            if( fit == fits.size() )
+            if( fitted == nullptr )
             {
                 // Each resource class of a kind reads the record as that kind: a record of
                 // another kind would be read through the wrong layout. Types that are no kind's
@@ -380,9 +388,10 @@ namespace Tavik
                 }
 
                 fits.push_back( TypeFit{type.holder(), meta->getName(), generator} );
+                fitted = &fits.back();
             }
 
-            ResourceReference * resource = this->generateResource_( type, fits[fit].generator.get() );
+            ResourceReference * resource = this->generateResource_( consts, type, fitted->generator.get() );
 
             if( resource != nullptr )
             {
@@ -422,7 +431,7 @@ namespace Tavik
 
     ResourceReference * ResourceManager::createResource( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type )
     {
-        ResourceReference * resource = this->generateResource_( _type, nullptr );
+        ResourceReference * resource = this->generateResource_( Helper::getService<Consts>( m_serviceProvider ), _type, nullptr );
 
         if( resource == nullptr )
         {
@@ -438,23 +447,21 @@ namespace Tavik
         return resource;
     }
 
-    ResourceReference * ResourceManager::generateResource_( const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
     {
-        Consts * consts = Helper::getService<Consts>( m_serviceProvider );
-
         ResourceReference * resource = nullptr;
 
         if( _generator != nullptr )
         {
-            resource = static_cast<ResourceReference *>(_generator->generate( consts->c_Resource, _type ));
+            resource = static_cast<ResourceReference *>(_generator->generate( _consts->c_Resource, _type ));
         }
         else
         {
             PrototypeServiceInterface * prototypeService = Helper::getService<PrototypeServiceInterface>( m_serviceProvider );
 
-            if( prototypeService != nullptr && consts != nullptr )
+            if( prototypeService != nullptr && _consts != nullptr )
             {
-                resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( consts->c_Resource, _type ));
+                resource = static_cast<ResourceReference *>(prototypeService->generatePrototype( _consts->c_Resource, _type ));
             }
         }
 
@@ -482,7 +489,7 @@ namespace Tavik
 
     inline std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
     {
-        const std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_slotMask;
 
         for( std::size_t index = s_slotOf( _hash, mask ); ; index = (index + 1) & mask )
         {
@@ -515,7 +522,9 @@ namespace Tavik
         ++m_indexed;
     }
 
-    void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    // In the walk over a block's records: the call and its saved registers were a good part of
+    // adding one.
+    [[gnu::always_inline]] inline void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
     {
         _resource->setCategory( _category );
         _resource->setGroup( _group );
@@ -541,7 +550,9 @@ namespace Tavik
         return *m_lastGroupResources;
     }
 
-    const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
+    // In each look-up itself: games look names up by the thousand, and the call would be a
+    // good part of one.
+    [[gnu::always_inline]] inline const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
     {
         if( m_indexed == 0 )
         {

@@ -16,6 +16,8 @@
 
 namespace Tavik
 {
+    class Consts;
+
     // The resource service. Resources are kept in creation order, found by name through an
     // index hashed on the names' own hashes (a plain search tree in const-string order degrades
     // to a list on names a game's tools write in sequence, as their hashes come out nearly
@@ -86,8 +88,9 @@ namespace Tavik
         TVectorResources & groupResources_( const tessel::const_string & _category, const tessel::const_string & _group );
 
         // A resource of a type whose generator is already known, or looked up when null; null,
-        // reported, when the type has none.
-        ResourceReference * generateResource_( const tessel::const_string & _type, PrototypeGeneratorInterface * _generator );
+        // reported, when the type has none. A known generator was found through _consts, which
+        // a block asks for once.
+        ResourceReference * generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator );
 
         void logCreate_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type ) const;
 
@@ -111,6 +114,10 @@ namespace Tavik
         };
 
         std::vector<IndexSlot> m_slots;
+
+        // The size of m_slots less one, kept: every probe starts from it.
+        std::size_t m_slotMask;
+
         std::size_t m_indexed;
 
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;
