@@ -9,13 +9,32 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace Tavik
 {
     namespace
     {
-        // How many entries below the one it tests the hover pass has the next trap fetched.
-        constexpr std::size_t s_pickAhead = 4;
+        // Whether the hover pass may take the state's trap by its pick alone: alive, picking by
+        // the screen point and not picked. The flags are read as one word, as they lie side
+        // by side; handle is no part of the answer.
+        bool s_plainUnpicked( const PickerTrapState * _state )
+        {
+            static_assert( offsetof( PickerTrapState, handle ) == offsetof( PickerTrapState, picked ) + 1, "the flags of a state lie side by side" );
+            static_assert( offsetof( PickerTrapState, dead ) == offsetof( PickerTrapState, picked ) + 2, "the flags of a state lie side by side" );
+            static_assert( offsetof( PickerTrapState, world ) == offsetof( PickerTrapState, picked ) + 3, "the flags of a state lie side by side" );
+
+            const unsigned char maskBytes[4] = {0xFF, 0x00, 0xFF, 0xFF};
+
+            std::uint32_t mask;
+            std::memcpy( &mask, maskBytes, sizeof( mask ) );
+
+            std::uint32_t flags;
+            std::memcpy( &flags, &_state->picked, sizeof( flags ) );
+
+            return (flags & mask) == 0;
+        }
 
         // Walks the live entries below _below from the top-most down until _f answers true, and
         // tells whether it did; only the entries whose state _wanted accepts. _f gets each entry
@@ -610,62 +629,68 @@ namespace Tavik
 
         m_picked.clear();
 
-        // Read by index, each entry's fields taken before its pick: a trap callback may set off
-        // a pass that rebuilds the list.
-        for( TVectorPickerEntry::size_type index = _states.size(); index != 0; --index )
+        // Only a handler may change the list, so it is read again only after one ran; an index
+        // above a list that shrank meanwhile leaves nothing to walk above it.
+        const PickerEntry * entries = _states.data();
+        TVectorPickerEntry::size_type index = _states.size();
+
+        while( index != 0 )
         {
-            if( index > _states.size() )
-            {
-                continue;
-            }
+            --index;
 
-            const PickerEntry & entry = _states[index - 1];
-
-            // The traps are nodes far apart in memory: the one a few entries down is on its
-            // way to the cache while this one is tested.
-            if( index > s_pickAhead )
-            {
-                __builtin_prefetch( _states[index - 1 - s_pickAhead].trap );
-            }
+            const PickerEntry & entry = entries[index];
 
             PickerTrapState * state = entry.state;
 
-            if( state->dead == true )
-            {
-                continue;
-            }
-
-            MousePickerTrapInterface * trap = entry.trap;
-            const RenderViewportInterface * viewport = entry.viewport;
-            const RenderCameraInterface * camera = entry.camera;
-
             bool picked;
 
-            if( state->world == true )
+            // The common case asks the state no more than this: a plain trap, alive, that the
+            // cursor was not over; unless the cursor is over it now there is nothing to tell.
+            if( s_plainUnpicked( state ) == true )
             {
-                if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
+                if( entry.trap->pick( _point, entry.viewport, entry.camera, &arrow ) == false )
                 {
-                    worldPoint = arrow.worldClick( camera, viewport, _point );
-                    clickMode = arrow.clickMode();
-
-                    worldCamera = camera;
-                    worldViewport = viewport;
-                    worldKnown = true;
+                    continue;
                 }
 
-                picked = trap->pickWorld( _point, worldPoint, clickMode, viewport, camera, &arrow );
+                picked = true;
             }
             else
             {
-                picked = trap->pick( _point, viewport, camera, &arrow );
+                if( state->dead == true )
+                {
+                    continue;
+                }
+
+                const RenderViewportInterface * viewport = entry.viewport;
+                const RenderCameraInterface * camera = entry.camera;
+
+                if( state->world == true )
+                {
+                    if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
+                    {
+                        worldPoint = arrow.worldClick( camera, viewport, _point );
+                        clickMode = arrow.clickMode();
+
+                        worldCamera = camera;
+                        worldViewport = viewport;
+                        worldKnown = true;
+                    }
+
+                    picked = entry.trap->pickWorld( _point, worldPoint, clickMode, viewport, camera, &arrow );
+                }
+                else
+                {
+                    picked = entry.trap->pick( _point, viewport, camera, &arrow );
+                }
+
+                if( picked == false && state->picked == false )
+                {
+                    continue;
+                }
             }
 
-            // The common case: the cursor is not over the trap and was not before; nothing
-            // to tell anyone.
-            if( picked == false && state->picked == false )
-            {
-                continue;
-            }
+            bool called = false;
 
             if( (handled == true && m_handleValue == true) || m_block == true || picked == false )
             {
@@ -675,8 +700,7 @@ namespace Tavik
 
                     state->trap->onHandleMouseLeave();
 
-                    arrow.reset( m_arrow );
-                    worldKnown = false;
+                    called = true;
                 }
             }
             else if( state->picked == true )
@@ -689,8 +713,7 @@ namespace Tavik
 
                 bool handle = state->trap->onHandleMouseEnter( _point );
 
-                arrow.reset( m_arrow );
-                worldKnown = false;
+                called = true;
 
                 state->handle = handle;
                 handled = handle;
@@ -698,7 +721,12 @@ namespace Tavik
 
             if( live == true && state->picked == true )
             {
-                m_picked.push_back( static_cast<std::uint32_t>(index - 1) );
+                m_picked.push_back( static_cast<std::uint32_t>(index) );
+            }
+
+            if( called == false )
+            {
+                continue;
             }
 
             // An enter or leave handler may have taken the arrow away.
@@ -706,6 +734,12 @@ namespace Tavik
             {
                 break;
             }
+
+            arrow.reset( m_arrow );
+            worldKnown = false;
+
+            entries = _states.data();
+            index = std::min( index, _states.size() );
         }
 
         if( live == true && m_pass == pass )
