@@ -9,33 +9,11 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 
 namespace Tavik
 {
     namespace
     {
-        // Whether the hover pass may take the state's trap by its pick alone: alive, picking by
-        // the screen point and not picked. The flags are read as one word, as they lie side
-        // by side; handle is no part of the answer.
-        bool s_plainUnpicked( const PickerTrapState * _state )
-        {
-            static_assert( offsetof( PickerTrapState, handle ) == offsetof( PickerTrapState, picked ) + 1, "the flags of a state lie side by side" );
-            static_assert( offsetof( PickerTrapState, dead ) == offsetof( PickerTrapState, picked ) + 2, "the flags of a state lie side by side" );
-            static_assert( offsetof( PickerTrapState, world ) == offsetof( PickerTrapState, picked ) + 3, "the flags of a state lie side by side" );
-
-            const unsigned char maskBytes[4] = {0xFF, 0x00, 0xFF, 0xFF};
-
-            std::uint32_t mask;
-            std::memcpy( &mask, maskBytes, sizeof( mask ) );
-
-            std::uint32_t flags;
-            std::memcpy( &flags, &_state->picked, sizeof( flags ) );
-
-            return (flags & mask) == 0;
-        }
-
         // Walks the live entries below _below from the top-most down until _f answers true, and
         // tells whether it did; only the entries whose state _wanted accepts. _f gets each entry
         // with its index. Read by index: a trap callback may set off a walk that rebuilds the list.
@@ -90,6 +68,29 @@ namespace Tavik
                 return true;
             }, _f );
         }
+
+        // Picks the entries below _index down to _stop, top-most first, by the screen point,
+        // until one says the cursor is over it or one picks in the world; tells where it
+        // stopped: _stop, or the index plus one of that entry, the world one not yet asked.
+        // The loop of the hover pass for traps known to be alive and not picked, so it keeps
+        // nothing else at hand across the calls.
+        std::size_t s_pickPlainRun( const PickerEntry * _entries, std::size_t _index, std::size_t _stop, const mt::vec2f & _point, ArrowInterface * _arrow )
+        {
+            for( ; _index != _stop; --_index )
+            {
+                const PickerEntry & entry = _entries[_index - 1];
+
+                if( entry.world == true || entry.trap->pick( _point, entry.viewport, entry.camera, _arrow ) == true )
+                {
+                    break;
+                }
+            }
+
+            return _index;
+        }
+
+        // No index of a list: past the last picked entry.
+        constexpr std::size_t s_noIndex = ~std::size_t( 0 );
 
         bool s_picked( const PickerTrapState * _state )
         {
@@ -235,6 +236,7 @@ namespace Tavik
         , m_entriesGeneration( 0 )
         , m_pass( 1 )
         , m_pickedPass( 0 )
+        , m_pickedWholePass( 0 )
     {
     }
 
@@ -365,6 +367,7 @@ namespace Tavik
             state.dead = true;
 
             ++m_revision;
+            ++m_pass;
 
             if( state.picked == true )
             {
@@ -447,6 +450,8 @@ namespace Tavik
         }
 
         this->syncEntries_();
+
+        ++m_pass;
 
         walkFromTop( m_entries, []( const PickerEntry & _entry )
         {
@@ -607,6 +612,28 @@ namespace Tavik
             _states = m_collected;
         }
 
+        // The pass over the live entries tells the dispatch that follows which ones it left
+        // picked, unless another pass starts meanwhile. When nothing has touched the entries
+        // or their states since the last such pass went through all of them, its list tells
+        // which ones are picked and none is dead: the pass then reads a state only for a trap
+        // picked before or now.
+        bool live = &_states == &m_entries;
+        bool known = live == true && m_pickedWholePass == m_pass;
+
+        std::uint32_t pass = ++m_pass;
+
+        m_pickedBefore.clear();
+
+        if( known == true )
+        {
+            m_pickedBefore.swap( m_picked );
+        }
+
+        m_picked.clear();
+
+        TVectorPickerIndices::size_type before = 0;
+        std::size_t nextBefore = m_pickedBefore.empty() == false ? m_pickedBefore[0] : s_noIndex;
+
         // The last entry is drawn on top: the hover pass runs from the top down.
         bool handled = false;
 
@@ -621,14 +648,6 @@ namespace Tavik
         std::int32_t clickMode = 0;
         bool worldKnown = false;
 
-        // The pass over the live entries tells the dispatch that follows which ones it left
-        // picked, unless another pass starts meanwhile.
-        bool live = &_states == &m_entries;
-
-        std::uint32_t pass = ++m_pass;
-
-        m_picked.clear();
-
         // Only a handler may change the list, so it is read again only after one ran; an index
         // above a list that shrank meanwhile leaves nothing to walk above it.
         const PickerEntry * entries = _states.data();
@@ -636,36 +655,66 @@ namespace Tavik
 
         while( index != 0 )
         {
+            bool picked = false;
+            bool asked = false;
+
+            if( known == true )
+            {
+                std::size_t stop = nextBefore != s_noIndex ? nextBefore + 1 : 0;
+
+                index = s_pickPlainRun( entries, index, stop, _point, &arrow );
+
+                if( index == 0 )
+                {
+                    break;
+                }
+
+                if( index != stop && entries[index - 1].world == false )
+                {
+                    picked = true;
+                    asked = true;
+                }
+            }
+
             --index;
 
             const PickerEntry & entry = entries[index];
 
             PickerTrapState * state = entry.state;
 
-            bool picked;
-
-            // The common case asks the state no more than this: a plain trap, alive, that the
-            // cursor was not over; unless the cursor is over it now there is nothing to tell.
-            if( s_plainUnpicked( state ) == true )
+            if( asked == false )
             {
-                if( entry.trap->pick( _point, entry.viewport, entry.camera, &arrow ) == false )
+                // Whether the cursor was over the trap before.
+                bool was;
+
+                if( known == true )
                 {
-                    continue;
+                    was = index == nextBefore;
+
+                    if( was == true )
+                    {
+                        ++before;
+                        nextBefore = before != m_pickedBefore.size() ? m_pickedBefore[before] : s_noIndex;
+                    }
                 }
-
-                picked = true;
-            }
-            else
-            {
-                if( state->dead == true )
+                else
                 {
-                    continue;
+                    if( state->dead == true )
+                    {
+                        continue;
+                    }
+
+                    was = state->picked;
                 }
 
                 const RenderViewportInterface * viewport = entry.viewport;
                 const RenderCameraInterface * camera = entry.camera;
 
-                if( state->world == true )
+                if( entry.world == false )
+                {
+                    picked = entry.trap->pick( _point, viewport, camera, &arrow );
+                }
+                else
                 {
                     if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
                     {
@@ -679,12 +728,10 @@ namespace Tavik
 
                     picked = entry.trap->pickWorld( _point, worldPoint, clickMode, viewport, camera, &arrow );
                 }
-                else
-                {
-                    picked = entry.trap->pick( _point, viewport, camera, &arrow );
-                }
 
-                if( picked == false && state->picked == false )
+                // The common case: the cursor is not over the trap and was not before; nothing
+                // to tell anyone.
+                if( picked == false && was == false )
                 {
                     continue;
                 }
@@ -735,6 +782,12 @@ namespace Tavik
                 break;
             }
 
+            // Or changed the entries or other states through the picker.
+            if( m_pass != pass )
+            {
+                known = false;
+            }
+
             arrow.reset( m_arrow );
             worldKnown = false;
 
@@ -745,6 +798,11 @@ namespace Tavik
         if( live == true && m_pass == pass )
         {
             m_pickedPass = pass;
+
+            if( index == 0 )
+            {
+                m_pickedWholePass = pass;
+            }
         }
 
         return true;
@@ -813,9 +871,10 @@ namespace Tavik
         {
             PickerTrapState * state = trap->getPickerState();
 
-            if( state != nullptr )
+            // A dead state stays dead until the lists are emptied: the walks may leave it out.
+            if( state != nullptr && state->dead == false )
             {
-                _states.push_back( PickerEntry{state, state->trap, viewport, camera} );
+                _states.push_back( PickerEntry{state, state->trap, viewport, camera, state->world} );
             }
         }
 

@@ -122,5 +122,12 @@ namespace Tavik
         TVectorPickerIndices m_picked;
         std::uint32_t m_pass;
         std::uint32_t m_pickedPass;
+
+        // The pass m_picked comes from when that pass walked every entry: m_picked then lists
+        // every picked state of m_entries until m_pass moves on. Whatever else writes the picked
+        // or dead flag of a state, or changes m_entries, moves m_pass on. m_pickedBefore is the
+        // list a pass reads while it makes the next one.
+        std::uint32_t m_pickedWholePass;
+        TVectorPickerIndices m_pickedBefore;
     };
 }

@@ -16,5 +16,7 @@ namespace Tavik
         MousePickerTrapInterface * trap;
         const RenderViewportInterface * viewport;
         const RenderCameraInterface * camera;
+        // The state's world flag, fixed while the state lives.
+        bool world;
     };
 }

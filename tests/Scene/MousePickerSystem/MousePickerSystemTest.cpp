@@ -489,6 +489,53 @@ namespace Tavik
             picker.setRenderCamera( &camera );
         }
 
+        TEST_F( MousePickerSystemTest, WhatHappensBetweenTwoMovesIsSeenByTheSecond )
+        {
+            TestHotSpot * lower = spot( "lower" );
+            TestHotSpot * away = spot( "away" );
+            away->area = mt::box2f( mt::vec2f( 0.9f, 0.9f ), mt::vec2f( 1.f, 1.f ) );
+
+            auto move = [&]()
+            {
+                picker.handleMouseMove( 0, mt::vec2f( 0.5f, 0.5f ), 0.f, 0.f );
+            };
+
+            move();
+            EXPECT_EQ( (Lines{"lower.enter", "lower.move (50,50) (0,0)"}), take() );
+            move();
+            EXPECT_EQ( (Lines{"lower.move (50,50) (0,0)"}), take() );
+
+            // A pass over a copy of the entries, away from where the moves go.
+            TVectorPickerTraps traps;
+            EXPECT_TRUE( picker.pickTraps( mt::vec2f( 0.95f, 0.95f ), traps ) );
+            EXPECT_EQ( (Lines{"away.enter", "lower.leave"}), take() );
+            move();
+            EXPECT_EQ( (Lines{"away.leave", "lower.enter", "lower.move (50,50) (0,0)"}), take() );
+
+            picker.handleMouseLeave();
+            EXPECT_EQ( (Lines{"lower.leave"}), take() );
+            move();
+            EXPECT_EQ( (Lines{"lower.enter", "lower.move (50,50) (0,0)"}), take() );
+
+            picker.setBlock( true );
+            move();
+            EXPECT_EQ( (Lines{"lower.leave"}), take() );
+            picker.setBlock( false );
+            move();
+            EXPECT_EQ( (Lines{"lower.enter", "lower.move (50,50) (0,0)"}), take() );
+
+            // A trap that keeps its state after it was unregistered is neither asked nor told.
+            PickerTrapState * state = lower->getPickerState();
+            picker.unregTrap( state );
+            EXPECT_EQ( (Lines{"lower.leave"}), take() );
+            lower->lastCamera = nullptr;
+            move();
+            move();
+            EXPECT_EQ( Lines{}, take() );
+            EXPECT_EQ( nullptr, lower->lastCamera );
+            EXPECT_FALSE( state->picked );
+        }
+
         TEST_F( MousePickerSystemTest, PickTrapsListsTheTrapsUnderThePointTopMostFirst )
         {
             TestHotSpot * lower = spot( "lower" );
