@@ -69,22 +69,52 @@ namespace Tavik
             }, _f );
         }
 
-        // Picks the entries below _index down to _stop, top-most first, by the screen point,
-        // until one says the cursor is over it or one picks in the world; tells where it
-        // stopped: _stop, or the index plus one of that entry, the world one not yet asked.
-        // The loop of the hover pass for traps known to be alive and not picked, so it keeps
-        // nothing else at hand across the calls.
-        std::size_t s_pickPlainRun( const PickerEntry * _entries, std::size_t _index, std::size_t _stop, const mt::vec2f & _point, ArrowInterface * _arrow )
+        // What the world entries of a hover pass are handed: the arrow's click spot through one
+        // camera and viewport, and its click mode.
+        struct WorldClick
+        {
+            const RenderCameraInterface * camera;
+            const RenderViewportInterface * viewport;
+            mt::vec2f point;
+            std::int32_t mode;
+            bool known;
+        };
+
+        // Picks the entries below _index down to _stop, top-most first, until one says the
+        // cursor is over it, or a world one is seen through another camera or viewport than
+        // _world; tells where it stopped: _stop, or the index plus one of that entry, with
+        // _picked telling which of the two it was. The loop of the hover pass for traps known
+        // to be alive and not picked, so it keeps nothing else at hand across the calls.
+        std::size_t s_pickRun( const PickerEntry * _entries, std::size_t _index, std::size_t _stop, const mt::vec2f & _point, const WorldClick & _world, ArrowInterface * _arrow, bool & _picked )
         {
             for( ; _index != _stop; --_index )
             {
                 const PickerEntry & entry = _entries[_index - 1];
 
-                if( entry.world == true || entry.trap->pick( _point, entry.viewport, entry.camera, _arrow ) == true )
+                bool picked;
+
+                if( entry.world == false )
+                {
+                    picked = entry.trap->pick( _point, entry.viewport, entry.camera, _arrow );
+                }
+                else if( _world.known == true && entry.camera == _world.camera && entry.viewport == _world.viewport )
+                {
+                    picked = entry.trap->pickWorld( _point, _world.point, _world.mode, entry.viewport, entry.camera, _arrow );
+                }
+                else
                 {
                     break;
                 }
+
+                if( picked == true )
+                {
+                    _picked = true;
+
+                    return _index;
+                }
             }
+
+            _picked = false;
 
             return _index;
         }
@@ -642,11 +672,7 @@ namespace Tavik
         // What the world entries last met were handed: consecutive entries nearly always share
         // camera and viewport, and then the arrow is not even asked. Forgotten with the arrow's
         // answers whenever a handler ran.
-        const RenderCameraInterface * worldCamera = nullptr;
-        const RenderViewportInterface * worldViewport = nullptr;
-        mt::vec2f worldPoint( 0.f, 0.f );
-        std::int32_t clickMode = 0;
-        bool worldKnown = false;
+        WorldClick world{nullptr, nullptr, mt::vec2f( 0.f, 0.f ), 0, false};
 
         // Only a handler may change the list, so it is read again only after one ran; an index
         // above a list that shrank meanwhile leaves nothing to walk above it.
@@ -662,18 +688,14 @@ namespace Tavik
             {
                 std::size_t stop = nextBefore != s_noIndex ? nextBefore + 1 : 0;
 
-                index = s_pickPlainRun( entries, index, stop, _point, &arrow );
+                index = s_pickRun( entries, index, stop, _point, world, &arrow, picked );
 
                 if( index == 0 )
                 {
                     break;
                 }
 
-                if( index != stop && entries[index - 1].world == false )
-                {
-                    picked = true;
-                    asked = true;
-                }
+                asked = picked;
             }
 
             --index;
@@ -716,17 +738,17 @@ namespace Tavik
                 }
                 else
                 {
-                    if( worldKnown == false || camera != worldCamera || viewport != worldViewport )
+                    if( world.known == false || camera != world.camera || viewport != world.viewport )
                     {
-                        worldPoint = arrow.worldClick( camera, viewport, _point );
-                        clickMode = arrow.clickMode();
+                        world.point = arrow.worldClick( camera, viewport, _point );
+                        world.mode = arrow.clickMode();
 
-                        worldCamera = camera;
-                        worldViewport = viewport;
-                        worldKnown = true;
+                        world.camera = camera;
+                        world.viewport = viewport;
+                        world.known = true;
                     }
 
-                    picked = entry.trap->pickWorld( _point, worldPoint, clickMode, viewport, camera, &arrow );
+                    picked = entry.trap->pickWorld( _point, world.point, world.mode, viewport, camera, &arrow );
                 }
 
                 // The common case: the cursor is not over the trap and was not before; nothing
@@ -789,7 +811,7 @@ namespace Tavik
             }
 
             arrow.reset( m_arrow );
-            worldKnown = false;
+            world.known = false;
 
             entries = _states.data();
             index = std::min( index, _states.size() );
