@@ -9,6 +9,7 @@
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Tavik
 {
