@@ -190,6 +190,17 @@ def field_default(attribute):
     return default_of(attribute)
 
 
+# The most bytes a value of each type takes, for the types of fixed size; a compact id takes at
+# most five. A record whose attributes are all of these reads a run that fits whole in what is
+# left with no bound check per value.
+SPANNED = {
+    'bool': 1, 'uint8': 1, 'uint16': 2, 'uint32': 4, 'float': 4,
+    'vec2f': 8, 'vec3f': 12, 'vec4f': 16, 'ColourValue': 16, 'ConstString': 9,
+}
+
+ID_BYTES = 5
+
+
 # How widely each type's fields align, for the order of a record's fields: the widest first, so
 # that a record has no holes between a flag and the value after it. A record is written whole
 # when made, so its bytes are what its making costs.
@@ -414,15 +425,40 @@ def define_class(record, out):
             return [pad + line if line else '' for line in ['', 'if( ++index == _count )', '{', '    return true;', '}', '', 'id = _reader.readCompact();']]
 
         out.append('        std::uint32_t index = 0;')
-        out.append('        std::uint32_t id = _reader.readCompact();')
-        out.append('')
-        for ident, lines in sorted([(i, [line % {'reader': '_reader'} for line in ls]) for i, ls in cases], key=lambda c: c[0]):
-            out.append('        if( id == %d )' % ident)
-            out.append('        {')
-            out.extend('            ' + line for line in lines)
-            out.extend(next_id('            '))
-            out.append('        }')
+        spanned = all(a.type in SPANNED for a in attributes)
+        in_order = sorted([(i, [line % {'reader': '_reader'} for line in ls]) for i, ls in cases], key=lambda c: c[0])
+        if spanned:
+            # A run that fits whole in what is left, as runs mostly do, reads its ids and values
+            # in order with no bound check each; a run near the end goes through the switch.
+            each = ID_BYTES + max(SPANNED[a.type] for a in attributes)
+            out.append('        std::uint32_t id;')
             out.append('')
+            out.append('        if( _reader.spans( _count, %d ) == false )' % each)
+            out.append('        {')
+            out.append('            id = _reader.readCompact();')
+            out.append('        }')
+            out.append('        else')
+            out.append('        {')
+            out.append('            id = _reader.readCompactSpanned();')
+            out.append('')
+            for ident, lines in in_order:
+                out.append('            if( id == %d )' % ident)
+                out.append('            {')
+                out.extend('                ' + line.replace('Ledgrin::read(', 'Ledgrin::readSpanned(') for line in lines)
+                out.extend(line.replace('readCompact()', 'readCompactSpanned()') for line in next_id('                '))
+                out.append('            }')
+                out.append('')
+            out[-1:] = ['        }', '']
+        else:
+            out.append('        std::uint32_t id = _reader.readCompact();')
+            out.append('')
+            for ident, lines in in_order:
+                out.append('        if( id == %d )' % ident)
+                out.append('        {')
+                out.extend('            ' + line for line in lines)
+                out.extend(next_id('            '))
+                out.append('        }')
+                out.append('')
         out.append('        for( ;; )')
         out.append('        {')
         emit_switch(out, 12, with_reader('_reader', 'break;'), ['return false;'], 'id')
