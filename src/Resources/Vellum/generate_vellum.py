@@ -227,6 +227,26 @@ def initializers(record):
     return ['%s( %s )' % (name, value) for name, _, value in fields(record) if value is not None]
 
 
+# The types whose values own memory of their own: a record with one is ended one by one.
+OWNING = {'text', 'WString', 'Floats', 'Polygon'}
+
+
+def ends_with_room(record):
+    # A concrete record with no groups and no owning value, its family's included: held by a
+    # group in the block's room, it ends with that room (Metadata::s_endsWithRoom).
+    if record.role == 'generator':
+        return False
+    records = [record]
+    if record.role == 'kind':
+        records.append(record.parent_generator)
+    for each in records:
+        if each.includes or each.generators:
+            return False
+        if any(attribute.type in OWNING for attribute in each.attributes):
+            return False
+    return True
+
+
 def declare_class(record, out, indent):
     pad = ' ' * indent
     base = 'Ledgrin::Metadata'
@@ -274,6 +294,8 @@ def declare_class(record, out, indent):
         out.append('%s    // Whether one of the family\'s kinds has this name.' % pad)
         out.append('%s    static bool hasKind( const char * _name );' % pad)
     out.append('%s    void _reset() override;' % pad)
+    out.append('')
+    out.append('%s    static constexpr bool s_endsWithRoom = %s;' % (pad, 'true' if ends_with_room(record) else 'false'))
     out.append('')
     out.append('%sprotected:' % pad)
     out.append('%s    // The parse reads a record of this kind with the run of attributes inline.' % pad)
@@ -496,7 +518,7 @@ def define_class(record, out):
             '{',
             '    %s * child = m_Includes_%s.next();' % (i.cls(), i.name),
             '',
-            '    return child != nullptr && Ledgrin::Metadata::parseAs_( *child, _buffer, _size, _position, m_userData );',
+            '    return child != nullptr && Ledgrin::Metadata::parseHeld_( *child, _buffer, _size, _position, m_userData );',
             '}']) for i in record.includes], ['break;'])
         out.append('')
         out.append('        return false;')
@@ -526,7 +548,7 @@ def define_class(record, out):
         out.append('    template<class K>')
         out.append('    bool %s::parseGenerated_( K * _child, const void * _buffer, std::size_t _size, std::size_t & _position )' % q)
         out.append('    {')
-        out.append('        if( Ledgrin::Metadata::parseAs_( *_child, _buffer, _size, _position, m_userData ) == false )')
+        out.append('        if( Ledgrin::Metadata::parseHeld_( *_child, _buffer, _size, _position, m_userData ) == false )')
         out.append('        {')
         out.append('            %s.drop( _child );' % member)
         out.append('')
