@@ -77,11 +77,26 @@ namespace Ledgrin
         // of the file behind.
         virtual void _reset() = 0;
 
+    public:
+        // Whether a record of this class that a group holds in the block's room ends with that
+        // room: it has no groups and no value that owns memory, and, held so, keeps no count of
+        // the table (the group keeps one while it holds it). Each record class says so of itself.
+        static constexpr bool s_endsWithRoom = false;
+
     protected:
         // The parse of _record with its operations called as R's (MetadataParse.h): a record
         // whose kind is known where it is made, of a final class, is read with no virtual call.
         template<class R>
         static bool parseAs_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
+
+        // parseAs_ of a child that its group holds: one that ends with its room keeps no count
+        // of the table.
+        template<class R>
+        static bool parseHeld_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
+
+    private:
+        template<bool Held, class R>
+        static bool parse_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData );
 
     protected:
         const MetadataContext * m_userData;

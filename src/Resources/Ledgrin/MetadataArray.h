@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace Ledgrin
 {
@@ -112,9 +113,13 @@ namespace Ledgrin
                 return;
             }
 
-            for( T * record = m_begin; record != m_capacity; ++record )
+            // Records that end with their room, held here, are not ended one by one.
+            if constexpr( MetadataArray::endsOneByOne_() == true )
             {
-                record->~T();
+                for( T * record = m_begin; record != m_capacity; ++record )
+                {
+                    record->~T();
+                }
             }
 
             if( m_block == nullptr )
@@ -160,6 +165,19 @@ namespace Ledgrin
         const T & operator [] ( std::size_t _index ) const
         {
             return m_begin[_index];
+        }
+
+    protected:
+        static constexpr bool endsOneByOne_()
+        {
+            if constexpr( std::is_pointer<T>::value == true )
+            {
+                return true;
+            }
+            else
+            {
+                return T::s_endsWithRoom == false;
+            }
         }
 
     protected:

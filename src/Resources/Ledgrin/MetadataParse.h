@@ -16,6 +16,18 @@ namespace Ledgrin
     template<class R>
     bool Metadata::parseAs_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData )
     {
+        return Metadata::parse_<false>( _record, _buffer, _size, _position, _userData );
+    }
+
+    template<class R>
+    bool Metadata::parseHeld_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData )
+    {
+        return Metadata::parse_<true>( _record, _buffer, _size, _position, _userData );
+    }
+
+    template<bool Held, class R>
+    bool Metadata::parse_( R & _record, const void * _buffer, std::size_t _size, std::size_t & _position, const MetadataContext * _userData )
+    {
         if( _position == _size )
         {
             return true;
@@ -33,9 +45,12 @@ namespace Ledgrin
 
         Reader reader( _buffer, _size, position, _userData );
 
-        if( reader.getStrings() != record.m_strings.get() )
+        if constexpr( Held == false || R::s_endsWithRoom == false )
         {
-            record.m_strings = reader.getStrings();
+            if( reader.getStrings() != record.m_strings.get() )
+            {
+                record.m_strings = reader.getStrings();
+            }
         }
 
         // A group's child count and id, and room for the children. Every child takes at least

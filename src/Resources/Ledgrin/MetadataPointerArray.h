@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Ledgrin
@@ -28,7 +29,32 @@ namespace Ledgrin
     public:
         bool reserve( std::uint32_t _count, MetadataStrings * _block = nullptr )
         {
-            return m_records.reserve( _count, _block );
+            if( m_records.reserve( _count, _block ) == false )
+            {
+                return false;
+            }
+
+            if( m_records.block() == nullptr || _count == 0 )
+            {
+                return true;
+            }
+
+            // Which records placed in the block's room must be ended, one bit each: the others
+            // end with the room, untouched.
+            const std::size_t endBytes = (std::size_t( _count ) + 7) / 8;
+
+            m_ends = static_cast<std::uint8_t *>(m_records.block()->allocate( endBytes ));
+
+            if( m_ends == nullptr )
+            {
+                m_records.clear();
+
+                return false;
+            }
+
+            std::memset( m_ends, 0, endBytes );
+
+            return true;
         }
 
         // A new record of kind K, for push or drop. Throws std::bad_alloc when no room is left.
@@ -63,19 +89,44 @@ namespace Ledgrin
             return m_records.full();
         }
 
-        // Takes ownership; the caller checked that room is left.
-        void push( T * _record )
+        // Takes ownership of a record made here as a K and read as one held by the group
+        // (Metadata::parseHeld_); the caller checked that room is left.
+        template<class K>
+        void push( K * _record )
         {
+            if( m_ends != nullptr && K::s_endsWithRoom == false )
+            {
+                const std::size_t index = m_records.size();
+
+                m_ends[index / 8] = static_cast<std::uint8_t>(m_ends[index / 8] | (1u << (index % 8)));
+            }
+
             *m_records.next() = _record;
         }
 
         void clear()
         {
-            for( T * record : m_records )
+            if( m_ends == nullptr )
             {
-                this->end_( record );
+                for( T * record : m_records )
+                {
+                    this->end_( record );
+                }
+            }
+            else
+            {
+                const std::size_t count = m_records.size();
+
+                for( std::size_t index = 0; index != count; ++index )
+                {
+                    if( (m_ends[index / 8] >> (index % 8) & 1u) != 0 )
+                    {
+                        this->end_( m_records[index] );
+                    }
+                }
             }
 
+            m_ends = nullptr;
             m_records.clear();
         }
 
@@ -121,5 +172,6 @@ namespace Ledgrin
 
     protected:
         MetadataArray<T *> m_records;
+        std::uint8_t * m_ends = nullptr;
     };
 }

@@ -39,6 +39,8 @@ namespace Ledgrin
             , m_position( _position )
             , m_context( _context )
             , m_strings( _context != nullptr ? _context->getMetadataStrings() : nullptr )
+            , m_stringBase( m_strings != nullptr ? m_strings->find( 0 ) : nullptr )
+            , m_stringCount( m_strings != nullptr ? m_strings->size() : 0 )
         {
         }
 
@@ -163,6 +165,86 @@ namespace Ledgrin
             return this->readCompact();
         }
 
+        // A string value of the block's table, as the table stood when the reader was made: its
+        // place and count are kept here, so that the records' stores in between do not have the
+        // compiler read the table again.
+        [[gnu::always_inline]] const tessel::const_string * readTableString()
+        {
+            std::uint32_t index = this->readStringIndex();
+
+            if( index >= m_stringCount )
+            {
+                tessel::throw_memory_reader_exception();
+            }
+
+            return m_stringBase + index;
+        }
+
+    public:
+        // Whether _count values of at most _each bytes each fit in what is left. A run of values
+        // found to fit so is read with the spanned reads below, which check nothing of the bounds
+        // themselves: the values read, the faults thrown and the position left are those of the
+        // checked reads.
+        bool spans( std::uint32_t _count, std::size_t _each ) const noexcept
+        {
+            return m_at <= m_size && static_cast<std::uint64_t>(_count) * _each <= m_size - m_at;
+        }
+
+        // readCompact within a span: at most five bytes.
+        [[gnu::always_inline]] std::uint32_t readCompactSpanned() noexcept
+        {
+            std::uint8_t small = m_buffer[m_at];
+
+            if( small != 255 )
+            {
+                this->advance_( 1 );
+
+                return small;
+            }
+
+            std::uint32_t value;
+            std::memcpy( &value, m_buffer + m_at + 1, sizeof( value ) );
+
+            this->advance_( 1 + sizeof( value ) );
+
+            return value;
+        }
+
+        // readTableString within a span: at most nine bytes.
+        [[gnu::always_inline]] const tessel::const_string * readTableStringSpanned()
+        {
+            const std::uint32_t stringMarker = 0xFFFFFFFFu;
+
+            std::uint32_t marker;
+            std::memcpy( &marker, m_buffer + m_at, sizeof( marker ) );
+
+            this->advance_( sizeof( marker ) );
+
+            if( marker != stringMarker )
+            {
+                tessel::throw_memory_reader_exception();
+            }
+
+            std::uint32_t index = this->readCompactSpanned();
+
+            if( index >= m_stringCount )
+            {
+                tessel::throw_memory_reader_exception();
+            }
+
+            return m_stringBase + index;
+        }
+
+        // readPOD within a span.
+        template<class T>
+        [[gnu::always_inline]] void readPODSpanned( T & _value ) noexcept
+        {
+            std::memcpy( &_value, m_buffer + m_at, sizeof( T ) );
+
+            this->advance_( sizeof( T ) );
+        }
+
+    public:
         // Takes up the position it was made over, which another reader moved.
         void resync() noexcept
         {
@@ -185,6 +267,7 @@ namespace Ledgrin
             return m_strings;
         }
 
+
     protected:
         void advance_( std::size_t _count ) noexcept
         {
@@ -199,6 +282,8 @@ namespace Ledgrin
         std::size_t & m_position;
         const MetadataContext * m_context;
         MetadataStrings * m_strings;
+        const tessel::const_string * m_stringBase;
+        std::uint32_t m_stringCount;
     };
 
     // The fixed-size values, inline: a block reads most of its values through these.
@@ -272,24 +357,81 @@ namespace Ledgrin
         return _reader.readStringIndex();
     }
 
+    // The fixed-size values within a span (Reader::spans), each as its checked read above.
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, bool & _value ) noexcept
+    {
+        std::uint8_t value;
+        _reader.readPODSpanned( value );
+
+        _value = value != 0;
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, std::uint8_t & _value ) noexcept
+    {
+        _reader.readPODSpanned( _value );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, std::uint16_t & _value ) noexcept
+    {
+        _reader.readPODSpanned( _value );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, std::uint32_t & _value ) noexcept
+    {
+        _reader.readPODSpanned( _value );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, float & _value ) noexcept
+    {
+        _reader.readPODSpanned( _value );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, mt::vec2f & _value ) noexcept
+    {
+        float values[2];
+        _reader.readPODSpanned( values );
+
+        _value = mt::vec2f( values[0], values[1] );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, mt::vec3f & _value ) noexcept
+    {
+        float values[3];
+        _reader.readPODSpanned( values );
+
+        _value = mt::vec3f( values[0], values[1], values[2] );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, mt::vec4f & _value ) noexcept
+    {
+        float values[4];
+        _reader.readPODSpanned( values );
+
+        _value = mt::vec4f( values[0], values[1], values[2], values[3] );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, Tavik::ColourValue & _value ) noexcept
+    {
+        const float scale = 1.f / 255.f;
+
+        float rgba[4];
+        _reader.readPODSpanned( rgba );
+
+        _value = Tavik::ColourValue( rgba[3] * scale, rgba[0] * scale, rgba[1] * scale, rgba[2] * scale );
+    }
+
+    [[gnu::always_inline]] inline void readSpanned( Reader & _reader, const tessel::const_string * & _value )
+    {
+        _value = _reader.readTableStringSpanned();
+    }
+
     void read( Reader & _reader, tessel::const_string & _value );
 
     // A string of the block's table, referred to: the table lives as long as the records that
     // keep it.
     [[gnu::always_inline]] inline void read( Reader & _reader, const tessel::const_string * & _value )
     {
-        std::uint32_t index = readStringIndex( _reader );
-
-        const MetadataStrings * strings = _reader.getStrings();
-
-        const tessel::const_string * value = strings != nullptr ? strings->find( index ) : nullptr;
-
-        if( value == nullptr )
-        {
-            tessel::throw_memory_reader_exception();
-        }
-
-        _value = value;
+        _value = _reader.readTableString();
     }
 
     void read( Reader & _reader, Tavik::String & _value );

@@ -190,6 +190,17 @@ def field_default(attribute):
     return default_of(attribute)
 
 
+# The most bytes a value of each type takes, for the types of fixed size; a compact id takes at
+# most five. A record whose attributes are all of these reads a run that fits whole in what is
+# left with no bound check per value.
+SPANNED = {
+    'bool': 1, 'uint8': 1, 'uint16': 2, 'uint32': 4, 'float': 4,
+    'vec2f': 8, 'vec3f': 12, 'vec4f': 16, 'ColourValue': 16, 'ConstString': 9,
+}
+
+ID_BYTES = 5
+
+
 # How widely each type's fields align, for the order of a record's fields: the widest first, so
 # that a record has no holes between a flag and the value after it. A record is written whole
 # when made, so its bytes are what its making costs.
@@ -214,6 +225,26 @@ def fields(record):
 def initializers(record):
     # The record's fields at their defaults, as its constructor sets them.
     return ['%s( %s )' % (name, value) for name, _, value in fields(record) if value is not None]
+
+
+# The types whose values own memory of their own: a record with one is ended one by one.
+OWNING = {'text', 'WString', 'Floats', 'Polygon'}
+
+
+def ends_with_room(record):
+    # A concrete record with no groups and no owning value, its family's included: held by a
+    # group in the block's room, it ends with that room (Metadata::s_endsWithRoom).
+    if record.role == 'generator':
+        return False
+    records = [record]
+    if record.role == 'kind':
+        records.append(record.parent_generator)
+    for each in records:
+        if each.includes or each.generators:
+            return False
+        if any(attribute.type in OWNING for attribute in each.attributes):
+            return False
+    return True
 
 
 def declare_class(record, out, indent):
@@ -263,6 +294,8 @@ def declare_class(record, out, indent):
         out.append('%s    // Whether one of the family\'s kinds has this name.' % pad)
         out.append('%s    static bool hasKind( const char * _name );' % pad)
     out.append('%s    void _reset() override;' % pad)
+    out.append('')
+    out.append('%s    static constexpr bool s_endsWithRoom = %s;' % (pad, 'true' if ends_with_room(record) else 'false'))
     out.append('')
     out.append('%sprotected:' % pad)
     out.append('%s    // The parse reads a record of this kind with the run of attributes inline.' % pad)
@@ -414,15 +447,40 @@ def define_class(record, out):
             return [pad + line if line else '' for line in ['', 'if( ++index == _count )', '{', '    return true;', '}', '', 'id = _reader.readCompact();']]
 
         out.append('        std::uint32_t index = 0;')
-        out.append('        std::uint32_t id = _reader.readCompact();')
-        out.append('')
-        for ident, lines in sorted([(i, [line % {'reader': '_reader'} for line in ls]) for i, ls in cases], key=lambda c: c[0]):
-            out.append('        if( id == %d )' % ident)
-            out.append('        {')
-            out.extend('            ' + line for line in lines)
-            out.extend(next_id('            '))
-            out.append('        }')
+        spanned = all(a.type in SPANNED for a in attributes)
+        in_order = sorted([(i, [line % {'reader': '_reader'} for line in ls]) for i, ls in cases], key=lambda c: c[0])
+        if spanned:
+            # A run that fits whole in what is left, as runs mostly do, reads its ids and values
+            # in order with no bound check each; a run near the end goes through the switch.
+            each = ID_BYTES + max(SPANNED[a.type] for a in attributes)
+            out.append('        std::uint32_t id;')
             out.append('')
+            out.append('        if( _reader.spans( _count, %d ) == false )' % each)
+            out.append('        {')
+            out.append('            id = _reader.readCompact();')
+            out.append('        }')
+            out.append('        else')
+            out.append('        {')
+            out.append('            id = _reader.readCompactSpanned();')
+            out.append('')
+            for ident, lines in in_order:
+                out.append('            if( id == %d )' % ident)
+                out.append('            {')
+                out.extend('                ' + line.replace('Ledgrin::read(', 'Ledgrin::readSpanned(') for line in lines)
+                out.extend(line.replace('readCompact()', 'readCompactSpanned()') for line in next_id('                '))
+                out.append('            }')
+                out.append('')
+            out[-1:] = ['        }', '']
+        else:
+            out.append('        std::uint32_t id = _reader.readCompact();')
+            out.append('')
+            for ident, lines in in_order:
+                out.append('        if( id == %d )' % ident)
+                out.append('        {')
+                out.extend('            ' + line for line in lines)
+                out.extend(next_id('            '))
+                out.append('        }')
+                out.append('')
         out.append('        for( ;; )')
         out.append('        {')
         emit_switch(out, 12, with_reader('_reader', 'break;'), ['return false;'], 'id')
@@ -460,7 +518,7 @@ def define_class(record, out):
             '{',
             '    %s * child = m_Includes_%s.next();' % (i.cls(), i.name),
             '',
-            '    return child != nullptr && Ledgrin::Metadata::parseAs_( *child, _buffer, _size, _position, m_userData );',
+            '    return child != nullptr && Ledgrin::Metadata::parseHeld_( *child, _buffer, _size, _position, m_userData );',
             '}']) for i in record.includes], ['break;'])
         out.append('')
         out.append('        return false;')
@@ -490,7 +548,7 @@ def define_class(record, out):
         out.append('    template<class K>')
         out.append('    bool %s::parseGenerated_( K * _child, const void * _buffer, std::size_t _size, std::size_t & _position )' % q)
         out.append('    {')
-        out.append('        if( Ledgrin::Metadata::parseAs_( *_child, _buffer, _size, _position, m_userData ) == false )')
+        out.append('        if( Ledgrin::Metadata::parseHeld_( *_child, _buffer, _size, _position, m_userData ) == false )')
         out.append('        {')
         out.append('            %s.drop( _child );' % member)
         out.append('')

@@ -240,3 +240,127 @@ TEST( LedgrinMetadata, AttributesReadInFileOrderWhateverTheirOrder )
         EXPECT_STREQ( each.path, kind->get_Path().c_str() );
     }
 }
+
+TEST( LedgrinMetadata, ARunReadsTheSameWhereverItEnds )
+{
+    // A run of fixed-size attributes that fits whole in what is left is read without a bound
+    // check per value, one near the end of the data with them: four copies of one image record
+    // in a block read the first ones the first way and the last the second, and must agree,
+    // loading or failing alike.
+    PayloadWriter writer;
+
+    auto text = [&writer]( std::uint32_t _id, const char * _text ) {
+        std::string out = c( _id );
+        writer.constString( out, _text );
+
+        return out;
+    };
+
+    auto pair = []( std::uint32_t _id, float _x, float _y ) {
+        std::string out = c( _id );
+        PayloadWriter::f32( out, _x );
+        PayloadWriter::f32( out, _y );
+
+        return out;
+    };
+
+    auto flag = []( std::uint32_t _id, bool _value ) {
+        std::string out = c( _id );
+        PayloadWriter::u8( out, _value == true ? 1 : 0 );
+
+        return out;
+    };
+
+    std::string longId = "\xFF";
+    PayloadWriter::u32( longId, 1 );
+
+    std::string brokenMarker = c( 3 );
+    PayloadWriter::u32( brokenMarker, 0 );
+    brokenMarker += c( 0 );
+
+    std::string beyondTable = c( 3 );
+    PayloadWriter::u32( beyondTable, 0xFFFFFFFFu );
+    beyondTable += c( 200 );
+
+    std::string unknownId = c( 99 );
+    PayloadWriter::u32( unknownId, 0 );
+
+    struct Case
+    {
+        const char * what;
+        std::vector<std::string> attributes;
+        bool loads;
+        const char * name;
+        const char * path;
+        float offsetX;
+        bool alpha;
+    };
+
+    const Case cases[] = {
+        {"in order", {text( 1, "Image" ), text( 2, "ResourceImageDefault" ), text( 3, "a.png" ), text( 4, "pngImage" ), flag( 5, true ), pair( 8, 64.f, 32.f ), pair( 10, 1.f, 2.f ), flag( 11, true )}, true, "Image", "a.png", 1.f, true},
+        {"out of order", {pair( 10, 3.f, 4.f ), text( 1, "Late" ), flag( 5, true ), text( 3, "b.png" )}, true, "Late", "b.png", 3.f, true},
+        {"a repeat", {text( 1, "First" ), text( 1, "Second" )}, true, "Second", "", 0.f, false},
+        {"an id in its long form", {longId + text( 1, "Long" ).substr( 1 )}, true, "Long", "", 0.f, false},
+        {"a string without its marker", {text( 1, "Image" ), brokenMarker}, false, "", "", 0.f, false},
+        {"a string beyond the table", {text( 1, "Image" ), beyondTable}, false, "", "", 0.f, false},
+        {"an id the record does not have", {text( 1, "Image" ), unknownId}, false, "", "", 0.f, false},
+    };
+
+    for( const Case & item : cases )
+    {
+        std::string image = c( static_cast<std::uint32_t>(item.attributes.size()) );
+        for( const std::string & attribute : item.attributes )
+        {
+            image += attribute;
+        }
+        image += c( 0 ) + c( 0 );
+
+        std::string good = text( 1, "Good" ).insert( 0, c( 1 ) ) + c( 0 ) + c( 0 );
+
+        // The record four times, or, when it fails, first among good ones and last.
+        std::vector<std::vector<std::string>> blocks;
+        if( item.loads == true )
+        {
+            blocks.push_back( {image, image, image, image} );
+        }
+        else
+        {
+            blocks.push_back( {image, good, good, good} );
+            blocks.push_back( {good, good, good, image} );
+        }
+
+        for( const std::vector<std::string> & records : blocks )
+        {
+            std::string root = c( 0 ) + c( 0 ) + c( 1 ) + c( static_cast<std::uint32_t>(records.size()) ) + c( 3 );
+            for( const std::string & record : records )
+            {
+                root += c( 5 ) + record;
+            }
+
+            Vellum::Meta_DataBlock block;
+            ASSERT_EQ( item.loads, ResourcesEnvironment::loadPayload( writer.payload( 1, root ), &block ) ) << item.what;
+
+            if( item.loads == false )
+            {
+                EXPECT_TRUE( block.get_Generators_Resource().empty() ) << item.what;
+
+                continue;
+            }
+
+            ASSERT_EQ( records.size(), block.get_Generators_Resource().size() ) << item.what;
+
+            for( std::size_t index = 0; index != records.size(); ++index )
+            {
+                const auto * kind = static_cast<const Vellum::Meta_DataBlock::Meta_ResourceImageDefault *>(block.get_Generators_Resource()[index]);
+                EXPECT_STREQ( item.name, kind->get_Name().c_str() ) << item.what << " " << index;
+                EXPECT_STREQ( item.path, kind->get_Path().c_str() ) << item.what << " " << index;
+                EXPECT_EQ( item.offsetX != 0.f, kind->has_Offset() ) << item.what << " " << index;
+                if( kind->has_Offset() == true )
+                {
+                    EXPECT_EQ( item.offsetX, kind->get_Offset().x ) << item.what << " " << index;
+                }
+                EXPECT_EQ( item.alpha, kind->get_Alpha() ) << item.what << " " << index;
+            }
+        }
+    }
+}

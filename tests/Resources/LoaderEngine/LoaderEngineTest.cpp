@@ -7,6 +7,8 @@
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Pak.h"
 
+#include "Foundation/tessel/allocator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -287,6 +289,48 @@ TEST( LoaderEngine, ABlockOfManyRecordsReadsBackEveryOneAndEndsCleanly )
     }
 
     EXPECT_STREQ( "image2999", kept.c_str() );
+}
+
+TEST( LoaderEngine, ABlockGivesBackAllItsMemoryWhenItEndsOrIsReset )
+{
+    // Records of every shape a group holds: kinds with nothing to end, kinds with groups of
+    // their own, children of include groups. Whether a block ends or is reset, its table and
+    // its room go back whole, though most of its records are never ended one by one.
+    const std::string file = compileFile(
+        "<DataBlock Name=\"Back\">\n"
+        "  <Include Path=\"other.bin\"/>\n"
+        "  <ResourceImageDefault Name=\"Logo\" Type=\"ResourceImageDefault\" Path=\"images/logo.png\" Offset=\"1 2\"/>\n"
+        "  <ResourceAnimation Name=\"walk\" Type=\"ResourceAnimation\"><Sequence ResourceImageName=\"Logo\" Delay=\"100\"/></ResourceAnimation>\n"
+        "  <ResourceShape Name=\"Shape\" Type=\"ResourceShape\" Polygon=\"0 0 10 0 10 10\"/>\n"
+        "  <ResourceSound Name=\"click\" Type=\"ResourceSound\" Path=\"sounds/click.ogg\"/>\n"
+        "</DataBlock>\n" );
+
+    bool exist = false;
+
+    // The loader keeps its buffers from one load to the next: one load first.
+    {
+        Vellum::Meta_DataBlock warm;
+        ASSERT_TRUE( loadFile( file, &warm, exist ) );
+    }
+
+    const std::size_t before = tessel_allocator_memoryuse();
+
+    {
+        Vellum::Meta_DataBlock block;
+        ASSERT_TRUE( loadFile( file, &block, exist ) );
+        ASSERT_EQ( 4u, block.get_Generators_Resource().size() );
+        EXPECT_GT( tessel_allocator_memoryuse(), before );
+    }
+
+    EXPECT_EQ( before, tessel_allocator_memoryuse() ) << "ended";
+
+    Vellum::Meta_DataBlock block;
+    ASSERT_TRUE( loadFile( file, &block, exist ) );
+
+    block._reset();
+
+    EXPECT_EQ( before, tessel_allocator_memoryuse() ) << "reset";
+    EXPECT_TRUE( block.get_Generators_Resource().empty() );
 }
 
 TEST( LoaderEngine, StringsOfEveryLengthReadBackWholeEachEndedByItsNul )
