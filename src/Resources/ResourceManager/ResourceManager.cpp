@@ -96,6 +96,14 @@ namespace Tavik
         {
             // Blocks that include many small ones would otherwise move every entry each time.
             m_entries.reserve( std::max( entries, m_entries.capacity() + m_entries.capacity() / 2 ) );
+
+            for( IndexSlot & slot : m_slots )
+            {
+                if( slot.entry != 0 )
+                {
+                    slot.holder = m_entries[slot.entry - 1].name.holder();
+                }
+            }
         }
 
         std::size_t names = m_indexed + _count;
@@ -115,7 +123,7 @@ namespace Tavik
 
     void ResourceManager::rehash_( std::size_t _capacity )
     {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{nullptr, 0, 0} );
 
         const std::size_t mask = _capacity - 1;
 
@@ -495,7 +503,7 @@ namespace Tavik
         {
             const IndexSlot & slot = m_slots[index];
 
-            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name.holder()->equal( *_name.holder() ) == true) )
+            if( slot.entry == 0 || (slot.hash == _hash && slot.holder->equal( *_name.holder() ) == true) )
             {
                 return index;
             }
@@ -516,6 +524,7 @@ namespace Tavik
             return;
         }
 
+        slot.holder = name.holder();
         slot.hash = hash;
         slot.entry = _entry;
 
