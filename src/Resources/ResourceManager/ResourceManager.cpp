@@ -8,6 +8,7 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
+#include "Foundation/Factory/Factory.h"
 #include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
@@ -45,6 +46,9 @@ namespace Tavik
 
         // How many steps ahead the walks over every resource ask for what a step reads.
         constexpr std::size_t s_ahead = 6;
+
+        // How many resources of one factory are ended together at most.
+        constexpr std::uint32_t s_destroyRun = 64;
 
         // How many names of a block are hashed together.
         constexpr std::size_t s_hashRun = 64;
@@ -181,6 +185,23 @@ namespace Tavik
         // block's one after another.
         ConstStringTable::BatchedEnds batchedEnds;
 
+        // Runs of resources of one factory, in creation order, are ended by it at once: a pool
+        // that knows its type ends them without asking each resource how.
+        Factorable * run[s_destroyRun];
+        std::uint32_t runCount = 0;
+        Factory * runFactory = nullptr;
+
+        auto endRun = [&run, &runCount, &runFactory]()
+        {
+            if( runCount != 0 )
+            {
+                runFactory->destroyObjects( run, runCount );
+            }
+
+            runCount = 0;
+            runFactory = nullptr;
+        };
+
         for( std::size_t index = 0; index != count; ++index )
         {
             if( index + s_ahead < count )
@@ -193,13 +214,33 @@ namespace Tavik
 
             ResourceEntry & entry = m_entries[index];
 
-            entry.resource->destroy();
+            ResourceReference * resource = entry.resource;
+            Factory * factory = resource->getFactory();
+
+            if( factory != runFactory || runCount == s_destroyRun )
+            {
+                endRun();
+
+                runFactory = factory;
+            }
+
+            // One made otherwise ends itself.
+            if( factory == nullptr )
+            {
+                resource->destroy();
+            }
+            else
+            {
+                run[runCount++] = resource;
+            }
 
             // An entry lets go of its name beside its resource, while that name is still at
             // hand: it becomes the empty name, which nothing counts.
             entry.name.~const_string();
             new (&entry.name) tessel::const_string();
         }
+
+        endRun();
 
         this->destroyEntries_();
     }
