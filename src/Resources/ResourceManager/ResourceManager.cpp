@@ -496,7 +496,8 @@ namespace Tavik
         return resource;
     }
 
-    ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    // In the walk over a block's records, as adding one: the call was a good part of making one.
+    [[gnu::always_inline]] inline ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
     {
         ResourceReference * resource = nullptr;
 
