@@ -56,6 +56,15 @@ namespace Tavik
         }
     }
 
+    void Factory::destroyObjects( Factorable * const * _objects, std::uint32_t _count )
+    {
+        // The last one may end the factory: nothing of it is read after.
+        for( std::uint32_t index = 0; index != _count; ++index )
+        {
+            _objects[index]->destroy();
+        }
+    }
+
     void Factory::setListener( const FactoryListenerInterfacePtr & _listener )
     {
         m_listener = _listener;

@@ -22,6 +22,10 @@ namespace Tavik
         Factorable * createObject();
         void destroyObject( Factorable * _object );
 
+        // Ends the _count objects at _objects, all made here, in turn, as destroy() on each
+        // would. Ending many at once is left to the kinds that know their objects' type.
+        virtual void destroyObjects( Factorable * const * _objects, std::uint32_t _count );
+
         void setListener( const FactoryListenerInterfacePtr & _listener );
 
         std::uint32_t countObject() const noexcept

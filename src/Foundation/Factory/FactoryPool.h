@@ -50,6 +50,44 @@ namespace Tavik
         // Runs no object destructor: every object holds a reference, so none is left by now.
         ~FactoryPool() override = default;
 
+    public:
+        void destroyObjects( Factorable * const * _objects, std::uint32_t _count ) override
+        {
+            if constexpr( Factorable::endsPlainly<T>() == false )
+            {
+                Factory::destroyObjects( _objects, _count );
+            }
+            else
+            {
+                if( _count == 0 )
+                {
+                    return;
+                }
+
+                for( std::uint32_t index = 0; index != _count; ++index )
+                {
+                    Factorable * object = _objects[index];
+
+                    if( m_listener != nullptr )
+                    {
+                        m_listener->onFactoryDestroyObject( object );
+                    }
+
+                    this->FactoryPool::_destroyObject( object );
+
+                    --m_count;
+                }
+
+                // Each object held one reference: only the last could have been the factory's.
+                m_reference -= _count;
+
+                if( m_reference == 0 )
+                {
+                    this->destroy();
+                }
+            }
+        }
+
     protected:
         Factorable * _createObject() override
         {

@@ -8,6 +8,7 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Consts/Consts.h"
+#include "Foundation/Factory/Factory.h"
 #include "Foundation/Stringize/ConstStringTable.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceCreator.h"
@@ -45,6 +46,9 @@ namespace Tavik
 
         // How many steps ahead the walks over every resource ask for what a step reads.
         constexpr std::size_t s_ahead = 6;
+
+        // How many resources of one factory are ended together at most.
+        constexpr std::uint32_t s_destroyRun = 64;
 
         // How many names of a block are hashed together.
         constexpr std::size_t s_hashRun = 64;
@@ -96,6 +100,14 @@ namespace Tavik
         {
             // Blocks that include many small ones would otherwise move every entry each time.
             m_entries.reserve( std::max( entries, m_entries.capacity() + m_entries.capacity() / 2 ) );
+
+            for( IndexSlot & slot : m_slots )
+            {
+                if( slot.entry != 0 )
+                {
+                    slot.holder = m_entries[slot.entry - 1].name.holder();
+                }
+            }
         }
 
         std::size_t names = m_indexed + _count;
@@ -115,7 +127,7 @@ namespace Tavik
 
     void ResourceManager::rehash_( std::size_t _capacity )
     {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{0, 0} );
+        std::vector<IndexSlot> slots( _capacity, IndexSlot{nullptr, 0, 0} );
 
         const std::size_t mask = _capacity - 1;
 
@@ -173,6 +185,23 @@ namespace Tavik
         // block's one after another.
         ConstStringTable::BatchedEnds batchedEnds;
 
+        // Runs of resources of one factory, in creation order, are ended by it at once: a pool
+        // that knows its type ends them without asking each resource how.
+        Factorable * run[s_destroyRun];
+        std::uint32_t runCount = 0;
+        Factory * runFactory = nullptr;
+
+        auto endRun = [&run, &runCount, &runFactory]()
+        {
+            if( runCount != 0 )
+            {
+                runFactory->destroyObjects( run, runCount );
+            }
+
+            runCount = 0;
+            runFactory = nullptr;
+        };
+
         for( std::size_t index = 0; index != count; ++index )
         {
             if( index + s_ahead < count )
@@ -185,13 +214,33 @@ namespace Tavik
 
             ResourceEntry & entry = m_entries[index];
 
-            entry.resource->destroy();
+            ResourceReference * resource = entry.resource;
+            Factory * factory = resource->getFactory();
+
+            if( factory != runFactory || runCount == s_destroyRun )
+            {
+                endRun();
+
+                runFactory = factory;
+            }
+
+            // One made otherwise ends itself.
+            if( factory == nullptr )
+            {
+                resource->destroy();
+            }
+            else
+            {
+                run[runCount++] = resource;
+            }
 
             // An entry lets go of its name beside its resource, while that name is still at
             // hand: it becomes the empty name, which nothing counts.
             entry.name.~const_string();
             new (&entry.name) tessel::const_string();
         }
+
+        endRun();
 
         this->destroyEntries_();
     }
@@ -447,7 +496,8 @@ namespace Tavik
         return resource;
     }
 
-    ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
+    // In the walk over a block's records, as adding one: the call was a good part of making one.
+    [[gnu::always_inline]] inline ResourceReference * ResourceManager::generateResource_( const Consts * _consts, const tessel::const_string & _type, PrototypeGeneratorInterface * _generator )
     {
         ResourceReference * resource = nullptr;
 
@@ -495,7 +545,7 @@ namespace Tavik
         {
             const IndexSlot & slot = m_slots[index];
 
-            if( slot.entry == 0 || (slot.hash == _hash && m_entries[slot.entry - 1].name.holder()->equal( *_name.holder() ) == true) )
+            if( slot.entry == 0 || (slot.hash == _hash && slot.holder->equal( *_name.holder() ) == true) )
             {
                 return index;
             }
@@ -516,6 +566,7 @@ namespace Tavik
             return;
         }
 
+        slot.holder = name.holder();
         slot.hash = hash;
         slot.entry = _entry;
 

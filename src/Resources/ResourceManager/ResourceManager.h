@@ -73,6 +73,8 @@ namespace Tavik
         bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
 
         // Room for _count more resources, entries and names alike, growing by at least half.
+        // Entries that move are copies whose names may refer to another holder of their group:
+        // the slots are given those.
         void reserve_( std::size_t _count );
         void rehash_( std::size_t _capacity );
 
@@ -102,13 +104,14 @@ namespace Tavik
         std::vector<ResourceEntry> m_entries;
 
         // The name index: open addressing over a power-of-two table, probed in turn from the
-        // slot the name's own hash points at. A slot keeps that hash and the position of the
-        // first entry of its name, plus one (zero is empty), so a probe passes over other names
-        // without reading their entries, and eight slots share a line; the entry, which a found
-        // name is looked up for, holds the name compared. A second resource of a name is not
-        // indexed.
+        // slot the name's own hash points at. A slot keeps that hash, the holder of the first
+        // entry's name and the position of that entry, plus one (zero is empty), so a probe
+        // passes over other names without reading anything else, and a found name is compared
+        // without reading its entry, which a look-up that only asks whether it is there never
+        // reads. A second resource of a name is not indexed.
         struct IndexSlot
         {
+            tessel::const_string_holder * holder;
             std::uint32_t hash;
             std::uint32_t entry;
         };

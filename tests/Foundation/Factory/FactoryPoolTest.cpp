@@ -318,3 +318,126 @@ TEST( FactoryPool, AnObjectWhoseFactorableIsASecondBaseGoesBackToItsBlockStart )
     second->destroy();
     EXPECT_EQ( PooledHolder::s_alive, 0 );
 }
+
+namespace
+{
+    std::vector<int> s_ended;
+    int s_hooks = 0;
+
+    class Numbered
+        : public Tavik::Factorable
+    {
+    public:
+        ~Numbered() override
+        {
+            s_ended.push_back( number );
+        }
+
+        int number = 0;
+    };
+
+    class NumberedWithHook
+        : public Numbered
+    {
+    protected:
+        void _destroy() override
+        {
+            ++s_hooks;
+        }
+    };
+
+    class NumberedWithOwnDestroy
+        : public Numbered
+    {
+    public:
+        void destroy() override
+        {
+            ++s_hooks;
+
+            Numbered::destroy();
+        }
+    };
+
+    static_assert( Tavik::Factorable::endsPlainly<Numbered>() == true, "no override" );
+    static_assert( Tavik::Factorable::endsPlainly<NumberedWithHook>() == false, "a hidden _destroy" );
+    static_assert( Tavik::Factorable::endsPlainly<NumberedWithOwnDestroy>() == false, "its own destroy" );
+
+    // Hears of each object as it goes, and of the pool's end.
+    class HearingListener
+        : public Tavik::FactoryListenerInterface
+    {
+    public:
+        HearingListener( std::vector<int> * _heard, bool * _gone )
+            : m_heard( _heard )
+            , m_gone( _gone )
+        {
+        }
+
+        void destroy() override
+        {
+            *m_gone = true;
+            delete this;
+        }
+
+        void onFactoryDestroyObject( Tavik::Factorable * _object ) override
+        {
+            m_heard->push_back( static_cast<Numbered *>(_object)->number );
+        }
+
+    private:
+        std::vector<int> * m_heard;
+        bool * m_gone;
+    };
+
+    template<class T>
+    void s_endManyAtOnce( int _hooks )
+    {
+        s_ended.clear();
+        s_hooks = 0;
+
+        std::vector<int> heard;
+        bool gone = false;
+
+        std::vector<Tavik::Factorable *> objects;
+        tessel::intrusive_ptr<Tavik::Factory> keep;
+        {
+            Tavik::FactoryPoolStore<T, 4> store;
+            store.setListener( new HearingListener( &heard, &gone ) );
+
+            for( int number = 0; number != 6; ++number )
+            {
+                T * object = store.createObject();
+                object->number = number;
+                objects.push_back( object );
+            }
+
+            keep = store.getFactory();
+        }
+
+        // The first three at once, while the pool is still held by its keeper besides them.
+        keep->destroyObjects( objects.data(), 3 );
+        EXPECT_EQ( (std::vector<int>{0, 1, 2}), s_ended );
+        EXPECT_EQ( 3u, keep->countObject() );
+
+        Tavik::Factory * factory = keep.get();
+        keep = nullptr;
+        EXPECT_FALSE( gone );
+
+        factory->destroyObjects( objects.data() + 3, 0 );
+        EXPECT_FALSE( gone );
+
+        // The rest end the pool with the last of them.
+        factory->destroyObjects( objects.data() + 3, 3 );
+        EXPECT_TRUE( gone );
+        EXPECT_EQ( (std::vector<int>{0, 1, 2, 3, 4, 5}), s_ended );
+        EXPECT_EQ( (std::vector<int>{0, 1, 2, 3, 4, 5}), heard );
+        EXPECT_EQ( _hooks, s_hooks );
+    }
+}
+
+TEST( FactoryPool, ManyObjectsEndAtOnceInTurnAsEachOnItsOwnWould )
+{
+    s_endManyAtOnce<Numbered>( 0 );
+    s_endManyAtOnce<NumberedWithHook>( 6 );
+    s_endManyAtOnce<NumberedWithOwnDestroy>( 6 );
+}

@@ -899,6 +899,30 @@ TEST_F( ResourceManagerTest, NamesAreFoundAcrossGrowthSharedHashesOverridesAndRe
     EXPECT_TRUE( m_service->validResourceType( cs( "n0" ), cs( "TestResourceOther" ) ) );
 }
 
+TEST_F( ResourceManagerTest, ARenamedResourceIsFoundByItsFirstNameWhileTheEntriesMove )
+{
+    // The entry alone holds the name it was made with; a look-up through another holder of the
+    // same text joins the two, and the entry copied as the entries grow may hold the other one.
+    ResourceReference * renamed = m_service->createResource( cs( "PakA" ), cs( "Main" ), cs( "first" ), cs( "TestResource" ) );
+    ASSERT_NE( nullptr, renamed );
+    renamed->setName( cs( "second" ) );
+
+    const tessel::const_string lookedUp = cs( "first" );
+    EXPECT_EQ( renamed, m_service->getResourceReference( lookedUp ) );
+
+    for( int index = 0; index != 200; ++index )
+    {
+        char name[16];
+        std::snprintf( name, sizeof( name ), "r%d", index );
+        ASSERT_NE( nullptr, m_service->createResource( cs( "PakA" ), cs( "Main" ), cs( name ), cs( "TestResource" ) ) );
+
+        EXPECT_EQ( renamed, m_service->getResourceReference( cs( "first" ) ) ) << name;
+        EXPECT_EQ( renamed, m_service->getResourceReference( lookedUp ) ) << name;
+    }
+
+    EXPECT_FALSE( m_service->hasResource( cs( "second" ), nullptr ) );
+}
+
 TEST_F( ResourceManagerTest, EveryNameOfALargeBlockIsFoundWhateverItsLength )
 {
     // More names than are hashed together, of one length and of mixed ones, two names of one
