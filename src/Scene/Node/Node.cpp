@@ -987,7 +987,21 @@ namespace Tavik
         // go: the walk takes the front until the list is empty. That visits what a walk with a
         // place marker would (children added anywhere meanwhile, none that left), and sets up
         // no marker that every erase below would have to check, however deep the tree.
-        for( Node * child = m_children.front(); child != nullptr; child = m_children.front() )
+        // The lines of each child are asked for two children ahead: a leaf ends in less time
+        // than its lines take to arrive. The first child's came with this node's.
+        Node * front = m_children.front();
+
+        if( front != nullptr )
+        {
+            Node * second = nextChild_( m_children, front );
+
+            if( second != nullptr )
+            {
+                second->prefetchEnd_();
+            }
+        }
+
+        for( Node * child = front; child != nullptr; child = m_children.front() )
         {
             // The child's own walk starts with its first child: that one's lines are asked for
             // now, while the child leaves this one.
@@ -1005,13 +1019,19 @@ namespace Tavik
 
             m_children.erase( child );
 
-            // The next child's lines are asked for while this one goes (with what hangs below
-            // it): ending a node reads its first lines, scattered over the pool.
+            // The lines of the child after the next one are asked for while this one goes
+            // (with what hangs below it): ending a node reads its first lines, scattered over
+            // the pool. The next one's were asked for a child ago, its links among them.
             Node * next = m_children.front();
 
             if( next != nullptr )
             {
-                next->prefetchEnd_();
+                Node * after = nextChild_( m_children, next );
+
+                if( after != nullptr )
+                {
+                    after->prefetchEnd_();
+                }
             }
 
             child->m_destroyWalk = child->m_depth <= 0;
