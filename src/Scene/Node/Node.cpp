@@ -987,17 +987,15 @@ namespace Tavik
         // go: the walk takes the front until the list is empty. That visits what a walk with a
         // place marker would (children added anywhere meanwhile, none that left), and sets up
         // no marker that every erase below would have to check, however deep the tree.
-        for( Node * child = m_children.front(); child != nullptr; child = m_children.front() )
+        Node * front = m_children.front();
+
+        if( front != nullptr )
         {
-            // The child's own walk starts with its first child: that one's lines are asked for
-            // now, while the child leaves this one.
-            Node * grandchild = child->m_children.front();
+            this->prefetchAhead_( front );
+        }
 
-            if( grandchild != nullptr )
-            {
-                grandchild->prefetchEnd_();
-            }
-
+        for( Node * child = front; child != nullptr; child = m_children.front() )
+        {
             child->m_parent = nullptr;
             child->leaveRelation_();
 
@@ -1005,18 +1003,36 @@ namespace Tavik
 
             m_children.erase( child );
 
-            // The next child's lines are asked for while this one goes (with what hangs below
-            // it): ending a node reads its first lines, scattered over the pool.
+            // Asked for while this child goes, with what hangs below it: the lines of the next
+            // one's first child, which its own walk starts with, and those of the one after it.
+            // The next one's own were asked for a child ago.
             Node * next = m_children.front();
 
             if( next != nullptr )
             {
-                next->prefetchEnd_();
+                this->prefetchAhead_( next );
             }
 
             child->m_destroyWalk = child->m_depth <= 0;
 
             child->destroy();
+        }
+    }
+
+    void Node::prefetchAhead_( const Node * _child ) const
+    {
+        Node * grandchild = _child->m_children.front();
+
+        if( grandchild != nullptr )
+        {
+            grandchild->prefetchEnd_();
+        }
+
+        Node * after = nextChild_( m_children, _child );
+
+        if( after != nullptr )
+        {
+            after->prefetchEnd_();
         }
     }
 

@@ -502,6 +502,11 @@ namespace Tavik
             __builtin_prefetch( &m_relationIndex, 1 );
             __builtin_prefetch( &m_relation, 1 );
         }
+        // Asks, in the destroy walk over this node's children, for the lines of _child's first
+        // child and of the child after _child: ending a node reads lines scattered over the
+        // pool, and a leaf ends in less time than they take to arrive.
+        void prefetchAhead_( const Node * _child ) const;
+
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );
         void updateChildren_( float _current, float _timing );
