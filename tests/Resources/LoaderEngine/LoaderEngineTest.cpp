@@ -4,6 +4,8 @@
 #include "vellum-write/MetadataFile.h"
 #include "vellum-write/PayloadWriter.h"
 
+#include "Resources/Ledgrin/Metadata.h"
+#include "Resources/Ledgrin/Reader.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 #include "Resources/Vellum/Meta_Pak.h"
 
@@ -564,6 +566,114 @@ TEST( LoaderEngine, PayloadFailures )
         Vellum::Meta_DataBlock named;
         ASSERT_TRUE( ResourcesEnvironment::loadPayload( longForms, &named ) ) << index;
         EXPECT_EQ( texts[index], std::string( named.get_Name().c_str(), named.get_Name().size() ) ) << index;
+    }
+}
+
+namespace
+{
+    // A root of id 1 whose attributes are strings taken by value while the block is read, as a
+    // reader of its own may take them, not referred to in the table.
+    class StringValuesRecord final
+        : public Ledgrin::Metadata
+    {
+    public:
+        bool _parseAttribute( const void *, std::size_t, std::size_t &, std::uint32_t ) override
+        {
+            return false;
+        }
+
+        bool _parseAttributes( Ledgrin::Reader & _reader, std::uint32_t _count ) override
+        {
+            for( std::uint32_t index = 0; index != _count; ++index )
+            {
+                if( _reader.readCompact() != 1 )
+                {
+                    return false;
+                }
+
+                tessel::const_string value;
+                Ledgrin::read( _reader, value );
+                values.push_back( value );
+            }
+
+            return true;
+        }
+
+        bool _prepareIncludes( std::uint32_t, std::uint32_t ) override
+        {
+            return false;
+        }
+
+        bool _parseInclude( const void *, std::size_t, std::size_t &, std::uint32_t ) override
+        {
+            return false;
+        }
+
+        bool _parseGenerator( const void *, std::size_t, std::size_t &, std::uint32_t ) override
+        {
+            return false;
+        }
+
+        std::uint32_t getId() const override
+        {
+            return 1;
+        }
+
+        const char * getName() const override
+        {
+            return "StringValues";
+        }
+
+        void _reset() override
+        {
+            values.clear();
+        }
+
+    public:
+        std::vector<tessel::const_string> values;
+    };
+}
+
+TEST( LoaderEngine, StringsTakenByValueWhileABlockIsReadAreTheTables )
+{
+    PayloadWriter strings;
+    strings.string( "first" );
+    strings.string( "second" );
+
+    struct Case
+    {
+        const char * what;
+        std::string indices;
+        std::vector<std::string> values;
+    };
+
+    const Case cases[] = {
+        {"both, the last first", hex( "01" ) + hex( "00" ), {"second", "first"}},
+        {"one of them twice", hex( "00" ) + hex( "00" ), {"first", "first"}},
+        {"an index past the table", hex( "00" ) + hex( "02" ), {}},
+    };
+
+    for( const Case & item : cases )
+    {
+        std::string record = hex( "02" );
+
+        for( char index : item.indices )
+        {
+            record += hex( "01 ff ff ff ff" ) + std::string( 1, index );
+        }
+
+        record += hex( "00 00" );
+
+        StringValuesRecord root;
+        const bool loaded = ResourcesEnvironment::loadPayload( strings.payload( 1, record ), &root );
+
+        EXPECT_EQ( item.values.empty() == false, loaded ) << item.what;
+        ASSERT_EQ( item.values.size(), root.values.size() ) << item.what;
+
+        for( std::size_t index = 0; index != item.values.size(); ++index )
+        {
+            EXPECT_EQ( item.values[index], std::string( root.values[index].c_str(), root.values[index].size() ) ) << item.what;
+        }
     }
 }
 
