@@ -115,13 +115,15 @@ namespace Ledgrin
             }
             else
             {
-                const std::size_t count = m_records.size();
+                const std::size_t bytes = (m_records.size() + 7) / 8;
 
-                for( std::size_t index = 0; index != count; ++index )
+                // A byte at a time, and in it only the bits set: most records of a block end
+                // with its room, so most bytes are zero.
+                for( std::size_t byte = 0; byte != bytes; ++byte )
                 {
-                    if( (m_ends[index / 8] >> (index % 8) & 1u) != 0 )
+                    for( unsigned bits = m_ends[byte]; bits != 0; bits &= bits - 1 )
                     {
-                        this->end_( m_records[index] );
+                        this->end_( m_records[byte * 8 + static_cast<std::size_t>(__builtin_ctz( bits ))] );
                     }
                 }
             }
