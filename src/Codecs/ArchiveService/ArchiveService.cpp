@@ -66,6 +66,24 @@ namespace Tavik
             return false;
         }
 
+        // A stream that lies in memory already is decompressed where it stands: no copy of the
+        // block is taken, and the stream is left after it as a read would leave it.
+        void * stream_memory = nullptr;
+        std::uint32_t stream_memory_size = 0;
+        if( _stream->memory( &stream_memory, &stream_memory_size ) == true && stream_memory != nullptr && stream_pos <= stream_memory_size && _size <= stream_memory_size - stream_pos )
+        {
+            if( _stream->skip( _size ) == false )
+            {
+                LOGGER_ERROR( m_serviceProvider )("ArchiveService::decomress: invalid compress buffer %d"
+                    , _size
+                    );
+
+                return false;
+            }
+
+            return this->decompressMemory_( _archivator, static_cast<const std::uint8_t *>(stream_memory) + stream_pos, _size, _memory, _capacity, _uncompress );
+        }
+
         CacheMemoryStream compress_stream( m_serviceProvider, _stream, _size, "ArchiveService::decompressStream" );
 
         const void * compress_memory = compress_stream.getMemory();
@@ -79,8 +97,13 @@ namespace Tavik
             return false;
         }
 
+        return this->decompressMemory_( _archivator, compress_memory, _size, _memory, _capacity, _uncompress );
+    }
+
+    bool ArchiveService::decompressMemory_( const ArchivatorInterfacePtr & _archivator, const void * _compress, std::uint32_t _size, void * _memory, std::uint32_t _capacity, std::uint32_t & _uncompress )
+    {
         std::uint32_t uncompress = 0;
-        if( _archivator->decompress( _memory, _capacity, compress_memory, _size, uncompress ) == false )
+        if( _archivator->decompress( _memory, _capacity, _compress, _size, uncompress ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("ArchiveService::decomress: invalid decompress"
                 );

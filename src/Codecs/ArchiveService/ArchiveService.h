@@ -30,6 +30,9 @@ namespace Tavik
         MemoryInputPtr compress( const ArchivatorInterfacePtr & _archivator, const void * _buffer, std::uint32_t _size ) override;
 
     protected:
+        bool decompressMemory_( const ArchivatorInterfacePtr & _archivator, const void * _compress, std::uint32_t _size, void * _memory, std::uint32_t _capacity, std::uint32_t & _uncompress );
+
+    protected:
         typedef tessel::keyed_vector<tessel::const_string, ArchivatorInterfacePtr> TMapArchivators;
         // Finding a const string may merge equal holders, so lookups change the keys.
         mutable TMapArchivators m_archivators;

@@ -25,6 +25,20 @@ namespace
         return InputStreamInterfacePtr( input );
     }
 
+    // The same bytes, read as a file is: they do not lie in memory for the reader.
+    class StreamOutOfMemory
+        : public MemoryInput
+    {
+    public:
+        bool memory( void ** _data, std::uint32_t * _size ) override
+        {
+            (void)_data;
+            (void)_size;
+
+            return false;
+        }
+    };
+
     std::string s_text()
     {
         std::string text;
@@ -124,4 +138,43 @@ TEST_F( ArchiveServiceTest, DecompressNeedsTheWholeCompressedBlock )
     TestServices::get().logger().clear();
     EXPECT_FALSE( m_archiveService->decompress( lz4, s_stream( packed ), static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size() + 1), outputSize ) );
     EXPECT_TRUE( TestServices::get().logger().contains( "ArchiveService::decomress: invalid decompress\n" ) );
+}
+
+TEST_F( ArchiveServiceTest, DecompressReadsTheBlockAtThePositionAndLeavesTheStreamAfterIt )
+{
+    ArchivatorInterfacePtr lz4 = CodecsEnvironment::archivator( "lz4" );
+
+    const std::string text = s_text();
+    const std::string packed = ArchiveBlockWriter::lz4( text );
+    const std::string head = "HEAD";
+    const std::string tail = "TAIL";
+    const std::string bytes = head + packed + tail;
+
+    for( bool inMemory : { true, false } )
+    {
+        MemoryInput * input = inMemory == true ? static_cast<MemoryInput *>(new FactorableUnique<MemoryInput>()) : new FactorableUnique<StreamOutOfMemory>();
+        input->setMemory( bytes.data(), static_cast<std::uint32_t>(bytes.size()) );
+        InputStreamInterfacePtr stream( input );
+
+        ASSERT_TRUE( stream->skip( static_cast<std::uint32_t>(head.size()) ) );
+
+        std::string output( text.size(), '\0' );
+        std::uint32_t outputSize = 0;
+        ASSERT_TRUE( m_archiveService->decompress( lz4, stream, static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) ) << inMemory;
+        EXPECT_EQ( outputSize, text.size() ) << inMemory;
+        EXPECT_EQ( output, text ) << inMemory;
+        EXPECT_EQ( stream->tell(), head.size() + packed.size() ) << inMemory;
+
+        // A broken block is refused the same way from either stream, and the stream is past it.
+        std::string broken = bytes;
+        broken[head.size()] = static_cast<char>(0xFF);
+        broken[head.size() + 1] = static_cast<char>(0xFF);
+        input->setMemory( broken.data(), static_cast<std::uint32_t>(broken.size()) );
+        ASSERT_TRUE( stream->skip( static_cast<std::uint32_t>(head.size()) ) );
+
+        TestServices::get().logger().clear();
+        EXPECT_FALSE( m_archiveService->decompress( lz4, stream, static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) ) << inMemory;
+        EXPECT_TRUE( TestServices::get().logger().contains( "ArchiveService::decomress: invalid decompress\n" ) ) << inMemory;
+        EXPECT_EQ( stream->tell(), head.size() + packed.size() ) << inMemory;
+    }
 }
