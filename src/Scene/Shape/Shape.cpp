@@ -42,7 +42,7 @@ namespace Tavik
         // sums taken side by side as four lanes (the fourth is dropped): every lane adds the
         // same products in the same order, so the positions are the same floats, made in a few
         // vector steps.
-        void s_quadTimesMatrix( RenderVertex2D * _vertices, const mt::vec4f & _quad, const mt::mat4f & _m )
+        inline void s_quadTimesMatrix( RenderVertex2D * _vertices, const mt::vec4f & _quad, const mt::mat4f & _m )
         {
             // Read once: the positions written below might otherwise be the matrix.
             const mt::mat4f m = _m;
@@ -419,18 +419,19 @@ namespace Tavik
 
         // A world matrix nobody asked for since it last changed is made here and not kept: the
         // positions need it once, and writing it back would cost the lines it lies in. Whoever
-        // asks later gets the same matrix made the same way.
-        const mt::mat4f * world = &m_worldMatrix;
-        mt::mat4f made( mt::uninitialized );
-
-        if( m_invalidateWorldMatrix == true )
+        // asks later gets the same matrix made the same way. Each path passes its own matrix, so
+        // a made one stays in registers rather than going through the stack.
+        if( m_invalidateWorldMatrix == false )
         {
-            this->makeWorldMatrix_( made );
+            s_quadTimesMatrix( m_verticesWM, m_quadLocal, m_worldMatrix );
 
-            world = &made;
+            return;
         }
 
-        s_quadTimesMatrix( m_verticesWM, m_quadLocal, *world );
+        mt::mat4f made( mt::uninitialized );
+        this->makeWorldMatrix_( made );
+
+        s_quadTimesMatrix( m_verticesWM, m_quadLocal, made );
     }
 
     void Shape::updateWorldMatrix() const
