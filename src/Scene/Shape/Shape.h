@@ -214,6 +214,7 @@ namespace Tavik
         mt::vec4f m_quadLocal;
         RenderVertex2D m_verticesWM[4];
 
+        // The same corners as the quad, for getVerticesLocal: past the lines a move touches.
         mt::vec3f m_verticesLocal[4];
 
         mt::vec2f m_maxSize;
