@@ -77,7 +77,7 @@ namespace mt
     // either operand. Inline, as every world matrix is made with it.
     inline void mul_m4_m4( mat4f & _out, const mat4f & _a, const mat4f & _b )
     {
-        mat4f r;
+        mat4f r( uninitialized );
         for( int i = 0; i != 4; ++i )
         {
             mul_v4_m4( r[i], _a[i], _b );
@@ -92,7 +92,7 @@ namespace mt
     // _out may alias _b.
     inline void mul_translation_m4( mat4f & _out, const vec4f & _t, const mat4f & _b )
     {
-        mat4f r;
+        mat4f r( uninitialized );
         mul_v4_m4( r.v0, vec4f( 1.f, 0.f, 0.f, 0.f ), _b );
         mul_v4_m4( r.v1, vec4f( 0.f, 1.f, 0.f, 0.f ), _b );
         mul_v4_m4( r.v2, vec4f( 0.f, 0.f, 1.f, 0.f ), _b );

@@ -38,23 +38,25 @@ namespace Tavik
 
     namespace
     {
-        // mt::mul_v3_m4 for the four corners, each one's three sums taken side by side as four
-        // lanes (the fourth is dropped): every lane adds the same products in the same order,
-        // so the positions are the same floats, made in a few vector steps.
-        void s_cornersTimesMatrix( RenderVertex2D * _vertices, const mt::vec3f * _corners, const mt::mat4f & _m )
+        // mt::mul_v3_m4 for the four corners of the quad (each at depth 0), each one's three
+        // sums taken side by side as four lanes (the fourth is dropped): every lane adds the
+        // same products in the same order, so the positions are the same floats, made in a few
+        // vector steps.
+        inline void s_quadTimesMatrix( RenderVertex2D * _vertices, const mt::vec4f & _quad, const mt::mat4f & _m )
         {
             // Read once: the positions written below might otherwise be the matrix.
             const mt::mat4f m = _m;
 
+            const float X[4] = {_quad.x, _quad.z, _quad.z, _quad.x};
+            const float Y[4] = {_quad.y, _quad.y, _quad.w, _quad.w};
+
 #pragma GCC unroll 4
             for( int i = 0; i != 4; ++i )
             {
-                const mt::vec3f & v = _corners[i];
-
                 float r[4];
                 for( int k = 0; k != 4; ++k )
                 {
-                    r[k] = v.x * m.v0[k] + v.y * m.v1[k] + v.z * m.v2[k] + m.v3[k];
+                    r[k] = X[i] * m.v0[k] + Y[i] * m.v1[k] + 0.f * m.v2[k] + m.v3[k];
                 }
 
                 _vertices[i].position = mt::vec3f( r[0], r[1], r[2] );
@@ -66,6 +68,7 @@ namespace Tavik
         : m_invalidateVertices( true )
         , m_invalidateVerticesColor( true )
         , m_invalidateMaterial( true )
+        , m_quadLocal( 0.f, 0.f, 0.f, 0.f )
         , m_verticesWM()
         , m_maxSize( 0.f, 0.f )
         , m_size( 0.f, 0.f )
@@ -326,10 +329,15 @@ namespace Tavik
             ? maxSize.y - (offset.y + dy + height) - centerY
             : offset.y + dy - centerY;
 
+        float x1 = x0 + width;
+        float y1 = y0 + height;
+
+        m_quadLocal = mt::vec4f( x0, y0, x1, y1 );
+
         m_verticesLocal[0] = mt::vec3f( x0, y0, 0.f );
-        m_verticesLocal[1] = mt::vec3f( x0 + width, y0, 0.f );
-        m_verticesLocal[2] = mt::vec3f( x0 + width, y0 + height, 0.f );
-        m_verticesLocal[3] = mt::vec3f( x0, y0 + height, 0.f );
+        m_verticesLocal[1] = mt::vec3f( x1, y0, 0.f );
+        m_verticesLocal[2] = mt::vec3f( x1, y1, 0.f );
+        m_verticesLocal[3] = mt::vec3f( x0, y1, 0.f );
 
         const mt::vec4f & uv = m_uvImage;
         const mt::vec4f & uva = m_uvAlpha;
@@ -411,18 +419,19 @@ namespace Tavik
 
         // A world matrix nobody asked for since it last changed is made here and not kept: the
         // positions need it once, and writing it back would cost the lines it lies in. Whoever
-        // asks later gets the same matrix made the same way.
-        const mt::mat4f * world = &m_worldMatrix;
-        mt::mat4f made;
-
-        if( m_invalidateWorldMatrix == true )
+        // asks later gets the same matrix made the same way. Each path passes its own matrix, so
+        // a made one stays in registers rather than going through the stack.
+        if( m_invalidateWorldMatrix == false )
         {
-            this->makeWorldMatrix_( made );
+            s_quadTimesMatrix( m_verticesWM, m_quadLocal, m_worldMatrix );
 
-            world = &made;
+            return;
         }
 
-        s_cornersTimesMatrix( m_verticesWM, m_verticesLocal, *world );
+        mt::mat4f made( mt::uninitialized );
+        this->makeWorldMatrix_( made );
+
+        s_quadTimesMatrix( m_verticesWM, m_quadLocal, made );
     }
 
     void Shape::updateWorldMatrix() const

@@ -200,15 +200,22 @@ namespace Tavik
 
     protected:
         // What a frame reads and writes once the parent moved, together and first, right after
-        // the node's own members: the flags, the local corners and the world vertices (whose
-        // flag is the transformation's m_invalidateWorldDependent).
+        // the node's own members: the flags, the local quad and the world vertices (whose flag
+        // is the transformation's m_invalidateWorldDependent). The quad takes four floats where
+        // the corners take twelve, so the four world positions end within the second line:
+        // with the transformation's last line, a move of the parent touches three lines of a
+        // shape, not four.
         bool m_invalidateVertices;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.
         bool m_invalidateMaterial;
 
-        mt::vec3f m_verticesLocal[4];
+        // Left x, top y, right x, bottom y: the corners' own floats.
+        mt::vec4f m_quadLocal;
         RenderVertex2D m_verticesWM[4];
+
+        // The same corners as the quad, for getVerticesLocal: past the lines a move touches.
+        mt::vec3f m_verticesLocal[4];
 
         mt::vec2f m_maxSize;
         mt::vec2f m_size;

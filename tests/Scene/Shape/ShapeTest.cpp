@@ -359,7 +359,8 @@ namespace Tavik
         }
 
         // Each world vertex holds the floats mul_v3_m4 makes of its local corner and the world
-        // matrix, signs of zeros and overflows included, however the parent and the shape sit.
+        // matrix, signs of zeros and overflows included, however the parent and the shape sit,
+        // and whether the world matrix was kept before the vertices were made or not.
         TEST( ShapeTest, WorldVerticesAreTheCornersTimesTheWorldMatrixBitForBit )
         {
             struct Placement
@@ -385,44 +386,52 @@ namespace Tavik
                 {"deep", {5.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 10.f}, {0.f, 0.f, 0.f}},
             };
 
-            for( const Placement & parentCase : parents )
+            for( bool worldFirst : {false, true} )
             {
-                for( const Placement & shapeCase : shapes )
+                for( const Placement & parentCase : parents )
                 {
-                    for( const GeometryCase & geometry : {s_geometryCases[2], s_geometryCases[6], s_geometryCases[9]} )
+                    for( const Placement & shapeCase : shapes )
                     {
-                        SCOPED_TRACE( std::string( shapeCase.name ) + " shape, " + geometry.name + ", under a parent " + parentCase.name );
-
-                        TestNode * parent = TestNode::make( "parent" );
-                        TestShape * shape = s_makeShape();
-                        parent->addChildren( shape );
-
-                        shape->setMaxSize( geometry.maxSize );
-                        shape->setSize( geometry.size );
-                        shape->setOffset( geometry.offset );
-                        shape->setPercentVisibility( geometry.percent );
-                        shape->setCenterAlign( geometry.centerAlign );
-                        shape->setFlipX( geometry.flipX );
-                        shape->setWrapU( geometry.wrapU );
-
-                        parent->setTransformation( parentCase.position, mt::vec3f( 0.f, 0.f, 0.f ), parentCase.coordinate, parentCase.scale, parentCase.orientation );
-                        shape->setTransformation( shapeCase.position, mt::vec3f( 0.f, 0.f, 0.f ), shapeCase.coordinate, shapeCase.scale, shapeCase.orientation );
-
-                        const RenderVertex2D * vertices = shape->getVerticesWM();
-                        const mt::vec3f * local = shape->getVerticesLocal();
-                        const mt::mat4f & world = shape->getWorldMatrix();
-
-                        for( int i = 0; i != 4; ++i )
+                        for( const GeometryCase & geometry : {s_geometryCases[2], s_geometryCases[6], s_geometryCases[9]} )
                         {
-                            mt::vec3f expected;
-                            mt::mul_v3_m4( expected, local[i], world );
+                            SCOPED_TRACE( std::string( shapeCase.name ) + " shape, " + geometry.name + ", under a parent " + parentCase.name + (worldFirst == true ? ", world matrix asked for first" : "") );
 
-                            EXPECT_EQ( s_bits( expected.x ), s_bits( vertices[i].position.x ) ) << "corner " << i;
-                            EXPECT_EQ( s_bits( expected.y ), s_bits( vertices[i].position.y ) ) << "corner " << i;
-                            EXPECT_EQ( s_bits( expected.z ), s_bits( vertices[i].position.z ) ) << "corner " << i;
+                            TestNode * parent = TestNode::make( "parent" );
+                            TestShape * shape = s_makeShape();
+                            parent->addChildren( shape );
+
+                            shape->setMaxSize( geometry.maxSize );
+                            shape->setSize( geometry.size );
+                            shape->setOffset( geometry.offset );
+                            shape->setPercentVisibility( geometry.percent );
+                            shape->setCenterAlign( geometry.centerAlign );
+                            shape->setFlipX( geometry.flipX );
+                            shape->setWrapU( geometry.wrapU );
+
+                            parent->setTransformation( parentCase.position, mt::vec3f( 0.f, 0.f, 0.f ), parentCase.coordinate, parentCase.scale, parentCase.orientation );
+                            shape->setTransformation( shapeCase.position, mt::vec3f( 0.f, 0.f, 0.f ), shapeCase.coordinate, shapeCase.scale, shapeCase.orientation );
+
+                            if( worldFirst == true )
+                            {
+                                shape->getWorldMatrix();
+                            }
+
+                            const RenderVertex2D * vertices = shape->getVerticesWM();
+                            const mt::vec3f * local = shape->getVerticesLocal();
+                            const mt::mat4f & world = shape->getWorldMatrix();
+
+                            for( int i = 0; i != 4; ++i )
+                            {
+                                mt::vec3f expected;
+                                mt::mul_v3_m4( expected, local[i], world );
+
+                                EXPECT_EQ( s_bits( expected.x ), s_bits( vertices[i].position.x ) ) << "corner " << i;
+                                EXPECT_EQ( s_bits( expected.y ), s_bits( vertices[i].position.y ) ) << "corner " << i;
+                                EXPECT_EQ( s_bits( expected.z ), s_bits( vertices[i].position.z ) ) << "corner " << i;
+                            }
+
+                            parent->destroy();
                         }
-
-                        parent->destroy();
                     }
                 }
             }
