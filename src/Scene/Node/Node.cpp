@@ -1189,12 +1189,12 @@ namespace Tavik
     {
         if( m_parent == nullptr )
         {
-            return m_localColor;
+            return this->getLocalColor();
         }
 
         if( m_invalidateColor == false )
         {
-            return m_worldColor;
+            return this->getWorldColorMade_();
         }
 
         const ColourValue & parentColor = m_parent->getWorldColor();
@@ -1206,12 +1206,12 @@ namespace Tavik
     {
         _color = this->getWorldColor();
 
-        _color *= m_personalColor;
+        _color *= this->getPersonalColor();
     }
 
     bool Node::isSolidColor()
     {
-        float alpha = this->getWorldColor().getA() * m_personalColor.getA();
+        float alpha = this->getWorldColor().getA() * this->getPersonalAlpha();
 
         return alpha == 1.f;
     }

@@ -218,7 +218,8 @@ namespace Tavik
         , public NodeJoins
         , public BoundingBox
         , public Affectorable
-        // Its virtual table ends the fifth line; the colours follow, which ending leaves alone.
+        // Its virtual table ends the fifth line; the colours fill the sixth, which making and
+        // ending a node leave alone.
         , public Colorable
         , public NodeViewPlace
         // Last, so that the transformation's data ends just before a node type's own (a shape's
@@ -230,9 +231,10 @@ namespace Tavik
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
-        // Making a node writes none of its tenth line (the world matrix's last row and the local
-        // matrix's first three, made on first use): the pool does not ask for it ahead.
-        static constexpr std::uint64_t s_linesUnsetOnMake = std::uint64_t( 1 ) << 9;
+        // Making a node writes none of its sixth line (the colours, made on first change) nor of
+        // its tenth (the world matrix's last row and the local matrix's first three, made on
+        // first use): the pool does not ask for them ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 9);
 
     public:
         Node();
