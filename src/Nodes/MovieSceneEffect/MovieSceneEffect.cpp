@@ -24,7 +24,7 @@ namespace Tavik
             return;
         }
 
-        m_propagateNode->setLocalColor( m_personalColor );
+        m_propagateNode->setLocalColor( this->getPersonalColor() );
     }
 
     void MovieSceneEffect::_invalidateWorldMatrix()

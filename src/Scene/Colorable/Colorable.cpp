@@ -2,20 +2,50 @@
 
 #include "Foundation/Math/equal.h"
 
+#include <new>
+
 namespace Tavik
 {
     namespace
     {
         constexpr float s_transparentAlpha = 0.0001f;
+
+        ColourValue s_makeWhite()
+        {
+            ColourValue white( 1.f, 1.f, 1.f, 1.f );
+
+            // Packed now, so that reading the shared colour never writes it.
+            white.getAsARGB();
+
+            return white;
+        }
+    }
+
+    const ColourValue Colorable::s_white = s_makeWhite();
+
+    void Colorable::makeColor_()
+    {
+        if( m_colorMade == true )
+        {
+            return;
+        }
+
+        ::new( &m_personalColor ) ColourValue( 1.f, 1.f, 1.f, 1.f );
+        ::new( &m_localColor ) ColourValue( 1.f, 1.f, 1.f, 1.f );
+        ::new( &m_worldColor ) ColourValue( 1.f, 1.f, 1.f, 1.f );
+
+        m_colorMade = true;
     }
 
     void Colorable::setLocalColor( const ColourValue & _color )
     {
         // Compared at 8-bit precision through the packed words.
-        if( m_localColor.getAsARGB() == _color.getAsARGB() )
+        if( this->getLocalColor().getAsARGB() == _color.getAsARGB() )
         {
             return;
         }
+
+        this->makeColor_();
 
         m_localColor = _color;
 
@@ -24,10 +54,12 @@ namespace Tavik
 
     void Colorable::setLocalAlpha( float _alpha )
     {
-        if( mt::equal_f( m_localColor.getA(), _alpha ) == true )
+        if( mt::equal_f( this->getLocalAlpha(), _alpha ) == true )
         {
             return;
         }
+
+        this->makeColor_();
 
         m_localColor.setA( _alpha );
 
@@ -36,10 +68,12 @@ namespace Tavik
 
     void Colorable::setPersonalColor( const ColourValue & _color )
     {
-        if( m_personalColor.getAsARGB() == _color.getAsARGB() )
+        if( this->getPersonalColor().getAsARGB() == _color.getAsARGB() )
         {
             return;
         }
+
+        this->makeColor_();
 
         m_personalColor = _color;
 
@@ -50,10 +84,12 @@ namespace Tavik
 
     void Colorable::setPersonalAlpha( float _alpha )
     {
-        if( mt::equal_f( m_personalColor.getA(), _alpha ) == true )
+        if( mt::equal_f( this->getPersonalAlpha(), _alpha ) == true )
         {
             return;
         }
+
+        this->makeColor_();
 
         m_personalColor.setA( _alpha );
 
@@ -66,8 +102,8 @@ namespace Tavik
     {
         m_invalidateColor = true;
 
-        m_localTransparent = m_localColor.getA() < s_transparentAlpha;
-        m_personalTransparent = m_personalColor.getA() < s_transparentAlpha;
+        m_localTransparent = this->getLocalAlpha() < s_transparentAlpha;
+        m_personalTransparent = this->getPersonalAlpha() < s_transparentAlpha;
 
         if( m_personalTransparentFlag != nullptr )
         {
@@ -79,6 +115,8 @@ namespace Tavik
 
     const ColourValue & Colorable::updateWorldColor( const ColourValue & _parentColor )
     {
+        this->makeColor_();
+
         m_worldColor = m_localColor;
         m_invalidateColor = false;
 

@@ -6,17 +6,19 @@ namespace Tavik
 {
     // Personal colour (the node's own drawing only), local colour (inherited by the subtree) and
     // the cached world colour.
+    // The three colours are made on first change: until then each is opaque white, and every
+    // reader goes through m_colorMade, so a new object writes none of them. They come first,
+    // right after the virtual table, so that a node keeps them in a line of their own that
+    // making it leaves alone.
     class Colorable
     {
     public:
         Colorable() noexcept
-            : m_invalidateColor( false )
+            : m_personalTransparentFlag( nullptr )
+            , m_invalidateColor( false )
             , m_localTransparent( false )
             , m_personalTransparent( false )
-            , m_personalColor( 1.f, 1.f, 1.f, 1.f )
-            , m_localColor( 1.f, 1.f, 1.f, 1.f )
-            , m_worldColor( 1.f, 1.f, 1.f, 1.f )
-            , m_personalTransparentFlag( nullptr )
+            , m_colorMade( false )
         {
         }
 
@@ -24,25 +26,25 @@ namespace Tavik
         void setLocalColor( const ColourValue & _color );
         const ColourValue & getLocalColor() const
         {
-            return m_localColor;
+            return m_colorMade == true ? m_localColor : s_white;
         }
 
         void setLocalAlpha( float _alpha );
         float getLocalAlpha() const
         {
-            return m_localColor.getA();
+            return this->getLocalColor().getA();
         }
 
         void setPersonalColor( const ColourValue & _color );
         const ColourValue & getPersonalColor() const
         {
-            return m_personalColor;
+            return m_colorMade == true ? m_personalColor : s_white;
         }
 
         void setPersonalAlpha( float _alpha );
         float getPersonalAlpha() const
         {
-            return m_personalColor.getA();
+            return this->getPersonalColor().getA();
         }
 
         bool isLocalTransparent() const
@@ -82,16 +84,43 @@ namespace Tavik
             *m_personalTransparentFlag = m_personalTransparent;
         }
 
+        // The world colour last made by updateWorldColor.
+        const ColourValue & getWorldColorMade_() const
+        {
+            return m_colorMade == true ? m_worldColor : s_white;
+        }
+
+    private:
+        void makeColor_();
+
+    private:
+        // What every colour is until it is first changed.
+        static const ColourValue s_white;
+
+        union
+        {
+            ColourValue m_personalColor;
+        };
+
+        union
+        {
+            ColourValue m_localColor;
+        };
+
+        union
+        {
+            ColourValue m_worldColor;
+        };
+
+        bool * m_personalTransparentFlag;
+
     protected:
         // The node's walks read m_personalTransparent through the flag that follows it.
         bool m_invalidateColor;
         bool m_localTransparent;
         bool m_personalTransparent;
 
-        ColourValue m_personalColor;
-        ColourValue m_localColor;
-        ColourValue m_worldColor;
-
-        bool * m_personalTransparentFlag;
+    private:
+        bool m_colorMade;
     };
 }

@@ -2,8 +2,6 @@
 
 #include "Scene/Node/Node.h"
 
-#include <algorithm>
-
 namespace Tavik
 {
     namespace
@@ -26,16 +24,6 @@ namespace Tavik
         void s_setPosition( Node * _node, const mt::vec2f & _position )
         {
             _node->setLocalPosition( mt::vec3f( _position, 0.f ) );
-        }
-
-        void s_removeJoin( Node::TVectorJoins & _joins, const Join * _join )
-        {
-            Node::TVectorJoins::iterator it = std::find( _joins.begin(), _joins.end(), _join );
-
-            if( it != _joins.end() )
-            {
-                _joins.erase( it );
-            }
         }
     }
 
@@ -60,12 +48,12 @@ namespace Tavik
 
         if( m_left != nullptr )
         {
-            m_left->m_joins.push_back( this );
+            m_left->addJoin_( this );
         }
 
         if( m_right != nullptr && m_right != m_left )
         {
-            m_right->m_joins.push_back( this );
+            m_right->addJoin_( this );
         }
     }
 
@@ -73,12 +61,12 @@ namespace Tavik
     {
         if( m_left != nullptr )
         {
-            s_removeJoin( m_left->m_joins, this );
+            m_left->removeJoin_( this );
         }
 
         if( m_right != nullptr && m_right != m_left )
         {
-            s_removeJoin( m_right->m_joins, this );
+            m_right->removeJoin_( this );
         }
 
         m_left = nullptr;
@@ -92,7 +80,7 @@ namespace Tavik
 
         if( other != nullptr && other != _node )
         {
-            s_removeJoin( other->m_joins, this );
+            other->removeJoin_( this );
         }
 
         m_left = nullptr;

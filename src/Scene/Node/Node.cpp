@@ -14,12 +14,39 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/tessel/intrusive_slug.h"
 
+#include <algorithm>
+
 namespace Tavik
 {
     namespace
     {
         constexpr std::uint32_t s_debugMaskBoundingBox = 4;
         constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
+    }
+
+    void NodeJoins::addJoin_( Join * _join )
+    {
+        if( m_joins == nullptr )
+        {
+            m_joins = new TVectorJoins();
+        }
+
+        m_joins->push_back( _join );
+    }
+
+    void NodeJoins::removeJoin_( const Join * _join )
+    {
+        if( m_joins == nullptr )
+        {
+            return;
+        }
+
+        TVectorJoins::iterator it = std::find( m_joins->begin(), m_joins->end(), _join );
+
+        if( it != m_joins->end() )
+        {
+            m_joins->erase( it );
+        }
     }
 
     Node::Node()
@@ -51,14 +78,14 @@ namespace Tavik
         }
 
         // A join never reaches a freed node: each one still tying this node lets go of it.
-        if( m_joins.empty() == false )
+        if( this->hasJoins_() == true )
         {
-            for( Join * join : m_joins )
+            for( Join * join : *m_joins )
             {
                 join->forgetNode_( this );
             }
 
-            m_joins.clear();
+            m_joins->clear();
         }
     }
 
@@ -1162,12 +1189,12 @@ namespace Tavik
     {
         if( m_parent == nullptr )
         {
-            return m_localColor;
+            return this->getLocalColor();
         }
 
         if( m_invalidateColor == false )
         {
-            return m_worldColor;
+            return this->getWorldColorMade_();
         }
 
         const ColourValue & parentColor = m_parent->getWorldColor();
@@ -1179,12 +1206,12 @@ namespace Tavik
     {
         _color = this->getWorldColor();
 
-        _color *= m_personalColor;
+        _color *= this->getPersonalColor();
     }
 
     bool Node::isSolidColor()
     {
-        float alpha = this->getWorldColor().getA() * m_personalColor.getA();
+        float alpha = this->getWorldColor().getA() * this->getPersonalAlpha();
 
         return alpha == 1.f;
     }

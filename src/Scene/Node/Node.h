@@ -5,7 +5,6 @@
 #include "Foundation/Eventable/Eventable.h"
 #include "Foundation/Scriptable/Scriptable.h"
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
-#include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"
 #include "Scene/BoundingBox/BoundingBox.h"
 #include "Scene/Transformation3D/Transformation3D.h"
@@ -133,27 +132,46 @@ namespace Tavik
         bool m_releaseWalk;
     };
 
-    // The joins that tie a node; they let go of it when it goes. Kept among the node's bases,
-    // beside its script events and name, so that ending a node reads what it may have to let go
-    // of from one line.
+    // The joins that tie a node; they let go of it when it goes. Most nodes have none: the list
+    // is made on the first join, so that a node keeps one word for it among what ending it
+    // reads.
     class NodeJoins
     {
     public:
         typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorJoins;
 
     protected:
-        NodeJoins() = default;
-        ~NodeJoins() = default;
+        NodeJoins() noexcept
+            : m_joins( nullptr )
+        {
+        }
+
+        ~NodeJoins()
+        {
+            delete m_joins;
+        }
+
+        NodeJoins( const NodeJoins & ) = delete;
+        NodeJoins & operator = ( const NodeJoins & ) = delete;
 
     protected:
-        TVectorJoins m_joins;
+        void addJoin_( Join * _join );
+        void removeJoin_( const Join * _join );
+
+        bool hasJoins_() const
+        {
+            return m_joins != nullptr && m_joins->empty() == false;
+        }
+
+    protected:
+        TVectorJoins * m_joins;
     };
 
     // The camera of a node that has one of its own, and the services it reaches: read now and
-    // then. A base of its own so that the node's own pointers lie before the bounding box and
-    // the transformation: the transformation then ends where the node does, right before a
-    // node type's own data, and the line a frame reads of it (its local matrix's translation
-    // row, flags and relation) starts on a cache line.
+    // then. A base of its own so that the node's own pointers lie before the transformation:
+    // the transformation then ends where the node does, right before a node type's own data,
+    // and the line a frame reads of it (its local matrix's translation row, flags and
+    // relation) starts on a cache line. The room behind the pointers keeps it there.
     class NodeViewPlace
     {
     protected:
@@ -168,6 +186,9 @@ namespace Tavik
     protected:
         const RenderCameraInterface * m_renderCamera;
         ServiceProviderInterface * m_serviceProvider;
+
+    private:
+        unsigned char m_room[32];
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -176,11 +197,12 @@ namespace Tavik
     // change the list.
     // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
     // one line; pools give node types blocks on lines.
-    // After the walk state come the small bases whose virtual tables every destructor rewrites
-    // (script object, compile state, global input, update, visit), then what ending a node
-    // checks (script events, name and type, joins, affectors), so that making and ending a plain
-    // node touches few lines; the colours, the bounding box and the transformation, with its
-    // matrices, come last, the line a frame reads of the transformation starting on a line.
+    // After the walk state comes all that ending a plain node touches: the bases whose virtual
+    // tables every destructor rewrites (script object, compile state, global input, bounding
+    // box, colours) and what it checks (script events, name and type, joins, affectors), in
+    // the node's first five lines. The rest of the colours, the view place and the
+    // transformation, with its matrices, come last, the line a frame reads of the
+    // transformation starting on a line.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -191,27 +213,28 @@ namespace Tavik
         , public Scriptable
         , public Resource
         , public GlobalHandleAdapter
-        , public Updatable
-        , public Visitable
         , public Eventable
         , public Identity
         , public NodeJoins
+        , public BoundingBox
         , public Affectorable
+        // Its virtual table ends the fifth line; the colours fill the sixth, which making and
+        // ending a node leave alone.
         , public Colorable
         , public NodeViewPlace
         // Last, so that the transformation's data ends just before a node type's own (a shape's
         // flags, corners and world vertices): a move of a parent writes only the
         // transformation's line of flags, where the bounding box's world flag lies too.
-        , public BoundingBox
         , public Transformation3D
     {
     public:
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
-        // Making a node writes none of its tenth line (the world matrix's last row and the local
-        // matrix's first three, made on first use): the pool does not ask for it ahead.
-        static constexpr std::uint64_t s_linesUnsetOnMake = std::uint64_t( 1 ) << 9;
+        // Making a node writes none of its sixth line (the colours, made on first change) nor of
+        // its tenth (the world matrix's last row and the local matrix's first three, made on
+        // first use): the pool does not ask for them ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 9);
 
     public:
         Node();
@@ -224,7 +247,7 @@ namespace Tavik
         void _destroy() override;
 
     public:
-        void visit( Visitor * _visitor ) override;
+        virtual void visit( Visitor * _visitor );
 
         virtual void setLayer( Layer * _layer );
         virtual Scene * getScene();
@@ -283,10 +306,10 @@ namespace Tavik
     public:
         // Node types change what a frame does through _update; the walk itself stays this one,
         // so the walk over the children calls it directly.
-        void update( float _current, float _timing ) final;
+        void update( float _current, float _timing );
 
     protected:
-        void _update( float _current, float _timing ) override;
+        virtual void _update( float _current, float _timing );
 
         // Wraps the node under its type name through the script service.
         ScriptObject * _embedded() override;
@@ -484,10 +507,10 @@ namespace Tavik
         void destroyChildrenWalk_();
 
         // Asks for the lines ending this node reads or writes, ahead of the walk that ends it:
-        // its first five (the walk state, the small bases whose virtual tables its destructor
+        // its first five (the walk state, the bases whose virtual tables its destructor
         // rewrites, the script events, name, joins and affectors), not the colours after them;
-        // then the bounding box's virtual table, the transformation's first line (its place
-        // among its parent's related ones) and its last (its relation and related ones).
+        // then the transformation's first line (its virtual table and its place among its
+        // parent's related ones) and its last (its relation and related ones).
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);
@@ -498,7 +521,6 @@ namespace Tavik
                 __builtin_prefetch( bytes + offset, 1 );
             }
 
-            __builtin_prefetch( static_cast<const BoundingBox *>(this), 1 );
             __builtin_prefetch( &m_relationIndex, 1 );
             __builtin_prefetch( &m_relation, 1 );
         }

@@ -949,5 +949,54 @@ namespace Tavik
             EXPECT_EQ( camera, child->getRenderCameraInheritance() );
             EXPECT_EQ( nullptr, child->getRenderViewportInheritance() );
         }
+
+        // Colours read as opaque white until changed, whichever node of a parent and a child
+        // changes first and however.
+        TEST_F( NodeTest, ColoursBeforeAndAfterTheirFirstChange )
+        {
+            struct Case
+            {
+                const char * name;
+                std::function<void( Node * _parent, Node * _child )> change;
+                float parentAlpha;
+                float childWorldAlpha;
+                float childTotalAlpha;
+                bool childSolid;
+            };
+
+            const Case cases[] = {
+                {"none", []( Node *, Node * ) {}, 1.f, 1.f, 1.f, true},
+                {"white again", []( Node *, Node * _child ) { _child->setLocalColor( ColourValue( 1.f, 1.f, 1.f, 1.f ) ); }, 1.f, 1.f, 1.f, true},
+                {"parent local alpha", []( Node * _parent, Node * ) { _parent->setLocalAlpha( 0.5f ); }, 0.5f, 0.5f, 0.5f, false},
+                {"child personal alpha", []( Node *, Node * _child ) { _child->setPersonalAlpha( 0.25f ); }, 1.f, 1.f, 0.25f, false},
+                {"child local colour", []( Node *, Node * _child ) { _child->setLocalColor( ColourValue( 0.5f, 1.f, 0.f, 1.f ) ); }, 1.f, 0.5f, 0.5f, false},
+                {"parent personal colour", []( Node * _parent, Node * ) { _parent->setPersonalColor( ColourValue( 0.f, 1.f, 1.f, 1.f ) ); }, 1.f, 1.f, 1.f, true}
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                TestNode * parent = this->root( "p" );
+                TestNode * child = TestNode::make( "c" );
+
+                EXPECT_EQ( 0xFFFFFFFFu, child->getLocalColor().getAsARGB() );
+                EXPECT_EQ( 0xFFFFFFFFu, child->getPersonalColor().getAsARGB() );
+                EXPECT_EQ( 0xFFFFFFFFu, child->getWorldColor().getAsARGB() );
+                EXPECT_FALSE( child->isLocalTransparent() );
+                EXPECT_FALSE( child->isPersonalTransparent() );
+
+                parent->addChildren( child );
+                test.change( parent, child );
+
+                EXPECT_FLOAT_EQ( test.parentAlpha, parent->getWorldColor().getA() );
+                EXPECT_FLOAT_EQ( test.childWorldAlpha, child->getWorldColor().getA() );
+
+                ColourValue total;
+                child->calcTotalColor( total );
+                EXPECT_FLOAT_EQ( test.childTotalAlpha, total.getA() );
+                EXPECT_EQ( test.childSolid, child->isSolidColor() );
+            }
+        }
     }
 }
