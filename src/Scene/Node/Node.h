@@ -5,6 +5,7 @@
 #include "Foundation/Eventable/Eventable.h"
 #include "Foundation/Scriptable/Scriptable.h"
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
+#include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"
 #include "Scene/BoundingBox/BoundingBox.h"
 #include "Scene/Transformation3D/Transformation3D.h"
@@ -188,7 +189,7 @@ namespace Tavik
         ServiceProviderInterface * m_serviceProvider;
 
     private:
-        unsigned char m_room[32];
+        unsigned char m_room[16];
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -221,6 +222,10 @@ namespace Tavik
         // Its virtual table ends the fifth line; the colours fill the sixth, which making and
         // ending a node leave alone.
         , public Colorable
+        // Their virtual tables lie beside the view place, on a line making a node writes anyway;
+        // their destructors are trivial, so ending a node does not rewrite them.
+        , public Updatable
+        , public Visitable
         , public NodeViewPlace
         // Last, so that the transformation's data ends just before a node type's own (a shape's
         // flags, corners and world vertices): a move of a parent writes only the
@@ -247,7 +252,7 @@ namespace Tavik
         void _destroy() override;
 
     public:
-        virtual void visit( Visitor * _visitor );
+        void visit( Visitor * _visitor ) override;
 
         virtual void setLayer( Layer * _layer );
         virtual Scene * getScene();
@@ -306,10 +311,10 @@ namespace Tavik
     public:
         // Node types change what a frame does through _update; the walk itself stays this one,
         // so the walk over the children calls it directly.
-        void update( float _current, float _timing );
+        void update( float _current, float _timing ) final;
 
     protected:
-        virtual void _update( float _current, float _timing );
+        void _update( float _current, float _timing ) override;
 
         // Wraps the node under its type name through the script service.
         ScriptObject * _embedded() override;

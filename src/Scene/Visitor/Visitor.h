@@ -19,4 +19,13 @@ namespace Tavik
     protected:
         ~ConcreteVisitor() = default;
     };
+
+    class Visitable
+    {
+    public:
+        virtual void visit( Visitor * _visitor ) = 0;
+
+    protected:
+        ~Visitable() = default;
+    };
 }
