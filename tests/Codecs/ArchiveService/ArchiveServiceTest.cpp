@@ -8,6 +8,7 @@
 
 #include "Support/Codecs/ArchiveBlockWriter.h"
 #include "Support/Codecs/CodecsEnvironment.h"
+#include "Support/Codecs/TestInputStream.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@ namespace
 
         return InputStreamInterfacePtr( input );
     }
-
-    // The same bytes, read as a file is: they do not lie in memory for the reader.
-    class StreamOutOfMemory
-        : public MemoryInput
-    {
-    public:
-        bool memory( void ** _data, std::uint32_t * _size ) override
-        {
-            (void)_data;
-            (void)_size;
-
-            return false;
-        }
-    };
 
     std::string s_text()
     {
@@ -147,15 +134,17 @@ TEST_F( ArchiveServiceTest, DecompressReadsTheBlockAtThePositionAndLeavesTheStre
     const std::string text = s_text();
     const std::string packed = ArchiveBlockWriter::lz4( text );
     const std::string head = "HEAD";
-    const std::string tail = "TAIL";
-    const std::string bytes = head + packed + tail;
+    const std::string bytes = head + packed + "TAIL";
 
-    for( bool inMemory : { true, false } )
+    std::string broken = bytes;
+    broken[head.size()] = static_cast<char>(0xFF);
+    broken[head.size() + 1] = static_cast<char>(0xFF);
+
+    // A file stream is read into a buffer; a stream in memory is decompressed where it stands.
+    for( bool inMemory : { false, true } )
     {
-        MemoryInput * input = inMemory == true ? static_cast<MemoryInput *>(new FactorableUnique<MemoryInput>()) : new FactorableUnique<StreamOutOfMemory>();
-        input->setMemory( bytes.data(), static_cast<std::uint32_t>(bytes.size()) );
+        TestInputStream * input = new FactorableUnique<TestInputStream>( bytes, inMemory );
         InputStreamInterfacePtr stream( input );
-
         ASSERT_TRUE( stream->skip( static_cast<std::uint32_t>(head.size()) ) );
 
         std::string output( text.size(), '\0' );
@@ -164,17 +153,15 @@ TEST_F( ArchiveServiceTest, DecompressReadsTheBlockAtThePositionAndLeavesTheStre
         EXPECT_EQ( outputSize, text.size() ) << inMemory;
         EXPECT_EQ( output, text ) << inMemory;
         EXPECT_EQ( stream->tell(), head.size() + packed.size() ) << inMemory;
+        EXPECT_EQ( input->bytesRead, inMemory == true ? 0u : packed.size() ) << inMemory;
 
         // A broken block is refused the same way from either stream, and the stream is past it.
-        std::string broken = bytes;
-        broken[head.size()] = static_cast<char>(0xFF);
-        broken[head.size() + 1] = static_cast<char>(0xFF);
-        input->setMemory( broken.data(), static_cast<std::uint32_t>(broken.size()) );
-        ASSERT_TRUE( stream->skip( static_cast<std::uint32_t>(head.size()) ) );
+        InputStreamInterfacePtr brokenStream = new FactorableUnique<TestInputStream>( broken, inMemory );
+        ASSERT_TRUE( brokenStream->skip( static_cast<std::uint32_t>(head.size()) ) );
 
         TestServices::get().logger().clear();
-        EXPECT_FALSE( m_archiveService->decompress( lz4, stream, static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) ) << inMemory;
+        EXPECT_FALSE( m_archiveService->decompress( lz4, brokenStream, static_cast<std::uint32_t>(packed.size()), &output[0], static_cast<std::uint32_t>(output.size()), outputSize ) ) << inMemory;
         EXPECT_TRUE( TestServices::get().logger().contains( "ArchiveService::decomress: invalid decompress\n" ) ) << inMemory;
-        EXPECT_EQ( stream->tell(), head.size() + packed.size() ) << inMemory;
+        EXPECT_EQ( brokenStream->tell(), head.size() + packed.size() ) << inMemory;
     }
 }
