@@ -344,7 +344,7 @@ namespace Tavik
     void Arrow::onMousePositionChange( const mt::vec2f & _point )
     {
         mt::vec2f world;
-        this->screenToWorldPoint( m_renderCamera, m_renderViewport, _point, world );
+        this->screenToWorldPoint( this->getRenderCamera(), this->getRenderViewport(), _point, world );
 
         this->setLocalPosition( mt::vec3f( world.x, world.y, 0.f ) );
     }

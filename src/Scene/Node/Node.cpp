@@ -1141,9 +1141,11 @@ namespace Tavik
     {
         for( const Node * it = this; it != nullptr; it = it->m_parent )
         {
-            if( it->m_renderViewport != nullptr )
+            const RenderViewportInterface * viewport = it->getRenderViewport();
+
+            if( viewport != nullptr )
             {
-                return it->m_renderViewport;
+                return viewport;
             }
         }
 
@@ -1154,9 +1156,11 @@ namespace Tavik
     {
         for( const Node * it = this; it != nullptr; it = it->m_parent )
         {
-            if( it->m_renderCamera != nullptr )
+            const RenderCameraInterface * camera = it->getRenderCamera();
+
+            if( camera != nullptr )
             {
-                return it->m_renderCamera;
+                return camera;
             }
         }
 

@@ -97,8 +97,7 @@ namespace Tavik
 
     protected:
         NodeWalkState() noexcept
-            : m_renderViewport( nullptr )
-            , m_layer( nullptr )
+            : m_layer( nullptr )
             , m_parent( nullptr )
             , m_deactivating( false )
             , m_afterActive( false )
@@ -113,8 +112,6 @@ namespace Tavik
     protected:
         // The walks read only the list's first word.
         TListChildren m_children;
-
-        const RenderViewportInterface * m_renderViewport;
 
         // Not read by the walks; beside the children, as adding a child reads the parent's layer
         // and changes its list.
@@ -168,23 +165,25 @@ namespace Tavik
         TVectorJoins * m_joins;
     };
 
-    // The camera of a node that has one of its own, and the services it reaches: read now and
-    // then. A base of its own so that the node's own pointers lie before the transformation:
-    // the transformation then ends where the node does, right before a node type's own data,
-    // and the line a frame reads of it (its local matrix's translation row, flags and
-    // relation) starts on a cache line. The room behind the pointers keeps it there.
+    // The viewport and camera of a node that has one of its own, and the services it reaches:
+    // read now and then. A base of its own so that the node's own pointers lie before the
+    // transformation: the transformation then ends where the node does, right before a node
+    // type's own data, and the line a frame reads of it (its local matrix's translation row,
+    // flags and relation) starts on a cache line. The room behind the pointers keeps it there.
+    // The viewport and camera are set only while the node's own view flag is: making a node
+    // leaves them alone, and the first one set sets the other too.
     class NodeViewPlace
     {
     protected:
         NodeViewPlace() noexcept
-            : m_renderCamera( nullptr )
-            , m_serviceProvider( nullptr )
+            : m_serviceProvider( nullptr )
         {
         }
 
         ~NodeViewPlace() = default;
 
     protected:
+        const RenderViewportInterface * m_renderViewport;
         const RenderCameraInterface * m_renderCamera;
         ServiceProviderInterface * m_serviceProvider;
 
@@ -200,10 +199,11 @@ namespace Tavik
     // one line; pools give node types blocks on lines.
     // After the walk state comes all that ending a plain node touches: the bases whose virtual
     // tables every destructor rewrites (script object, compile state, global input, bounding
-    // box, colours) and what it checks (script events, name and type, joins, affectors), in
-    // the node's first five lines. The rest of the colours, the view place and the
-    // transformation, with its matrices, come last, the line a frame reads of the
-    // transformation starting on a line.
+    // box, update, colours) and what it checks (script events, name and type, joins,
+    // affectors), in the node's first five lines. The rest of the colours and the view place
+    // follow, in lines ending a node leaves alone; then the visit interface and the
+    // transformation, with its matrices, the line a frame reads of the transformation starting
+    // on a line.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -219,14 +219,16 @@ namespace Tavik
         , public NodeJoins
         , public BoundingBox
         , public Affectorable
-        // Its virtual table ends the fifth line; the colours fill the sixth, which making and
-        // ending a node leave alone.
-        , public Colorable
-        // Their virtual tables lie beside the view place, on a line making a node writes anyway;
-        // their destructors are trivial, so ending a node does not rewrite them.
+        // Every destructor rewrites the virtual tables of all the bases, trivial ones too: these
+        // end the fifth line. The colours fill the sixth, which making and ending a node leave
+        // alone, and the colour flags and the view place the seventh, which ending one leaves
+        // alone.
         , public Updatable
-        , public Visitable
+        , public Colorable
         , public NodeViewPlace
+        // Its virtual table lies in the room before the transformation, on the line ending a
+        // node touches for the transformation's own.
+        , public Visitable
         // Last, so that the transformation's data ends just before a node type's own (a shape's
         // flags, corners and world vertices): a move of a parent writes only the
         // transformation's line of flags, where the bounding box's world flag lies too.
@@ -426,6 +428,8 @@ namespace Tavik
     public:
         void setRenderViewport( const RenderViewportInterface * _viewport )
         {
+            this->makeOwnView_();
+
             m_renderViewport = _viewport;
             m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
@@ -434,11 +438,13 @@ namespace Tavik
 
         const RenderViewportInterface * getRenderViewport() const
         {
-            return m_renderViewport;
+            return m_ownView == true ? m_renderViewport : nullptr;
         }
 
         void setRenderCamera( const RenderCameraInterface * _camera )
         {
+            this->makeOwnView_();
+
             m_renderCamera = _camera;
             m_ownView = m_renderViewport != nullptr || m_renderCamera != nullptr;
 
@@ -454,7 +460,7 @@ namespace Tavik
 
         const RenderCameraInterface * getRenderCamera() const
         {
-            return m_renderCamera;
+            return m_ownView == true ? m_renderCamera : nullptr;
         }
 
         const RenderViewportInterface * getRenderViewportInheritance() const;
@@ -498,6 +504,16 @@ namespace Tavik
         }
 
     protected:
+        // The view place's pointers hold nothing until the node has a view of its own.
+        void makeOwnView_()
+        {
+            if( m_ownView == false )
+            {
+                m_renderViewport = nullptr;
+                m_renderCamera = nullptr;
+            }
+        }
+
         void updateRenderable_()
         {
             m_renderable = m_compiled == true && m_active == true && m_hide == false && m_localTransparent == false;
@@ -514,8 +530,9 @@ namespace Tavik
         // Asks for the lines ending this node reads or writes, ahead of the walk that ends it:
         // its first five (the walk state, the bases whose virtual tables its destructor
         // rewrites, the script events, name, joins and affectors), not the colours after them;
-        // then the transformation's first line (its virtual table and its place among its
-        // parent's related ones) and its last (its relation and related ones).
+        // then the transformation's first line (the visit interface's virtual table, the
+        // transformation's own and its place among its parent's related ones) and its last (its
+        // relation and related ones).
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);

@@ -950,6 +950,62 @@ namespace Tavik
             EXPECT_EQ( nullptr, child->getRenderViewportInheritance() );
         }
 
+        // A node's own viewport and camera read back as set, each alone too, whatever was set
+        // and taken back before.
+        TEST_F( NodeTest, OwnViewportAndCameraReadBackAsSet )
+        {
+            const char tokens[2] = {};
+            const RenderViewportInterface * viewport = reinterpret_cast<const RenderViewportInterface *>(&tokens[0]);
+            const RenderCameraInterface * camera = reinterpret_cast<const RenderCameraInterface *>(&tokens[1]);
+
+            struct Case
+            {
+                const char * name;
+                std::function<void( Node * )> change;
+                const RenderViewportInterface * viewport;
+                const RenderCameraInterface * camera;
+            };
+
+            const Case cases[] = {
+                {"none", []( Node * ) {}, nullptr, nullptr},
+                {"camera", [camera]( Node * _node ) { _node->setRenderCamera( camera ); }, nullptr, camera},
+                {"viewport", [viewport]( Node * _node ) { _node->setRenderViewport( viewport ); }, viewport, nullptr},
+                {"none set", []( Node * _node ) { _node->setRenderViewport( nullptr ); _node->setRenderCamera( nullptr ); }, nullptr, nullptr},
+                {"camera taken back", [viewport, camera]( Node * _node )
+                {
+                    _node->setRenderCamera( camera );
+                    _node->setRenderViewport( viewport );
+                    _node->setRenderCamera( nullptr );
+                }, viewport, nullptr},
+                {"camera after both taken back", [viewport, camera]( Node * _node )
+                {
+                    _node->setRenderViewport( viewport );
+                    _node->setRenderCamera( camera );
+                    _node->setRenderViewport( nullptr );
+                    _node->setRenderCamera( nullptr );
+                    _node->setRenderCamera( camera );
+                }, nullptr, camera},
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                TestNode * parent = this->root( "p" );
+                TestNode * child = TestNode::make( "c" );
+                parent->addChildren( child );
+
+                test.change( child );
+
+                EXPECT_EQ( test.viewport, child->getRenderViewport() );
+                EXPECT_EQ( test.camera, child->getRenderCamera() );
+                EXPECT_EQ( test.viewport, child->getRenderViewportInheritance() );
+                EXPECT_EQ( test.camera, child->getRenderCameraInheritance() );
+                EXPECT_EQ( nullptr, parent->getRenderViewport() );
+                EXPECT_EQ( nullptr, parent->getRenderCamera() );
+            }
+        }
+
         // Colours read as opaque white until changed, whichever node of a parent and a child
         // changes first and however.
         TEST_F( NodeTest, ColoursBeforeAndAfterTheirFirstChange )
