@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Math/uninitialized.h"
 #include "Foundation/Math/vec2f.h"
 
 namespace mt
@@ -15,6 +16,10 @@ namespace mt
             : x( 0.f )
             , y( 0.f )
             , z( 0.f )
+        {
+        }
+
+        explicit vec3f( uninitialized_t )
         {
         }
 

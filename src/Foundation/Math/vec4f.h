@@ -1,16 +1,9 @@
 #pragma once
 
+#include "Foundation/Math/uninitialized.h"
+
 namespace mt
 {
-    // Asks for a vector or a matrix whose values are left unset: for one that is always written
-    // before anyone reads it, so that making its owner writes none of its bytes.
-    struct uninitialized_t
-    {
-        explicit constexpr uninitialized_t() = default;
-    };
-
-    constexpr uninitialized_t uninitialized{};
-
     // Four floats x, y, z, w, copied by value: a homogeneous point, a matrix row, or a rectangle
     // of texture coordinates (left, top, right, bottom).
     struct vec4f

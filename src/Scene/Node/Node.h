@@ -238,10 +238,10 @@ namespace Tavik
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
-        // Making a node writes none of its sixth line (the colours, made on first change) nor of
-        // its tenth (the world matrix's last row and the local matrix's first three, made on
-        // first use): the pool does not ask for them ahead.
-        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 9);
+        // Making a node writes none of its sixth line (the colours, made on first change), nor of
+        // its ninth and tenth (the scale's last float, the orientation and the matrices but for
+        // the local translation row, made on first use): the pool does not ask for them ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 8) | (std::uint64_t( 1 ) << 9);
 
     public:
         Node();

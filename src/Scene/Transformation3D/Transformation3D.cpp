@@ -214,20 +214,40 @@ namespace Tavik
         return s_fastSinShifted( _x + s_halfPi + s_pi );
     }
 
+    void Transformation3D::writeUnitScaleOrientation_() const
+    {
+        m_scale = mt::vec3f( 1.f, 1.f, 1.f );
+        m_orientation = mt::vec3f( 0.f, 0.f, 0.f );
+
+        m_unitScaleOrientation = false;
+    }
+
+    mt::vec3f Transformation3D::scale_() const
+    {
+        return m_unitScaleOrientation == true ? mt::vec3f( 1.f, 1.f, 1.f ) : m_scale;
+    }
+
+    mt::vec3f Transformation3D::orientation_() const
+    {
+        return m_unitScaleOrientation == true ? mt::vec3f( 0.f, 0.f, 0.f ) : m_orientation;
+    }
+
     bool Transformation3D::updateLocalMatrix() const
     {
         m_invalidateLocalMatrix = false;
 
-        const mt::vec3f & s = m_scale;
+        const mt::vec3f s = this->scale_();
         const mt::vec3f & o = m_origin;
         const mt::vec3f & c = m_coordinate;
         const mt::vec3f & p = m_position;
 
         mt::vec3f q( -s.x * (o.x + c.x), -s.y * (o.y + c.y), -s.z * (o.z + c.z) );
 
-        float ax = m_orientation.x;
-        float ay = m_orientation.y;
-        float az = m_orientation.z;
+        const mt::vec3f orientation = this->orientation_();
+
+        float ax = orientation.x;
+        float ay = orientation.y;
+        float az = orientation.z;
 
         mt::mat4f & m = m_localMatrix;
 
@@ -347,6 +367,8 @@ namespace Tavik
 
     void Transformation3D::setScale( const mt::vec3f & _scale )
     {
+        this->makeScaleOrientation_();
+
         if( mt::equal_v3( m_scale, _scale ) == true )
         {
             return;
@@ -359,6 +381,8 @@ namespace Tavik
 
     void Transformation3D::setOrientationX( float _angle )
     {
+        this->makeScaleOrientation_();
+
         if( mt::equal_f( m_orientation.x, _angle ) == true )
         {
             return;
@@ -371,6 +395,8 @@ namespace Tavik
 
     void Transformation3D::setOrientationY( float _angle )
     {
+        this->makeScaleOrientation_();
+
         if( mt::equal_f( m_orientation.y, _angle ) == true )
         {
             return;
@@ -383,6 +409,8 @@ namespace Tavik
 
     void Transformation3D::setOrientationZ( float _angle )
     {
+        this->makeScaleOrientation_();
+
         if( mt::equal_f( m_orientation.z, _angle ) == true )
         {
             return;
@@ -395,6 +423,8 @@ namespace Tavik
 
     void Transformation3D::setOrientation( const mt::vec3f & _orientation )
     {
+        this->makeScaleOrientation_();
+
         if( mt::equal_v3( m_orientation, _orientation ) == true )
         {
             return;
@@ -415,8 +445,12 @@ namespace Tavik
         m_position = mt::vec3f( 0.f, 0.f, 0.f );
         m_origin = mt::vec3f( 0.f, 0.f, 0.f );
         m_coordinate = mt::vec3f( 0.f, 0.f, 0.f );
-        m_scale = mt::vec3f( 1.f, 1.f, 1.f );
-        m_orientation = mt::vec3f( 0.f, 0.f, 0.f );
+
+        if( m_unitScaleOrientation == false )
+        {
+            m_scale = mt::vec3f( 1.f, 1.f, 1.f );
+            m_orientation = mt::vec3f( 0.f, 0.f, 0.f );
+        }
 
         this->changeLocal_();
     }
@@ -428,6 +462,7 @@ namespace Tavik
         m_coordinate = _coordinate;
         m_scale = _scale;
         m_orientation = _orientation;
+        m_unitScaleOrientation = false;
 
         this->changeLocal_();
     }
@@ -437,8 +472,8 @@ namespace Tavik
         _position = m_position;
         _origin = m_origin;
         _coordinate = m_coordinate;
-        _scale = m_scale;
-        _orientation = m_orientation;
+        _scale = this->scale_();
+        _orientation = this->orientation_();
     }
 
     void Transformation3D::lookAt( const mt::vec3f & _eye, const mt::vec3f & _target, const mt::vec3f & _up )
@@ -484,6 +519,8 @@ namespace Tavik
 
             this->changeLocal_();
         }
+
+        this->makeScaleOrientation_();
 
         if( mt::equal_v3( m_orientation, orientation ) == false )
         {

@@ -19,8 +19,8 @@ namespace Tavik
             , m_position( 0.f, 0.f, 0.f )
             , m_origin( 0.f, 0.f, 0.f )
             , m_coordinate( 0.f, 0.f, 0.f )
-            , m_scale( 1.f, 1.f, 1.f )
-            , m_orientation( 0.f, 0.f, 0.f )
+            , m_scale( mt::uninitialized )
+            , m_orientation( mt::uninitialized )
             , m_worldMatrix( mt::uninitialized )
             , m_localMatrix( mt::uninitialized )
             , m_identityLocalMatrix( true )
@@ -28,13 +28,17 @@ namespace Tavik
             , m_invalidateLocalMatrix( true )
             , m_invalidateWorldMatrix( true )
             , m_translationLocalMatrix( true )
+            , m_unitScaleOrientation( true )
+            , m_flagsRest( 0 )
             , m_invalidateWorldDependent( true )
             , m_invalidateWorldBox( true )
             , m_invalidateWorldHook( true )
             , m_relation( nullptr )
         {
             // The matrices are made on first use: both start invalid, and every reader goes
-            // through the update that builds them, so a new object writes neither.
+            // through the update that builds them, so a new object writes neither. The scale and
+            // orientation are too: until one is set they are the unit ones, which the local
+            // matrix takes without reading them.
         }
 
         virtual ~Transformation3D()
@@ -74,6 +78,8 @@ namespace Tavik
         void setScale( const mt::vec3f & _scale );
         const mt::vec3f & getScale() const
         {
+            this->makeScaleOrientation_();
+
             return m_scale;
         }
 
@@ -82,22 +88,30 @@ namespace Tavik
         void setOrientationZ( float _angle );
         float getOrientationX() const
         {
+            this->makeScaleOrientation_();
+
             return m_orientation.x;
         }
 
         float getOrientationY() const
         {
+            this->makeScaleOrientation_();
+
             return m_orientation.y;
         }
 
         float getOrientationZ() const
         {
+            this->makeScaleOrientation_();
+
             return m_orientation.z;
         }
 
         void setOrientation( const mt::vec3f & _orientation );
         const mt::vec3f & getOrientation() const
         {
+            this->makeScaleOrientation_();
+
             return m_orientation;
         }
 
@@ -108,7 +122,7 @@ namespace Tavik
 
         float getAngle() const
         {
-            return m_orientation.x;
+            return this->getOrientationX();
         }
 
         void translate( const mt::vec3f & _delta );
@@ -174,6 +188,16 @@ namespace Tavik
     protected:
         void changeLocal_();
 
+        // Writes the unit scale and orientation into their fields the first time either is read
+        // or set, so that a reader holds the same object before and after a later change.
+        void makeScaleOrientation_() const
+        {
+            if( m_unitScaleOrientation == true )
+            {
+                this->writeUnitScaleOrientation_();
+            }
+        }
+
         // The world matrix as updateWorldMatrix makes it, into _world, leaving the one kept here
         // (and its flags) alone: for a node type that needs only what it makes from it, and
         // whose world matrix is made no other way. Returns whether it is the identity. Inline:
@@ -222,6 +246,12 @@ namespace Tavik
     private:
         // Tells the related ones, and those related to them, that their world matrices changed.
         void invalidateRelated_();
+
+        void writeUnitScaleOrientation_() const;
+
+        // The scale and orientation without writing them.
+        mt::vec3f scale_() const;
+        mt::vec3f orientation_() const;
 
         // Those related to this one, in the order they joined, as an array: a move reaches them
         // without following a chain of links from one to the next. A leaving one leaves a hole
@@ -333,8 +363,10 @@ namespace Tavik
         mt::vec3f m_position;
         mt::vec3f m_origin;
         mt::vec3f m_coordinate;
-        mt::vec3f m_scale;
-        mt::vec3f m_orientation;
+        // Unset while m_unitScaleOrientation holds: a new object's lies on a line of its own
+        // with the world matrix's first rows, which making it then leaves alone.
+        mutable mt::vec3f m_scale;
+        mutable mt::vec3f m_orientation;
 
         mutable mt::mat4f m_worldMatrix;
         mutable mt::mat4f m_localMatrix;
@@ -344,7 +376,14 @@ namespace Tavik
         mutable bool m_invalidateLocalMatrix;
         mutable bool m_invalidateWorldMatrix;
         // The local matrix only translates: its first three rows are those of the identity.
-        mutable bool m_translationLocalMatrix;
+        mutable bool m_translationLocalMatrix : 1;
+        // The scale is (1, 1, 1) and the orientation (0, 0, 0), whatever their fields hold: set
+        // by making, cleared once they are written. A bit beside the one above,
+        // as the flags fill the room before the relation.
+        mutable bool m_unitScaleOrientation : 1;
+        // The rest of their byte, given a value with them: making an object then stores the
+        // flags whole instead of reading them first.
+        unsigned char m_flagsRest : 6;
         // Set with m_invalidateWorldMatrix, but cleared only by the node type that keeps
         // something made from the world matrix (a shape's world vertices) once it has made it
         // again: here, in the line a move writes anyway, rather than in the node type's own

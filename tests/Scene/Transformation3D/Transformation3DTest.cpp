@@ -1,6 +1,9 @@
 #include "Support/Scene/TestNode.h"
 #include "Scene/Transformation3D/Transformation3D.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
+#include "Foundation/Factory/FactoryPool.h"
+
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace Tavik
@@ -519,6 +523,131 @@ namespace Tavik
 
             const mt::vec3f & orientation = transformation.getOrientation();
             EXPECT_TRUE( std::isfinite( orientation.x ) && std::isfinite( orientation.y ) && std::isfinite( orientation.z ) );
+        }
+
+        std::array<std::uint32_t, 3> s_bits( const mt::vec3f & _v )
+        {
+            std::array<std::uint32_t, 3> bits;
+            std::memcpy( bits.data(), &_v, sizeof( bits ) );
+            return bits;
+        }
+
+        // What a transformation answers, also for the matrices it makes, bit for bit. The
+        // placement's getters come last: whatever they do, the others are asked first.
+        void s_expectSameAnswers( const Transformation3D & _expected, Transformation3D & _actual )
+        {
+            EXPECT_EQ( s_bits( _expected.getLocalMatrix() ), s_bits( _actual.getLocalMatrix() ) );
+            EXPECT_EQ( _expected.isIdentityLocalMatrix(), _actual.isIdentityLocalMatrix() );
+            EXPECT_EQ( s_bits( _expected.getWorldMatrix() ), s_bits( _actual.getWorldMatrix() ) );
+            EXPECT_EQ( _expected.isIdentityWorldMatrix(), _actual.isIdentityWorldMatrix() );
+
+            std::array<mt::vec3f, 5> expected;
+            std::array<mt::vec3f, 5> actual;
+            _expected.getTransformation( expected[0], expected[1], expected[2], expected[3], expected[4] );
+            _actual.getTransformation( actual[0], actual[1], actual[2], actual[3], actual[4] );
+
+            for( std::size_t index = 0; index != expected.size(); ++index )
+            {
+                EXPECT_EQ( s_bits( expected[index] ), s_bits( actual[index] ) ) << "part " << index;
+            }
+
+            EXPECT_EQ( s_bits( _expected.getScale() ), s_bits( _actual.getScale() ) );
+            EXPECT_EQ( s_bits( _expected.getOrientation() ), s_bits( _actual.getOrientation() ) );
+            EXPECT_EQ( _expected.getOrientationX(), _actual.getOrientationX() );
+            EXPECT_EQ( _expected.getOrientationY(), _actual.getOrientationY() );
+            EXPECT_EQ( _expected.getOrientationZ(), _actual.getOrientationZ() );
+            EXPECT_EQ( _expected.getAngle(), _actual.getAngle() );
+        }
+
+        // A transformation made over memory that held other floats (all NaN) answers, after each
+        // change, as one whose unit scale and orientation were set outright.
+        TEST( Transformation3DTest, ANewTransformationIsUnitWhateverItsMemoryHeld )
+        {
+            const mt::vec3f zero( 0.f, 0.f, 0.f );
+            const mt::vec3f one( 1.f, 1.f, 1.f );
+
+            struct Step
+            {
+                const char * name;
+                std::function<void( Transformation3D & )> apply;
+            };
+
+            const Step steps[] = {
+                {"nothing", []( Transformation3D & ) {}},
+                {"a position", []( Transformation3D & _t ) { _t.setLocalPosition( mt::vec3f( 3.f, -4.f, 0.f ) ); }},
+                {"an origin", []( Transformation3D & _t ) { _t.setOrigin( mt::vec3f( 1.f, 2.f, 0.f ) ); }},
+                {"a scale", []( Transformation3D & _t ) { _t.setScale( mt::vec3f( 2.f, -1.f, 1.f ) ); }},
+                {"the unit scale", []( Transformation3D & _t ) { _t.setScale( mt::vec3f( 1.f, 1.f, 1.f ) ); }},
+                {"an angle", []( Transformation3D & _t ) { _t.setAngle( 0.5f ); }},
+                {"a turn about y", []( Transformation3D & _t ) { _t.setOrientationY( 0.25f ); }},
+                {"a turn about z", []( Transformation3D & _t ) { _t.setOrientationZ( -0.75f ); }},
+                {"an orientation", []( Transformation3D & _t ) { _t.setOrientation( mt::vec3f( 0.5f, 0.25f, -0.75f ) ); }},
+                {"a look", []( Transformation3D & _t ) { _t.lookAt( mt::vec3f( 1.f, 2.f, 3.f ), mt::vec3f( 4.f, 6.f, 8.f ), mt::vec3f( 0.f, 1.f, 0.f ) ); }},
+                {"a reset", []( Transformation3D & _t ) { _t.resetTransformation(); }},
+                {"a scale, then a reset", []( Transformation3D & _t ) { _t.setScale( mt::vec3f( 2.f, 2.f, 2.f ) ); _t.resetTransformation(); }},
+                {"a whole placement", []( Transformation3D & _t ) { _t.setTransformation( mt::vec3f( 1.f, 2.f, 0.f ), mt::vec3f( 0.f, 0.f, 0.f ), mt::vec3f( 3.f, 0.f, 0.f ), mt::vec3f( 0.5f, 2.f, 1.f ), mt::vec3f( 1.f, 0.f, 0.f ) ); }},
+                {"a world position", []( Transformation3D & _t ) { _t.setWorldPosition( mt::vec3f( 7.f, 8.f, 0.f ) ); }},
+            };
+
+            for( const Step & step : steps )
+            {
+                SCOPED_TRACE( step.name );
+
+                alignas( Transformation3D ) unsigned char storage[sizeof( Transformation3D )];
+                std::memset( storage, 0xff, sizeof( storage ) );
+
+                Transformation3D * made = ::new( static_cast<void *>(storage) ) Transformation3D();
+
+                Transformation3D expected;
+                expected.setTransformation( zero, zero, zero, one, zero );
+
+                step.apply( expected );
+                step.apply( *made );
+
+                s_expectSameAnswers( expected, *made );
+
+                made->~Transformation3D();
+            }
+        }
+
+        // The scale and orientation are read by reference: one read before a change sees it.
+        TEST( Transformation3DTest, AReadScaleAndOrientationFollowLaterChanges )
+        {
+            Transformation3D transformation;
+            const mt::vec3f & scale = transformation.getScale();
+            const mt::vec3f & orientation = transformation.getOrientation();
+
+            transformation.setScale( mt::vec3f( 2.f, 3.f, 1.f ) );
+            transformation.setOrientationZ( 0.5f );
+            EXPECT_EQ( &scale, &transformation.getScale() );
+            EXPECT_EQ( mt::vec3f( 2.f, 3.f, 1.f ), scale );
+            EXPECT_EQ( mt::vec3f( 0.f, 0.f, 0.5f ), orientation );
+
+            transformation.resetTransformation();
+            EXPECT_EQ( mt::vec3f( 1.f, 1.f, 1.f ), scale );
+            EXPECT_EQ( mt::vec3f( 0.f, 0.f, 0.f ), orientation );
+        }
+
+        // Pools hand out the last block returned: a node made where another was scaled and
+        // turned answers as a new one.
+        TEST( Transformation3DTest, ANodeMadeWhereAnotherWasTurnedStartsUnit )
+        {
+            FactoryPtr factory = new FactorableUnique<FactoryPool<Node, 4>>();
+
+            Node * first = static_cast<Node *>(factory->createObject());
+            first->setTransformation( mt::vec3f( 1.f, 2.f, 0.f ), mt::vec3f( 0.f, 0.f, 0.f ), mt::vec3f( 0.f, 0.f, 0.f ), mt::vec3f( 2.f, 3.f, 4.f ), mt::vec3f( 0.5f, 0.25f, 0.125f ) );
+            first->getWorldMatrix();
+            const void * place = first;
+            first->destroy();
+
+            Node * second = static_cast<Node *>(factory->createObject());
+            ASSERT_EQ( place, static_cast<const void *>(second) );
+
+            Transformation3D expected;
+            s_expectSameAnswers( expected, *second );
+            EXPECT_TRUE( second->isIdentityWorldMatrix() );
+
+            second->destroy();
         }
 
         class NodeColourTest
