@@ -10,9 +10,6 @@ namespace tessel
     // the embedded interpreter, which expects 16-byte alignment on x86-64.
     constexpr std::size_t pool_alignment = 16;
 
-    // The cache line of the machines the engine ships on.
-    constexpr std::size_t pool_line_size = 64;
-
     constexpr std::size_t pool_align_up( std::size_t _size, std::size_t _alignment = pool_alignment )
     {
         return (_size + _alignment - 1) & ~(_alignment - 1);
@@ -30,8 +27,7 @@ namespace tessel
     // ahead; those marked in UnsetLines (a bit per line, for the first 64 lines of a block)
     // are left out: the owner's objects leave them unset when made. A chunk starts with the
     // link to the chunk obtained before it (padded to the alignment), then its slots back to
-    // back. Slots of whole lines start on lines, whatever the blocks' own alignment: a block
-    // then spans no more lines than it must.
+    // back.
     template<std::size_t BlockSize, std::size_t ChunkCount, std::size_t Alignment = pool_alignment, bool FreeStack = false, std::uint64_t UnsetLines = 0>
     class pool
     {
@@ -42,8 +38,7 @@ namespace tessel
         static constexpr std::size_t chunk_count = ChunkCount;
         static constexpr std::size_t alignment = Alignment;
         static constexpr std::size_t slot_size = pool_align_up( FreeStack == true ? BlockSize : BlockSize + sizeof( void * ), Alignment );
-        static constexpr std::size_t chunk_alignment = (Alignment < pool_line_size && slot_size % pool_line_size == 0) ? pool_line_size : Alignment;
-        static constexpr std::size_t chunk_header_size = pool_align_up( sizeof( void * ), chunk_alignment );
+        static constexpr std::size_t chunk_header_size = pool_align_up( sizeof( void * ), Alignment );
         static constexpr std::size_t chunk_size = chunk_header_size + ChunkCount * slot_size;
 
     public:
@@ -230,9 +225,9 @@ namespace tessel
 
         static unsigned char * s_newChunk()
         {
-            if constexpr( chunk_alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
+            if constexpr( Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
             {
-                return static_cast<unsigned char *>(::operator new( chunk_size, std::align_val_t( chunk_alignment ) ));
+                return static_cast<unsigned char *>(::operator new( chunk_size, std::align_val_t( Alignment ) ));
             }
             else
             {
@@ -242,9 +237,9 @@ namespace tessel
 
         static void s_freeChunk( unsigned char * _chunk ) noexcept
         {
-            if constexpr( chunk_alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
+            if constexpr( Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
             {
-                ::operator delete( _chunk, std::align_val_t( chunk_alignment ) );
+                ::operator delete( _chunk, std::align_val_t( Alignment ) );
             }
             else
             {

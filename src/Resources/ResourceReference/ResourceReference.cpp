@@ -9,8 +9,6 @@
 
 namespace Tavik
 {
-    static_assert( sizeof( void * ) != 8 || sizeof( ResourceReference ) == 112, "the cache flag shares the reference count's word" );
-
     bool ResourceReference::isValid()
     {
         return this->_isValid();

@@ -16,22 +16,20 @@ namespace Tavik
 
     // The base of every resource: a named, typed object declared by a pak's data block. It holds
     // only its record's values until the first reference compiles it; the last one releases it.
-    // The reference count is the last base, so that the cache flag takes the room behind the
-    // count rather than a word of its own: a pak's resources are made by the thousand.
     class ResourceReference
         : public Factorable
         , public Resource
         , public Identity
+        , public Reference
         , public Loadable
         , public Scriptable
-        , public Reference
     {
     public:
         // Inline, as the ends of its bases: the resources of a pak are made and ended by the
         // thousand.
         ResourceReference() noexcept
-            : m_cache( false )
-            , m_serviceProvider( nullptr )
+            : m_serviceProvider( nullptr )
+            , m_cache( false )
         {
         }
 
@@ -108,12 +106,11 @@ namespace Tavik
         bool convertDefault_( const tessel::const_string & _converter, const tessel::const_string & _path, tessel::const_string & _out, tessel::const_string & _codecType );
 
     protected:
-        // First, behind the reference count's own fields.
-        bool m_cache;
-
         ServiceProviderInterface * m_serviceProvider;
 
         tessel::const_string m_category;
         tessel::const_string m_group;
+
+        bool m_cache;
     };
 }

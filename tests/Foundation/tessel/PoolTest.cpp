@@ -93,30 +93,6 @@ TEST( Pool, BlocksOfAnAlignedPoolStartOnItsAlignment )
     EXPECT_EQ( pool.block_count(), 0u );
 }
 
-TEST( Pool, SlotsOfWholeLinesStartOnLines )
-{
-    // A block and its link that fill two lines, with the pools' usual alignment.
-    typedef tessel::pool<120, 3> Paired;
-    static_assert( Paired::slot_size == 128, "a block and its link, two lines" );
-
-    Paired pool;
-    std::set<void *> seen;
-    for( int i = 0; i != 7; ++i )
-    {
-        unsigned char * p = static_cast<unsigned char *>(pool.alloc_block());
-        EXPECT_EQ( reinterpret_cast<std::uintptr_t>(p) % 64, 0u );
-        EXPECT_TRUE( seen.insert( p ).second );
-        std::memset( p, i, 120 );
-    }
-    EXPECT_EQ( pool.chunks(), 3u );
-
-    for( void * p : seen )
-    {
-        pool.free_block( p );
-    }
-    EXPECT_EQ( pool.block_count(), 0u );
-}
-
 TEST( Pool, ANewChunkHeadsTheChunkListAndLinksToTheOneBeforeIt )
 {
     typedef ProbedPool<40, 2> Probed;
