@@ -13,29 +13,10 @@ namespace Tavik
 
     Factorable * Factory::createObject()
     {
-        // The new object's reference on its factory.
-        ++m_count;
-        ++m_reference;
-
-        Factorable * object;
-
-        try
+        return this->createWith_( [this]()
         {
-            object = this->_createObject();
-        }
-        catch( ... )
-        {
-            // No object was made: give back what it would have held. The caller still names
-            // the factory, so the count is not taken as the factory's end here.
-            --m_count;
-            --m_reference;
-
-            throw;
-        }
-
-        object->setFactory( this );
-
-        return object;
+            return this->_createObject();
+        } );
     }
 
     void Factory::destroyObject( Factorable * _object )

@@ -37,6 +37,36 @@ namespace Tavik
         virtual Factorable * _createObject() = 0;
         virtual void _destroyObject( Factorable * _object ) = 0;
 
+        // createObject through _make, which makes the object or throws: kinds that know their
+        // objects' type make them with no call between.
+        template<class F>
+        auto createWith_( F _make ) -> decltype( _make() )
+        {
+            // The new object's reference on its factory.
+            ++m_count;
+            ++m_reference;
+
+            decltype( _make() ) object;
+
+            try
+            {
+                object = _make();
+            }
+            catch( ... )
+            {
+                // No object was made: give back what it would have held. The caller still names
+                // the factory, so the count is not taken as the factory's end here.
+                --m_count;
+                --m_reference;
+
+                throw;
+            }
+
+            static_cast<Factorable *>(object)->setFactory( this );
+
+            return object;
+        }
+
     protected:
         FactoryListenerInterfacePtr m_listener;
         std::uint32_t m_count;

@@ -51,6 +51,17 @@ namespace Tavik
         ~FactoryPool() override = default;
 
     public:
+        // createObject as a T, with no call between: for owners that know the pool's type and
+        // make its objects by the thousand.
+        T * makeObject()
+        {
+            return this->createWith_( [this]()
+            {
+                return this->construct_();
+            } );
+        }
+
+    public:
         void destroyObjects( Factorable * const * _objects, std::uint32_t _count ) override
         {
             if constexpr( Factorable::endsPlainly<T>() == false )
@@ -91,6 +102,12 @@ namespace Tavik
     protected:
         Factorable * _createObject() override
         {
+            // Where Factorable is not T's first base, this is not the block's address.
+            return this->construct_();
+        }
+
+        T * construct_()
+        {
             void * block = m_pool.alloc_block();
 
             T * object;
@@ -106,7 +123,6 @@ namespace Tavik
                 throw;
             }
 
-            // Where Factorable is not T's first base, this is not the block's address.
             return object;
         }
 

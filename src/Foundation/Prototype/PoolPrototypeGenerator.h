@@ -41,7 +41,8 @@ namespace Tavik
     public:
         Factorable * generate( const tessel::const_string & _category, const tessel::const_string & _prototype ) override
         {
-            T * object = static_cast<T *>(m_factory->createObject());
+            // The pool made here: its objects are made with no call between.
+            T * object = static_cast<FactoryPool<T, N> *>(m_factory.get())->makeObject();
 
             if( object == nullptr )
             {
