@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 SERVICE_FACTORY( ResourceService, Tavik::ResourceServiceInterface, Tavik::ResourceManager )
 
@@ -79,7 +78,12 @@ namespace Tavik
 
     ResourceManager::~ResourceManager()
     {
-        // The resources belong to finalize; only the entries still held go here.
+        // The resources belong to finalize; only the names of the entries still held go here.
+        for( ResourceEntry & entry : m_entries )
+        {
+            entry.endName();
+        }
+
         this->destroyEntries_();
     }
 
@@ -100,14 +104,6 @@ namespace Tavik
         {
             // Blocks that include many small ones would otherwise move every entry each time.
             m_entries.reserve( std::max( entries, m_entries.capacity() + m_entries.capacity() / 2 ) );
-
-            for( IndexSlot & slot : m_slots )
-            {
-                if( slot.entry != 0 )
-                {
-                    slot.holder = m_entries[slot.entry - 1].name.holder();
-                }
-            }
         }
 
         std::size_t names = m_indexed + _count;
@@ -235,9 +231,8 @@ namespace Tavik
             }
 
             // An entry lets go of its name beside its resource, while that name is still at
-            // hand: it becomes the empty name, which nothing counts.
-            entry.name.~const_string();
-            new (&entry.name) tessel::const_string();
+            // hand.
+            entry.endName();
         }
 
         endRun();

@@ -73,8 +73,7 @@ namespace Tavik
         bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
 
         // Room for _count more resources, entries and names alike, growing by at least half.
-        // Entries that move are copies whose names may refer to another holder of their group:
-        // the slots are given those.
+        // Entries that move keep their names' holders, which the slots name.
         void reserve_( std::size_t _count );
         void rehash_( std::size_t _capacity );
 
@@ -100,7 +99,8 @@ namespace Tavik
         void addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources );
 
     protected:
-        // Every entry in creation order.
+        // Every entry in creation order. Their names are ended by finalize, or else by the
+        // destructor; destroyEntries_ only lets go of the entries.
         std::vector<ResourceEntry> m_entries;
 
         // The name index: open addressing over a power-of-two table, probed in turn from the

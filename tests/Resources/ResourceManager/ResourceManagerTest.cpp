@@ -1001,3 +1001,54 @@ TEST_F( ResourceManagerTest, ABlockWhoseTypesTakeTurnsMakesEachRecordItsOwnType 
         EXPECT_STREQ( item.name, resource->path.c_str() ) << item.name;
     }
 }
+
+TEST( ResourceManagerEnd, EntriesGiveBackTheirNamesOnceWhetherFinalizedOrNot )
+{
+    registerTypes();
+
+    // Entries that moved as the entries grew still hold each name once; the resources go back
+    // through finalize, or are the caller's to end when the service goes without it.
+    for( const bool finalized : {true, false} )
+    {
+        const tessel::const_string name = cs( finalized == true ? "EndFinalized" : "EndDestroyed" );
+        tessel::const_string_holder * holder = name.holder();
+        const std::uint32_t before = holder->count();
+
+        ResourceServiceInterface * service = nullptr;
+        ASSERT_TRUE( serviceCreateResourceService( &service ) );
+        service->setServiceProvider( ResourcesEnvironment::provider() );
+        ASSERT_TRUE( service->initialize() );
+
+        std::vector<ResourceReference *> made;
+        made.push_back( service->createResource( cs( "PakA" ), cs( "Main" ), name, cs( "TestResource" ) ) );
+        for( int index = 0; index != 100; ++index )
+        {
+            char other[16];
+            std::snprintf( other, sizeof( other ), "end%d", index );
+            made.push_back( service->createResource( cs( "PakA" ), cs( "Main" ), cs( other ), cs( "TestResource" ) ) );
+            ASSERT_NE( nullptr, made.back() );
+        }
+
+        ASSERT_NE( nullptr, made.front() );
+        EXPECT_EQ( made.front(), service->getResourceReference( name ) ) << finalized;
+        EXPECT_GT( holder->count(), before ) << finalized;
+
+        if( finalized == true )
+        {
+            service->finalize();
+        }
+
+        serviceDestroyResourceService( service );
+
+        if( finalized == false )
+        {
+            for( ResourceReference * resource : made )
+            {
+                resource->release();
+                resource->destroy();
+            }
+        }
+
+        EXPECT_EQ( before, holder->count() ) << finalized;
+    }
+}
