@@ -235,6 +235,26 @@ namespace Ledgrin
             return m_stringBase + index;
         }
 
+        // Two zeros in compact form, as a record that holds no group ends: true, past them, when
+        // they come next; false, with nothing read, otherwise.
+        [[gnu::always_inline]] bool skipZeroPair() noexcept
+        {
+            if( m_at <= m_size && m_size - m_at >= sizeof( std::uint16_t ) )
+            {
+                std::uint16_t pair;
+                std::memcpy( &pair, m_buffer + m_at, sizeof( pair ) );
+
+                if( pair == 0 )
+                {
+                    this->advance_( sizeof( pair ) );
+
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
         // readPOD within a span.
         template<class T>
         [[gnu::always_inline]] void readPODSpanned( T & _value ) noexcept
