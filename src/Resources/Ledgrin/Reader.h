@@ -39,8 +39,8 @@ namespace Ledgrin
             , m_position( _position )
             , m_context( _context )
             , m_strings( _context != nullptr ? _context->getMetadataStrings() : nullptr )
-            , m_stringBase( m_strings != nullptr ? m_strings->find( 0 ) : nullptr )
-            , m_stringCount( m_strings != nullptr ? m_strings->size() : 0 )
+            , m_stringBase( _context != nullptr ? _context->getMetadataStringBase() : nullptr )
+            , m_stringCount( _context != nullptr ? _context->getMetadataStringCount() : 0 )
         {
         }
 
