@@ -106,6 +106,12 @@ namespace Ledgrin
             return m_end++;
         }
 
+        // next where the caller found room left (full).
+        T * nextInRoom() noexcept
+        {
+            return m_end++;
+        }
+
         void clear()
         {
             if( m_begin == nullptr )
