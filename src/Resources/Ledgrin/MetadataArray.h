@@ -106,7 +106,7 @@ namespace Ledgrin
             return m_end++;
         }
 
-        // next where the caller found room left (full).
+        // The next reserved record, where the caller found the group not full.
         T * nextInRoom() noexcept
         {
             return m_end++;
