@@ -106,6 +106,12 @@ namespace Ledgrin
             return m_end++;
         }
 
+        // The next reserved record, where the caller found the group not full.
+        T * nextInRoom() noexcept
+        {
+            return m_end++;
+        }
+
         void clear()
         {
             if( m_begin == nullptr )

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resources/Ledgrin/MetadataStrings.h"
+
 #include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
@@ -11,8 +13,6 @@ namespace Tavik
 
 namespace Ledgrin
 {
-    class MetadataStrings;
-
     // What the value readers need of whoever runs a parse: the file's string table, and the
     // provider through which text is converted.
     class MetadataContext
@@ -30,10 +30,34 @@ namespace Ledgrin
             return m_metadataStrings;
         }
 
+        // The table's strings, as they stood when it was given: every record read makes a
+        // reader of them, which takes them from here in one step.
+        const tessel::const_string * getMetadataStringBase() const noexcept
+        {
+            return m_metadataStringBase;
+        }
+
+        std::uint32_t getMetadataStringCount() const noexcept
+        {
+            return m_metadataStringCount;
+        }
+
     protected:
         ~MetadataContext() = default;
 
-    protected:
+        // The table of the block being read, its strings made; null once the reading is over.
+        void setMetadataStrings_( MetadataStrings * _strings ) noexcept;
+
+    private:
         MetadataStrings * m_metadataStrings = nullptr;
+        const tessel::const_string * m_metadataStringBase = nullptr;
+        std::uint32_t m_metadataStringCount = 0;
     };
+
+    inline void MetadataContext::setMetadataStrings_( MetadataStrings * _strings ) noexcept
+    {
+        m_metadataStrings = _strings;
+        m_metadataStringBase = _strings != nullptr ? _strings->find( 0 ) : nullptr;
+        m_metadataStringCount = _strings != nullptr ? _strings->size() : 0;
+    }
 }

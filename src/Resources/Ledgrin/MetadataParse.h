@@ -93,6 +93,14 @@ namespace Ledgrin
                 }
             }
 
+            // Most records hold no group: both counts zero, read in one step.
+            if( reader.skipZeroPair() == true )
+            {
+                _position = position;
+
+                return true;
+            }
+
             std::uint32_t includeCount = reader.readCompact();
 
             for( std::uint32_t group = 0; group != includeCount; ++group )

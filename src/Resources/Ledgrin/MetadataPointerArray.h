@@ -101,7 +101,7 @@ namespace Ledgrin
                 m_ends[index / 8] = static_cast<std::uint8_t>(m_ends[index / 8] | (1u << (index % 8)));
             }
 
-            *m_records.next() = _record;
+            *m_records.nextInRoom() = _record;
         }
 
         void clear()

@@ -39,8 +39,8 @@ namespace Ledgrin
             , m_position( _position )
             , m_context( _context )
             , m_strings( _context != nullptr ? _context->getMetadataStrings() : nullptr )
-            , m_stringBase( m_strings != nullptr ? m_strings->find( 0 ) : nullptr )
-            , m_stringCount( m_strings != nullptr ? m_strings->size() : 0 )
+            , m_stringBase( _context != nullptr ? _context->getMetadataStringBase() : nullptr )
+            , m_stringCount( _context != nullptr ? _context->getMetadataStringCount() : 0 )
         {
         }
 
@@ -233,6 +233,26 @@ namespace Ledgrin
             }
 
             return m_stringBase + index;
+        }
+
+        // Two zeros in compact form, as a record that holds no group ends: true, past them, when
+        // they come next; false, with nothing read, otherwise.
+        [[gnu::always_inline]] bool skipZeroPair() noexcept
+        {
+            if( m_at <= m_size && m_size - m_at >= sizeof( std::uint16_t ) )
+            {
+                std::uint16_t pair;
+                std::memcpy( &pair, m_buffer + m_at, sizeof( pair ) );
+
+                if( pair == 0 )
+                {
+                    this->advance_( sizeof( pair ) );
+
+                    return true;
+                }
+            }
+
+            return false;
         }
 
         // readPOD within a span.

@@ -219,7 +219,7 @@ namespace Tavik
 
         // The records keep the table they refer to: the loader lets go of it after each load.
         m_strings = nullptr;
-        m_metadataStrings = nullptr;
+        this->setMetadataStrings_( nullptr );
 
         return successful;
     }
@@ -352,12 +352,12 @@ namespace Tavik
                 return false;
             }
 
-            m_metadataStrings = m_strings.get();
-
             if( m_strings->add( reinterpret_cast<const char *>(tableStart), tableBytes, begins, ends, stringCount ) == false )
             {
                 return false;
             }
+
+            this->setMetadataStrings_( m_strings.get() );
         }
         catch( const tessel::memory_reader_exception & )
         {

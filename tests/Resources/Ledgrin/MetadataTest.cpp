@@ -101,6 +101,7 @@ TEST( LedgrinMetadata, BrokenStructuresFailTheFile )
         {"a second group of one include id", c( 0 ) + c( 2 ) + c( 1 ) + c( 2 ) + charRecord( 1 ) + c( 1 ) + c( 2 ) + charRecord( 2 ) + c( 0 )},
         {"a child count beyond the data", c( 0 ) + c( 1 ) + c( 0xFFFFFFF0 ) + c( 2 ) + charRecord( 1 )},
         {"a record cut before its include count", c( 1 ) + c( 1 ) + std::string( 4, '\0' )},
+        {"a record cut before its generator count", c( 0 ) + c( 0 )},
         {"a value cut short", c( 1 ) + c( 1 ) + std::string( 2, '\0' )},
     };
 
