@@ -22,6 +22,36 @@ namespace Tavik
     {
         constexpr std::uint32_t s_debugMaskBoundingBox = 4;
         constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
+
+        // Out of line, so that a leaf goes through a hook that walks the children without the
+        // frame the walk sets up.
+        template<class F>
+        [[gnu::noinline]] void s_foreachChildren( Node * _node, F _f )
+        {
+            _node->foreachChildren( _f );
+        }
+
+        // A node destroyed while busy inside one of its own operations is parked until the next
+        // scene switch. Out of line, so that ending one that is not busy sets up no frame.
+        [[gnu::noinline]] void s_parkBusy( Node * _node )
+        {
+            ServiceProviderInterface * serviceProvider = _node->Node::getServiceProvider();
+
+            NodeServiceInterface * nodeService = Helper::getService<NodeServiceInterface>( serviceProvider );
+
+            if( nodeService != nullptr )
+            {
+                nodeService->addHomeless( _node );
+            }
+            else
+            {
+                LOGGER_ERROR( serviceProvider )("Node::destroy %s busy node without node service, only released"
+                    , _node->getName().c_str()
+                    );
+            }
+
+            _node->release();
+        }
     }
 
     void NodeJoins::addJoin_( Join * _join )
@@ -91,28 +121,14 @@ namespace Tavik
 
     void Node::destroy()
     {
-        if( m_depth <= 0 )
+        if( m_depth > 0 )
         {
-            Factorable::destroy();
+            s_parkBusy( this );
 
             return;
         }
 
-        // Busy inside one of its own operations: park it until the next scene switch.
-        NodeServiceInterface * nodeService = Helper::getService<NodeServiceInterface>( m_serviceProvider );
-
-        if( nodeService != nullptr )
-        {
-            nodeService->addHomeless( this );
-        }
-        else
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::destroy %s busy node without node service, only released"
-                , m_name.c_str()
-                );
-        }
-
-        this->release();
+        Factorable::destroy();
     }
 
     void Node::_destroy()
@@ -182,10 +198,13 @@ namespace Tavik
     {
         m_layer = _layer;
 
-        this->foreachChildren( [_layer]( Node * _child )
+        if( m_children.empty() == false )
         {
-            _child->setLayer( _layer );
-        } );
+            s_foreachChildren( this, [_layer]( Node * _child )
+            {
+                _child->setLayer( _layer );
+            } );
+        }
     }
 
     Scene * Node::getScene()
@@ -339,10 +358,13 @@ namespace Tavik
 
     void Node::_invalidateColor()
     {
-        this->foreachChildren( []( Node * _child )
+        if( m_children.empty() == false )
         {
-            _child->invalidateColor();
-        } );
+            s_foreachChildren( this, []( Node * _child )
+            {
+                _child->invalidateColor();
+            } );
+        }
 
         this->updateRenderable_();
     }
@@ -766,6 +788,12 @@ namespace Tavik
 
     void Node::addChildren_( TListChildren::linked_type * _position, Node * _child )
     {
+        // A parent met again after a while (the first child of one made long ago) misses on
+        // the three lines joining reads of it: asked for together, they arrive together.
+        __builtin_prefetch( &m_active, 0 );
+        __builtin_prefetch( &m_layer, 1 );
+        __builtin_prefetch( &m_related, 1 );
+
         DepthGuard depth( _child->m_depth );
 
         if( _child->m_parent == this )
