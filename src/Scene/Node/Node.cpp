@@ -52,6 +52,31 @@ namespace Tavik
 
             _node->release();
         }
+
+        // Says why _parent's _method refused _child: a null one (_which names it among several),
+        // or _parent itself or one of its ancestors. Out of line, so that adding sets up no
+        // frame for it.
+        [[gnu::noinline]] void s_logInvalidAdd( const Node * _parent, const Node * _child, const char * _method, const char * _which )
+        {
+            ServiceProviderInterface * serviceProvider = _parent->Node::getServiceProvider();
+
+            if( _child == nullptr )
+            {
+                LOGGER_ERROR( serviceProvider )("%s '%s' invalid add NULL node%s"
+                    , _method
+                    , _parent->getName().c_str()
+                    , _which
+                    );
+
+                return;
+            }
+
+            LOGGER_ERROR( serviceProvider )("%s '%s' invalid add '%s': the node itself or its ancestor"
+                , _method
+                , _parent->getName().c_str()
+                , _child->getName().c_str()
+                );
+        }
     }
 
     void NodeJoins::addJoin_( Join * _join )
@@ -847,21 +872,9 @@ namespace Tavik
 
     bool Node::addChildren( Node * _child )
     {
-        if( _child == nullptr )
+        if( _child == nullptr || this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add NULL node"
-                , m_name.c_str()
-                );
-
-            return false;
-        }
-
-        if( this->isAncestorOrSelf_( _child ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildren", "" );
 
             return false;
         }
@@ -873,21 +886,9 @@ namespace Tavik
 
     bool Node::addChildrenFront( Node * _child )
     {
-        if( _child == nullptr )
+        if( _child == nullptr || this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add NULL node"
-                , m_name.c_str()
-                );
-
-            return false;
-        }
-
-        if( this->isAncestorOrSelf_( _child ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildrenFront", "" );
 
             return false;
         }
@@ -905,18 +906,14 @@ namespace Tavik
     {
         if( _child == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (node)"
-                , m_name.c_str()
-                );
+            s_logInvalidAdd( this, nullptr, "Node::addChildrenAfter", " (node)" );
 
             return false;
         }
 
         if( _after == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (after)"
-                , m_name.c_str()
-                );
+            s_logInvalidAdd( this, nullptr, "Node::addChildrenAfter", " (after)" );
 
             return false;
         }
@@ -928,10 +925,7 @@ namespace Tavik
 
         if( this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildrenAfter", "" );
 
             return false;
         }
