@@ -22,6 +22,61 @@ namespace Tavik
     {
         constexpr std::uint32_t s_debugMaskBoundingBox = 4;
         constexpr std::uint32_t s_debugLineColor = 0xff00ff00;
+
+        // Out of line, so that a leaf goes through a hook that walks the children without the
+        // frame the walk sets up.
+        template<class F>
+        [[gnu::noinline]] void s_foreachChildren( Node * _node, F _f )
+        {
+            _node->foreachChildren( _f );
+        }
+
+        // A node destroyed while busy inside one of its own operations is parked until the next
+        // scene switch. Out of line, so that ending one that is not busy sets up no frame.
+        [[gnu::noinline]] void s_parkBusy( Node * _node )
+        {
+            ServiceProviderInterface * serviceProvider = _node->Node::getServiceProvider();
+
+            NodeServiceInterface * nodeService = Helper::getService<NodeServiceInterface>( serviceProvider );
+
+            if( nodeService != nullptr )
+            {
+                nodeService->addHomeless( _node );
+            }
+            else
+            {
+                LOGGER_ERROR( serviceProvider )("Node::destroy %s busy node without node service, only released"
+                    , _node->getName().c_str()
+                    );
+            }
+
+            _node->release();
+        }
+
+        // Says why _parent's _method refused _child: a null one (_which names it among several),
+        // or _parent itself or one of its ancestors. Out of line, so that adding sets up no
+        // frame for it.
+        [[gnu::noinline]] void s_logInvalidAdd( const Node * _parent, const Node * _child, const char * _method, const char * _which )
+        {
+            ServiceProviderInterface * serviceProvider = _parent->Node::getServiceProvider();
+
+            if( _child == nullptr )
+            {
+                LOGGER_ERROR( serviceProvider )("%s '%s' invalid add NULL node%s"
+                    , _method
+                    , _parent->getName().c_str()
+                    , _which
+                    );
+
+                return;
+            }
+
+            LOGGER_ERROR( serviceProvider )("%s '%s' invalid add '%s': the node itself or its ancestor"
+                , _method
+                , _parent->getName().c_str()
+                , _child->getName().c_str()
+                );
+        }
     }
 
     void NodeJoins::addJoin_( Join * _join )
@@ -91,28 +146,14 @@ namespace Tavik
 
     void Node::destroy()
     {
-        if( m_depth <= 0 )
+        if( m_depth > 0 )
         {
-            Factorable::destroy();
+            s_parkBusy( this );
 
             return;
         }
 
-        // Busy inside one of its own operations: park it until the next scene switch.
-        NodeServiceInterface * nodeService = Helper::getService<NodeServiceInterface>( m_serviceProvider );
-
-        if( nodeService != nullptr )
-        {
-            nodeService->addHomeless( this );
-        }
-        else
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::destroy %s busy node without node service, only released"
-                , m_name.c_str()
-                );
-        }
-
-        this->release();
+        Factorable::destroy();
     }
 
     void Node::_destroy()
@@ -182,10 +223,13 @@ namespace Tavik
     {
         m_layer = _layer;
 
-        this->foreachChildren( [_layer]( Node * _child )
+        if( m_children.empty() == false )
         {
-            _child->setLayer( _layer );
-        } );
+            s_foreachChildren( this, [_layer]( Node * _child )
+            {
+                _child->setLayer( _layer );
+            } );
+        }
     }
 
     Scene * Node::getScene()
@@ -339,10 +383,13 @@ namespace Tavik
 
     void Node::_invalidateColor()
     {
-        this->foreachChildren( []( Node * _child )
+        if( m_children.empty() == false )
         {
-            _child->invalidateColor();
-        } );
+            s_foreachChildren( this, []( Node * _child )
+            {
+                _child->invalidateColor();
+            } );
+        }
 
         this->updateRenderable_();
     }
@@ -766,6 +813,12 @@ namespace Tavik
 
     void Node::addChildren_( TListChildren::linked_type * _position, Node * _child )
     {
+        // A parent met again after a while (the first child of one made long ago) misses on
+        // the three lines joining reads of it: asked for together, they arrive together.
+        __builtin_prefetch( &m_active, 0 );
+        __builtin_prefetch( &m_layer, 1 );
+        __builtin_prefetch( &m_related, 1 );
+
         DepthGuard depth( _child->m_depth );
 
         if( _child->m_parent == this )
@@ -819,21 +872,9 @@ namespace Tavik
 
     bool Node::addChildren( Node * _child )
     {
-        if( _child == nullptr )
+        if( _child == nullptr || this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add NULL node"
-                , m_name.c_str()
-                );
-
-            return false;
-        }
-
-        if( this->isAncestorOrSelf_( _child ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildren '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildren", "" );
 
             return false;
         }
@@ -845,21 +886,9 @@ namespace Tavik
 
     bool Node::addChildrenFront( Node * _child )
     {
-        if( _child == nullptr )
+        if( _child == nullptr || this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add NULL node"
-                , m_name.c_str()
-                );
-
-            return false;
-        }
-
-        if( this->isAncestorOrSelf_( _child ) == true )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenFront '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildrenFront", "" );
 
             return false;
         }
@@ -877,18 +906,14 @@ namespace Tavik
     {
         if( _child == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (node)"
-                , m_name.c_str()
-                );
+            s_logInvalidAdd( this, nullptr, "Node::addChildrenAfter", " (node)" );
 
             return false;
         }
 
         if( _after == nullptr )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add NULL node (after)"
-                , m_name.c_str()
-                );
+            s_logInvalidAdd( this, nullptr, "Node::addChildrenAfter", " (after)" );
 
             return false;
         }
@@ -900,10 +925,7 @@ namespace Tavik
 
         if( this->isAncestorOrSelf_( _child ) == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("Node::addChildrenAfter '%s' invalid add '%s': the node itself or its ancestor"
-                , m_name.c_str()
-                , _child->getName().c_str()
-                );
+            s_logInvalidAdd( this, _child, "Node::addChildrenAfter", "" );
 
             return false;
         }

@@ -4,6 +4,8 @@
 #include "Scene/RenderCamera/RenderCamera.h"
 #include "Scene/Scene/Scene.h"
 
+#include <functional>
+
 namespace Tavik
 {
     namespace
@@ -158,6 +160,52 @@ namespace Tavik
             direct->addChildren( orphan );
             EXPECT_EQ( nullptr, orphan->getScene() );
             EXPECT_EQ( nested, scene->getMainLayer() );
+        }
+
+        // Every node of a subtree follows it: the layer it joins, the one it moves to, none once
+        // it leaves.
+        TEST_F( SceneTest, ASubtreeTakesTheLayerOfWhereItJoinsAtEveryDepth )
+        {
+            Scene * scene = this->scene( "Scene" );
+            Layer * first = this->layer( "First" );
+            Layer * second = this->layer( "Second" );
+            scene->addChildren( first );
+            scene->addChildren( second );
+
+            TestNode * group = TestNode::make( "group" );
+            TestNode * leaf = TestNode::make( "leaf" );
+            TestNode * branch = TestNode::make( "branch" );
+            TestNode * deep = TestNode::make( "deep" );
+            branch->addChildren( deep );
+            group->addChildren( leaf );
+            group->addChildren( branch );
+
+            const Node * subtree[] = {group, leaf, branch, deep};
+
+            const struct
+            {
+                const char * name;
+                std::function<void()> move;
+                Layer * layer;
+            } steps[] = {
+                {"join", [&]() { first->addChildren( group ); }, first},
+                {"move", [&]() { second->addChildrenFront( group ); }, second},
+                {"leave", [&]() { group->removeFromParent(); }, nullptr}
+            };
+
+            for( const auto & step : steps )
+            {
+                SCOPED_TRACE( step.name );
+
+                step.move();
+
+                for( const Node * node : subtree )
+                {
+                    EXPECT_EQ( step.layer, node->getLayer() ) << node->getName().c_str();
+                }
+            }
+
+            group->destroy();
         }
 
         TEST_F( SceneTest, ALayerWithoutSceneIsNotActivated )
