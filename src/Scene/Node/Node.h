@@ -119,8 +119,8 @@ namespace Tavik
         ServiceProviderInterface * m_serviceProvider;
     };
 
-    // The steps of activation and destruction a node is in, read now and then. A base of its
-    // own, one byte aligned, so that it fills the padding behind the resource's flag.
+    // Where activation, enabling and destruction stand for a node, read now and then. A base of
+    // its own, one byte aligned, so that it fills the padding behind the resource's flag.
     class NodeWalkMarks
     {
     protected:
@@ -234,7 +234,7 @@ namespace Tavik
         , public NodeJoins
         , public BoundingBox
         // Its virtual table and flags end the fourth line; its colours, made on first change,
-        // start the fifth.
+        // fill the fifth.
         , public Colorable
         , public NodeViewPlace
         // Its speeds, made on first change, end the sixth line; its held list starts the seventh.
