@@ -4,8 +4,6 @@
 
 namespace Tavik
 {
-    const mt::vec3f Affectorable::s_noLinearSpeed( 0.f, 0.f, 0.f );
-
     void Affectorable::destroyAffectors_()
     {
         while( m_affectors.empty() == false )

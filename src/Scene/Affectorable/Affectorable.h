@@ -20,10 +20,9 @@ namespace Tavik
 
     public:
         Affectorable() noexcept
-            : m_linearSpeed( mt::uninitialized )
-            , m_heldFlag( nullptr )
+            : m_heldFlag( nullptr )
+            , m_angularSpeed( 0.f )
             , m_enumerator( 0 )
-            , m_speedMade( false )
         {
         }
 
@@ -57,29 +56,24 @@ namespace Tavik
         void updateAffectors( float _current, float _timing );
 
     public:
-        // Both speeds are 0 until either is first set.
         void setAngularSpeed( float _speed )
         {
-            this->makeSpeed_();
-
             m_angularSpeed = _speed;
         }
 
         float getAngularSpeed() const
         {
-            return m_speedMade == true ? m_angularSpeed : 0.f;
+            return m_angularSpeed;
         }
 
         void setLinearSpeed( const mt::vec3f & _speed )
         {
-            this->makeSpeed_();
-
             m_linearSpeed = _speed;
         }
 
         const mt::vec3f & getLinearSpeed() const
         {
-            return m_speedMade == true ? m_linearSpeed : s_noLinearSpeed;
+            return m_linearSpeed;
         }
 
         std::uint32_t getAffectorCount() const
@@ -106,17 +100,6 @@ namespace Tavik
         }
 
     private:
-        void makeSpeed_()
-        {
-            if( m_speedMade == false )
-            {
-                m_angularSpeed = 0.f;
-                m_linearSpeed = mt::vec3f( 0.f, 0.f, 0.f );
-
-                m_speedMade = true;
-            }
-        }
-
         void tellHeld_()
         {
             if( m_heldFlag != nullptr )
@@ -125,23 +108,14 @@ namespace Tavik
             }
         }
 
-    private:
-        static const mt::vec3f s_noLinearSpeed;
-
     protected:
-        // Read and written by scripts only, and made on first change: they come first, so that
-        // a node keeps them in a line that making it leaves alone, and what it adds and ends
-        // reads starts the line after.
-        float m_angularSpeed;
-        mt::vec3f m_linearSpeed;
-
         TListAffectors m_affectors;
 
         bool * m_heldFlag;
 
-        std::uint32_t m_enumerator;
+        float m_angularSpeed;
+        mt::vec3f m_linearSpeed;
 
-    private:
-        bool m_speedMade;
+        std::uint32_t m_enumerator;
     };
 }

@@ -7,9 +7,9 @@ namespace Tavik
     // Personal colour (the node's own drawing only), local colour (inherited by the subtree) and
     // the cached world colour.
     // The three colours are made on first change: until then each is opaque white, and every
-    // reader goes through m_colorMade, so a new object writes none of them. They come last,
-    // after the flags that making, adding and drawing an object write, so that a node keeps
-    // them in lines that making it leaves alone.
+    // reader goes through m_colorMade, so a new object writes none of them. They come first,
+    // right after the virtual table, so that a node keeps them in a line of their own that
+    // making it leaves alone.
     class Colorable
     {
     public:
@@ -97,17 +97,6 @@ namespace Tavik
         // What every colour is until it is first changed.
         static const ColourValue s_white;
 
-        bool * m_personalTransparentFlag;
-
-    protected:
-        // The node's walks read m_personalTransparent through the flag that follows it.
-        bool m_invalidateColor;
-        bool m_localTransparent;
-        bool m_personalTransparent;
-
-    private:
-        bool m_colorMade;
-
         union
         {
             ColourValue m_personalColor;
@@ -122,5 +111,16 @@ namespace Tavik
         {
             ColourValue m_worldColor;
         };
+
+        bool * m_personalTransparentFlag;
+
+    protected:
+        // The node's walks read m_personalTransparent through the flag that follows it.
+        bool m_invalidateColor;
+        bool m_localTransparent;
+        bool m_personalTransparent;
+
+    private:
+        bool m_colorMade;
     };
 }

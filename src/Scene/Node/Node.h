@@ -99,7 +99,11 @@ namespace Tavik
         NodeWalkState() noexcept
             : m_layer( nullptr )
             , m_parent( nullptr )
-            , m_serviceProvider( nullptr )
+            , m_deactivating( false )
+            , m_afterActive( false )
+            , m_enable( true )
+            , m_destroyWalk( false )
+            , m_releaseWalk( false )
         {
         }
 
@@ -114,28 +118,6 @@ namespace Tavik
         Layer * m_layer;
         Node * m_parent;
 
-        // The services the node reaches, read now and then: set on every node made by the node
-        // service, so kept among the lines making a node writes.
-        ServiceProviderInterface * m_serviceProvider;
-    };
-
-    // Where activation, enabling and destruction stand for a node, read now and then. A base of
-    // its own, one byte aligned, so that it fills the padding behind the resource's flag.
-    class NodeWalkMarks
-    {
-    protected:
-        NodeWalkMarks() noexcept
-            : m_deactivating( false )
-            , m_afterActive( false )
-            , m_enable( true )
-            , m_destroyWalk( false )
-            , m_releaseWalk( false )
-        {
-        }
-
-        ~NodeWalkMarks() = default;
-
-    protected:
         bool m_deactivating;
         bool m_afterActive;
         bool m_enable;
@@ -183,14 +165,18 @@ namespace Tavik
         TVectorJoins * m_joins;
     };
 
-    // The viewport and camera of a node that has one of its own: set only while the node's own
-    // view flag is, so that making a node leaves them alone, and the first one set sets the
-    // other too. They lie among the colours and the affectors' speeds, in lines making a node
-    // does not write; the room behind them keeps the affectors' held list on the line after.
+    // The viewport and camera of a node that has one of its own, and the services it reaches:
+    // read now and then. A base of its own so that the node's own pointers lie before the
+    // transformation: the transformation then ends where the node does, right before a node
+    // type's own data, and the line a frame reads of it (its local matrix's translation row,
+    // flags and relation) starts on a cache line. The room behind the pointers keeps it there.
+    // The viewport and camera are set only while the node's own view flag is: making a node
+    // leaves them alone, and the first one set sets the other too.
     class NodeViewPlace
     {
     protected:
         NodeViewPlace() noexcept
+            : m_serviceProvider( nullptr )
         {
         }
 
@@ -199,9 +185,10 @@ namespace Tavik
     protected:
         const RenderViewportInterface * m_renderViewport;
         const RenderCameraInterface * m_renderCamera;
+        ServiceProviderInterface * m_serviceProvider;
 
     private:
-        unsigned char m_room[24];
+        unsigned char m_room[16];
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
@@ -210,14 +197,13 @@ namespace Tavik
     // change the list.
     // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
     // one line; pools give node types blocks on lines.
-    // After the walk state comes what making, adding and ending a plain node write or read, in
-    // its first four lines: the bases whose virtual tables every destructor rewrites (script
-    // object, compile state, global input, bounding box, colours) and what it checks (script
-    // events, joins), and the colours' flags. The colours themselves, the view place and the
-    // affectors' speeds fill the fifth and sixth lines, which making and ending a node leave
-    // alone; the held affectors, the name and type and the update interface the seventh; then
-    // the visit interface and the transformation, with its matrices, the line a frame reads of
-    // the transformation starting on a line.
+    // After the walk state comes all that ending a plain node touches: the bases whose virtual
+    // tables every destructor rewrites (script object, compile state, global input, bounding
+    // box, update, colours) and what it checks (script events, name and type, joins,
+    // affectors), in the node's first five lines. The rest of the colours and the view place
+    // follow, in lines ending a node leaves alone; then the visit interface and the
+    // transformation, with its matrices, the line a frame reads of the transformation starting
+    // on a line.
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -227,20 +213,19 @@ namespace Tavik
         , public NodeWalkState
         , public Scriptable
         , public Resource
-        // In the resource's padding.
-        , public NodeWalkMarks
         , public GlobalHandleAdapter
         , public Eventable
+        , public Identity
         , public NodeJoins
         , public BoundingBox
-        // Its virtual table and flags end the fourth line; its colours, made on first change,
-        // fill the fifth.
+        , public Affectorable
+        // Every destructor rewrites the virtual tables of all the bases, trivial ones too: these
+        // end the fifth line. The colours fill the sixth, which making and ending a node leave
+        // alone, and the colour flags and the view place the seventh, which ending one leaves
+        // alone.
+        , public Updatable
         , public Colorable
         , public NodeViewPlace
-        // Its speeds, made on first change, end the sixth line; its held list starts the seventh.
-        , public Affectorable
-        , public Identity
-        , public Updatable
         // Its virtual table lies in the room before the transformation, on the line ending a
         // node touches for the transformation's own.
         , public Visitable
@@ -253,11 +238,10 @@ namespace Tavik
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
-        // Making a node writes none of its fifth and sixth lines (the colours and the affectors'
-        // speeds, made on first change, and the view place), nor of its ninth and tenth (the
-        // scale's last float, the orientation and the matrices but for the local translation
-        // row, made on first use): the pool does not ask for them ahead.
-        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 4) | (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 8) | (std::uint64_t( 1 ) << 9);
+        // Making a node writes none of its sixth line (the colours, made on first change), nor of
+        // its ninth and tenth (the scale's last float, the orientation and the matrices but for
+        // the local translation row, made on first use): the pool does not ask for them ahead.
+        static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 8) | (std::uint64_t( 1 ) << 9);
 
     public:
         Node();
@@ -544,22 +528,21 @@ namespace Tavik
         void destroyChildrenWalk_();
 
         // Asks for the lines ending this node reads or writes, ahead of the walk that ends it:
-        // its first four (the walk state, the bases whose virtual tables its destructor
-        // rewrites, the script events and joins) and its seventh (the held affectors, the name
-        // and type), not the colours and speeds between; then the transformation's first line
-        // (the visit interface's virtual table, the transformation's own and its place among its
-        // parent's related ones) and its last (its relation and related ones).
+        // its first five (the walk state, the bases whose virtual tables its destructor
+        // rewrites, the script events, name, joins and affectors), not the colours after them;
+        // then the transformation's first line (the visit interface's virtual table, the
+        // transformation's own and its place among its parent's related ones) and its last (its
+        // relation and related ones).
         void prefetchEnd_() const
         {
             const char * bytes = reinterpret_cast<const char *>(this);
 
-#pragma GCC unroll 4
-            for( std::size_t offset = 0; offset != 4 * 64; offset += 64 )
+#pragma GCC unroll 5
+            for( std::size_t offset = 0; offset != 5 * 64; offset += 64 )
             {
                 __builtin_prefetch( bytes + offset, 1 );
             }
 
-            __builtin_prefetch( &m_affectors, 1 );
             __builtin_prefetch( &m_relationIndex, 1 );
             __builtin_prefetch( &m_relation, 1 );
         }
