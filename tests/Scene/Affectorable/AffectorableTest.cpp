@@ -348,6 +348,41 @@ namespace Tavik
             EXPECT_EQ( (Lines{"a.affect:1", "a.affect:1", "a.complete", "a.destroy"}), s_take() );
         }
 
+        // Both speeds read 0 until either is set; setting one leaves the other at 0, and an
+        // affector coming and going touches neither.
+        TEST_F( AffectorableTest, SpeedsReadZeroUntilSetAndEachKeepsItsOwn )
+        {
+            struct Case
+            {
+                const char * name;
+                std::function<void( Affectorable & _holder )> change;
+                float angular;
+                mt::vec3f linear;
+            };
+
+            const Case cases[] = {
+                {"none", []( Affectorable & ) {}, 0.f, mt::vec3f( 0.f, 0.f, 0.f )},
+                {"angular", []( Affectorable & _holder ) { _holder.setAngularSpeed( 2.5f ); }, 2.5f, mt::vec3f( 0.f, 0.f, 0.f )},
+                {"linear", []( Affectorable & _holder ) { _holder.setLinearSpeed( mt::vec3f( 1.f, -2.f, 3.f ) ); }, 0.f, mt::vec3f( 1.f, -2.f, 3.f )},
+                {"both, then angular back", []( Affectorable & _holder ) { _holder.setLinearSpeed( mt::vec3f( 4.f, 5.f, 6.f ) ); _holder.setAngularSpeed( -1.f ); _holder.setAngularSpeed( 0.f ); }, 0.f, mt::vec3f( 4.f, 5.f, 6.f )},
+                {"an affector", []( Affectorable & _holder ) { _holder.addAffector( s_make( "a" ) ); _holder.stopAllAffectors(); }, 0.f, mt::vec3f( 0.f, 0.f, 0.f )}
+            };
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                Affectorable holder;
+                test.change( holder );
+                s_take();
+
+                EXPECT_FLOAT_EQ( test.angular, holder.getAngularSpeed() );
+                EXPECT_FLOAT_EQ( test.linear.x, holder.getLinearSpeed().x );
+                EXPECT_FLOAT_EQ( test.linear.y, holder.getLinearSpeed().y );
+                EXPECT_FLOAT_EQ( test.linear.z, holder.getLinearSpeed().z );
+            }
+        }
+
         class NodeAffectorTest
             : public testing::Test
         {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 
 namespace Tavik
 {
@@ -1004,6 +1006,44 @@ namespace Tavik
                 EXPECT_EQ( nullptr, parent->getRenderViewport() );
                 EXPECT_EQ( nullptr, parent->getRenderCamera() );
             }
+        }
+
+        // The pool asks ahead only for the lines a node writes when made: those it names unset
+        // stay as they were through making a parent and a child and adding one to the other.
+        TEST_F( NodeTest, MakingAndAddingANodeLeaveTheLinesItNamesUnsetAlone )
+        {
+            constexpr unsigned char pattern = 0xA5;
+            constexpr std::size_t lines = sizeof( Node ) / 64;
+
+            ASSERT_EQ( 0u, sizeof( Node ) % 64 );
+            ASSERT_NE( 0u, Node::s_linesUnsetOnMake );
+
+            alignas( Node ) unsigned char blocks[2][sizeof( Node )];
+            std::memset( blocks, pattern, sizeof( blocks ) );
+
+            Node * parent = ::new( blocks[0] ) Node();
+            Node * child = ::new( blocks[1] ) Node();
+
+            EXPECT_TRUE( parent->addChildren( child ) );
+
+            for( const unsigned char * block : blocks )
+            {
+                for( std::size_t line = 0; line != lines; ++line )
+                {
+                    if( (Node::s_linesUnsetOnMake & (std::uint64_t( 1 ) << line)) == 0 )
+                    {
+                        continue;
+                    }
+
+                    SCOPED_TRACE( line );
+
+                    const unsigned char * bytes = block + line * 64;
+                    EXPECT_TRUE( std::all_of( bytes, bytes + 64, [pattern]( unsigned char _byte ) { return _byte == pattern; } ) );
+                }
+            }
+
+            child->~Node();
+            parent->~Node();
         }
 
         // Colours read as opaque white until changed, whichever node of a parent and a child
