@@ -188,7 +188,7 @@ namespace Tavik
         ServiceProviderInterface * m_serviceProvider;
 
     private:
-        unsigned char m_room[16];
+        [[maybe_unused]] unsigned char m_room[16];
     };
 
     // Base of every object in a scene. A scene is a tree of nodes: the first child is updated
