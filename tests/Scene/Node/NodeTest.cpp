@@ -1038,7 +1038,7 @@ namespace Tavik
                     SCOPED_TRACE( line );
 
                     const unsigned char * bytes = block + line * 64;
-                    EXPECT_TRUE( std::all_of( bytes, bytes + 64, [pattern]( unsigned char _byte ) { return _byte == pattern; } ) );
+                    EXPECT_EQ( 64, std::count( bytes, bytes + 64, pattern ) );
                 }
             }
 
