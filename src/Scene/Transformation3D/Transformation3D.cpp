@@ -46,6 +46,103 @@ namespace Tavik
 
             return y + 0.225f * (y * std::fabs( y ) - y);
         }
+
+        // Arrays of the first heap capacity that ended on this thread, taken again, last given
+        // first, by the next to grow past the ones kept in place: a tree destroyed and made again
+        // gets its parents' arrays back without the allocator. Their addresses are kept apart
+        // from them, so neither giving nor taking one reads a line of it. At most s_keptLimit
+        // are kept; the rest go back to the allocator, and so do these when the thread ends.
+        constexpr std::uint32_t s_firstHeapCapacity = 8;
+        constexpr std::uint32_t s_keptLimit = 4096;
+
+        // Trivially destroyed, so that it stays readable while the thread's objects end after
+        // the release below.
+        struct KeptArrays
+        {
+            Transformation3D *** arrays;
+            std::uint32_t count;
+            bool closed;
+        };
+
+        thread_local KeptArrays s_kept = {nullptr, 0, false};
+
+        struct KeptArraysRelease
+        {
+            ~KeptArraysRelease()
+            {
+                for( std::uint32_t index = 0; index != s_kept.count; ++index )
+                {
+                    tessel_free( s_kept.arrays[index] );
+                }
+
+                tessel_free( s_kept.arrays );
+
+                s_kept.arrays = nullptr;
+                s_kept.count = 0;
+                s_kept.closed = true;
+            }
+        };
+
+        Transformation3D ** s_allocateArray( std::uint32_t _capacity )
+        {
+            void * memory = tessel_malloc( _capacity * sizeof( Transformation3D * ) );
+
+            if( memory == nullptr )
+            {
+                throw std::bad_alloc();
+            }
+
+            return static_cast<Transformation3D **>(memory);
+        }
+
+        Transformation3D ** s_takeArray()
+        {
+            if( s_kept.count == 0 )
+            {
+                return s_allocateArray( s_firstHeapCapacity );
+            }
+
+            Transformation3D ** elements = s_kept.arrays[--s_kept.count];
+
+            // The next one taken is written as soon as a parent grows: its line is asked for now.
+            if( s_kept.count != 0 )
+            {
+                __builtin_prefetch( s_kept.arrays[s_kept.count - 1], 1 );
+            }
+
+            return elements;
+        }
+
+        // Whether _elements is kept; false leaves it to the caller.
+        bool s_keepArray( Transformation3D ** _elements ) noexcept
+        {
+            if( s_kept.arrays == nullptr )
+            {
+                if( s_kept.closed == true )
+                {
+                    return false;
+                }
+
+                void * memory = tessel_malloc( s_keptLimit * sizeof( Transformation3D ** ) );
+
+                if( memory == nullptr )
+                {
+                    return false;
+                }
+
+                static thread_local KeptArraysRelease release;
+
+                s_kept.arrays = static_cast<Transformation3D ***>(memory);
+            }
+            else if( s_kept.count == s_keptLimit )
+            {
+                return false;
+            }
+
+            s_kept.arrays[s_kept.count++] = _elements;
+
+            return true;
+        }
     }
 
     void Transformation3D::RelatedArray::grow_()
@@ -57,27 +154,30 @@ namespace Tavik
             throw std::length_error( "Transformation3D::RelatedArray::grow_ too many related" );
         }
 
-        std::uint32_t capacity = m_capacity == s_inlineCapacity ? 8 : m_capacity * 2;
+        std::uint32_t capacity = m_capacity == s_inlineCapacity ? s_firstHeapCapacity : m_capacity * 2;
 
-        void * memory = tessel_malloc( capacity * sizeof( Transformation3D * ) );
-
-        if( memory == nullptr )
-        {
-            throw std::bad_alloc();
-        }
-
-        Transformation3D ** elements = static_cast<Transformation3D **>(memory);
+        Transformation3D ** elements = capacity == s_firstHeapCapacity ? s_takeArray() : s_allocateArray( capacity );
         Transformation3D ** old = this->data_();
 
         std::copy( old, old + m_size, elements );
 
         if( m_capacity != s_inlineCapacity )
         {
-            tessel_free( m_heap );
+            this->release_();
         }
 
         m_heap = elements;
         m_capacity = capacity;
+    }
+
+    void Transformation3D::RelatedArray::release_() noexcept
+    {
+        if( m_capacity == s_firstHeapCapacity && s_keepArray( m_heap ) == true )
+        {
+            return;
+        }
+
+        tessel_free( m_heap );
     }
 
     void Transformation3D::RelatedArray::erase( Transformation3D * _element ) noexcept

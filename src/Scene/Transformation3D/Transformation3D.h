@@ -274,7 +274,7 @@ namespace Tavik
             {
                 if( m_capacity != s_inlineCapacity )
                 {
-                    tessel_free( m_heap );
+                    this->release_();
                 }
             }
 
@@ -329,6 +329,7 @@ namespace Tavik
             }
 
             void grow_();
+            void release_() noexcept;
             void compact_() noexcept;
 
         private:

@@ -17,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace Tavik
 {
@@ -389,6 +390,137 @@ namespace Tavik
                 EXPECT_EQ( kept + "xz", log ) << count;
                 EXPECT_EQ( 2.f, late[2].getWorldMatrix().v3.x ) << count;
                 EXPECT_EQ( 0.f, late[1].getWorldMatrix().v3.x ) << count;
+            }
+        }
+
+        // A parent's related ones past the first two lie in an array of its own, which goes back
+        // when the parent ends or outgrows it and may be handed to the next parent that grows.
+        // However often parents grow, empty and end, each one's related ones hear its moves in
+        // join order, also when they left (from the front or the back) and came again.
+        TEST( Transformation3DTest, RelatedOnesKeepTheirOrderAsArraysAreGivenBackAndTakenAgain )
+        {
+            struct Case
+            {
+                std::size_t count;
+                bool backFirst;
+            };
+
+            const Case cases[] = {{3, false}, {3, true}, {8, false}, {9, true}, {17, false}, {17, true}};
+
+            for( const Case & c : cases )
+            {
+                SCOPED_TRACE( testing::Message() << c.count << (c.backFirst == true ? " back first" : " front first") );
+
+                std::string log;
+                std::string names;
+                std::deque<LoggingTransformation> related;
+                for( std::size_t index = 0; index != c.count; ++index )
+                {
+                    related.emplace_back( &log, static_cast<char>('a' + index) );
+                    names.push_back( related.back().name );
+                }
+
+                // Parents that end with their related ones, giving their arrays back.
+                for( int round = 0; round != 3; ++round )
+                {
+                    Transformation3D ended;
+                    for( LoggingTransformation & one : related )
+                    {
+                        one.setRelationTransformation( &ended );
+                    }
+                }
+
+                Transformation3D parent;
+                for( int round = 0; round != 2; ++round )
+                {
+                    for( LoggingTransformation & one : related )
+                    {
+                        one.setRelationTransformation( &parent );
+                    }
+
+                    log.clear();
+                    parent.setLocalPosition( mt::vec3f( float( round + 1 ), 0.f, 0.f ) );
+                    EXPECT_EQ( names, log ) << round;
+                    EXPECT_EQ( float( round + 1 ), related.back().getWorldMatrix().v3.x ) << round;
+
+                    // All leave: the parent holds none, and a move reaches nobody.
+                    for( std::size_t index = 0; index != c.count; ++index )
+                    {
+                        related[c.backFirst == true ? c.count - 1 - index : index].setRelationTransformation( nullptr );
+                    }
+
+                    log.clear();
+                    parent.setLocalPosition( mt::vec3f( 10.f, 0.f, 0.f ) );
+                    EXPECT_EQ( "", log ) << round;
+                    EXPECT_EQ( 0.f, related.front().getWorldMatrix().v3.x ) << round;
+                }
+
+                // Joined a third time, they go with the parent.
+                {
+                    Transformation3D last;
+                    for( LoggingTransformation & one : related )
+                    {
+                        one.setRelationTransformation( &last );
+                    }
+
+                    log.clear();
+                    last.setLocalPosition( mt::vec3f( 4.f, 0.f, 0.f ) );
+                    EXPECT_EQ( names, log );
+                }
+
+                for( LoggingTransformation & one : related )
+                {
+                    EXPECT_EQ( nullptr, one.getRelationTransformation() );
+                }
+            }
+        }
+
+        // More parents grow past their first two related ones than arrays are kept for: all of
+        // them end and are made again, and each one's related ones follow it alone.
+        TEST( Transformation3DTest, ManyParentsEndAndAreMadeAgainWithTheirRelatedOnes )
+        {
+            constexpr std::size_t s_parents = 5000;
+            constexpr std::size_t s_related = 3;
+
+            std::deque<CountingTransformation> children( s_parents * s_related );
+
+            for( int round = 0; round != 2; ++round )
+            {
+                std::deque<Transformation3D> parents( s_parents );
+
+                for( std::size_t index = 0; index != children.size(); ++index )
+                {
+                    children[index].setRelationTransformation( &parents[index / s_related] );
+                }
+
+                std::vector<int> heard;
+                for( const CountingTransformation & child : children )
+                {
+                    heard.push_back( child.invalidations );
+                }
+
+                const std::size_t moved = round == 0 ? s_parents / 2 : s_parents - 1;
+                parents[moved].setLocalPosition( mt::vec3f( 5.f, 0.f, 0.f ) );
+
+                for( std::size_t index = 0; index != children.size(); ++index )
+                {
+                    const bool below = index / s_related == moved;
+
+                    ASSERT_EQ( &parents[index / s_related], children[index].getRelationTransformation() ) << index;
+                    EXPECT_EQ( heard[index] + (below == true ? 1 : 0), children[index].invalidations ) << index;
+                    EXPECT_EQ( below == true ? 5.f : 0.f, children[index].getWorldMatrix().v3.x ) << index;
+                }
+
+                // Half the parents let one go before they end: an array that then holds a hole.
+                for( std::size_t index = 0; index < s_parents; index += 2 )
+                {
+                    children[index * s_related + 1].setRelationTransformation( nullptr );
+                }
+            }
+
+            for( const CountingTransformation & child : children )
+            {
+                EXPECT_EQ( nullptr, child.getRelationTransformation() );
             }
         }
 
