@@ -157,12 +157,20 @@ namespace Tavik
         std::uint32_t capacity = m_capacity == s_inlineCapacity ? s_firstHeapCapacity : m_capacity * 2;
 
         Transformation3D ** elements = capacity == s_firstHeapCapacity ? s_takeArray() : s_allocateArray( capacity );
-        Transformation3D ** old = this->data_();
 
-        std::copy( old, old + m_size, elements );
-
-        if( m_capacity != s_inlineCapacity )
+        if( m_capacity == s_inlineCapacity )
         {
+            // Growing only when full, the ones kept in place are copied as they stand, without
+            // a call.
+            static_assert( s_inlineCapacity == 2 );
+
+            elements[0] = m_inline[0];
+            elements[1] = m_inline[1];
+        }
+        else
+        {
+            std::copy( m_heap, m_heap + m_size, elements );
+
             this->release_();
         }
 
