@@ -1038,10 +1038,16 @@ namespace Tavik
         // no marker that every erase below would have to check, however deep the tree.
         Node * front = m_children.front();
 
-        if( front != nullptr )
+        if( front == nullptr )
         {
-            this->prefetchAhead_( front );
+            return;
         }
+
+        // The place among the related ones, in join order, of the child after the next one to
+        // go: children that joined in the order they are listed are met there.
+        std::uint32_t slot = 1;
+
+        this->prefetchAhead_( front, slot );
 
         for( Node * child = front; child != nullptr; child = m_children.front() )
         {
@@ -1059,7 +1065,7 @@ namespace Tavik
 
             if( next != nullptr )
             {
-                this->prefetchAhead_( next );
+                this->prefetchAhead_( next, ++slot );
             }
 
             child->m_destroyWalk = child->m_depth <= 0;
@@ -1068,21 +1074,29 @@ namespace Tavik
         }
     }
 
-    void Node::prefetchAhead_( const Node * _child ) const
+    void Node::prefetchAhead_( const Node * _child, std::uint32_t _slot ) const
     {
         Node * grandchild = _child->m_children.front();
 
         if( grandchild != nullptr )
         {
-            grandchild->prefetchEnd_();
+            this->prefetchEndAt_( grandchild );
         }
 
-        Node * after = nextChild_( m_children, _child );
+        std::uint32_t size;
+        Transformation3D * const * slots = m_related.slots( size );
 
-        if( after != nullptr )
+        if( _slot >= size || slots[_slot] == nullptr )
         {
-            after->prefetchEnd_();
+            return;
         }
+
+        // The node a related transformation belongs to begins where this node's transformation
+        // lies from this node; one that is no node's only wastes the hint.
+        std::uintptr_t self = reinterpret_cast<std::uintptr_t>(this);
+        std::uintptr_t transformation = reinterpret_cast<std::uintptr_t>(static_cast<const Transformation3D *>(this)) - self;
+
+        this->prefetchEndAt_( reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(slots[_slot]) - transformation) );
     }
 
     void Node::markReleaseWalk_()

@@ -527,15 +527,17 @@ namespace Tavik
         bool isAncestorOrSelf_( const Node * _node ) const;
         void destroyChildrenWalk_();
 
-        // Asks for the lines ending this node reads or writes, ahead of the walk that ends it:
-        // its first five (the walk state, the bases whose virtual tables its destructor
+        // Asks for the lines ending the node at _node reads or writes, ahead of the walk that
+        // ends it: its first five (the walk state, the bases whose virtual tables its destructor
         // rewrites, the script events, name, joins and affectors), not the colours after them;
         // then the transformation's first line (the visit interface's virtual table, the
         // transformation's own and its place among its parent's related ones) and its last (its
-        // relation and related ones).
-        void prefetchEnd_() const
+        // relation and related ones). Takes an address, not a node: a hint never read. Always
+        // inline: a call to a function that only reads is dropped as dead, hints and all.
+        [[gnu::always_inline]] void prefetchEndAt_( const void * _node ) const
         {
-            const char * bytes = reinterpret_cast<const char *>(this);
+            const char * bytes = static_cast<const char *>(_node);
+            const char * self = reinterpret_cast<const char *>(this);
 
 #pragma GCC unroll 5
             for( std::size_t offset = 0; offset != 5 * 64; offset += 64 )
@@ -543,13 +545,16 @@ namespace Tavik
                 __builtin_prefetch( bytes + offset, 1 );
             }
 
-            __builtin_prefetch( &m_relationIndex, 1 );
-            __builtin_prefetch( &m_relation, 1 );
+            __builtin_prefetch( bytes + (reinterpret_cast<const char *>(&m_relationIndex) - self), 1 );
+            __builtin_prefetch( bytes + (reinterpret_cast<const char *>(&m_relation) - self), 1 );
         }
+
         // Asks, in the destroy walk over this node's children, for the lines of _child's first
-        // child and of the child after _child: ending a node reads lines scattered over the
-        // pool, and a leaf ends in less time than they take to arrive.
-        void prefetchAhead_( const Node * _child ) const;
+        // child and of the one at _slot among this node's related ones (its children in the
+        // order they joined): ending a node reads lines scattered over the pool, and a leaf
+        // ends in less time than they take to arrive. The related array names a child without
+        // waiting on the lines of the one before it, as the chain of siblings would.
+        void prefetchAhead_( const Node * _child, std::uint32_t _slot ) const;
 
         void markReleaseWalk_();
         inline void updateWalk_( float _current, float _timing );

@@ -317,6 +317,15 @@ namespace Tavik
                 }
             }
 
+            // The slots in join order, holes (null) among them, _size of them: for a walk that
+            // asks for the related ones' lines ahead. Joining may move them.
+            Transformation3D * const * slots( std::uint32_t & _size ) const noexcept
+            {
+                _size = m_size;
+
+                return const_cast<RelatedArray *>(this)->data_();
+            }
+
             // _f sees each element in order, also those that join meanwhile; none that left.
             // _f may make elements join or leave.
             template<class F>
