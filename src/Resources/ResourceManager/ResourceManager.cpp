@@ -78,9 +78,11 @@ namespace Tavik
 
     ResourceManager::~ResourceManager()
     {
-        // The resources belong to finalize; only the names of the entries still held go here.
+        // The resources belong to finalize, or else to the caller, who ends them after: the
+        // names they borrowed become their own, and the names of the entries still held go here.
         for( ResourceEntry & entry : m_entries )
         {
+            entry.resource->ownNames();
             entry.endName();
         }
 
@@ -238,6 +240,8 @@ namespace Tavik
         endRun();
 
         this->destroyEntries_();
+
+        m_lentNames.clear();
     }
 
     bool ResourceManager::loadResource( const tessel::const_string & _pak, const tessel::const_string & _path )
@@ -320,6 +324,9 @@ namespace Tavik
         // A block's resources all go to one group list; the log level is asked once a block.
         TVectorResources & groupResources = this->groupResources_( _pak, groupName );
         groupResources.reserve( groupResources.size() + resources.size() );
+
+        tessel::const_string_holder * lentCategory = this->lendName_( _pak );
+        tessel::const_string_holder * lentGroup = this->lendName_( groupName );
 
         LogServiceInterface * logService = Helper::getService<LogServiceInterface>( m_serviceProvider );
         const bool logInfo = logService != nullptr && logService->validMessage( LM_INFO, 0 ) == true;
@@ -444,7 +451,9 @@ namespace Tavik
                     this->logCreate_( _pak, groupName, name, type );
                 }
 
-                this->addResource_( _pak, groupName, name, resource, groupResources );
+                resource->lendNames( lentCategory, lentGroup );
+
+                this->addResource_( name, resource, groupResources );
             }
 
             if( resource == nullptr )
@@ -486,7 +495,10 @@ namespace Tavik
 
         this->reserve_( 1 );
 
-        this->addResource_( _category, _group, _name, resource, this->groupResources_( _category, _group ) );
+        resource->setCategory( _category );
+        resource->setGroup( _group );
+
+        this->addResource_( _name, resource, this->groupResources_( _category, _group ) );
 
         return resource;
     }
@@ -570,10 +582,8 @@ namespace Tavik
 
     // In the walk over a block's records: the call and its saved registers were a good part of
     // adding one.
-    [[gnu::always_inline]] inline void ResourceManager::addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
+    [[gnu::always_inline]] inline void ResourceManager::addResource_( const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
     {
-        _resource->setCategory( _category );
-        _resource->setGroup( _group );
         _resource->setName( _name );
 
         m_entries.emplace_back( _name, _resource );
@@ -581,6 +591,26 @@ namespace Tavik
         this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
 
         _groupResources.push_back( _resource );
+    }
+
+    tessel::const_string_holder * ResourceManager::lendName_( const tessel::const_string & _name )
+    {
+        tessel::const_string_holder * holder = _name.holder()->owner();
+
+        // Blocks mostly come from one pak, and the last few lent are the ones asked for again.
+        const std::size_t count = m_lentNames.size();
+
+        for( std::size_t index = count; index != 0 && index + 4 > count; --index )
+        {
+            if( m_lentNames[index - 1].holder() == holder )
+            {
+                return holder;
+            }
+        }
+
+        m_lentNames.emplace_back( _name );
+
+        return m_lentNames.back().holder();
     }
 
     ResourceManager::TVectorResources & ResourceManager::groupResources_( const tessel::const_string & _category, const tessel::const_string & _group )

@@ -95,8 +95,12 @@ namespace Tavik
 
         void logCreate_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, const tessel::const_string & _type ) const;
 
-        // Names, lists and indexes a made resource. The entries have room for it.
-        void addResource_( const tessel::const_string & _category, const tessel::const_string & _group, const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources );
+        // Names, lists and indexes a made resource, its category and group given. The entries have room for it.
+        void addResource_( const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources );
+
+        // The holder of _name that the service keeps a reference to until its resources end,
+        // for a block's resources to borrow.
+        tessel::const_string_holder * lendName_( const tessel::const_string & _name );
 
     protected:
         // Every entry in creation order. Their names are ended by finalize, or else by the
@@ -130,6 +134,10 @@ namespace Tavik
         tessel::const_string m_lastCategory;
         tessel::const_string m_lastGroup;
         TVectorResources * m_lastGroupResources;
+
+        // The category and group names lent to the resources of the blocks read, one reference
+        // each, let go of after the resources end.
+        std::vector<tessel::const_string> m_lentNames;
 
         // The data-block files being read, outermost first: an include of one of them is a cycle.
         std::vector<std::pair<tessel::const_string, tessel::const_string>> m_loading;

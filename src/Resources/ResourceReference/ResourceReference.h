@@ -10,6 +10,8 @@
 #include "Foundation/Scriptable/Scriptable.h"
 #include "Foundation/tessel/const_string.h"
 
+#include <new>
+
 namespace Tavik
 {
     class ServiceProviderInterface;
@@ -29,11 +31,21 @@ namespace Tavik
         // thousand.
         ResourceReference() noexcept
             : m_serviceProvider( nullptr )
+            , m_category()
+            , m_group()
             , m_cache( false )
+            , m_namesLent( false )
         {
         }
 
-        ~ResourceReference() override = default;
+        ~ResourceReference() override
+        {
+            if( m_namesLent == false )
+            {
+                m_category.~const_string();
+                m_group.~const_string();
+            }
+        }
 
     public:
         void setServiceProvider( ServiceProviderInterface * _serviceProvider )
@@ -50,6 +62,11 @@ namespace Tavik
         // An equal one is kept as it is.
         void setCategory( const tessel::const_string & _category )
         {
+            if( m_namesLent == true )
+            {
+                this->ownNames();
+            }
+
             m_category = _category;
         }
 
@@ -61,7 +78,55 @@ namespace Tavik
         // An equal one is kept as it is.
         void setGroup( const tessel::const_string & _group )
         {
+            if( m_namesLent == true )
+            {
+                this->ownNames();
+            }
+
             m_group = _group;
+        }
+
+        // Category and group names lent by an owner that holds a reference to each for as long
+        // as the resource may use them: a pak's resources share a few, and counting each
+        // resource's would be a good part of making and ending it. Taken as given when the
+        // resource has names already.
+        void lendNames( tessel::const_string_holder * _category, tessel::const_string_holder * _group ) noexcept
+        {
+            if( m_namesLent == true || m_category.size() != 0 || m_group.size() != 0 )
+            {
+                this->setCategory( tessel::const_string( _category ) );
+                this->setGroup( tessel::const_string( _group ) );
+
+                return;
+            }
+
+            new (&m_category) tessel::const_string( _category, tessel::const_string_holder::adopt_reference );
+            new (&m_group) tessel::const_string( _group, tessel::const_string_holder::adopt_reference );
+
+            m_namesLent = true;
+        }
+
+        // Lent names become references of the resource's own, before the lender lets go of
+        // them.
+        void ownNames() noexcept
+        {
+            if( m_namesLent == false )
+            {
+                return;
+            }
+
+            m_namesLent = false;
+
+            tessel::const_string_holder * category = m_category.holder();
+            tessel::const_string_holder * group = m_group.holder();
+
+            new (&m_category) tessel::const_string( category );
+            new (&m_group) tessel::const_string( group );
+        }
+
+        bool namesLent() const noexcept
+        {
+            return m_namesLent;
         }
 
         const tessel::const_string & getGroup() const noexcept
@@ -108,9 +173,18 @@ namespace Tavik
     protected:
         ServiceProviderInterface * m_serviceProvider;
 
-        tessel::const_string m_category;
-        tessel::const_string m_group;
+        // Ended by the destructor unless lent (see lendNames).
+        union
+        {
+            tessel::const_string m_category;
+        };
+
+        union
+        {
+            tessel::const_string m_group;
+        };
 
         bool m_cache;
+        bool m_namesLent;
     };
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -1050,5 +1051,90 @@ TEST( ResourceManagerEnd, EntriesGiveBackTheirNamesOnceWhetherFinalizedOrNot )
         }
 
         EXPECT_EQ( before, holder->count() ) << finalized;
+    }
+}
+
+TEST( ResourceManagerEnd, ABlocksCategoryAndGroupOutliveTheServiceAndBalanceTheirCounts )
+{
+    registerTypes();
+
+    putBlock( "lent_a.bin", "<DataBlock Name=\"Lent\">" + record( "LentA", "a.bin" ) + record( "LentB", "b.bin" ) + record( "LentC", "c.bin" ) + "</DataBlock>" );
+    putBlock( "lent_b.bin", "<DataBlock Name=\"Lent\">" + record( "LentD", "d.bin" ) + "</DataBlock>" );
+
+    const tessel::const_string & pak = ResourcesEnvironment::pak();
+    tessel::const_string_holder * pakHolder = pak.holder()->owner();
+
+    // The resources are ended by finalize, or by the caller after the service went without it,
+    // in creation order or the other way; one is given other names while the service has it.
+    const struct
+    {
+        bool finalized;
+        bool reversed;
+        bool renamed;
+    } cases[] = {
+        {true, false, false},
+        {true, false, true},
+        {false, false, false},
+        {false, true, true},
+    };
+
+    const char * names[] = {"LentA", "LentB", "LentC", "LentD"};
+
+    for( const auto & item : cases )
+    {
+        const std::uint32_t before = pakHolder->count();
+
+        ResourceServiceInterface * service = nullptr;
+        ASSERT_TRUE( serviceCreateResourceService( &service ) );
+        service->setServiceProvider( ResourcesEnvironment::provider() );
+        ASSERT_TRUE( service->initialize() );
+
+        ASSERT_TRUE( service->loadResource( pak, cs( "lent_a.bin" ) ) );
+        ASSERT_TRUE( service->loadResource( pak, cs( "lent_b.bin" ) ) );
+
+        std::vector<ResourceReference *> made;
+        for( const char * name : names )
+        {
+            ResourceReference * resource = nullptr;
+            ASSERT_TRUE( service->hasResource( cs( name ), &resource ) ) << name;
+            made.push_back( resource );
+        }
+
+        if( item.renamed == true )
+        {
+            made[1]->setCategory( cs( "LentElsewhere" ) );
+            made[1]->setGroup( cs( "LentOther" ) );
+        }
+
+        if( item.finalized == true )
+        {
+            service->finalize();
+        }
+
+        serviceDestroyResourceService( service );
+
+        if( item.finalized == false )
+        {
+            for( std::size_t index = 0; index != made.size(); ++index )
+            {
+                const bool renamed = item.renamed == true && index == 1;
+
+                EXPECT_STREQ( renamed == true ? "LentElsewhere" : "Pak", made[index]->getCategory().c_str() ) << index;
+                EXPECT_STREQ( renamed == true ? "LentOther" : "Lent", made[index]->getGroup().c_str() ) << index;
+            }
+
+            if( item.reversed == true )
+            {
+                std::reverse( made.begin(), made.end() );
+            }
+
+            for( ResourceReference * resource : made )
+            {
+                resource->release();
+                resource->destroy();
+            }
+        }
+
+        EXPECT_EQ( before, pakHolder->count() ) << item.finalized << item.reversed << item.renamed;
     }
 }
