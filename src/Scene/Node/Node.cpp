@@ -815,9 +815,19 @@ namespace Tavik
     {
         // A parent met again after a while (the first child of one made long ago) misses on
         // the three lines joining reads of it: asked for together, they arrive together.
-        __builtin_prefetch( &m_active, 0 );
-        __builtin_prefetch( &m_layer, 1 );
-        __builtin_prefetch( &m_related, 1 );
+        this->prefetchJoinAt_( this );
+
+        // A tree made level by level gives the next sibling its children next: one becoming a
+        // parent asks for that sibling's lines while the rest of its own children are made.
+        if( m_children.empty() == true && m_parent != nullptr )
+        {
+            const TListChildren::linked_type * sibling = this->TListChildren::linked_type::m_next;
+
+            if( sibling != nullptr && sibling != static_cast<const TListChildren::linked_type *>(&m_parent->m_children) )
+            {
+                this->prefetchJoinAt_( static_cast<const Node *>(sibling) );
+            }
+        }
 
         DepthGuard depth( _child->m_depth );
 

@@ -549,6 +549,16 @@ namespace Tavik
             __builtin_prefetch( bytes + (reinterpret_cast<const char *>(&m_relation) - self), 1 );
         }
 
+        // Asks for the three lines of _node that joining a child to it reads and writes: its
+        // first (flags and the list's first word), the one with the rest of the list and its
+        // layer, and its transformation's last (the related ones). Always inline, as above.
+        [[gnu::always_inline]] static void prefetchJoinAt_( const Node * _node )
+        {
+            __builtin_prefetch( &_node->m_active, 0 );
+            __builtin_prefetch( &_node->m_layer, 1 );
+            __builtin_prefetch( &_node->m_related, 1 );
+        }
+
         // Asks, in the destroy walk over this node's children, for the lines of _child's first
         // child and of the one at _slot among this node's related ones (its children in the
         // order they joined): ending a node reads lines scattered over the pool, and a leaf

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace Tavik
 {
@@ -640,6 +642,111 @@ namespace Tavik
             EXPECT_EQ( before + 2 - 5, TestNode::alive() );
             EXPECT_EQ( nullptr, c->getParent() );
             EXPECT_TRUE( c->emptyChild() );
+        }
+
+        // Trees of every shape end whole, each node once: made level by level or depth first,
+        // with children placed in front of those that joined before them (the list's order is
+        // then not the join order), and with a transformation that is no node's among a
+        // child's related ones, which outlives the tree.
+        TEST_F( NodeTest, DestroyingTreesOfEveryShapeEndsEveryNodeOnce )
+        {
+            struct Case
+            {
+                const char * name;
+                int branching;
+                bool levelByLevel;
+                bool front;
+            };
+
+            const Case cases[] = {
+                {"chain", 1, true, false},
+                {"binary, level by level", 2, true, false},
+                {"five, level by level", 5, true, false},
+                {"binary, depth first", 2, false, false},
+                {"three, in front, level by level", 3, true, true}
+            };
+
+            constexpr int count = 40;
+
+            for( const Case & test : cases )
+            {
+                SCOPED_TRACE( test.name );
+
+                std::vector<TestNode *> nodes;
+                std::vector<std::string> names;
+                std::vector<Lines> expected( count );
+
+                for( int index = 0; index != count; ++index )
+                {
+                    names.push_back( "n" + std::to_string( index ) );
+                    nodes.push_back( TestNode::make( names.back().c_str() ) );
+                }
+
+                // Breadth first, the parent of node i is (i - 1) / branching; depth first, each
+                // node takes the next ones as its children until they run out below it.
+                std::vector<int> parents( count, -1 );
+
+                if( test.levelByLevel == true )
+                {
+                    for( int index = 1; index != count; ++index )
+                    {
+                        parents[index] = (index - 1) / test.branching;
+                    }
+                }
+                else
+                {
+                    std::function<int( int, int )> fill = [&]( int _node, int _next )
+                    {
+                        for( int child = 0; child != test.branching && _next != count; ++child )
+                        {
+                            parents[_next] = _node;
+                            _next = fill( _next, _next + 1 );
+                        }
+
+                        return _next;
+                    };
+
+                    fill( 0, 1 );
+                }
+
+                for( int index = 1; index != count; ++index )
+                {
+                    TestNode * parent = nodes[parents[index]];
+                    Lines & order = expected[parents[index]];
+
+                    if( test.front == true )
+                    {
+                        EXPECT_TRUE( parent->addChildrenFront( nodes[index] ) );
+                        order.insert( order.begin(), names[index] );
+                    }
+                    else
+                    {
+                        EXPECT_TRUE( parent->addChildren( nodes[index] ) );
+                        order.push_back( names[index] );
+                    }
+                }
+
+                for( int index = 0; index != count; ++index )
+                {
+                    EXPECT_EQ( expected[index], children( nodes[index] ) ) << names[index];
+                }
+
+                Transformation3D loose;
+                loose.setRelationTransformation( nodes[1] );
+                nodes[0]->activate();
+                take();
+
+                int before = TestNode::alive();
+                nodes[0]->destroy();
+
+                Lines journal = take();
+                for( const std::string & name : names )
+                {
+                    EXPECT_EQ( 1, std::count( journal.begin(), journal.end(), name + ".release" ) ) << name;
+                }
+                EXPECT_EQ( before - count, TestNode::alive() );
+                EXPECT_EQ( nullptr, loose.getRelationTransformation() );
+            }
         }
 
         TEST_F( NodeTest, AMoveDuringADestroyWalkReachesTheRelatedOnesStillThere )
