@@ -62,10 +62,7 @@ namespace Tavik
         // An equal one is kept as it is.
         void setCategory( const tessel::const_string & _category )
         {
-            if( m_namesLent == true )
-            {
-                this->ownNames();
-            }
+            this->ownNames();
 
             m_category = _category;
         }
@@ -78,10 +75,7 @@ namespace Tavik
         // An equal one is kept as it is.
         void setGroup( const tessel::const_string & _group )
         {
-            if( m_namesLent == true )
-            {
-                this->ownNames();
-            }
+            this->ownNames();
 
             m_group = _group;
         }
@@ -122,11 +116,6 @@ namespace Tavik
 
             new (&m_category) tessel::const_string( category );
             new (&m_group) tessel::const_string( group );
-        }
-
-        bool namesLent() const noexcept
-        {
-            return m_namesLent;
         }
 
         const tessel::const_string & getGroup() const noexcept
