@@ -2,8 +2,7 @@
 // looking up every name, against the floor of reading the same block through the loader service
 // alone, and against the same work done plainly (the block read through the loader, then plain
 // objects made, indexed, looked up, released and ended, their names let go of a table's run at
-// a time as the service does); and the name lookups alone against a
-// std::map of the same names.
+// a time as the service does); and the name lookups alone against a std::map of the same names.
 
 #include "Support/Resources/ResourcesEnvironment.h"
 
@@ -24,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
