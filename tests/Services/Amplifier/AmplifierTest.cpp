@@ -19,9 +19,8 @@ using namespace Tavik;
 
 namespace
 {
-    // Every track takes 370 ms: 60 ms of silence, 250 ms of tone, 60 ms of silence.
-    const std::uint32_t TRACK = 370;
-
+    // Every track takes 370 ms: 60 ms of silence, 250 ms of tone, 60 ms of silence. A tone
+    // counts as heard when at least 200 ms of it are in the capture.
     class AmplifierTest
         : public ::testing::Test
     {
