@@ -10,6 +10,7 @@
 // null output): LÖVE left without a sound device it can open runs without sound, lighter than
 // the program beside it.
 
+#include "Support/Application/GameFiles.h"
 #include "Support/Application/TestGame.h"
 
 #include <benchmark/benchmark.h>
@@ -36,20 +37,6 @@ namespace
     using DovalineTest::TestGame;
 
     constexpr int RUNS = 15;
-
-    const char s_personality[] =
-        "import Tavik\n"
-        "\n"
-        "class DefaultArrow(Tavik.Arrow):\n"
-        "    pass\n"
-        "\n"
-        "Tavik.addArrowPrototypeFinder('Default', lambda prototype: DefaultArrow)\n"
-        "\n"
-        "def onPreparation(debug):\n"
-        "    return True\n"
-        "\n"
-        "def onInitialize(params, platform, master):\n"
-        "    return True\n";
 
     const char s_loveMain[] =
         "function love.draw()\n"
@@ -208,7 +195,7 @@ namespace
     void BM_StartFirstFrameQuit( benchmark::State & _state )
     {
         TestGame game;
-        if( game.make( "", {{"Personality", s_personality}} ) == false )
+        if( game.make( "", {{"Personality", DovalineTest::GameFiles::personality()}} ) == false )
         {
             _state.SkipWithError( "the minimal game could not be made" );
 

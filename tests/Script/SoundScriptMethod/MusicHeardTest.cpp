@@ -130,10 +130,10 @@ namespace Tavik
         ASSERT_TRUE( s_true( "musicPlayTrack('Abc', 0xFFFFFFFF, 0.0, False) is None" ) );
         EXPECT_TRUE( s_true( "musicGetPlaying() == 'Abc' and musicGetNumTracks() == 3" ) );
 
-        world->play( TRACK + 100 );
+        ASSERT_TRUE( world->playTracks( 1 ) );
         EXPECT_TRUE( s_true( "musicGetPlayingTrackIndex() == 1" ) );
 
-        world->play( 3 * TRACK );
+        ASSERT_TRUE( world->playTracks( 3 ) );
 
         // The list loops back to its first track.
         EXPECT_EQ( (std::vector<int>{300, 500, 700, 300}), this->heard() );
@@ -143,7 +143,7 @@ namespace Tavik
     {
         ASSERT_TRUE( s_true( "musicPlayTrack('Abc', 2, 0.0, True) is None" ) );
 
-        world->play( 3 * TRACK + 150 );
+        ASSERT_TRUE( world->playTracks( 3 ) );
 
         EXPECT_TRUE( s_true( "musicGetPlayingTrackIndex() == 2" ) );
         EXPECT_EQ( (std::vector<int>{700, 700, 700}), this->heard() );
@@ -151,19 +151,18 @@ namespace Tavik
 
     TEST_F( MusicHeardTest, APausedPlaylistIsSilentUntilResumed )
     {
+        // Paused before its tone: a track's first 60 ms are silent.
         ASSERT_TRUE( s_true( "musicPlayTrack('Single', 0, 0.0, False) is None" ) );
-        world->play( 30 );
         ASSERT_TRUE( s_true( "musicPause() is True" ) );
 
         world->play( TRACK );
         EXPECT_EQ( (std::vector<int>{}), this->heard() );
 
         ASSERT_TRUE( s_true( "musicPlayTrack('Single', 0, 0.0, False) is None" ) );
-        world->play( 30 );
         ASSERT_TRUE( s_true( "musicPause() is True" ) );
         world->play( 200 );
         ASSERT_TRUE( s_true( "musicResume() is True" ) );
-        world->play( TRACK );
+        ASSERT_TRUE( world->playTracks( 1 ) );
 
         EXPECT_EQ( (std::vector<int>{500}), this->heard() );
     }

@@ -2,6 +2,7 @@
 // fades as they sound, and the player's answers when there is nothing to play.
 
 #include "Support/Services/MusicWorld.h"
+#include "Support/System/WaveCapture.h"
 
 #include "Services/Amplifier/Amplifier.h"
 
@@ -18,9 +19,8 @@ using namespace Tavik;
 
 namespace
 {
-    // Every track takes 370 ms: 60 ms of silence, 250 ms of tone, 60 ms of silence.
-    const std::uint32_t TRACK = 370;
-
+    // Every track takes 370 ms: 60 ms of silence, 250 ms of tone, 60 ms of silence. A tone
+    // counts as heard when at least 200 ms of it are in the capture.
     class AmplifierTest
         : public ::testing::Test
     {
@@ -32,6 +32,7 @@ namespace
             world = &MusicWorld::get();
             amplifier = world->amplifier;
 
+            world->capture();
             TestServices::get().logger().clear();
         }
 
@@ -82,7 +83,7 @@ namespace
         EXPECT_STREQ( amplifier->getCurrentPlaylistName().c_str(), "Abc" );
         EXPECT_EQ( amplifier->getNumTracks(), 3u );
 
-        world->play( 4 * TRACK + 150 );
+        ASSERT_TRUE( world->playTracks( 4 ) );
 
         EXPECT_EQ( this->heard( 4 ), (std::vector<int>{300, 500, 700, 300}) );
     }
@@ -92,7 +93,7 @@ namespace
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 2, 0.f, false ) );
         EXPECT_EQ( amplifier->getCurrentTrack(), 2u );
 
-        world->play( 3 * TRACK + 150 );
+        ASSERT_TRUE( world->playTracks( 3 ) );
 
         EXPECT_EQ( amplifier->getCurrentTrack(), 2u );
         EXPECT_EQ( this->heard( 3 ), (std::vector<int>{700, 700, 700}) );
@@ -102,7 +103,7 @@ namespace
     {
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Once" ), 0xFFFFFFFFu, 0.f, false ) );
 
-        world->play( 4 * TRACK + 150 );
+        ASSERT_TRUE( world->playTracks( 4 ) );
 
         // The index has run past the end; the music does not fall silent.
         EXPECT_GE( amplifier->getCurrentTrack(), 2u );
@@ -113,13 +114,13 @@ namespace
     {
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 1, 0.f, true ) );
 
-        world->play( 100 );
+        ASSERT_TRUE( world->playUntil( []() { return WaveCapture::heardSoFar() > 0.0; } ) );
 
         // Back to list mode at the first track: b plays on, then the track after the first.
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 0xFFFFFFFFu, 0.f, false ) );
         EXPECT_EQ( amplifier->getCurrentTrack(), 0u );
 
-        world->play( 3 * TRACK + 50 );
+        ASSERT_TRUE( world->playTracks( 3 ) );
 
         EXPECT_EQ( this->heard( 3 ), (std::vector<int>{500, 500, 700}) );
     }
@@ -145,7 +146,7 @@ namespace
         // One number for each track after the first.
         EXPECT_EQ( runtime_rand(), next() );
 
-        world->play( 3 * TRACK + 100 );
+        ASSERT_TRUE( world->playTracks( 3 ) );
 
         EXPECT_EQ( this->heard( 3 ), order );
     }
@@ -153,13 +154,13 @@ namespace
     TEST_F( AmplifierTest, TheMusicFadeLowersWhatThePlayerPlays )
     {
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 0, 0.f, false ) );
-        world->play( TRACK + 60 );
+        ASSERT_TRUE( world->playTracks( 1 ) );
         amplifier->stop();
 
         world->sound->setMusicVolume( world->cs( "Fade" ), 0.5f );
 
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 0, 0.f, false ) );
-        world->play( TRACK + 60 );
+        ASSERT_TRUE( world->playTracks( 1 ) );
 
         world->sound->setMusicVolume( world->cs( "Fade" ), 1.f );
 
@@ -173,7 +174,9 @@ namespace
         Amplifier * player = static_cast<Amplifier *>(amplifier);
 
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 0, 0.f, false ) );
-        world->play( 160 );
+
+        // Paused in the middle of the tone, once 100 of its 250 ms are heard.
+        ASSERT_TRUE( world->playUntil( []() { return WaveCapture::heardSoFar() >= 100.0; } ) );
 
         const std::uint32_t source = player->getSourceId();
         ASSERT_TRUE( amplifier->pause() );
@@ -183,16 +186,19 @@ namespace
         ASSERT_TRUE( amplifier->resume() );
         EXPECT_EQ( player->getSourceId(), source );
         EXPECT_TRUE( player->isPlaying() );
-        world->play( 180 );
+
+        // The track plays out, and the player starts it again on a source of its own.
+        ASSERT_TRUE( world->playTracks( 1 ) );
+        const std::uint32_t again = player->getSourceId();
 
         // Paused, a new track is prepared anew at once.
         ASSERT_TRUE( amplifier->pause() );
         world->play( 100 );
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Abc" ), 1, 0.f, false ) );
-        EXPECT_NE( player->getSourceId(), source );
+        EXPECT_NE( player->getSourceId(), again );
         EXPECT_TRUE( player->isPlaying() );
         EXPECT_TRUE( amplifier->setPosMs( 40.f ) );
-        world->play( TRACK - 40 );
+        ASSERT_TRUE( world->playTracks( 1 ) );
 
         amplifier->stop();
 
@@ -211,7 +217,7 @@ namespace
         ASSERT_TRUE( amplifier->playTrack( world->cs( "Mixed" ), 0xFFFFFFFFu, 0.f, false ) );
         EXPECT_EQ( amplifier->getNumTracks(), 2u );
 
-        world->play( 2 * TRACK );
+        ASSERT_TRUE( world->playUntil( [player = static_cast<Amplifier *>(amplifier)]() { return player->isPlaying() == false; } ) );
 
         EXPECT_TRUE( logged( "Amplifier::prepareSound_: AmplifierService can't load sample 'music/c.wav'" ) );
         EXPECT_FALSE( static_cast<Amplifier *>(amplifier)->isPlaying() );

@@ -1,4 +1,5 @@
 #include "Support/Application/TestGame.h"
+#include "Support/Application/GameFiles.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,15 +45,6 @@ namespace DovalineTest
             "Path = game.ini\n"
             "[Resource]\n"
             "Path = resources.ini\n";
-
-        const char s_resourcesIni[] =
-            "[GAME_RESOURCES]\n"
-            "ResourcePack = Base\n"
-            "[Base]\n"
-            "Name = Base\n"
-            "Type = dir\n"
-            "Path = Base/\n"
-            "Description = pak.bin\n";
 
         const char s_gameIni[] =
             "[Project]\n"
@@ -168,7 +160,7 @@ namespace DovalineTest
     bool TestGame::make( const std::string & _configuration, const std::map<std::string, std::string> & _modules )
     {
         this->write( "application.ini", s_applicationIni );
-        this->write( "resources.ini", s_resourcesIni );
+        this->write( "resources.ini", GameFiles::resourcesIni );
         this->write( "game.ini", _configuration.empty() == true ? std::string( s_gameIni ) : _configuration );
 
         for( const std::pair<const std::string, std::string> & module : _modules )

@@ -9,6 +9,7 @@
 
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
+#include "Services/Amplifier/Amplifier.h"
 #include "Services/PluginAmplifier/PluginAmplifier.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"
@@ -16,10 +17,9 @@
 
 #include "Foundation/Stringize/StringizeHelper.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
+#include <tuple>
 
 namespace DovalineTest
 {
@@ -124,20 +124,38 @@ namespace DovalineTest
 
     void MusicWorld::play( std::uint32_t _milliseconds )
     {
-        auto start = std::chrono::steady_clock::now();
-        auto last = start;
+        WaveCapture::play( sound, static_cast<int>(_milliseconds), nullptr );
+    }
 
-        while( std::chrono::steady_clock::now() - start < std::chrono::milliseconds( _milliseconds ) )
-        {
-            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+    bool MusicWorld::playUntil( const std::function<bool()> & _done, std::uint32_t _limit )
+    {
+        WaveCapture::play( sound, static_cast<int>(_limit), _done );
 
-            auto now = std::chrono::steady_clock::now();
-            float elapsed = std::chrono::duration<float, std::milli>( now - last ).count();
-            last = now;
+        return _done();
+    }
 
-            Tavik::TestServices::get().threadService()->update();
-            sound->tick( elapsed );
-        }
+    bool MusicWorld::playTracks( std::uint32_t _count )
+    {
+        const Tavik::Amplifier * player = static_cast<const Tavik::Amplifier *>(amplifier);
+
+        // The player moves on only inside a tick, and at most once a tick: the state after
+        // each tick tells every move.
+        auto state = [player]() { return std::make_tuple( player->getSourceId(), player->getCurrentTrack(), player->isPlaying() ); };
+
+        auto last = state();
+        std::uint32_t moves = 0;
+
+        return this->playUntil( [&]() {
+            auto now = state();
+
+            if( now != last )
+            {
+                last = now;
+                ++moves;
+            }
+
+            return moves >= _count;
+        } );
     }
 
     std::vector<MusicWorld::Tone> MusicWorld::capture()

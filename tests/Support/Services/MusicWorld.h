@@ -9,6 +9,7 @@
 #include "Foundation/tessel/const_string.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ namespace DovalineTest
 
         // Ticks the sound service with the time that really passes, pumping the thread service.
         void play( std::uint32_t _milliseconds );
+
+        // The same until _done answers true; whether it did. _limit only bounds a player that
+        // never gets there: a test waits for what it needs to hear, never for a time.
+        bool playUntil( const std::function<bool()> & _done, std::uint32_t _limit = 20000 );
+
+        // Plays until the music player has moved on _count times (to a new source, to another
+        // track index, or to silence): each move follows the end of what played before, so
+        // that end is in the capture; false when it did not happen within the limit.
+        bool playTracks( std::uint32_t _count );
 
         struct Tone
         {

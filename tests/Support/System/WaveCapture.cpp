@@ -60,6 +60,11 @@ namespace DovalineTest
         }
     }
 
+    double WaveCapture::heardSoFar()
+    {
+        return WaveCapture::heardMilliseconds( WaveCapture::bursts( WaveCapture::readLeft() ) );
+    }
+
     void WaveCapture::install()
     {
         if( s_file.empty() == false )

@@ -32,6 +32,10 @@ namespace DovalineTest
         // service's frame between ticks, for _milliseconds or until _done answers true.
         static void play( Tavik::SoundServiceInterface * _soundService, int _milliseconds, const std::function<bool()> & _done );
 
+        // Milliseconds of sound in the capture so far, read while the device still writes it
+        // (what the library has not flushed yet, some tens of milliseconds, is not there yet).
+        static double heardSoFar();
+
     public:
         struct Burst
         {
