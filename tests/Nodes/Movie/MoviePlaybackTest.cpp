@@ -107,7 +107,7 @@ namespace Tavik
         EXPECT_EQ( 1u, this->count( "onEnd(<Movie object>, 1, True)" ) );
 
         // The event fired once, with its layer's position at its frame.
-        EXPECT_EQ( 1u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 1u, this->count( "bang(vec3f(30, 0, 0))" ) );
     }
 
     TEST_F( MoviePlaybackTest, StoppingEndsWithFalseHidesWhatHidesAtTheEndAndStopsTheAnimations )
@@ -143,7 +143,7 @@ namespace Tavik
         this->update( film, 99 * 3 - 1, 40.f );
         EXPECT_TRUE( film->isPlay() );
         EXPECT_EQ( 98u, film->getCurrentFrame() );
-        EXPECT_EQ( 3u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 3u, this->count( "bang(vec3f(30, 0, 0))" ) );
 
         this->update( film, 1, 40.f );
         EXPECT_FALSE( film->isPlay() );
@@ -172,7 +172,7 @@ namespace Tavik
         EXPECT_FALSE( film->isPlay() );
         EXPECT_EQ( 99u, film->getCurrentFrame() );
         EXPECT_EQ( "onEnd(<Movie object>, 1, True)", this->journal().back() );
-        EXPECT_EQ( 3u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 3u, this->count( "bang(vec3f(30, 0, 0))" ) );
     }
 
     TEST_F( MoviePlaybackTest, ALayerShowsOnItsFramesOnlyAndAJumpPastItNeverShowsIt )
