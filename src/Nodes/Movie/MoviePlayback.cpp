@@ -172,12 +172,10 @@ namespace Tavik
 
             bool repeat = true;
 
+            // A play count of 0 wraps below zero and so repeats without end.
             if( m_loop == false )
             {
-                if( m_playIterator > 0 )
-                {
-                    --m_playIterator;
-                }
+                --m_playIterator;
 
                 repeat = m_playIterator > 0;
             }
@@ -247,10 +245,7 @@ namespace Tavik
 
             if( m_loop == false )
             {
-                if( m_playIterator > 0 )
-                {
-                    --m_playIterator;
-                }
+                --m_playIterator;
 
                 if( m_playIterator == 0 )
                 {

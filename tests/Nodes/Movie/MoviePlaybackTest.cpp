@@ -153,6 +153,41 @@ namespace Tavik
         EXPECT_EQ( 3u, this->inner()->getPlayId() );
     }
 
+    TEST_F( MoviePlaybackTest, APlayCountOfZeroWrapsAndRepeatsInEitherDirection )
+    {
+        const struct
+        {
+            bool reverse;
+            std::uint32_t count;
+            std::uint32_t updates;
+            bool playing;
+            std::uint32_t iterator;
+        } cases[] = {
+            // A natural end leaves no plays.
+            {false, 1, 99, false, 0},
+            {true, 1, 99, false, 0},
+            // From 0 each pass counts down past zero, five passes here, and the play goes on.
+            {false, 0, 99 * 5, true, 4294967291u},
+            {true, 0, 99 * 5, true, 4294967291u},
+        };
+
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( testing::Message() << "reverse " << c.reverse << " count " << c.count );
+
+            film->setReverse( c.reverse );
+            film->setPlayCount( c.count );
+            film->setFirstFrame();
+            ASSERT_NE( 0u, film->play( now ) );
+
+            this->update( film, c.updates, 40.f );
+            EXPECT_EQ( c.playing, film->isPlay() );
+            EXPECT_EQ( c.iterator, film->getPlayIterator() );
+
+            film->stop();
+        }
+    }
+
     TEST_F( MoviePlaybackTest, ALoopNeverEndsUntilInterruptedAndThenEndsAtTheNextWrapOnItsLastFrame )
     {
         film->setLoop( true );
