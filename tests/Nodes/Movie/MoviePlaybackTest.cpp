@@ -210,6 +210,36 @@ namespace Tavik
         EXPECT_EQ( 3u, this->count( "bang(vec3f(30, 0, 0))" ) );
     }
 
+    TEST_F( MoviePlaybackTest, TheLayersAnimationsArePlayedAtTheMoviesTime )
+    {
+        // The player's clock far from the movie's: the nested layer's play time tells which
+        // of them it was given.
+        now = 100000.f;
+
+        // Forward across the layer's first frame, 10: the movie's time there.
+        ASSERT_NE( 0u, film->play( now ) );
+        this->update( film, 10, 40.f );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 400.f, this->inner()->getPlayTime() );
+        film->stop();
+
+        // A play begun inside the layer, on frame 12.
+        film->setTiming( 480.f );
+        ASSERT_NE( 0u, film->play( now ) );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 480.f, this->inner()->getPlayTime() );
+        film->stop();
+
+        // Backwards into the layer from behind, from frame 21: the time the movie was played at.
+        film->setReverse( true );
+        film->setTiming( 840.f );
+        ASSERT_NE( 0u, film->play( 12345.f ) );
+        this->update( film, 2, 40.f );
+        EXPECT_EQ( 19u, film->getCurrentFrame() );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 12345.f, this->inner()->getPlayTime() );
+    }
+
     TEST_F( MoviePlaybackTest, ALayerShowsOnItsFramesOnlyAndAJumpPastItNeverShowsIt )
     {
         film->play( now );
