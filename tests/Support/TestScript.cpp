@@ -339,6 +339,16 @@ namespace Tavik
         return true;
     }
 
+    ScriptObject * TestScript::makeVec3f( const mt::vec3f & _value )
+    {
+        ScriptObject * object = this->make_( ScriptObject::KIND_VEC3F );
+        object->vec3[0] = _value.x;
+        object->vec3[1] = _value.y;
+        object->vec3[2] = _value.z;
+
+        return object;
+    }
+
     std::string TestScript::repr_( const ScriptObject * _object ) const
     {
         if( _object == nullptr )
@@ -368,6 +378,9 @@ namespace Tavik
             return "<function " + _object->name + ">";
         case ScriptObject::KIND_INSTANCE:
             return "<" + _object->name + " object>";
+        case ScriptObject::KIND_VEC3F:
+            std::snprintf( buffer, sizeof( buffer ), "vec3f(%g, %g, %g)", _object->vec3[0], _object->vec3[1], _object->vec3[2] );
+            return buffer;
         }
 
         return "?";

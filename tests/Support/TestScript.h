@@ -16,8 +16,8 @@ namespace Tavik
     struct TestScriptCall;
 
     // An object of the tests' script world: None, a bool, an int, a float, a text, a dictionary,
-    // a callable that runs test code, or an instance with attributes (a wrapped engine object
-    // when scriptable is set). Dictionaries and instances own a reference to each item.
+    // a callable that runs test code, an instance with attributes (a wrapped engine object
+    // when scriptable is set), or a vec3f. Dictionaries and instances own a reference to each item.
     class ScriptObject
     {
     public:
@@ -30,7 +30,8 @@ namespace Tavik
             KIND_TEXT,
             KIND_DICT,
             KIND_CALLABLE,
-            KIND_INSTANCE
+            KIND_INSTANCE,
+            KIND_VEC3F
         };
 
     public:
@@ -42,6 +43,7 @@ namespace Tavik
         long long integer = 0;
         double real = 0.0;
         std::string text;
+        double vec3[3] = {0.0, 0.0, 0.0};
 
         // Dictionary items or instance attributes.
         std::map<std::string, ScriptObject *> items;
@@ -112,6 +114,7 @@ namespace Tavik
         bool extractBool( ScriptObject * _object, bool & _value ) override;
         bool extractUnsignedInt( ScriptObject * _object, std::uint32_t & _value ) override;
         bool extractScriptable( ScriptObject * _object, Scriptable ** _value ) override;
+        ScriptObject * makeVec3f( const mt::vec3f & _value ) override;
         String objectRepr( ScriptObject * _object ) override;
         String objectReprType( ScriptObject * _object ) override;
         bool dictCheck( ScriptObject * _object ) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/String.h"
+#include "Foundation/Math/vec3f.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -39,6 +40,10 @@ namespace Tavik
         virtual bool extractUnsignedInt( ScriptObject * _object, std::uint32_t & _value ) = 0;
         // The engine object behind a wrapped object.
         virtual bool extractScriptable( ScriptObject * _object, Scriptable ** _value ) = 0;
+
+        // A new script object of the value class vec3f, so that a callable reads .x, .y and .z;
+        // a new reference, or null after a script error.
+        virtual ScriptObject * makeVec3f( const mt::vec3f & _value ) = 0;
 
         // Text of the object, and of its type, for log lines.
         virtual String objectRepr( ScriptObject * _object ) = 0;

@@ -244,14 +244,19 @@ namespace Tavik
                 continue;
             }
 
-            // Run through. A play count of 0 plays once, as 1 does.
-            if( m_loop == true || m_playIterator > 1 )
-            {
-                if( m_loop == false )
-                {
-                    --m_playIterator;
-                }
+            // Run through. Without loop each pass counts the plays down; a play count of 0
+            // wraps below zero and so repeats without end.
+            bool repeat = m_loop;
 
+            if( m_loop == false )
+            {
+                --m_playIterator;
+
+                repeat = m_playIterator != 0;
+            }
+
+            if( repeat == true )
+            {
                 Animatable::setTiming( m_frameTiming );
 
                 shownFrame = m_currentFrame;

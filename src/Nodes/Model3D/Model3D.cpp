@@ -508,12 +508,10 @@ namespace Tavik
                 continue;
             }
 
+            // A play count of 0 wraps below zero and so repeats without end.
             if( m_loop == false )
             {
-                if( m_playIterator > 0 )
-                {
-                    --m_playIterator;
-                }
+                --m_playIterator;
 
                 if( m_playIterator == 0 )
                 {

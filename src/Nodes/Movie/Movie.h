@@ -184,14 +184,14 @@ namespace Tavik
     protected:
         // Playback (MoviePlayback.cpp).
         void updatePlayForward_( float _current );
-        void updatePlayBackward_( float _current );
+        void updatePlayBackward_();
         std::uint32_t getLastFrame_() const;
 
         bool updateFrameNode_( const MovieLayer & _layer, Node * _node, std::uint32_t _frame, bool _interpolate, bool _force );
         void updateForward_( float _time, std::uint32_t _begin, std::uint32_t _end );
-        void updateLayerForward_( float _time, std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry );
-        void updateBackward_( float _time, std::uint32_t _begin, std::uint32_t _end );
-        void updateStartFrame_( float _time );
+        void updateLayerForward_( std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry );
+        void updateBackward_( std::uint32_t _begin, std::uint32_t _end );
+        void updateStartFrame_();
         void updateTiming_();
         void updateTimeRemap_( const MovieLayer & _layer, Animatable * _animatable, std::uint32_t _frame );
         void stopAnimation_();

@@ -115,7 +115,7 @@ namespace Tavik
         }
         else
         {
-            this->updatePlayBackward_( _current );
+            this->updatePlayBackward_();
         }
     }
 
@@ -172,12 +172,10 @@ namespace Tavik
 
             bool repeat = true;
 
+            // A play count of 0 wraps below zero and so repeats without end.
             if( m_loop == false )
             {
-                if( m_playIterator > 0 )
-                {
-                    --m_playIterator;
-                }
+                --m_playIterator;
 
                 repeat = m_playIterator > 0;
             }
@@ -201,7 +199,7 @@ namespace Tavik
 
             begin = m_currentFrame;
 
-            this->updateStartFrame_( _current );
+            this->updateStartFrame_();
 
             if( this->isGone_( resource ) == true || m_play == false )
             {
@@ -212,7 +210,7 @@ namespace Tavik
         }
     }
 
-    void Movie::updatePlayBackward_( float _current )
+    void Movie::updatePlayBackward_()
     {
         const ResourceMovie * resource = m_resourceMovie;
         const float frameDuration = resource->getFrameDuration();
@@ -238,7 +236,7 @@ namespace Tavik
                 continue;
             }
 
-            this->updateBackward_( _current, begin, 0 );
+            this->updateBackward_( begin, 0 );
 
             if( this->isGone_( resource ) == true || m_play == false )
             {
@@ -247,10 +245,7 @@ namespace Tavik
 
             if( m_loop == false )
             {
-                if( m_playIterator > 0 )
-                {
-                    --m_playIterator;
-                }
+                --m_playIterator;
 
                 if( m_playIterator == 0 )
                 {
@@ -282,7 +277,7 @@ namespace Tavik
 
         if( passed == true )
         {
-            this->updateBackward_( _current, begin, m_currentFrame );
+            this->updateBackward_( begin, m_currentFrame );
         }
     }
 
@@ -385,7 +380,7 @@ namespace Tavik
         {
             if( _layer.hasState( MOVIE_LAYER_NODE ) == true )
             {
-                this->updateLayerForward_( _time, _begin, _end, _layer, _entry );
+                this->updateLayerForward_( _begin, _end, _layer, _entry );
 
                 return;
             }
@@ -399,7 +394,7 @@ namespace Tavik
         } );
     }
 
-    void Movie::updateLayerForward_( float _time, std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry )
+    void Movie::updateLayerForward_( std::uint32_t _begin, std::uint32_t _end, const MovieLayer & _layer, const MovieNodeEntry & _entry )
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
 
@@ -436,8 +431,9 @@ namespace Tavik
                 animatable->stop();
             }
 
+            // The layer's animation runs on the movie's clock, not the player's.
             animatable->setTiming( static_cast<float>(frame) * frameDuration );
-            animatable->play( _time );
+            animatable->play( this->getTiming() );
 
             return;
         }
@@ -483,11 +479,11 @@ namespace Tavik
         }
     }
 
-    void Movie::updateBackward_( float _time, std::uint32_t _begin, std::uint32_t _end )
+    void Movie::updateBackward_( std::uint32_t _begin, std::uint32_t _end )
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
 
-        this->foreachLayerNode_( false, [this, _time, _begin, _end, frameDuration]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
+        this->foreachLayerNode_( false, [this, _begin, _end, frameDuration]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
             if( _entry.outFrame < _end || _entry.inFrame > _begin )
             {
@@ -512,7 +508,7 @@ namespace Tavik
                     }
 
                     animatable->setTiming( static_cast<float>(_end - _entry.inFrame) * frameDuration );
-                    animatable->play( _time );
+                    animatable->play( m_playTime );
                 }
 
                 return;
@@ -539,12 +535,12 @@ namespace Tavik
         } );
     }
 
-    void Movie::updateStartFrame_( float _time )
+    void Movie::updateStartFrame_()
     {
         const float frameDuration = m_resourceMovie->getFrameDuration();
         const std::uint32_t current = m_currentFrame;
 
-        this->foreachLayerNode_( false, [this, _time, frameDuration, current]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
+        this->foreachLayerNode_( false, [this, frameDuration, current]( const MovieLayer & _layer, const MovieNodeEntry & _entry )
         {
             if( _entry.inFrame > current || _entry.outFrame < current )
             {
@@ -604,7 +600,7 @@ namespace Tavik
 
             if( animatable->isPlay() == false )
             {
-                animatable->play( _time );
+                animatable->play( this->getTiming() );
             }
         } );
     }
@@ -710,7 +706,7 @@ namespace Tavik
         }
         else
         {
-            this->updateStartFrame_( _time );
+            this->updateStartFrame_();
         }
 
         if( this->isGone_( resource ) == true )

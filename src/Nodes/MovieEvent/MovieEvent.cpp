@@ -68,9 +68,25 @@ namespace Tavik
             return;
         }
 
+        ScriptBindingInterface * binding = ScriptBinding::get();
+
+        if( binding == nullptr )
+        {
+            return;
+        }
+
+        ScriptObject * position = binding->makeVec3f( frame.position );
+
+        if( position == nullptr )
+        {
+            return;
+        }
+
         // A callable of the layer's own, not one of the node's events: no event id names it.
         EventCall call;
         call.initialize( m_serviceProvider, __EVENT_BEGIN__, m_event );
-        call.callIgnoreResult( "((fff))", static_cast<double>(frame.position.x), static_cast<double>(frame.position.y), static_cast<double>(frame.position.z) );
+        call.callIgnoreResult( "(O)", position );
+
+        binding->decref( position );
     }
 }

@@ -256,12 +256,10 @@ namespace Tavik
 
     Video::EEndOfStream Video::endOfStream_()
     {
+        // A play count of 0 wraps below zero and so repeats without end.
         if( m_loop == false )
         {
-            if( m_playIterator > 0 )
-            {
-                --m_playIterator;
-            }
+            --m_playIterator;
 
             if( m_playIterator == 0 )
             {
@@ -660,13 +658,15 @@ namespace Tavik
         }
 
         // Passes of the whole video already behind the start; a video of no length has none.
-        if( dataInfo->duration > 0.f )
+        // They count off a play count above 0, leaving at least the pass under way, which then
+        // ends the play; counted off to nothing, the iterator would wrap and never end.
+        if( dataInfo->duration > 0.f && m_playCount != 0 )
         {
             float passes = std::floor( m_startInterval / dataInfo->duration + 0.5f );
 
             if( passes >= static_cast<float>(m_playIterator) )
             {
-                m_playIterator = 0;
+                m_playIterator = 1;
             }
             else if( passes > 0.f )
             {

@@ -45,12 +45,13 @@
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
 
+#include "Host/System/RuntimeApi.h"
 #include "Host/System/SystemInfo.h"
 #include "Host/Time/TimeApi.h"
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/WindowApi.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 namespace Tavik
@@ -140,7 +141,10 @@ namespace Tavik
 
         this->createTimer_();
 
-        std::srand( static_cast<unsigned int>(m_timer->getMicroseconds() & 0xFFFFFFFFu) );
+        LARGE_INTEGER counter;
+        ::QueryPerformanceCounter( &counter );
+
+        ::runtime_srand( static_cast<unsigned int>(static_cast<ULONGLONG>(counter.QuadPart) & 0xFFFFFFFFu) );
 
         LOGGER_MESSAGE( m_serviceProvider )("initialize Application...");
         LOGGER_MESSAGE( m_serviceProvider )("command: '%s'"

@@ -9,7 +9,7 @@
 #include "Foundation/Math/angle.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include "Host/System/RuntimeRandom.h"
+#include "Host/System/RuntimeApi.h"
 
 #include "quillet/pyapi.h"
 
@@ -28,7 +28,7 @@ namespace Tavik
         // One draw of the run time's generator as a fraction in [0, 1).
         float s_random()
         {
-            return static_cast<float>(RuntimeRand()) * (1.f / 32768.f);
+            return static_cast<float>(::runtime_rand()) * (1.f / 32768.f);
         }
 
         // Shorter than this a vector has no direction.

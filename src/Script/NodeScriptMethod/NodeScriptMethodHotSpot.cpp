@@ -7,6 +7,8 @@
 
 #include "Foundation/Math/PolygonHelper.h"
 
+#include "quillet/quillet_exception.h"
+
 namespace Tavik
 {
     namespace
@@ -36,6 +38,15 @@ namespace Tavik
 
             return sum / float( ring.size() - 1 );
         }
+
+        // A hot spot is what these functions measure: None has no polygon to give.
+        void s_refuseNone( const HotSpot * _hotspot, const char * _function )
+        {
+            if( _hotspot == nullptr )
+            {
+                quillet::throw_exception( "Tavik.%s invalid hotspot None", _function );
+            }
+        }
     }
 
     mt::vec2f NodeScriptMethod::s_getLocalPolygonCenter( HotSpot * _hotspot )
@@ -63,6 +74,9 @@ namespace Tavik
 
     bool NodeScriptMethod::s_testHotspot( HotSpot * _a, HotSpot * _b )
     {
+        s_refuseNone( _a, "testHotspot" );
+        s_refuseNone( _b, "testHotspot" );
+
         Polygon a;
         Helper::polygon_wm( a, _a->getPolygon(), _a->getWorldMatrix() );
 
@@ -74,6 +88,8 @@ namespace Tavik
 
     Polygon NodeScriptMethod::s_hotspotCorrect( HotSpot * _base, const TVectorHotSpots & _overlaps )
     {
+        s_refuseNone( _base, "hotspotCorrect" );
+
         Polygon result = _base->getPolygon();
 
         for( HotSpot * overlap : _overlaps )

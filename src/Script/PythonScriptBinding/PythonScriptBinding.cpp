@@ -6,6 +6,7 @@
 #include "quillet/class_info.h"
 #include "quillet/pyapi.h"
 #include "quillet/quillet_exception.h"
+#include "quillet/type_cast.h"
 #include "quillet/wrapper.h"
 
 namespace Tavik
@@ -83,6 +84,18 @@ namespace Tavik
         *_value = static_cast<Scriptable *>(impl);
 
         return true;
+    }
+
+    ScriptObject * PythonScriptBinding::makeVec3f( const mt::vec3f & _value )
+    {
+        PyObject * object = quillet::ptr( _value );
+
+        if( object == nullptr )
+        {
+            quillet::check_error();
+        }
+
+        return scriptobject( object );
     }
 
     String PythonScriptBinding::objectRepr( ScriptObject * _object )

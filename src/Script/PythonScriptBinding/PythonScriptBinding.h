@@ -27,6 +27,8 @@ namespace Tavik
         bool extractUnsignedInt( ScriptObject * _object, std::uint32_t & _value ) override;
         bool extractScriptable( ScriptObject * _object, Scriptable ** _value ) override;
 
+        ScriptObject * makeVec3f( const mt::vec3f & _value ) override;
+
         String objectRepr( ScriptObject * _object ) override;
         String objectReprType( ScriptObject * _object ) override;
 

@@ -1,4 +1,4 @@
-#include "Host/System/RuntimeRandom.h"
+#include "Host/System/RuntimeApi.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace
 
         for( int index = 0; index != _count; ++index )
         {
-            values.push_back( RuntimeRand() );
+            values.push_back( runtime_rand() );
         }
 
         return values;
@@ -22,18 +22,18 @@ namespace
 TEST( RuntimeRandomTest, SequenceOfTheRunTimeThatGamesWereMadeWith )
 {
     // The sequence of seed 1, the one a program that never seeds sees.
-    RuntimeSrand( 1 );
+    runtime_srand( 1 );
     EXPECT_EQ( (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358}), s_draw( 8 ) );
 
-    RuntimeSrand( 42 );
+    runtime_srand( 42 );
     std::vector<int> first = s_draw( 4 );
-    RuntimeSrand( 42 );
+    runtime_srand( 42 );
     EXPECT_EQ( first, s_draw( 4 ) );
 }
 
 TEST( RuntimeRandomTest, ValuesStayWithinFifteenBits )
 {
-    RuntimeSrand( 0xdeadbeefu );
+    runtime_srand( 0xdeadbeefu );
 
     bool sawHigh = false;
 

@@ -156,6 +156,28 @@ namespace Tavik
             EXPECT_EQ( 0u, ground->getRadarCount() );
         }
 
+        TEST_F( CollisionGroundTest, NoneForAnObjectRadarOrMotorChangesNothing )
+        {
+            this->object( "a", 0.f, 0.f, 10.f, 1.f );
+            this->radar( "r", 0.f, 0.f, 50.f );
+
+            run( "follow = createCollisionMotorFollow(record)\n"
+                "ground.addObject(a)\nr.setExceptCollisionObject(a)\nfollow.setTarget(a)\na.setMotor(follow)\n" );
+
+            // Each engine object argument given None: a neutral answer, or a link let go.
+            run( "for call in (lambda: ground.addObject(None), lambda: ground.removeObject(None), lambda: ground.addRadar(None),\n"
+                "        lambda: ground.removeRadar(None), lambda: r.setExceptCollisionObject(None), lambda: follow.setTarget(None),\n"
+                "        lambda: a.setMotor(None)):\n"
+                "    call()\n" );
+
+            EXPECT_TRUE( check( "r.inside(None) is False and r.getExceptCollisionObject() is None" ) );
+            EXPECT_TRUE( check( "follow.getTarget() is None and a.getMotor() is None" ) );
+
+            ground->update( 100.f );
+            EXPECT_EQ( 1u, ground->getObjectCount() );
+            EXPECT_EQ( 0u, ground->getRadarCount() );
+        }
+
         TEST_F( CollisionGroundTest, GroundsAreUpdatedByTheModuleEveryFrame )
         {
             PythonCollisionObject * a = this->object( "a", 0.f, 0.f, 10.f, 1.f );

@@ -133,6 +133,13 @@ namespace Tavik
             run( "loose.setAOI(area)\n" );
             EXPECT_TRUE( loose->activate() );
             EXPECT_TRUE( loose->isActivate() );
+
+            // None takes the area away: the trigger leaves the one it joined and stays out.
+            run( "loose.setAOI(None)\n" );
+            loose->disable();
+            EXPECT_TRUE( check( "loose.getAOI() is None" ) );
+            loose->enable();
+            EXPECT_FALSE( loose->isActivate() );
         }
 
         TEST_F( TriggerTest, LeavingTriggerIsReportedAtOnceAndRejoiningMakesANewActor )

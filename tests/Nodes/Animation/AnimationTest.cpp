@@ -137,14 +137,16 @@ namespace Tavik
                 bool loop;
                 std::vector<std::uint32_t> iterators;
                 bool ends;
+                std::uint32_t after;
             };
 
             const Case cases[] = {
-                {3, false, {3, 2, 1}, true},
-                {1, false, {1}, true},
-                // No plays asked for: the play still runs once.
-                {0, false, {0}, true},
-                {2, true, {2, 2, 2, 2, 2}, false},
+                {3, false, {3, 2, 1}, true, 0},
+                {1, false, {1}, true, 0},
+                // No plays asked for: the iterator wraps below zero at the first end, and the
+                // sequence keeps repeating.
+                {0, false, {0, 4294967295u, 4294967294u, 4294967293u, 4294967292u}, false, 4294967291u},
+                {2, true, {2, 2, 2, 2, 2}, false, 2},
             };
 
             float time = 0.f;
@@ -170,6 +172,7 @@ namespace Tavik
 
                 EXPECT_EQ( c.iterators, iterators );
                 EXPECT_EQ( !c.ends, anim->isPlay() );
+                EXPECT_EQ( c.after, anim->getPlayIterator() );
 
                 anim->stop();
             }

@@ -211,6 +211,44 @@ namespace Tavik
         EXPECT_EQ( 0u, model->getCurrentFrame() );
     }
 
+    TEST_F( Model3DTest, APlayCountOfZeroWrapsAndRepeats )
+    {
+        this->pack( 4 );
+        Model3D * model = this->model();
+
+        const struct
+        {
+            std::uint32_t count;
+            bool playing;
+            std::uint32_t iterator;
+        } cases[] = {
+            // A natural end leaves no plays.
+            {1, false, 0},
+            // From 0 each pass counts down past zero, five passes here, and the play goes on.
+            {0, true, 4294967291u},
+        };
+
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( c.count );
+
+            model->setPlayCount( c.count );
+            model->setFirstFrame();
+            ASSERT_NE( 0u, model->play( 0.f ) );
+
+            // Four frames of 100 ms: one pass an update.
+            for( int pass = 0; pass != 5; ++pass )
+            {
+                model->update( 0.f, 400.f );
+            }
+
+            EXPECT_EQ( c.playing, model->isPlay() );
+            EXPECT_EQ( c.iterator, model->getPlayIterator() );
+
+            model->stop();
+        }
+    }
+
     TEST_F( Model3DTest, APackOfNoFramesShowsNone )
     {
         this->pack( 0 );

@@ -76,7 +76,7 @@ namespace Tavik
             event->movieForwardUpdate( 0.f, range.first, range.second, this->bang() );
         }
 
-        EXPECT_EQ( (std::vector<std::string>{"bang(30, 5, 0)", "bang(30, 5, 0)", "bang(30, 5, 0)"}), this->journal() );
+        EXPECT_EQ( (std::vector<std::string>{"bang(vec3f(30, 5, 0))", "bang(vec3f(30, 5, 0))", "bang(vec3f(30, 5, 0))"}), this->journal() );
 
         // A new callable lets go of the old one; the node lets go of its own when it goes.
         ScriptObject * other = script->handler( "other" );

@@ -107,7 +107,7 @@ namespace Tavik
         EXPECT_EQ( 1u, this->count( "onEnd(<Movie object>, 1, True)" ) );
 
         // The event fired once, with its layer's position at its frame.
-        EXPECT_EQ( 1u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 1u, this->count( "bang(vec3f(30, 0, 0))" ) );
     }
 
     TEST_F( MoviePlaybackTest, StoppingEndsWithFalseHidesWhatHidesAtTheEndAndStopsTheAnimations )
@@ -143,7 +143,7 @@ namespace Tavik
         this->update( film, 99 * 3 - 1, 40.f );
         EXPECT_TRUE( film->isPlay() );
         EXPECT_EQ( 98u, film->getCurrentFrame() );
-        EXPECT_EQ( 3u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 3u, this->count( "bang(vec3f(30, 0, 0))" ) );
 
         this->update( film, 1, 40.f );
         EXPECT_FALSE( film->isPlay() );
@@ -151,6 +151,41 @@ namespace Tavik
 
         // The nested layer played once per pass.
         EXPECT_EQ( 3u, this->inner()->getPlayId() );
+    }
+
+    TEST_F( MoviePlaybackTest, APlayCountOfZeroWrapsAndRepeatsInEitherDirection )
+    {
+        const struct
+        {
+            bool reverse;
+            std::uint32_t count;
+            std::uint32_t updates;
+            bool playing;
+            std::uint32_t iterator;
+        } cases[] = {
+            // A natural end leaves no plays.
+            {false, 1, 99, false, 0},
+            {true, 1, 99, false, 0},
+            // From 0 each pass counts down past zero, five passes here, and the play goes on.
+            {false, 0, 99 * 5, true, 4294967291u},
+            {true, 0, 99 * 5, true, 4294967291u},
+        };
+
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( testing::Message() << "reverse " << c.reverse << " count " << c.count );
+
+            film->setReverse( c.reverse );
+            film->setPlayCount( c.count );
+            film->setFirstFrame();
+            ASSERT_NE( 0u, film->play( now ) );
+
+            this->update( film, c.updates, 40.f );
+            EXPECT_EQ( c.playing, film->isPlay() );
+            EXPECT_EQ( c.iterator, film->getPlayIterator() );
+
+            film->stop();
+        }
     }
 
     TEST_F( MoviePlaybackTest, ALoopNeverEndsUntilInterruptedAndThenEndsAtTheNextWrapOnItsLastFrame )
@@ -172,7 +207,37 @@ namespace Tavik
         EXPECT_FALSE( film->isPlay() );
         EXPECT_EQ( 99u, film->getCurrentFrame() );
         EXPECT_EQ( "onEnd(<Movie object>, 1, True)", this->journal().back() );
-        EXPECT_EQ( 3u, this->count( "bang(30, 0, 0)" ) );
+        EXPECT_EQ( 3u, this->count( "bang(vec3f(30, 0, 0))" ) );
+    }
+
+    TEST_F( MoviePlaybackTest, TheLayersAnimationsArePlayedAtTheMoviesTime )
+    {
+        // The player's clock far from the movie's: the nested layer's play time tells which
+        // of them it was given.
+        now = 100000.f;
+
+        // Forward across the layer's first frame, 10: the movie's time there.
+        ASSERT_NE( 0u, film->play( now ) );
+        this->update( film, 10, 40.f );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 400.f, this->inner()->getPlayTime() );
+        film->stop();
+
+        // A play begun inside the layer, on frame 12.
+        film->setTiming( 480.f );
+        ASSERT_NE( 0u, film->play( now ) );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 480.f, this->inner()->getPlayTime() );
+        film->stop();
+
+        // Backwards into the layer from behind, from frame 21: the time the movie was played at.
+        film->setReverse( true );
+        film->setTiming( 840.f );
+        ASSERT_NE( 0u, film->play( 12345.f ) );
+        this->update( film, 2, 40.f );
+        EXPECT_EQ( 19u, film->getCurrentFrame() );
+        ASSERT_TRUE( this->inner()->isPlay() );
+        EXPECT_FLOAT_EQ( 12345.f, this->inner()->getPlayTime() );
     }
 
     TEST_F( MoviePlaybackTest, ALayerShowsOnItsFramesOnlyAndAJumpPastItNeverShowsIt )

@@ -151,6 +151,60 @@ namespace Tavik
         EXPECT_EQ( 2u, video->getPlayIterator() );
     }
 
+    TEST_F( VideoTest, APlayCountOfZeroWrapsAndRepeatsAndPassesBehindTheStartCountOff )
+    {
+        Video * video = this->video();
+        this->draw();
+
+        // Six frames of 40 ms; ten updates of 250 ms cover about ten passes.
+        const struct
+        {
+            std::uint32_t count;
+            float startInterval;
+            bool playing;
+        } cases[] = {
+            {1, 0.f, false},
+            // From 0 every end of stream counts down past zero and seeks back.
+            {0, 0.f, true},
+            {0, 480.f, true},
+            // Two whole passes behind the start of a play of two: the pass under way is the
+            // last, not one that wraps.
+            {2, 480.f, false},
+        };
+
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( testing::Message() << "count " << c.count << " start " << c.startInterval );
+
+            video->setStartInterval( c.startInterval );
+            video->setPlayCount( c.count );
+            video->setFirstFrame();
+            VideoScript::get().seeks.clear();
+            ASSERT_NE( 0u, video->play( 0.f ) );
+
+            for( int update = 0; update != 10; ++update )
+            {
+                video->update( 0.f, 250.f );
+            }
+
+            EXPECT_EQ( c.playing, video->isPlay() );
+
+            const std::uint32_t passes = static_cast<std::uint32_t>(VideoScript::get().seeks.size());
+
+            if( c.playing == true )
+            {
+                EXPECT_GE( passes, 9u );
+                EXPECT_EQ( 0u - passes, video->getPlayIterator() );
+            }
+            else
+            {
+                EXPECT_EQ( 0u, video->getPlayIterator() );
+            }
+
+            video->stop();
+        }
+    }
+
     TEST_F( VideoTest, ADecoderThatKeepsSkippingCannotHoldTheFrame )
     {
         Video * video = this->video( "Stuck" );

@@ -392,6 +392,35 @@ TEST( ProgramTest, TheModulesOfModulesRunAndTheirScriptFunctionsReachTheGame )
     EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
 }
 
+TEST( ProgramTest, EachRunDrawsOtherRandomNumbers )
+{
+    // A later definition of onRun replaces the one the personality notes and quits in.
+    std::string source = personality();
+    source +=
+        "def onRun(*args):\n"
+        "    with open('draws.txt', 'w') as draws:\n"
+        "        draws.write(' '.join(str(Tavik.rand(32768)) for _ in range(4)))\n"
+        "    raise SystemExit(0)\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    std::vector<std::string> draws;
+
+    for( int run = 0; run != 2; ++run )
+    {
+        TestGame::Result result = game.run( {"-console"} );
+        ASSERT_EQ( result.status, 0 ) << result.output;
+
+        draws.push_back( game.read( "draws.txt" ) );
+        ASSERT_FALSE( draws.back().empty() );
+    }
+
+    // Start-up seeds the generator from the performance counter, so two runs share no
+    // sequence; four draws alike by chance are out of reach.
+    EXPECT_NE( draws[0], draws[1] );
+}
+
 TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 {
     TestGame game;

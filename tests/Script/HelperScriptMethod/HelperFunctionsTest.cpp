@@ -2,7 +2,11 @@
 
 #include "Support/TestApplication.h"
 
+#include "Host/System/RuntimeApi.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace DovalineTest;
 
@@ -42,6 +46,24 @@ TEST_F( HelperFunctionsTest, RandomNumbersStayInTheirRanges )
     expectScript( "all(0.0 <= randf(2.0) < 2.0 for _ in range(1000))" );
     // The generator's 15 bits reach every value of a range of 8.
     expectScript( "len({rand(8) for _ in range(2000)}) == 8" );
+}
+
+TEST_F( HelperFunctionsTest, RandomNumbersComeFromTheRunTimesOneGenerator )
+{
+    // The generator start-up seeds and the playlist shuffle reads: a seed given to it decides
+    // what the scripts draw, whichever of the functions draws.
+    runtime_srand( 12345 );
+    const int first = runtime_rand();
+    const int second = runtime_rand();
+    const int third = runtime_rand();
+    const int fourth = runtime_rand();
+
+    runtime_srand( 12345 );
+    expectScript( "rand(32768) == " + std::to_string( first ) );
+    expectScript( "randf(32768.0) == " + std::to_string( second ) );
+    expectScript( "range_rand(100, 32868) == " + std::to_string( 100 + third ) );
+    // Three draws were taken from it, no more.
+    EXPECT_EQ( runtime_rand(), fourth );
 }
 
 TEST_F( HelperFunctionsTest, ZeroVectorsGiveDefinedValues )

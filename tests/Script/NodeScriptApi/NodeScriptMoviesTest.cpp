@@ -96,7 +96,7 @@ namespace
                     "Width=\"64\" Height=\"48\"" )
                 // An event layer's node has no script class: lists of every layer cannot hold it.
                 + MovieResources::movie( "Signal", "movies/s.aek", 4000.f,
-                    MovieResources::layer( "Bang", "MovieEvent", 1, 0.f, 4000.f )
+                    MovieResources::layer( "Bang", "MovieEvent", 1, 40.f, 4000.f )
                     + MovieResources::layer( "Back", "MovieNullObject", 2, 200.f, 80.f ) ) ) ) << ScriptEnvironment::output( Tavik::LM_ERROR );
 
             ScriptEnvironment::logger().clear();
@@ -136,9 +136,10 @@ TEST_F( NodeScriptMoviesTest, EachMethodOfAMovieAndItsResource )
         "check(m.getMovieNode('Walk', 'MovieNullObject').getName() == 'Walk' and m.hasMovieNode('Inside', 'Movie') and not m.hasMovieNode('Walk', 'MovieSlot'))",
         "g = ApiTest.makeNode('Movie', 'Signals')\ng.setResourceMovie(MovieTest.resource('Signal'))\n"
         "check(g.hasMovieEvent('Bang') and not g.hasMovieEvent('Slot') and not m.hasMovieEvent('Slot'))",
+        // The event's callable is given the layer's position at its first frame as a vec3f.
         "calls = []\n"
-        "check(g.setMovieEvent('Bang', lambda *args: calls.append(args)) and not m.setMovieEvent('Slot', lambda *args: None))",
-        "check(g.compile() and g.enable())\ng.play()\nApiTest.updateNode(g, 40)\nApiTest.updateNode(g, 40)\ncheck(len(calls) == 1, calls)",
+        "check(g.setMovieEvent('Bang', lambda pos: calls.append((type(pos) is vec3f, pos.x, pos.y, pos.z))) and not m.setMovieEvent('Slot', lambda *args: None))",
+        "check(g.compile() and g.enable())\ng.play()\nApiTest.updateNode(g, 40)\nApiTest.updateNode(g, 40)\ncheck(calls == [(True, 3.0, 4.0, 0.0)], calls)",
         // A layer that ends before it begins has no frames, and no path.
         "check(g.getLayerPath('Back') == [] and g.getLayerPathLength('Back') == 0)\nApiTest.destroyNode(g)\ndel g, calls",
         // Lists of tuples led by the movie that holds the layer.

@@ -9,6 +9,29 @@
 
 using namespace DovalineTest;
 
+namespace
+{
+    // The script world of these tests, with the player's state of a fresh game.
+    void s_start()
+    {
+        ScriptEnvironment::provider();
+        Tavik::TestApplication::get();
+        ScriptPlayer::get()->reset();
+    }
+
+    // After a failure, the lists that name what failed.
+    void s_reportOnFailure( const char * _lists )
+    {
+        PyObject * report = ::testing::Test::HasFailure() == true ? ScriptEnvironment::eval( _lists ) : nullptr;
+
+        if( report != nullptr )
+        {
+            std::cerr << PyUnicode_AsUTF8( report ) << std::endl;
+            Py_DECREF( report );
+        }
+    }
+}
+
 // Every module function of the script API's scenes, schedules, input, application, accounts,
 // numbers and texts, called once with arguments of the right types and once with an argument
 // of a wrong type: the first must not raise, the second must raise a script error (and never
@@ -16,9 +39,7 @@ using namespace DovalineTest;
 // the test, so nothing is bound without being called here.
 TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
 {
-    ScriptEnvironment::provider();
-    Tavik::TestApplication::get();
-    ScriptPlayer::get()->reset();
+    s_start();
 
     ASSERT_TRUE( ScriptEnvironment::run(
         "import Tavik\n"
@@ -325,13 +346,107 @@ TEST( ModuleFunctionTableTest, EveryFunctionTakesItsTypesAndRefusesOthers )
     EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "soundPlay: can't get resource 'nope'" ) );
     EXPECT_NE( std::string::npos, ScriptEnvironment::output( Tavik::LM_ERROR ).find( "voicePlay: can't get resource 'nope'" ) );
 
-    PyObject * report = ::testing::Test::HasFailure() == true ? ScriptEnvironment::eval( "repr((unlisted, failed, refused))" ) : nullptr;
-    if( report != nullptr )
-    {
-        std::cerr << PyUnicode_AsUTF8( report ) << std::endl;
-        Py_DECREF( report );
-    }
+    s_reportOnFailure( "repr((unlisted, failed, refused))" );
 
     ASSERT_TRUE( ScriptEnvironment::run( "Tavik.destroyNode(node)\nTavik.destroyNode(other)\nTavik.destroyNode(spot)\nnode = other = spot = None\n" ) );
+    ScriptPlayer::get()->reset();
+}
+
+// None where a function or a method takes an engine object: every such argument, each given None
+// with good values beside it. The engine either takes None as the function says (nothing to do,
+// a neutral answer, the player's own object) or the call raises a script error; it never reaches
+// an object that is not there. Unbound methods given None for the object they act on raise.
+TEST( ModuleFunctionTableTest, NoneForAnEngineObjectIsTakenOrRaisesNeverFollowed )
+{
+    s_start();
+
+    ASSERT_TRUE( ScriptEnvironment::run(
+        "import Tavik\n"
+        "def cb(*args):\n"
+        "    pass\n"
+        "def _returns(call):\n"
+        "    try:\n"
+        "        call()\n"
+        "    except Exception:\n"
+        "        return False\n"
+        "    return True\n"
+        "made = {}\n"
+        "for kind in ('Node', 'HotSpot', 'HotSpotImage', 'HotSpotShape', 'Sprite', 'Animation', 'Model3D', 'Video', 'Window',\n"
+        "        'ParticleEmitter', 'SoundEmitter', 'Movie', 'Scene', 'Layer2D', 'Landscape2D', 'CameraTarget2D', 'Arrow'):\n"
+        "    made[kind] = Tavik.createNode(kind)\n"
+        "node, spot, other = made['Node'], made['HotSpot'], Tavik.createNode('Node')\n"
+        "poly = [(0, 0), (1, 0), (1, 1)]\n"
+        "taken = {\n"
+        "    'polygon_wm': lambda: Tavik.polygon_wm(None, poly),\n"
+        "    'hotspotCorrect list': lambda: Tavik.hotspotCorrect(spot, [None]),\n"
+        "    'addHomeless': lambda: Tavik.addHomeless(None),\n"
+        "    'isHomeless': lambda: Tavik.isHomeless(None),\n"
+        "    'visitChild': lambda: Tavik.visitChild(None, cb),\n"
+        "    'setArrowLayer': lambda: Tavik.setArrowLayer(None),\n"
+        "    'destroyNode': lambda: Tavik.destroyNode(None),\n"
+        "    'addJoin left': lambda: Tavik.addJoin(None, node, (0, 0)),\n"
+        "    'addJoin right': lambda: Tavik.addJoin(node, None, (0, 0)),\n"
+        "    'removeJoin': lambda: Tavik.removeJoin(None),\n"
+        "    'isJoin': lambda: Tavik.isJoin(node, None),\n"
+        "    'getJoins': lambda: Tavik.getJoins(None),\n"
+        "    'getHotSpotImageSize': lambda: Tavik.getHotSpotImageSize(None),\n"
+        "    'screenToWorldPoint': lambda: Tavik.screenToWorldPoint(None, None, None, (1, 1)),\n"
+        "    'screenToWorldClick': lambda: Tavik.screenToWorldClick(None, None, None, (1, 1)),\n"
+        "    'cancelTask': lambda: Tavik.cancelTask(None),\n"
+        "    'joinTask': lambda: Tavik.joinTask(None),\n"
+        "    'destroyScheduler': lambda: Tavik.destroyScheduler(None),\n"
+        "    'getNullObjectsFromResourceVideo': lambda: Tavik.getNullObjectsFromResourceVideo(None),\n"
+        "    'addChildren': lambda: node.addChildren(None),\n"
+        "    'addChildrenFront': lambda: node.addChildrenFront(None),\n"
+        "    'addChildrenAfter child': lambda: node.addChildrenAfter(None, other),\n"
+        "    'addChildrenAfter after': lambda: node.addChildrenAfter(other, None),\n"
+        "    'removeChildren': lambda: node.removeChildren(None),\n"
+        "    'setRenderCamera': lambda: node.setRenderCamera(None),\n"
+        "    'setRenderViewport': lambda: node.setRenderViewport(None),\n"
+        "    'setRelationTransformation': lambda: node.setRelationTransformation(None),\n"
+        "    'addAffector': lambda: node.addAffector(None),\n"
+        "    'getCameraPosition': lambda: node.getCameraPosition(None),\n"
+        "    'setResourceImage': lambda: made['Sprite'].setResourceImage(None),\n"
+        "    'setImageResource': lambda: made['Sprite'].setImageResource(None),\n"
+        "    'setAnimationResource': lambda: made['Animation'].setAnimationResource(None),\n"
+        "    'setResourceModel3D': lambda: made['Model3D'].setResourceModel3D(None),\n"
+        "    'setResourceVideo': lambda: made['Video'].setResourceVideo(None),\n"
+        "    'setResourceWindow': lambda: made['Window'].setResourceWindow(None),\n"
+        "    'setResourceEmitterContainer': lambda: made['ParticleEmitter'].setResourceEmitterContainer(None),\n"
+        "    'setResourceHIT': lambda: made['HotSpotImage'].setResourceHIT(None),\n"
+        "    'setResourceShape': lambda: made['HotSpotShape'].setResourceShape(None),\n"
+        "    'setResourceSound': lambda: made['SoundEmitter'].setResourceSound(None),\n"
+        "    'setResourceMovie': lambda: made['Movie'].setResourceMovie(None),\n"
+        "    'setMainLayer': lambda: made['Scene'].setMainLayer(None),\n"
+        "    'setCamera2D': lambda: made['CameraTarget2D'].setCamera2D(None),\n"
+        "}\n"
+        "refused = {\n"
+        "    'testHotspot first': lambda: Tavik.testHotspot(None, spot),\n"
+        "    'testHotspot second': lambda: Tavik.testHotspot(spot, None),\n"
+        "    'hotspotCorrect': lambda: Tavik.hotspotCorrect(None, [spot]),\n"
+        "    'render': lambda: node.render(None, None, 0),\n"
+        "    'cameraToLocal': lambda: made['Layer2D'].cameraToLocal(None, (0, 0)),\n"
+        "    'setBackParts': lambda: made['Landscape2D'].setBackParts([None], 1, 1, 64, 32),\n"
+        "}\n"
+        "raised = sorted(name for name, call in taken.items() if not _returns(call))\n"
+        "passed = sorted(name for name, call in refused.items() if _returns(call))\n"
+        "unbound = []\n"
+        "for kind, instance in made.items():\n"
+        "    for cls in type(instance).__mro__:\n"
+        "        for name, attribute in vars(cls).items():\n"
+        "            if not name.startswith('_') and callable(attribute) and _returns(lambda: getattr(cls, name)(None)):\n"
+        "                unbound.append(cls.__name__ + '.' + name)\n"
+        "unbound = sorted(set(unbound))\n" ) );
+
+    expectScript( "raised == []" );
+    expectScript( "passed == []" );
+    expectScript( "unbound == []" );
+
+    expectRaises( "Tavik.testHotspot(None, spot)", "Tavik.testHotspot invalid hotspot None" );
+    expectRaises( "Tavik.hotspotCorrect(None, [])", "Tavik.hotspotCorrect invalid hotspot None" );
+
+    s_reportOnFailure( "repr((raised, passed, unbound))" );
+
+    ASSERT_TRUE( ScriptEnvironment::run( "for x in list(made.values()) + [other]:\n    Tavik.destroyNode(x)\nmade = node = spot = other = None\n" ) );
     ScriptPlayer::get()->reset();
 }

@@ -50,6 +50,11 @@ namespace Tavik
         return quillet::extract_unsigned_int( toPyObject( _object ), _value );
     }
 
+    ScriptObject * QuilletScriptBinding::makeVec3f( const mt::vec3f & _value )
+    {
+        return toScriptObject( quillet::ptr( _value ) );
+    }
+
     bool QuilletScriptBinding::extractScriptable( ScriptObject * _object, Scriptable ** _value )
     {
         Node * node = nullptr;

@@ -21,6 +21,7 @@ namespace Tavik
         bool extractBool( ScriptObject * _object, bool & _value ) override;
         bool extractUnsignedInt( ScriptObject * _object, std::uint32_t & _value ) override;
         bool extractScriptable( ScriptObject * _object, Scriptable ** _value ) override;
+        ScriptObject * makeVec3f( const mt::vec3f & _value ) override;
         String objectRepr( ScriptObject * _object ) override;
         String objectReprType( ScriptObject * _object ) override;
         bool dictCheck( ScriptObject * _object ) override;
