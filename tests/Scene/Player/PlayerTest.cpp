@@ -1,6 +1,7 @@
 #include "Scene/Player/Player.h"
 #include "Support/Scene/TestNode.h"
 #include "Support/Scene/StubRenderService.h"
+#include "Support/Resources/StubResourceService.h"
 
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"
@@ -14,6 +15,7 @@
 #include "Interface/Input/GlobalMouseHandler.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 #include "Interface/Render/RenderViewportNodeInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Scene/ScheduleManagerInterface.h"
 #include "Interface/Text/TextFieldInterface.h"
 #include "Interface/Scene/TimingListenerInterface.h"
@@ -25,6 +27,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Resource/Resource.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +314,27 @@ namespace Tavik
             std::string m_tag;
         };
 
+        class TestResource
+            : public Resource
+        {
+        };
+
+        // Shows the overlay a few resources, some compiled, through the walk over their states.
+        class StateResourceService
+            : public StubResourceService
+        {
+        public:
+            void visitResourceStates( ResourceStateVisitor * _visitor ) const override
+            {
+                for( const TestResource & resource : resources )
+                {
+                    _visitor->visit( &resource );
+                }
+            }
+
+            TestResource resources[5];
+        };
+
         struct Environment
         {
             Environment()
@@ -324,6 +348,8 @@ namespace Tavik
 
                 application = &TestApplication::get();
                 provider->registerService( ApplicationInterface::getStaticServiceName(), application );
+
+                provider->registerService( ResourceServiceInterface::getStaticServiceName(), &resources );
 
                 PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
 
@@ -346,6 +372,7 @@ namespace Tavik
 
             CountingRenderService * render;
             TestApplication * application;
+            StateResourceService resources;
             tessel::intrusive_ptr<TestGenerator<TestTextField>> textFields;
         };
 
@@ -745,6 +772,14 @@ namespace Tavik
 
             s_environment().textFields->used = 2;
 
+            // Only the compiled resources count; released ones no more.
+            TestResource * resources = s_environment().resources.resources;
+            for( TestResource * resource : {&resources[0], &resources[2], &resources[3], &resources[4]} )
+            {
+                ASSERT_TRUE( resource->compile() );
+            }
+            resources[4].release();
+
             struct Case
             {
                 std::uint32_t mode;
@@ -760,7 +795,7 @@ namespace Tavik
 
             const Case cases[] = {
                 {1, "FPS: 60\n"},
-                {2, common + "PickerTrapCount:0\n"},
+                {2, common + "Resources: 3\nPickerTrapCount:0\n"},
                 {3, common + "Factory Object TextField: 2\n"},
             };
 
@@ -774,6 +809,11 @@ namespace Tavik
 
             m_player.toggleDebugText();
             s_environment().textFields->used = 0;
+
+            for( TestResource & resource : s_environment().resources.resources )
+            {
+                resource.release();
+            }
         }
 
         TEST_F( PlayerTest, OverlayIsDrawnThroughItsTextFieldAtTheGameViewport )
