@@ -238,20 +238,28 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
     }
 }
 
-TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksName )
+TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksLocale )
 {
+    // A pack's Name and its Locale differ, so that a choice by the one is told from the other.
+    struct Pack
+    {
+        std::string name;
+        std::string locale;
+    };
+
     struct Case
     {
         const char * locale;
-        std::vector<std::string> packs;
+        std::vector<Pack> packs;
         const char * expected;
     };
 
     const Case cases[] = {
-        {"ru", {"eng", "ru"}, "ru"},
-        {"fr", {"eng", "ru"}, "eng"},
-        // The last fallback is the first listed pack's name, matched against the locales.
-        {"fr", {"de", "ru"}, "de"}
+        {"ru", {{"English", "eng"}, {"Russian", "ru"}}, "Russian"},
+        {"fr", {{"Russian", "ru"}, {"English", "eng"}}, "English"},
+        // The last fallback is the first listed pack's Locale, de, which takes that pack; its
+        // Name, ru, would have taken the second.
+        {"fr", {{"ru", "de"}, {"de", "ru"}}, "ru"}
     };
 
     for( const Case & c : cases )
@@ -267,20 +275,20 @@ TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirs
         ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
 
         std::string resources = "[GAME_RESOURCES]\nResourcePack = Base\n";
-        for( const std::string & pack : c.packs )
+        for( const Pack & pack : c.packs )
         {
-            resources += "LanguagePack = Lang_" + pack + "\n";
+            resources += "LanguagePack = Lang_" + pack.name + "\n";
         }
 
         resources += "[Base]\nName = Base\nType = dir\nPath = Base/\nDescription = pak.bin\n";
 
-        for( const std::string & pack : c.packs )
+        for( const Pack & pack : c.packs )
         {
-            resources += "[Lang_" + pack + "]\nName = " + pack + "\nType = dir\nPath = Lang_" + pack + "/\nLocale = " + pack + "\nDescription = pak.bin\n";
+            resources += "[Lang_" + pack.name + "]\nName = " + pack.name + "\nType = dir\nPath = Lang_" + pack.name + "/\nLocale = " + pack.locale + "\nDescription = pak.bin\n";
 
-            game.write( "langsource/" + pack + "/Language.py", "NAME = '" + pack + "'\n" );
-            ASSERT_TRUE( game.writeDescription( "Lang_" + pack + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
-            ASSERT_TRUE( game.compileScripts( "langsource/" + pack, "Lang_" + pack + "/scripts" ) ) << game.error();
+            game.write( "langsource/" + pack.name + "/Language.py", "NAME = '" + pack.name + "'\n" );
+            ASSERT_TRUE( game.writeDescription( "Lang_" + pack.name + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
+            ASSERT_TRUE( game.compileScripts( "langsource/" + pack.name, "Lang_" + pack.name + "/scripts" ) ) << game.error();
         }
 
         game.write( "resources.ini", resources );
