@@ -400,6 +400,72 @@ TEST( ProgramTest, TheModulesOfModulesRunAndTheirScriptFunctionsReachTheGame )
     EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
 }
 
+TEST( ProgramTest, AScenePutAsideStaysTheScriptsUntilItEndsItAndTheRestGoAtTheEnd )
+{
+    // A is kept by a switch and stays as it was, B is released by a removal; two switches on,
+    // both are still whole. A is ended by the script, B is left to the end, when the game quits
+    // with the arrow inside the current scene's layer: the shut-down ends each once (leak checks
+    // and the sanitizers see to that).
+    std::string source = personality();
+    source +=
+        "class Stage(Tavik.Scene):\n"
+        "    pass\n"
+        "\n"
+        "for _name in ('A', 'B', 'C'):\n"
+        "    Tavik.addScenePrototypeFinder(_name, lambda prototype: Stage)\n"
+        "\n"
+        "held = {}\n"
+        "\n"
+        "def _shown(then):\n"
+        "    def callback(scene, enabled):\n"
+        "        if enabled is True:\n"
+        "            then(scene)\n"
+        "    return callback\n"
+        "\n"
+        "def _whole(name):\n"
+        "    scene = held[name]\n"
+        "    _note('%s active=%s current=%s homeless=%s' % (scene.tag, scene.isActivate(), scene is Tavik.getCurrentScene(), Tavik.isHomeless(scene)))\n"
+        "\n"
+        "def _keepA(scene):\n"
+        "    scene.tag = 'A'\n"
+        "    held['A'] = scene\n"
+        "    Tavik.setCurrentScene('B', False, False, _shown(_letGoOfB))\n"
+        "\n"
+        "def _letGoOfB(scene):\n"
+        "    scene.tag = 'B'\n"
+        "    held['B'] = scene\n"
+        "    Tavik.removeCurrentScene(lambda: Tavik.setCurrentScene('C', True, False, _shown(_again)))\n"
+        "\n"
+        "def _again(scene):\n"
+        "    Tavik.setCurrentScene('C', True, False, _shown(_last))\n"
+        "\n"
+        "def _last(scene):\n"
+        "    _whole('A')\n"
+        "    _whole('B')\n"
+        "    Tavik.destroyNode(held.pop('A'))\n"
+        "    layer = Tavik.createNode('Layer2D')\n"
+        "    scene.addChildren(layer)\n"
+        "    Tavik.setArrowLayer(layer)\n"
+        "    _note('arrow in scene %s' % (Tavik.getArrow().getParent() is layer))\n"
+        "    raise SystemExit(0)\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    Tavik.setCurrentScene('A', True, False, _shown(_keepA))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> expected = {"A active=True current=False homeless=False", "B active=False current=False homeless=False", "arrow in scene True", "onAccountFinalize", "onFinalize", "onDestroy"};
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), expected.size() ), calls.end() );
+    EXPECT_EQ( tail, expected ) << game.read( "calls.txt" ) << result.output;
+    EXPECT_EQ( result.output.find( "unbind" ), std::string::npos ) << result.output;
+}
+
 TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 {
     TestGame game;

@@ -518,23 +518,110 @@ namespace Tavik
                 "Menu.afterActivate"}), s_take() );
         }
 
-        TEST_F( PlayerTest, KeptOldSceneIsParkedNotTickedNorDrawnAndGoesAtTheNextSwitch )
+        TEST_F( PlayerTest, AKeptSceneStaysAsItWasNeitherTickedNorDrawnNorParked )
         {
             Node * menu = this->switchTo( "Menu" );
+            s_take();
+
             this->switchTo( "Level", false );
 
-            EXPECT_TRUE( testNodeService()->isHomeless( menu ) );
-            EXPECT_FALSE( menu->isActivate() );
+            // Left untouched: neither deactivated nor released, nor given a parent.
+            EXPECT_EQ( (Lines{"Level.activate", "Level.afterActivate"}), s_take() );
+            EXPECT_FALSE( testNodeService()->isHomeless( menu ) );
+            EXPECT_EQ( nullptr, menu->getParent() );
+            EXPECT_TRUE( menu->isActivate() );
 
-            TestNode::journal().clear();
             m_player.tick( 16.f );
             m_player.render();
 
             EXPECT_EQ( (Lines{"Level.update", "Level.render"}), s_take( {".invalidateWorldMatrix"} ) );
+        }
 
-            int alive = TestNode::alive();
-            this->switchTo( "Menu" );
-            EXPECT_EQ( alive - 1, TestNode::alive() );
+        TEST_F( PlayerTest, ALeftSceneLivesUntilItsHolderEndsItOrThePlayerIsFinalized )
+        {
+            enum class Left { Kept, Removed };
+            enum class Then { Destroyed, Adopted, Nothing };
+
+            struct Case
+            {
+                Left left;
+                Then then;
+            };
+
+            const Case cases[] = {
+                {Left::Kept, Then::Destroyed},
+                {Left::Kept, Then::Adopted},
+                {Left::Kept, Then::Nothing},
+                {Left::Removed, Then::Destroyed},
+                {Left::Removed, Then::Adopted},
+                {Left::Removed, Then::Nothing},
+            };
+
+            for( const Case & c : cases )
+            {
+                SCOPED_TRACE( std::string( c.left == Left::Kept ? "kept" : "removed" ) + (c.then == Then::Destroyed ? ", destroyed" : c.then == Then::Adopted ? ", adopted" : ", left") );
+
+                Player player;
+                player.setServiceProvider( TestServices::get().provider() );
+                ASSERT_TRUE( player.initialize( Resolution( 1024, 768 ), Resolution( 1024, 768 ) ) );
+
+                int aliveAtStart = TestNode::alive();
+
+                ASSERT_TRUE( player.setCurrentScene( testName( "Menu" ), true, false, nullptr ) );
+                player.update();
+                Node * menu = player.getCurrentScene();
+                ASSERT_NE( nullptr, menu );
+
+                if( c.left == Left::Kept )
+                {
+                    ASSERT_TRUE( player.setCurrentScene( testName( "Level" ), false, false, nullptr ) );
+                }
+                else
+                {
+                    ASSERT_TRUE( player.removeCurrentScene( nullptr ) );
+                }
+
+                player.update();
+                TestNode::journal().clear();
+
+                // Two switches later, with the homeless nodes cleared at each, it is whole.
+                for( const char * name : {"Level", "Menu"} )
+                {
+                    ASSERT_TRUE( player.setCurrentScene( testName( name ), true, false, nullptr ) );
+                    player.update();
+                }
+
+                ASSERT_NE( menu, player.getCurrentScene() );
+                EXPECT_EQ( aliveAtStart + 2, TestNode::alive() );
+                EXPECT_EQ( c.left == Left::Kept, menu->isActivate() );
+                EXPECT_EQ( nullptr, menu->getParent() );
+
+                Node * adopter = nullptr;
+
+                if( c.then == Then::Destroyed )
+                {
+                    menu->destroy();
+                    EXPECT_EQ( aliveAtStart + 1, TestNode::alive() );
+                }
+                else if( c.then == Then::Adopted )
+                {
+                    adopter = TestNode::make( "Adopter" );
+                    adopter->addChildren( menu );
+                }
+
+                player.finalize();
+
+                // The finalize ends the current scene, and a left one that nobody ended or
+                // adopted; an adopted one is its parent's.
+                EXPECT_EQ( adopter != nullptr ? aliveAtStart + 2 : aliveAtStart, TestNode::alive() );
+
+                if( adopter != nullptr )
+                {
+                    EXPECT_EQ( adopter, menu->getParent() );
+                    adopter->destroy();
+                    EXPECT_EQ( aliveAtStart, TestNode::alive() );
+                }
+            }
         }
 
         TEST_F( PlayerTest, RemovalCancelsThePendingSwitchAndForgetsItsCallback )
@@ -555,9 +642,9 @@ namespace Tavik
                 "Menu.release",
                 "removed()"}), s_take() );
 
-            // The removed scene is gone, not left behind.
+            // The removed scene is released, not destroyed: whoever holds it may still use it.
             EXPECT_EQ( nullptr, m_player.getCurrentScene() );
-            EXPECT_EQ( alive - 1, TestNode::alive() );
+            EXPECT_EQ( alive, TestNode::alive() );
 
             // A later switch without a callback of its own calls nobody.
             this->switchTo( "Level" );
