@@ -132,9 +132,12 @@ namespace Tavik
             oldScene->destroy();
         }
 
-        // A scene kept by the request stays as it is, only no longer current.
+        // A scene kept by the request is no longer current, and no longer active either: a
+        // scene not shown neither sounds nor takes global input. It keeps its resources.
         if( oldScene != nullptr && destroyOld == false )
         {
+            oldScene->deactivate();
+
             this->holdLeftScene_( oldScene );
         }
 
