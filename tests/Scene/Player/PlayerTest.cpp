@@ -756,6 +756,9 @@ namespace Tavik
             m_player.onAppMouseLeave();
             EXPECT_TRUE( script.journal().empty() );
 
+            // The removed scene outlives its removal; its holder ends it, and its events with it.
+            stage->destroy();
+
             EXPECT_TRUE( script.balanced() );
             script.reset();
         }
