@@ -447,7 +447,9 @@ namespace Tavik
         delete m_soundVolumeProvider;
         m_soundVolumeProvider = nullptr;
 
-        // The arrow leaves the player before either ends: neither outlives the other's cameras.
+        // The arrow goes before the player: the player's finalize ends the current scene with
+        // all it holds, an arrow a script put into one of its layers too, and the arrow holds
+        // the player's arrow camera.
         if( m_player != nullptr )
         {
             m_player->setArrow( nullptr );

@@ -24,6 +24,10 @@ namespace Tavik
         virtual std::uint32_t addGlobalKeyEventable( GlobalKeyHandler * _handler ) = 0;
         virtual GlobalKeyHandler * removeGlobalKeyEventable( std::uint32_t _id ) = 0;
 
+        // Whether the id stands for a mouse or key handler not yet removed: a caller that may
+        // take out only its own handlers asks before it removes.
+        virtual bool hasGlobalEventable( std::uint32_t _id ) const = 0;
+
         // Once per frame, after the frame's input: applies the additions and removals.
         virtual void update() = 0;
         // Only reports handlers still registered; removes nothing.

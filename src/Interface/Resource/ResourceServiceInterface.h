@@ -6,9 +6,21 @@
 
 namespace Tavik
 {
+    class Resource;
     class ResourceReference;
     class ResourcePlaylistInterface;
     class ResourceVisitor;
+
+    // Sees every resource as the compile state it shares with nodes, for the layers that may
+    // not know the resource classes.
+    class ResourceStateVisitor
+    {
+    public:
+        virtual void visit( const Resource * _resource ) = 0;
+
+    protected:
+        ~ResourceStateVisitor() = default;
+    };
 
     // Every resource the game declares: created by type from the paks' data blocks, found by
     // name, compiled on the first reference and released on the last. Main thread only.
@@ -43,6 +55,7 @@ namespace Tavik
     public:
         virtual void visitResources( ResourceVisitor * _visitor ) const = 0;
         virtual void visitGroupResources( const tessel::const_string & _category, const tessel::const_string & _group, ResourceVisitor * _visitor ) const = 0;
+        virtual void visitResourceStates( ResourceStateVisitor * _visitor ) const = 0;
 
     public:
         virtual bool validationResources() const = 0;

@@ -99,8 +99,7 @@ namespace Tavik
     {
         const std::vector<tracelane::cell_point> & cells = m_search.way();
 
-        // A start in the goal's cell goes straight there.
-        std::size_t count = cells.size() < 2 ? 2 : cells.size();
+        std::size_t count = cells.size();
 
         PyObject * list = quillet::list_new( count );
 

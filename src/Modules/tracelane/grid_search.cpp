@@ -43,7 +43,7 @@ namespace tracelane
         m_goal = _goal;
         m_best = no_cost;
 
-        if( _start.x >= m_columns || _start.y >= m_rows || _goal.x >= m_columns || _goal.y >= m_rows
+        if( _start.x >= m_columns || _start.y >= m_rows || _goal.x >= m_columns || _goal.y >= m_rows || _start == _goal
             || _grid->is_blocked( _start.x, _start.y ) == true || _grid->is_blocked( _goal.x, _goal.y ) == true )
         {
             m_state = STATE_NONE;
@@ -64,15 +64,6 @@ namespace tracelane
         }
 
         m_way.clear();
-
-        if( m_start == m_goal )
-        {
-            m_best = 0;
-            m_state = STATE_WAY;
-            m_way.push_back( m_start );
-
-            return true;
-        }
 
         m_costs.assign( static_cast<std::size_t>( m_columns ) * m_rows, no_cost );
         this->cost_( m_goal.x, m_goal.y ) = 0;

@@ -46,12 +46,12 @@ namespace tracelane
         grid_search();
 
     public:
-        // False (state none) for a start or goal outside the grid or on a blocked cell. A start
-        // in the goal's cell is prepared: its way is that one cell.
+        // False (state none) for a start or goal outside the grid or on a blocked cell, and for
+        // a start in the goal's cell: there is no way to search there.
         bool prepare( const cell_grid * _grid, cell_point _start, cell_point _goal );
 
         // True when a way was found and walked; the way then runs from the start cell to the
-        // goal cell.
+        // goal cell, two cells at least.
         bool search();
 
     public:

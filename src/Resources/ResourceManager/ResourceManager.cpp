@@ -782,6 +782,14 @@ namespace Tavik
         }
     }
 
+    void ResourceManager::visitResourceStates( ResourceStateVisitor * _visitor ) const
+    {
+        for( const ResourceEntry & entry : m_entries )
+        {
+            _visitor->visit( entry.resource );
+        }
+    }
+
     void ResourceManager::visitGroupResources( const tessel::const_string & _category, const tessel::const_string & _group, ResourceVisitor * _visitor ) const
     {
         TMapCategories::const_iterator it_category = m_categories.find( _category );

@@ -52,6 +52,7 @@ namespace Tavik
     public:
         void visitResources( ResourceVisitor * _visitor ) const override;
         void visitGroupResources( const tessel::const_string & _category, const tessel::const_string & _group, ResourceVisitor * _visitor ) const override;
+        void visitResourceStates( ResourceStateVisitor * _visitor ) const override;
 
     public:
         bool validationResources() const override;

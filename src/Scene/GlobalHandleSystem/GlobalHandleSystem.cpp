@@ -191,7 +191,8 @@ namespace Tavik
 
         if( it_found == m_keyHandlers.end() || it_found->dead == true )
         {
-            LOGGER_ERROR( m_serviceProvider )("GlobalHandleSystem::removeGlobalKeyEventable not found %d"
+            // Key and mouse ids share one count, and an unknown one reads the same for both.
+            LOGGER_ERROR( m_serviceProvider )("GlobalHandleSystem::removeGlobalMouseEventable not found %d"
                 , static_cast<std::int32_t>(_id)
                 );
 
@@ -201,6 +202,18 @@ namespace Tavik
         it_found->dead = true;
 
         return it_found->handler;
+    }
+
+    bool GlobalHandleSystem::hasGlobalEventable( std::uint32_t _id ) const
+    {
+        auto live = [_id]( const auto & _desc )
+        {
+            return _desc.id == _id && _desc.dead == false;
+        };
+
+        return std::any_of( m_mouseHandlersAdd.begin(), m_mouseHandlersAdd.end(), live )
+            || std::any_of( m_mouseHandlers.begin(), m_mouseHandlers.end(), live )
+            || std::any_of( m_keyHandlers.begin(), m_keyHandlers.end(), live );
     }
 
     void GlobalHandleSystem::update()

@@ -37,6 +37,8 @@ namespace Tavik
         std::uint32_t addGlobalKeyEventable( GlobalKeyHandler * _handler ) override;
         GlobalKeyHandler * removeGlobalKeyEventable( std::uint32_t _id ) override;
 
+        bool hasGlobalEventable( std::uint32_t _id ) const override;
+
         void update() override;
         void clear() override;
 

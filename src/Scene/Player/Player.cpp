@@ -14,6 +14,7 @@
 #include "Scene/Affectorable/Affectorable.h"
 #include "Scene/Camera/Camera.h"
 #include "Scene/GlobalHandleSystem/GlobalHandleSystem.h"
+#include "Scene/Join/Join.h"
 #include "Scene/JoinManager/JoinManager.h"
 #include "Scene/MousePickerSystem/MousePickerSystem.h"
 #include "Scene/Node/Node.h"
@@ -74,6 +75,11 @@ namespace Tavik
 
     Player::~Player()
     {
+        // Without a finalize the scenes are not the player's to end; only its holds go.
+        for( Join * hold : m_leftScenes )
+        {
+            delete hold;
+        }
     }
 
     void Player::setServiceProvider( ServiceProviderInterface * _serviceProvider )
@@ -187,6 +193,8 @@ namespace Tavik
 
             scene->destroy();
         }
+
+        this->destroyLeftScenes_();
 
         m_changeSceneCallback = nullptr;
         m_removeSceneCallback = nullptr;

@@ -15,6 +15,7 @@ namespace Tavik
 {
     class ArrowInterface;
     class Camera;
+    class Join;
     class JoinManager;
     class Scene;
     class TextFieldInterface;
@@ -118,6 +119,8 @@ namespace Tavik
         void updateChangeScene_();
         void updateRemoveScene_();
         void leaveScene_();
+        void holdLeftScene_( Node * _scene );
+        void destroyLeftScenes_();
 
         Node * createCamera_( const Viewport & _renderport ) const;
         static const RenderCameraInterface * cameraInterface_( Node * _node );
@@ -127,6 +130,13 @@ namespace Tavik
         typedef std::vector<ScheduleManagerInterface *, tessel::stl_allocator<ScheduleManagerInterface *>> TVectorScheduleManagers;
 
         JoinManager * m_joins;
+
+        // The scenes a switch kept or a removal let go of: no longer shown, but still alive for
+        // the scripts that hold them. Each is held by a join of the scene to itself, which moves
+        // nothing and lets go when the scene is destroyed; those still alive and without a
+        // parent at finalize go then.
+        typedef std::vector<Join *, tessel::stl_allocator<Join *>> TVectorSceneHolds;
+        TVectorSceneHolds m_leftScenes;
 
         ServiceProviderInterface * m_serviceProvider;
 

@@ -8,11 +8,13 @@
 #include "Interface/Platform/PlatformInterface.h"
 #include "Interface/Render/RenderServiceInterface.h"
 #include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Scene/NodeServiceInterface.h"
 #include "Interface/Text/TextFieldInterface.h"
 
 #include "Scene/Node/Node.h"
 
+#include "Foundation/Resource/Resource.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
@@ -23,6 +25,27 @@ namespace Tavik
 {
     namespace
     {
+        class CompileResourceVisitor
+            : public ResourceStateVisitor
+        {
+        public:
+            void visit( const Resource * _resource ) override
+            {
+                if( _resource->isCompile() == true )
+                {
+                    ++m_count;
+                }
+            }
+
+            std::uint32_t getCount() const
+            {
+                return m_count;
+            }
+
+        protected:
+            std::uint32_t m_count = 0;
+        };
+
         class VisitorPlayerFactoryManager
             : public VisitorPrototypeGenerator
         {
@@ -146,6 +169,17 @@ namespace Tavik
 
         if( m_debugText == 2 )
         {
+            ResourceServiceInterface * resourceService = Helper::getService<ResourceServiceInterface>( m_serviceProvider );
+
+            if( resourceService != nullptr )
+            {
+                CompileResourceVisitor visitor;
+
+                resourceService->visitResourceStates( &visitor );
+
+                stream << "Resources: " << visitor.getCount() << "\n";
+            }
+
             PrefetcherServiceInterface * prefetcherService = Helper::getService<PrefetcherServiceInterface>( m_serviceProvider );
 
             if( prefetcherService != nullptr )

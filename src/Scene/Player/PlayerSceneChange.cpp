@@ -9,6 +9,7 @@
 #include "Interface/Scene/ScheduleManagerInterface.h"
 #include "Interface/Scene/TimingManagerInterface.h"
 
+#include "Scene/Join/Join.h"
 #include "Scene/JoinManager/JoinManager.h"
 #include "Scene/Node/Node.h"
 #include "Scene/Scene/Scene.h"
@@ -16,6 +17,8 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 #include "Foundation/Stringize/StringizeHelper.h"
+
+#include <algorithm>
 
 namespace Tavik
 {
@@ -129,14 +132,13 @@ namespace Tavik
             oldScene->destroy();
         }
 
-        // A scene kept alive by the request leaves the player's hands: parked, inactive, until the
-        // next switch or removal clears the parked nodes, instead of being lost.
+        // A scene kept by the request is no longer current, and no longer active either: a
+        // scene not shown neither sounds nor takes global input. It keeps its resources.
         if( oldScene != nullptr && destroyOld == false )
         {
-            if( nodeService != nullptr )
-            {
-                nodeService->addHomeless( oldScene );
-            }
+            oldScene->deactivate();
+
+            this->holdLeftScene_( oldScene );
         }
 
         if( m_joins != nullptr )
@@ -258,11 +260,13 @@ namespace Tavik
                 nodeService->clearHomeless();
             }
 
-            // Nobody can make a removed scene current again: it goes now, not with the program.
+            // Released, not destroyed: a script may still hold it.
             Node * scene = m_scene;
             m_scene = nullptr;
 
-            scene->destroy();
+            scene->release();
+
+            this->holdLeftScene_( scene );
 
             if( m_joins != nullptr )
             {
@@ -282,6 +286,52 @@ namespace Tavik
         {
             callback->onSceneRemove();
         }
+    }
+
+    void Player::holdLeftScene_( Node * _scene )
+    {
+        // Holds of scenes already destroyed are dropped here, so that a game that keeps and
+        // ends scenes all along does not pile them up.
+        TVectorSceneHolds::iterator it_gone = std::remove_if( m_leftScenes.begin(), m_leftScenes.end(), []( const Join * _hold )
+        {
+            if( _hold->getLeft() != nullptr )
+            {
+                return false;
+            }
+
+            delete _hold;
+
+            return true;
+        } );
+
+        m_leftScenes.erase( it_gone, m_leftScenes.end() );
+
+        Join * hold = new Join();
+        hold->initialize( _scene, _scene, mt::vec2f( 0.f, 0.f ) );
+
+        m_leftScenes.push_back( hold );
+    }
+
+    void Player::destroyLeftScenes_()
+    {
+        // A scene destroyed here may take others with it: each hold is read again in turn. One
+        // given a parent belongs to that parent's tree.
+        for( Join * hold : m_leftScenes )
+        {
+            Node * scene = hold->getLeft();
+
+            if( scene != nullptr && scene->hasParent() == false )
+            {
+                scene->destroy();
+            }
+        }
+
+        for( Join * hold : m_leftScenes )
+        {
+            delete hold;
+        }
+
+        m_leftScenes.clear();
     }
 
     Scene * Player::activeScene_() const

@@ -40,6 +40,7 @@ namespace Tavik
     class NodeAffectorCallback;
     class ScheduleManagerInterface;
     class PlayerServiceInterface;
+    class GlobalHandleSystemInterface;
     class Join;
     class ThreadTask;
     class Animatable;
@@ -420,6 +421,7 @@ namespace Tavik
     protected:
         std::uint32_t addMouseHandler_( std::uint32_t _kind, PyObject * _callable );
         bool removeMouseHandler_( std::uint32_t _kind, std::uint32_t _id, const char * _message );
+        void sayUnknownHandler_( GlobalHandleSystemInterface * _handles, std::uint32_t _id );
         mt::vec2f arrowPosition_();
 
         // The kind of every handler the script functions added, by id: a remove function

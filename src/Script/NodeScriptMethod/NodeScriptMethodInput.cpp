@@ -303,6 +303,11 @@ namespace Tavik
         // An id of another kind, or of a handler that is not a script's, stays registered.
         if( handles == nullptr || it_found == m_handlerKinds.end() || it_found->second != EPGH_KEY )
         {
+            if( it_found == m_handlerKinds.end() )
+            {
+                this->sayUnknownHandler_( handles, _id );
+            }
+
             LOGGER_ERROR( m_serviceProvider )("removeKeyHandler %d handler invalid PyGlobalKeyHandler", _id);
 
             return false;
@@ -315,6 +320,18 @@ namespace Tavik
         delete static_cast<PyGlobalKeyHandler *>(handler);
 
         return handler != nullptr;
+    }
+
+    void NodeScriptMethod::sayUnknownHandler_( GlobalHandleSystemInterface * _handles, std::uint32_t _id )
+    {
+        // An id that stands for no handler at all is the system's to report; one of a handler
+        // that is not a script's is left registered, unasked.
+        if( _handles == nullptr || _handles->hasGlobalEventable( _id ) == true )
+        {
+            return;
+        }
+
+        _handles->removeGlobalMouseEventable( _id );
     }
 
     std::uint32_t NodeScriptMethod::addMouseHandler_( std::uint32_t _kind, PyObject * _callable )
@@ -354,6 +371,11 @@ namespace Tavik
 
         if( handles == nullptr || it_found == m_handlerKinds.end() || it_found->second != _kind )
         {
+            if( it_found == m_handlerKinds.end() )
+            {
+                this->sayUnknownHandler_( handles, _id );
+            }
+
             LOGGER_ERROR( m_serviceProvider )(_message, _id);
 
             return false;

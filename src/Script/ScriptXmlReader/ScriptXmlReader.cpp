@@ -1,5 +1,6 @@
 #include "Script/ScriptXmlReader/ScriptXmlReader.h"
 
+#include "Foundation/Log/Logger.h"
 #include "Foundation/tessel/xml_attributes.h"
 
 #include "quillet/pyapi.h"
@@ -164,9 +165,22 @@ namespace Tavik
                 return skipPast( cursor + 3, "-->" );
             }
 
+            // Neither holds events; each is said once, so that a text written for a reader
+            // that reads them is not taken for one read in full.
             if( std::strncmp( cursor, "![CDATA[", 8 ) == 0 )
             {
+                LOGGER_WARNING( _context.serviceProvider )("parseXml: CDATA section skipped, its text is no tags");
+
                 return skipPast( cursor + 8, "]]>" );
+            }
+
+            {
+                int keyword = static_cast<int>(std::strspn( cursor + 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz" ));
+
+                LOGGER_WARNING( _context.serviceProvider )("parseXml: declaration <!%.*s skipped, reading goes on after it"
+                    , keyword
+                    , cursor + 1
+                    );
             }
 
             return skipDeclaration( cursor + 1 );

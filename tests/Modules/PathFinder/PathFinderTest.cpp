@@ -51,25 +51,21 @@ namespace Tavik
                 "           m.createPathFinder(vec2f(100, 5), vec2f(5, 5), record),\n"
                 "           m.createPathFinder(vec2f(5, 5), vec2f(5, 72), record),\n"
                 "           m.createPathFinder(vec2f(60, 5), vec2f(5, 5), record),\n"
-                "           m.createPathFinder(vec2f(5, 5), vec2f(60, 5), record)]\n"
+                "           m.createPathFinder(vec2f(5, 5), vec2f(60, 5), record),\n"
+                "           m.createPathFinder(vec2f(10, 10), vec2f(12, 13), record),\n"
+                "           m.createPathFinder(vec2f(16, 16), vec2f(16, 16), record)]\n"
                 "first = m.createPathFinder(vec2f(5, 5), vec2f(40, 40), record)\n" );
 
             // The obstacle blocks cell (4, 0), whose centre is (72, 8); a point p lies in cell
-            // p / 16 + 1/2, so (60, 5) is in it.
+            // p / 16 + 1/2, so (60, 5) is in it, and (10, 10) and (12, 13) are both in (1, 1).
             EXPECT_TRUE( check( "blocked" ) );
             EXPECT_EQ( 0, integer( "before" ) );
-            EXPECT_TRUE( check( "refused == [0, 0, 0, 0, 0, 0]" ) ) << text( "refused" );
+            EXPECT_TRUE( check( "refused == [0, 0, 0, 0, 0, 0, 0, 0]" ) ) << text( "refused" );
             EXPECT_EQ( 1, integer( "first" ) );
-            ASSERT_TRUE( frameUntil( "len(calls) == 1" ) );
-        }
 
-        TEST_F( PathFinderTest, StartAndGoalInOneCellMakeATrivialWay )
-        {
-            run( "m = createPathFinderMap()\nm.setMap(96, 64, 16, 0)\nrequest = m.createPathFinder(vec2f(10, 10), vec2f(12, 13), record)\n" );
-
-            EXPECT_EQ( 1, integer( "request" ) );
+            // Only the one request taken is ever answered.
             ASSERT_TRUE( frameUntil( "len(calls) == 1" ) );
-            EXPECT_TRUE( check( "calls == [(1, True, [vec2f(10, 10), vec2f(12, 13)])]" ) ) << text( "calls" );
+            EXPECT_TRUE( check( "calls[0][0] == 1 and calls[0][1] is True" ) ) << text( "calls" );
         }
 
         TEST_F( PathFinderTest, EnclosedGoalReportsNoWay )

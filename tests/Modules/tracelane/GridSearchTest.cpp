@@ -107,7 +107,7 @@ namespace
         EXPECT_EQ( (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {1, 2}, {0, 1}, {0, 0}}), s_way( search ) );
     }
 
-    TEST( GridSearchTest, RefusalsAndTheOneCellWay )
+    TEST( GridSearchTest, RefusalsOutsideOnBlockedCellsAndInOneCell )
     {
         cell_grid grid = s_grid( 4, 4, {{3, 3}} );
 
@@ -126,7 +126,10 @@ namespace
             {{3, 3}, {0, 0}, false},
             {{0, 0}, {3, 3}, false},
             {{65535, 0}, {0, 0}, false},
-            {{1, 1}, {1, 1}, true},
+            // A start in the goal's cell has no way to search, free or blocked.
+            {{1, 1}, {1, 1}, false},
+            {{3, 3}, {3, 3}, false},
+            {{1, 1}, {1, 2}, true},
         };
 
         for( const Case & item : cases )
@@ -134,13 +137,14 @@ namespace
             grid_search search;
             EXPECT_EQ( item.prepared, search.prepare( &grid, item.start, item.goal ) ) << item.start.x << "," << item.start.y;
             EXPECT_EQ( item.prepared ? grid_search::STATE_PREPARED : grid_search::STATE_NONE, search.state() );
-        }
 
-        // A start in the goal's cell is that one cell.
-        grid_search same;
-        ASSERT_TRUE( same.prepare( &grid, cell_point{1, 1}, cell_point{1, 1} ) );
-        ASSERT_TRUE( same.search() );
-        EXPECT_EQ( (std::vector<std::pair<int, int>>{{1, 1}}), s_way( same ) );
+            // A refused search is never run.
+            if( item.prepared == false )
+            {
+                EXPECT_FALSE( search.search() );
+                EXPECT_TRUE( search.way().empty() );
+            }
+        }
     }
 
     TEST( GridSearchTest, EnclosedGoalHasNoWay )

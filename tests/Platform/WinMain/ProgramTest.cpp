@@ -238,20 +238,28 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
     }
 }
 
-TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksName )
+TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirstListedPacksLocale )
 {
+    // A pack's Name and its Locale differ, so that a choice by the one is told from the other.
+    struct Pack
+    {
+        std::string name;
+        std::string locale;
+    };
+
     struct Case
     {
         const char * locale;
-        std::vector<std::string> packs;
+        std::vector<Pack> packs;
         const char * expected;
     };
 
     const Case cases[] = {
-        {"ru", {"eng", "ru"}, "ru"},
-        {"fr", {"eng", "ru"}, "eng"},
-        // The last fallback is the first listed pack's name, matched against the locales.
-        {"fr", {"de", "ru"}, "de"}
+        {"ru", {{"English", "eng"}, {"Russian", "ru"}}, "Russian"},
+        {"fr", {{"Russian", "ru"}, {"English", "eng"}}, "English"},
+        // The last fallback is the first listed pack's Locale, de, which takes that pack; its
+        // Name, ru, would have taken the second.
+        {"fr", {{"ru", "de"}, {"de", "ru"}}, "ru"}
     };
 
     for( const Case & c : cases )
@@ -267,20 +275,20 @@ TEST( ProgramTest, TheLanguagePackOfTheLocaleIsTakenElseEnglishElseThatOfTheFirs
         ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
 
         std::string resources = "[GAME_RESOURCES]\nResourcePack = Base\n";
-        for( const std::string & pack : c.packs )
+        for( const Pack & pack : c.packs )
         {
-            resources += "LanguagePack = Lang_" + pack + "\n";
+            resources += "LanguagePack = Lang_" + pack.name + "\n";
         }
 
         resources += "[Base]\nName = Base\nType = dir\nPath = Base/\nDescription = pak.bin\n";
 
-        for( const std::string & pack : c.packs )
+        for( const Pack & pack : c.packs )
         {
-            resources += "[Lang_" + pack + "]\nName = " + pack + "\nType = dir\nPath = Lang_" + pack + "/\nLocale = " + pack + "\nDescription = pak.bin\n";
+            resources += "[Lang_" + pack.name + "]\nName = " + pack.name + "\nType = dir\nPath = Lang_" + pack.name + "/\nLocale = " + pack.locale + "\nDescription = pak.bin\n";
 
-            game.write( "langsource/" + pack + "/Language.py", "NAME = '" + pack + "'\n" );
-            ASSERT_TRUE( game.writeDescription( "Lang_" + pack + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
-            ASSERT_TRUE( game.compileScripts( "langsource/" + pack, "Lang_" + pack + "/scripts" ) ) << game.error();
+            game.write( "langsource/" + pack.name + "/Language.py", "NAME = '" + pack.name + "'\n" );
+            ASSERT_TRUE( game.writeDescription( "Lang_" + pack.name + "/pak.bin", "<Pak>\n  <Scripts Path=\"scripts/\"/>\n</Pak>\n" ) ) << game.error();
+            ASSERT_TRUE( game.compileScripts( "langsource/" + pack.name, "Lang_" + pack.name + "/scripts" ) ) << game.error();
         }
 
         game.write( "resources.ini", resources );
@@ -419,6 +427,72 @@ TEST( ProgramTest, EachRunDrawsOtherRandomNumbers )
     // Start-up seeds the generator from the performance counter, so two runs share no
     // sequence; four draws alike by chance are out of reach.
     EXPECT_NE( draws[0], draws[1] );
+}
+
+TEST( ProgramTest, AScenePutAsideStaysTheScriptsUntilItEndsItAndTheRestGoAtTheEnd )
+{
+    // A is kept by a switch, B released by a removal; two switches on, both are still whole. A
+    // is ended by the script, B is left to the end, when the game quits with the arrow inside
+    // the current scene's layer: the shut-down ends each once (leak checks and the sanitizers
+    // see to that).
+    std::string source = personality();
+    source +=
+        "class Stage(Tavik.Scene):\n"
+        "    pass\n"
+        "\n"
+        "for _name in ('A', 'B', 'C'):\n"
+        "    Tavik.addScenePrototypeFinder(_name, lambda prototype: Stage)\n"
+        "\n"
+        "held = {}\n"
+        "\n"
+        "def _shown(then):\n"
+        "    def callback(scene, enabled):\n"
+        "        if enabled is True:\n"
+        "            then(scene)\n"
+        "    return callback\n"
+        "\n"
+        "def _whole(name):\n"
+        "    scene = held[name]\n"
+        "    _note('%s active=%s current=%s homeless=%s' % (scene.tag, scene.isActivate(), scene is Tavik.getCurrentScene(), Tavik.isHomeless(scene)))\n"
+        "\n"
+        "def _keepA(scene):\n"
+        "    scene.tag = 'A'\n"
+        "    held['A'] = scene\n"
+        "    Tavik.setCurrentScene('B', False, False, _shown(_letGoOfB))\n"
+        "\n"
+        "def _letGoOfB(scene):\n"
+        "    scene.tag = 'B'\n"
+        "    held['B'] = scene\n"
+        "    Tavik.removeCurrentScene(lambda: Tavik.setCurrentScene('C', True, False, _shown(_again)))\n"
+        "\n"
+        "def _again(scene):\n"
+        "    Tavik.setCurrentScene('C', True, False, _shown(_last))\n"
+        "\n"
+        "def _last(scene):\n"
+        "    _whole('A')\n"
+        "    _whole('B')\n"
+        "    Tavik.destroyNode(held.pop('A'))\n"
+        "    layer = Tavik.createNode('Layer2D')\n"
+        "    scene.addChildren(layer)\n"
+        "    Tavik.setArrowLayer(layer)\n"
+        "    _note('arrow in scene %s' % (Tavik.getArrow().getParent() is layer))\n"
+        "    raise SystemExit(0)\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    Tavik.setCurrentScene('A', True, False, _shown(_keepA))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    TestGame::Result result = game.run( {"-console"} );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> expected = {"A active=False current=False homeless=False", "B active=False current=False homeless=False", "arrow in scene True", "onAccountFinalize", "onFinalize", "onDestroy"};
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), expected.size() ), calls.end() );
+    EXPECT_EQ( tail, expected ) << game.read( "calls.txt" ) << result.output;
+    EXPECT_EQ( result.output.find( "unbind" ), std::string::npos ) << result.output;
 }
 
 TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )

@@ -682,6 +682,23 @@ TEST_F( ResourceManagerTest, GetResourceReferencesAndCompiles )
     EXPECT_TRUE( ResourcesEnvironment::logger().contains( LM_MESSAGE, "ResourceManager::getResourceReference: resource 'Missing' does not exist" ) );
     EXPECT_FALSE( ResourcesEnvironment::logger().contains( LM_ERROR, "getResourceReference: resource 'Missing'" ) );
 
+    // The walk over the compile states sees each resource once, as itself.
+    struct States
+        : ResourceStateVisitor
+    {
+        void visit( const Resource * _resource ) override
+        {
+            seen.push_back( _resource );
+        }
+
+        std::vector<const Resource *> seen;
+    } states;
+
+    m_service->visitResourceStates( &states );
+    ASSERT_EQ( (std::vector<const Resource *>{good, broken}), states.seen );
+    EXPECT_TRUE( states.seen[0]->isCompile() );
+    EXPECT_FALSE( states.seen[1]->isCompile() );
+
     // finalize releases what is still compiled before the resources go back to their pools.
     TestResource::s_released = 0;
     m_service->finalize();

@@ -169,7 +169,7 @@ namespace Tavik
             EXPECT_EQ( (Lines{"removeKey 1 failed", "removeMouse 2"}), take() );
 
             Lines logged = logger.take();
-            EXPECT_EQ( (Lines{"GlobalHandleSystem::removeGlobalKeyEventable not found 1\n", "Node::_deactivate Sprite:node invalid deactivate global handle\n"}), logged );
+            EXPECT_EQ( (Lines{"GlobalHandleSystem::removeGlobalMouseEventable not found 1\n", "Node::_deactivate Sprite:node invalid deactivate global handle\n"}), logged );
 
             // Both ids were cleared: the next activation registers afresh.
             EXPECT_TRUE( node->enable() );

@@ -247,9 +247,9 @@ namespace Tavik
 
             EXPECT_EQ( (Lines{
                 "GlobalHandleSystem::removeGlobalMouseEventable not found 2\n",
-                "GlobalHandleSystem::removeGlobalKeyEventable not found 3\n",
+                "GlobalHandleSystem::removeGlobalMouseEventable not found 3\n",
                 "GlobalHandleSystem::removeGlobalMouseEventable not found 2\n",
-                "GlobalHandleSystem::removeGlobalKeyEventable not found 77\n"}), logged() );
+                "GlobalHandleSystem::removeGlobalMouseEventable not found 77\n"}), logged() );
 
             click();
             key();

@@ -1,6 +1,7 @@
 #include "Scene/Player/Player.h"
 #include "Support/Scene/TestNode.h"
 #include "Support/Scene/StubRenderService.h"
+#include "Support/Resources/StubResourceService.h"
 
 #include "Scene/Affector/Affector.h"
 #include "Scene/Affectorable/Affectorable.h"
@@ -14,6 +15,7 @@
 #include "Interface/Input/GlobalMouseHandler.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 #include "Interface/Render/RenderViewportNodeInterface.h"
+#include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Scene/ScheduleManagerInterface.h"
 #include "Interface/Text/TextFieldInterface.h"
 #include "Interface/Scene/TimingListenerInterface.h"
@@ -25,6 +27,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
+#include "Foundation/Resource/Resource.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +314,27 @@ namespace Tavik
             std::string m_tag;
         };
 
+        class TestResource
+            : public Resource
+        {
+        };
+
+        // Shows the overlay a few resources, some compiled, through the walk over their states.
+        class StateResourceService
+            : public StubResourceService
+        {
+        public:
+            void visitResourceStates( ResourceStateVisitor * _visitor ) const override
+            {
+                for( const TestResource & resource : resources )
+                {
+                    _visitor->visit( &resource );
+                }
+            }
+
+            TestResource resources[5];
+        };
+
         struct Environment
         {
             Environment()
@@ -324,6 +348,8 @@ namespace Tavik
 
                 application = &TestApplication::get();
                 provider->registerService( ApplicationInterface::getStaticServiceName(), application );
+
+                provider->registerService( ResourceServiceInterface::getStaticServiceName(), &resources );
 
                 PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
 
@@ -346,6 +372,7 @@ namespace Tavik
 
             CountingRenderService * render;
             TestApplication * application;
+            StateResourceService resources;
             tessel::intrusive_ptr<TestGenerator<TestTextField>> textFields;
         };
 
@@ -491,23 +518,111 @@ namespace Tavik
                 "Menu.afterActivate"}), s_take() );
         }
 
-        TEST_F( PlayerTest, KeptOldSceneIsParkedNotTickedNorDrawnAndGoesAtTheNextSwitch )
+        TEST_F( PlayerTest, AKeptSceneIsDeactivatedNeitherReleasedNorParkedNorTickedNorDrawn )
         {
             Node * menu = this->switchTo( "Menu" );
+            s_take();
+
             this->switchTo( "Level", false );
 
-            EXPECT_TRUE( testNodeService()->isHomeless( menu ) );
+            EXPECT_EQ( (Lines{"Menu.deactivate", "Menu.afterDeactivate", "Level.activate", "Level.afterActivate"}), s_take() );
+            EXPECT_FALSE( testNodeService()->isHomeless( menu ) );
+            EXPECT_EQ( nullptr, menu->getParent() );
             EXPECT_FALSE( menu->isActivate() );
+            EXPECT_TRUE( menu->isCompile() );
 
-            TestNode::journal().clear();
             m_player.tick( 16.f );
             m_player.render();
 
             EXPECT_EQ( (Lines{"Level.update", "Level.render"}), s_take( {".invalidateWorldMatrix"} ) );
+        }
 
-            int alive = TestNode::alive();
-            this->switchTo( "Menu" );
-            EXPECT_EQ( alive - 1, TestNode::alive() );
+        TEST_F( PlayerTest, ALeftSceneLivesUntilItsHolderEndsItOrThePlayerIsFinalized )
+        {
+            enum class Left { Kept, Removed };
+            enum class Then { Destroyed, Adopted, Nothing };
+
+            struct Case
+            {
+                Left left;
+                Then then;
+            };
+
+            const Case cases[] = {
+                {Left::Kept, Then::Destroyed},
+                {Left::Kept, Then::Adopted},
+                {Left::Kept, Then::Nothing},
+                {Left::Removed, Then::Destroyed},
+                {Left::Removed, Then::Adopted},
+                {Left::Removed, Then::Nothing},
+            };
+
+            for( const Case & c : cases )
+            {
+                SCOPED_TRACE( std::string( c.left == Left::Kept ? "kept" : "removed" ) + (c.then == Then::Destroyed ? ", destroyed" : c.then == Then::Adopted ? ", adopted" : ", left") );
+
+                Player player;
+                player.setServiceProvider( TestServices::get().provider() );
+                ASSERT_TRUE( player.initialize( Resolution( 1024, 768 ), Resolution( 1024, 768 ) ) );
+
+                int aliveAtStart = TestNode::alive();
+
+                ASSERT_TRUE( player.setCurrentScene( testName( "Menu" ), true, false, nullptr ) );
+                player.update();
+                Node * menu = player.getCurrentScene();
+                ASSERT_NE( nullptr, menu );
+
+                if( c.left == Left::Kept )
+                {
+                    ASSERT_TRUE( player.setCurrentScene( testName( "Level" ), false, false, nullptr ) );
+                }
+                else
+                {
+                    ASSERT_TRUE( player.removeCurrentScene( nullptr ) );
+                }
+
+                player.update();
+                TestNode::journal().clear();
+
+                // Two switches later, with the homeless nodes cleared at each, it is whole.
+                for( const char * name : {"Level", "Menu"} )
+                {
+                    ASSERT_TRUE( player.setCurrentScene( testName( name ), true, false, nullptr ) );
+                    player.update();
+                }
+
+                ASSERT_NE( menu, player.getCurrentScene() );
+                EXPECT_EQ( aliveAtStart + 2, TestNode::alive() );
+                EXPECT_FALSE( menu->isActivate() );
+                EXPECT_EQ( c.left == Left::Kept, menu->isCompile() );
+                EXPECT_EQ( nullptr, menu->getParent() );
+
+                Node * adopter = nullptr;
+
+                if( c.then == Then::Destroyed )
+                {
+                    menu->destroy();
+                    EXPECT_EQ( aliveAtStart + 1, TestNode::alive() );
+                }
+                else if( c.then == Then::Adopted )
+                {
+                    adopter = TestNode::make( "Adopter" );
+                    adopter->addChildren( menu );
+                }
+
+                player.finalize();
+
+                // The finalize ends the current scene, and a left one that nobody ended or
+                // adopted; an adopted one is its parent's.
+                EXPECT_EQ( adopter != nullptr ? aliveAtStart + 2 : aliveAtStart, TestNode::alive() );
+
+                if( adopter != nullptr )
+                {
+                    EXPECT_EQ( adopter, menu->getParent() );
+                    adopter->destroy();
+                    EXPECT_EQ( aliveAtStart, TestNode::alive() );
+                }
+            }
         }
 
         TEST_F( PlayerTest, RemovalCancelsThePendingSwitchAndForgetsItsCallback )
@@ -528,9 +643,9 @@ namespace Tavik
                 "Menu.release",
                 "removed()"}), s_take() );
 
-            // The removed scene is gone, not left behind.
+            // The removed scene is released, not destroyed: whoever holds it may still use it.
             EXPECT_EQ( nullptr, m_player.getCurrentScene() );
-            EXPECT_EQ( alive - 1, TestNode::alive() );
+            EXPECT_EQ( alive, TestNode::alive() );
 
             // A later switch without a callback of its own calls nobody.
             this->switchTo( "Level" );
@@ -641,6 +756,9 @@ namespace Tavik
             m_player.onAppMouseLeave();
             EXPECT_TRUE( script.journal().empty() );
 
+            // The removed scene outlives its removal; its holder ends it, and its events with it.
+            stage->destroy();
+
             EXPECT_TRUE( script.balanced() );
             script.reset();
         }
@@ -745,6 +863,14 @@ namespace Tavik
 
             s_environment().textFields->used = 2;
 
+            // Only the compiled resources count; released ones no more.
+            TestResource * resources = s_environment().resources.resources;
+            for( TestResource * resource : {&resources[0], &resources[2], &resources[3], &resources[4]} )
+            {
+                ASSERT_TRUE( resource->compile() );
+            }
+            resources[4].release();
+
             struct Case
             {
                 std::uint32_t mode;
@@ -760,7 +886,7 @@ namespace Tavik
 
             const Case cases[] = {
                 {1, "FPS: 60\n"},
-                {2, common + "PickerTrapCount:0\n"},
+                {2, common + "Resources: 3\nPickerTrapCount:0\n"},
                 {3, common + "Factory Object TextField: 2\n"},
             };
 
@@ -774,6 +900,11 @@ namespace Tavik
 
             m_player.toggleDebugText();
             s_environment().textFields->used = 0;
+
+            for( TestResource & resource : s_environment().resources.resources )
+            {
+                resource.release();
+            }
         }
 
         TEST_F( PlayerTest, OverlayIsDrawnThroughItsTextFieldAtTheGameViewport )

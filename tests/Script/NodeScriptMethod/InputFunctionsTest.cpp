@@ -171,6 +171,54 @@ TEST_F( InputFunctionsTest, ARemoveFunctionLeavesAHandlerOfAnotherKind )
     expectScript( "removeKeyHandler(k) is False and removeKeyHandler(12345) is False" );
 }
 
+TEST_F( InputFunctionsTest, AnIdThatStandsForNoHandlerIsReportedByTheSystemFirst )
+{
+    ASSERT_TRUE( ScriptEnvironment::run( "gone = addMouseMoveHandler(cb)\nremoveMouseMoveHandler(gone)\nlive = addKeyHandler(cb)\n" ) );
+    m_player->frame( 16.f );
+
+    PyObject * goneId = ScriptEnvironment::eval( "gone" );
+    ASSERT_NE( nullptr, goneId );
+    const std::string gone = std::to_string( PyLong_AsLong( goneId ) );
+    Py_DECREF( goneId );
+
+    struct Case
+    {
+        const char * function;
+        const char * invalid;
+    };
+
+    const Case cases[] = {
+        {"removeKeyHandler", "removeKeyHandler %s handler invalid PyGlobalKeyHandler"},
+        {"removeMouseMoveHandler", "removeMouseMoveHandler %s handler invalid PyGlobalMouseMoveHandler"},
+        {"removeMouseButtonHandler", "removeMouseButtonHandler %s handler invalid PyGlobalMouseButtonHandler"},
+        {"removeMouseButtonHandlerBegin", "removeMouseButtonHandler %s handler invalid PyGlobalMouseButtonHandler"},
+        {"removeMouseButtonHandlerEnd", "removeMouseButtonHandler %s handler invalid PyGlobalMouseButtonHandler"},
+    };
+
+    ScriptEnvironment::logger().clear();
+
+    for( const Case & c : cases )
+    {
+        // An id never handed out, and one whose handler was removed a frame ago.
+        for( const std::string & id : {std::string( "4242" ), gone} )
+        {
+            expectScript( std::string( c.function ) + "(" + id + ") is False" );
+
+            std::string invalid = c.invalid;
+            invalid.replace( invalid.find( "%s" ), 2, id );
+
+            EXPECT_EQ( (std::vector<std::string>{"GlobalHandleSystem::removeGlobalMouseEventable not found " + id + "\n", invalid + "\n"}),
+                ScriptEnvironment::logger().take() ) << c.function << " " << id;
+        }
+    }
+
+    // A live handler of another kind is the script's own: only the remove function speaks, and
+    // the handler stays.
+    expectScript( "removeMouseMoveHandler(live) is False" );
+    EXPECT_EQ( 1u, ScriptEnvironment::logger().take().size() );
+    expectScript( "removeKeyHandler(live) is True" );
+}
+
 TEST_F( InputFunctionsTest, AnswersOtherThanNoneAreLoggedAndHandlersMayRemoveThemselves )
 {
     ASSERT_TRUE( ScriptEnvironment::run(

@@ -87,9 +87,6 @@ TEST_F( ScriptXmlReaderTest, TagsBecomeEventsInDocumentOrder )
         {"</orphan><open>", "end | begin open"},
         {"<a b=\"1\" >", "begin a | attr [('b', '1')]"},
         {"<v name=\"na\xc3\xafve\"/>", "begin v | attr [('name', 'na\xc3\xafve')] | end"},
-        // A document type declaration is passed over to its own end, its subset included.
-        {"<!DOCTYPE r [<!ELEMENT r (x)> <!ENTITY e \"<y/>\">]><r><x/></r>", "begin r | begin x | end | end"},
-        {"<![CDATA[<no/>]]><yes/>", "begin yes | end"},
         // A text that ends inside a tag ends the reading; nothing is read past its end.
         {"<a><b", "begin a"},
         {"<a x=\"unclosed", "begin a | attr []"},
@@ -102,6 +99,40 @@ TEST_F( ScriptXmlReaderTest, TagsBecomeEventsInDocumentOrder )
     for( const Case & test : cases )
     {
         EXPECT_EQ( events( test.text ), test.events ) << test.text;
+    }
+}
+
+TEST_F( ScriptXmlReaderTest, DeclarationsAreReadOnFromAndCDataIsSkippedEachWithOneWarning )
+{
+    struct Case
+    {
+        const char * text;
+        const char * events;
+        std::vector<std::string> warnings;
+    };
+
+    const std::string doctype = "parseXml: declaration <!DOCTYPE skipped, reading goes on after it\n";
+    const std::string cdata = "parseXml: CDATA section skipped, its text is no tags\n";
+
+    const Case cases[] = {
+        // A document type declaration is passed over to its own end, its subset included; the
+        // elements after it are read.
+        {"<!DOCTYPE r [<!ELEMENT r (x)> <!ENTITY e \"<y/>\">]><r><x/></r>", "begin r | begin x | end | end", {doctype}},
+        {"<!DOCTYPE r SYSTEM \"r>.dtd\"><r/>", "begin r | end", {doctype}},
+        {"<!ELEMENT r ANY><r/>", "begin r | end", {"parseXml: declaration <!ELEMENT skipped, reading goes on after it\n"}},
+        {"<![CDATA[<no/>]]><yes/>", "begin yes | end", {cdata}},
+        {"<a><![CDATA[1]]><![CDATA[<b/>]]></a>", "begin a | end", {cdata, cdata}},
+        {"<![CDATA[ never closed <a/>", "", {cdata}},
+        // A comment is no declaration: nothing is said.
+        {"<!-- <!DOCTYPE x> --><a/>", "begin a | end", {}},
+    };
+
+    for( const Case & test : cases )
+    {
+        ScriptEnvironment::logger().clear();
+
+        EXPECT_EQ( events( test.text ), test.events ) << test.text;
+        EXPECT_EQ( ScriptEnvironment::logger().take(), test.warnings ) << test.text;
     }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Support/Resources/StubResourceService.h"
 #include "Support/Scene/StubRenderService.h"
 
 #include "Interface/Render/RenderVertex2D.h"
-#include "Interface/Resource/ResourceServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "Support/TestServices.h"
@@ -57,27 +56,14 @@ namespace Tavik
 
         // The resources of a test, by name; nothing is loaded from files.
         class TestResourceService
-            : public ServiceBase<ResourceServiceInterface>
+            : public StubResourceService
         {
         public:
             void add( const char * _name, ResourceReference * _resource );
             void clear();
 
         public:
-            bool initialize() override { return true; }
-            void finalize() override {}
-            bool loadResource( const tessel::const_string &, const tessel::const_string & ) override { return false; }
-            ResourceReference * createResource( const tessel::const_string &, const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override { return nullptr; }
-            ResourceReference * getResource( const tessel::const_string & ) override { return nullptr; }
-            ResourceReference * getResourceReference( const tessel::const_string & ) const override { return nullptr; }
             bool hasResource( const tessel::const_string & _name, ResourceReference ** _resource ) const override;
-            bool validResource( const tessel::const_string & ) const override { return false; }
-            bool validResourceType( const tessel::const_string &, const tessel::const_string & ) const override { return false; }
-            void visitResources( ResourceVisitor * ) const override {}
-            void visitGroupResources( const tessel::const_string &, const tessel::const_string &, ResourceVisitor * ) const override {}
-            bool validationResources() const override { return true; }
-            void dumpResources( const tessel::const_string & ) override {}
-            ResourcePlaylistInterface * getResourcePlaylist( const tessel::const_string & ) override { return nullptr; }
 
         private:
             std::map<std::string, ResourceReference *> m_resources;
