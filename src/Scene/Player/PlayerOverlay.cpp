@@ -160,8 +160,7 @@ namespace Tavik
 
             if( platform != nullptr )
             {
-                // The platform counts the process's threads, so the line says so.
-                stream << "Thread Count: " << platform->getProcessThreadCount() << "\n";
+                stream << "Handle Count: " << platform->getProcessThreadCount() << "\n";
             }
 
             stream << "Particles: " << 0 << "\n";
