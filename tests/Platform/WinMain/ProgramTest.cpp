@@ -1,6 +1,6 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
-// SystemExit and by the system's request to close.
+// SystemExit and by the system's request to close, also while a script never returns.
 
 #include "Support/Application/TestGame.h"
 
@@ -416,4 +416,62 @@ TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 
     // A leak of even a few hundred bytes a frame shows as megabytes over the run.
     EXPECT_LT( last - settled, 2048 ) << "after 1,000 frames " << settled << " kB, after 10,000 " << last << " kB";
+}
+
+TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndTheSettingsAreSaved )
+{
+    struct Case
+    {
+        const char * name;
+        const char * run;
+    };
+
+    // The stuck script notes that it runs, then loops without end.
+    const Case cases[] = {
+        {"in onRun", "    _stuck()\n"},
+        {"in a schedule callback", "    Tavik.schedule(1.0, _stuck)\n"}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality();
+        source +=
+            "def onCreateAccount(accountID):\n"
+            "    Tavik.addSetting('Volume', '80', None)\n"
+            "\n"
+            "def _stuck(*args):\n"
+            "    open('stuck.txt', 'w').close()\n"
+            "    while True:\n"
+            "        pass\n"
+            "\n"
+            "def onRun(*args):\n"
+            "    _note('onRun')\n"
+            "    Tavik.createAccount()\n"
+            "    Tavik.changeSetting('Volume', '15')\n";
+        source += c.run;
+
+        TestGame game;
+        ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+        // One request, once the script is stuck; the end is waited for.
+        int requests = 0;
+        TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&game, &requests]( int _pid ) {
+            if( requests == 0 && game.exists( "stuck.txt" ) == true )
+            {
+                ::kill( _pid, SIGTERM );
+                ++requests;
+            }
+        } );
+
+        EXPECT_EQ( requests, 1 ) << c.name;
+        ASSERT_EQ( result.status, 0 ) << c.name << "\n" << result.output;
+        EXPECT_NE( result.output.find( "KeyboardInterrupt" ), std::string::npos ) << c.name << "\n" << result.output;
+
+        std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+        std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 4 ), calls.end() );
+        EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) ) << c.name;
+
+        EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
+        EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
+    }
 }
