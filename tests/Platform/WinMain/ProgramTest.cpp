@@ -1,6 +1,7 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
-// SystemExit and by the system's request to close, also while a script never returns.
+// SystemExit and by the system's request to close, also while a script never returns; the
+// player's saves when their files meet the file-size limit.
 
 #include "Support/Application/TestGame.h"
 
@@ -474,4 +475,40 @@ TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndT
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
     }
+}
+
+TEST( ProgramTest, ASaveThatMeetsTheFileSizeLimitFailsAndTheFileBeforeStays )
+{
+    std::string source = personality();
+    source +=
+        "import os\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    Tavik.createAccount()\n"
+        "    _note('small ' + str(Tavik.writeUserBinaryFile('save.dat', b'small save')))\n"
+        "    _note('large ' + str(Tavik.writeUserBinaryFile('save.dat', os.urandom(1 << 20))))\n"
+        "    _note('back ' + str(Tavik.loadUserBinaryFile('save.dat')))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    // Far above what the log and the other files take, far below the large save.
+    game.limitFileSize( 256 * 1024 );
+
+    TestGame::Result result = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( result.status, 0 ) << result.signal << "\n" << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    for( const char * line : {"small True", "large False", "back b'small save'"} )
+    {
+        EXPECT_NE( std::find( calls.begin(), calls.end(), line ), calls.end() ) << line << "\n" << game.read( "calls.txt" );
+    }
+
+    EXPECT_NE( result.output.find( "Account::writeBinaryFile 'Player_1/save.dat' not written, the file before stays" ), std::string::npos ) << result.output;
+    EXPECT_FALSE( game.exists( "../data/Dovaline/TestGame/Player_1/save.dat.~write" ) );
+
+    // The orderly shut-down ran to its end.
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
 }

@@ -239,6 +239,11 @@ namespace DovalineTest
         return status == 0;
     }
 
+    void TestGame::limitFileSize( std::uint64_t _bytes )
+    {
+        m_fileSizeLimit = _bytes;
+    }
+
     TestGame::Result TestGame::runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds ) const
     {
         bool asked = false;
@@ -294,8 +299,24 @@ namespace DovalineTest
 
         auto start = std::chrono::steady_clock::now();
 
+        // The child takes the limit with it; this process has it only while it spawns.
+        struct rlimit fileSize = {};
+        ::getrlimit( RLIMIT_FSIZE, &fileSize );
+
+        if( m_fileSizeLimit != 0 )
+        {
+            struct rlimit limited = fileSize;
+            limited.rlim_cur = static_cast<rlim_t>(m_fileSizeLimit);
+            ::setrlimit( RLIMIT_FSIZE, &limited );
+        }
+
         pid_t child = 0;
         int spawned = ::posix_spawn( &child, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data() );
+
+        if( m_fileSizeLimit != 0 )
+        {
+            ::setrlimit( RLIMIT_FSIZE, &fileSize );
+        }
 
         posix_spawn_file_actions_destroy( &actions );
         ::close( output );
