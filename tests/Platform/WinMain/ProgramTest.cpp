@@ -1,7 +1,7 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
 // SystemExit and by the system's request to close, also while a script never returns; the
-// player's saves when their files meet the file-size limit.
+// player's saves when their files are damaged or meet the file-size limit.
 
 #include "Support/Application/TestGame.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 
 namespace
@@ -475,6 +476,44 @@ TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndT
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
     }
+}
+
+TEST( ProgramTest, ADamagedAccountsFileIsKeptAsideAndTheNextStartSelectsTheAccountMadeAfterIt )
+{
+    std::string source = personality();
+    source +=
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    if Tavik.hasCurrentAccount() is False:\n"
+        "        Tavik.createAccount()\n"
+        "    with open('account.txt', 'w') as out:\n"
+        "        out.write(Tavik.getCurrentAccountName())\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    // Cut off while it was written.
+    const std::string damaged = "[SETTINGS]\nAccountEnume";
+    game.write( "../data/Dovaline/TestGame/accounts.ini", damaged );
+
+    TestGame::Result first = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( first.status, 0 ) << first.output;
+
+    const std::string account = game.read( "account.txt" );
+    ASSERT_FALSE( account.empty() );
+
+    EXPECT_NE( first.output.find( "AccountManager::saveAccountsInfo accounts 'accounts.ini' could not be read: kept as 'accounts.ini.damaged', a new 'accounts.ini' lists the accounts of this session" ), std::string::npos ) << first.output;
+    EXPECT_EQ( game.read( "../data/Dovaline/TestGame/accounts.ini.damaged" ), damaged );
+
+    // The second start notes its own.
+    ::unlink( (game.folder() + "/account.txt").c_str() );
+    ::unlink( (game.folder() + "/ready.txt").c_str() );
+
+    TestGame::Result second = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( second.status, 0 ) << second.output;
+
+    EXPECT_EQ( game.read( "account.txt" ), account );
+    EXPECT_FALSE( game.exists( "../data/Dovaline/TestGame/accounts.ini.damaged.1" ) );
 }
 
 TEST( ProgramTest, ASaveThatMeetsTheFileSizeLimitFailsAndTheFileBeforeStays )
