@@ -551,3 +551,34 @@ TEST( ProgramTest, ASaveThatMeetsTheFileSizeLimitFailsAndTheFileBeforeStays )
     std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
     EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
 }
+
+TEST( ProgramTest, AGameThatImportsRandomAndItertoolsEndsCleanly )
+{
+    // Under the sanitizers' pass the run ends with a leak check. What the interpreter keeps of
+    // these modules past its end is suppressed by frames of the interpreter that only the slow
+    // unwinder reaches (scripts/lsan.supp).
+    std::string source = personality();
+    source +=
+        "import itertools\n"
+        "import random\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    numbers = random.Random(7)\n"
+        "    picked = list(itertools.islice(itertools.cycle([numbers.randint(1, 6) for _ in range(4)]), 6))\n"
+        "    _note('picked ' + str(len(picked)))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    const char * sanitizer = std::getenv( "ASAN_OPTIONS" );
+    std::map<std::string, std::string> environment = {{"ASAN_OPTIONS", std::string( sanitizer != nullptr ? sanitizer : "" ) + ":fast_unwind_on_malloc=0"}};
+
+    TestGame::Result result = game.runUntilReady( {"-console"}, "ready.txt", 120.0, environment );
+
+    EXPECT_EQ( result.status, 0 ) << result.output;
+    EXPECT_EQ( result.output.find( "LeakSanitizer" ), std::string::npos ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    EXPECT_NE( std::find( calls.begin(), calls.end(), "picked 6" ), calls.end() ) << game.read( "calls.txt" );
+}

@@ -244,11 +244,11 @@ namespace DovalineTest
         m_fileSizeLimit = _bytes;
     }
 
-    TestGame::Result TestGame::runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds ) const
+    TestGame::Result TestGame::runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds, const std::map<std::string, std::string> & _environment ) const
     {
         bool asked = false;
 
-        return this->run( _arguments, _timeoutSeconds, {}, [this, &asked, &_readyFile]( int _pid )
+        return this->run( _arguments, _timeoutSeconds, _environment, [this, &asked, &_readyFile]( int _pid )
         {
             if( asked == false && this->exists( _readyFile ) == true )
             {

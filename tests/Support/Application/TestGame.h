@@ -81,7 +81,7 @@ namespace DovalineTest
 
         // Runs the program and asks it to close, as the system does (SIGTERM), once the file
         // _readyFile of the game folder exists.
-        Result runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds = 60.0 ) const;
+        Result runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds = 60.0, const std::map<std::string, std::string> & _environment = {} ) const;
 
     public:
         const std::string & folder() const { return m_game; }
