@@ -8,6 +8,8 @@
 
 #include "Foundation/tessel/allocator.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,6 +70,63 @@ namespace quillet
         void pooled_free( void *, void * _ptr )
         {
             tessel_free( _ptr );
+        }
+
+        bool (*s_interruptWanted)() = nullptr;
+
+        // Read in signal handlers: the interpreter (3.11.2) breaks down when asked to interrupt
+        // with no handler of SIGINT set.
+        std::atomic<bool> s_interruptHandlerSet{false};
+
+        PyObject * interrupt_handler( PyObject *, PyObject * )
+        {
+            if( s_interruptWanted != nullptr && s_interruptWanted() == true )
+            {
+                PyErr_SetNone( PyExc_KeyboardInterrupt );
+
+                return nullptr;
+            }
+
+            Py_RETURN_NONE;
+        }
+
+        PyMethodDef s_interruptHandlerDef = {"quillet_interrupt", &interrupt_handler, METH_VARARGS, nullptr};
+
+        // The interpreter's handler of SIGINT: a callable, or a name of the signal module
+        // (SIG_IGN).
+        bool set_sigint_handler( PyObject * _handler, const char * _name )
+        {
+            PyObject * module = PyImport_ImportModule( "_signal" );
+
+            if( module == nullptr )
+            {
+                check_error();
+
+                return false;
+            }
+
+            PyObject * handler = _handler != nullptr ? _handler : PyObject_GetAttrString( module, _name );
+
+            if( _handler != nullptr )
+            {
+                Py_INCREF( handler );
+            }
+
+            PyObject * result = handler != nullptr ? PyObject_CallMethod( module, "signal", "iO", SIGINT, handler ) : nullptr;
+
+            Py_XDECREF( handler );
+            Py_DECREF( module );
+
+            if( result == nullptr )
+            {
+                check_error();
+
+                return false;
+            }
+
+            Py_DECREF( result );
+
+            return true;
         }
 
         bool start_interpreter( bool _debug, bool _install_signal_handlers )
@@ -216,6 +275,9 @@ namespace quillet
 
     void finalize()
     {
+        s_interruptWanted = nullptr;
+        s_interruptHandlerSet.store( false );
+
         if( Py_IsInitialized() != 0 )
         {
             // Script objects still alive are released inside Py_FinalizeEx, while their classes
@@ -273,6 +335,54 @@ namespace quillet
         s_pooledAllocator = true;
 
         return true;
+    }
+
+    bool set_interrupt_handler( bool (*_wanted)() )
+    {
+        if( Py_IsInitialized() == 0 )
+        {
+            return false;
+        }
+
+        PyObject * handler = PyCFunction_New( &s_interruptHandlerDef, nullptr );
+
+        if( handler == nullptr )
+        {
+            check_error();
+
+            return false;
+        }
+
+        bool set = set_sigint_handler( handler, nullptr );
+        Py_DECREF( handler );
+
+        if( set == false )
+        {
+            return false;
+        }
+
+        s_interruptWanted = _wanted;
+        s_interruptHandlerSet.store( true );
+
+        return true;
+    }
+
+    void remove_interrupt_handler()
+    {
+        s_interruptWanted = nullptr;
+
+        if( s_interruptHandlerSet.exchange( false ) == true && Py_IsInitialized() != 0 )
+        {
+            set_sigint_handler( nullptr, "SIG_IGN" );
+        }
+    }
+
+    void interrupt()
+    {
+        if( s_interruptHandlerSet.load() == true )
+        {
+            PyErr_SetInterruptEx( SIGINT );
+        }
     }
 
     void set_observer_bind_call( observer_bind_call * _observer )

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <new>
 #include <stdexcept>
 #include <cstdint>
@@ -390,4 +391,77 @@ TEST( QuilletCallTest, OutputHandlesAndTheModuleFinderGoIntoSys )
     EXPECT_TRUE( run( "del sys.meta_path[0]" ) );
     EXPECT_EQ( Py_REFCNT( finder ), 1 );
     Py_DECREF( finder );
+}
+
+namespace
+{
+    bool s_interruptWanted = false;
+
+    bool s_wanted()
+    {
+        return s_interruptWanted;
+    }
+
+    // A step of a script during which a signal's handler breaks in.
+    PyObject * s_signalArrives( PyObject *, PyObject * )
+    {
+        quillet::interrupt();
+
+        Py_RETURN_NONE;
+    }
+
+    PyMethodDef s_signalArrivesDef = {"signal_arrives", &s_signalArrives, METH_NOARGS, nullptr};
+}
+
+TEST( QuilletInterruptTest, AnInterruptRaisesKeyboardInterruptInTheRunningScriptOnlyWhenWanted )
+{
+    PyObject * function = PyCFunction_New( &s_signalArrivesDef, nullptr );
+    ASSERT_NE( function, nullptr );
+    ASSERT_EQ( PyDict_SetItemString( PyModule_GetDict( PyImport_AddModule( "__main__" ) ), "signal_arrives", function ), 0 );
+    Py_DECREF( function );
+
+    const char * loop = "steps = 0\nsignal_arrives()\nwhile steps < 100000:\n    steps += 1\n";
+
+    auto steps = []()
+    {
+        PyObject * value = eval( "steps" );
+        long result = value != nullptr ? PyLong_AsLong( value ) : -1;
+        Py_XDECREF( value );
+
+        return result;
+    };
+
+    // Before the handler is set nothing breaks in (the interpreter, whose signal handlers are off,
+    // would break down on the request).
+    EXPECT_EQ( errorOf( loop ), "" );
+    EXPECT_EQ( steps(), 100000 );
+
+    ASSERT_TRUE( quillet::set_interrupt_handler( &s_wanted ) );
+
+    struct Case
+    {
+        bool wanted;
+        const char * error;
+    };
+
+    for( const Case & c : {Case{true, "KeyboardInterrupt: "}, Case{false, ""}} )
+    {
+        s_interruptWanted = c.wanted;
+
+        EXPECT_EQ( errorOf( loop ), c.error ) << c.wanted;
+        EXPECT_EQ( steps() < 100000, c.wanted ) << steps();
+    }
+
+    // Once only: the next script runs to its end.
+    s_interruptWanted = true;
+    EXPECT_EQ( errorOf( loop ), "KeyboardInterrupt: " );
+    EXPECT_EQ( errorOf( "steps = 0\nwhile steps < 100000:\n    steps += 1\n" ), "" );
+
+    quillet::remove_interrupt_handler();
+    EXPECT_EQ( errorOf( loop ), "" );
+    EXPECT_EQ( steps(), 100000 );
+
+    // Removing leaves SIGINT ignored for its embedding to take back.
+    EXPECT_EQ( std::signal( SIGINT, SIG_DFL ), SIG_IGN );
+    s_interruptWanted = false;
 }

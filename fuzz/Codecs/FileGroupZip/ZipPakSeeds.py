@@ -36,6 +36,9 @@ def main() -> None:
         "cut": deflated[: len(deflated) // 2] + deflated[-22:],
         "empty": struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0, 0, 0, 0, 0),
         "comment": stored[:-2] + struct.pack("<H", 5) + b"hello",
+        # End records no directory can match: its offset past the file, 65535 entries.
+        "far directory": stored[:-6] + struct.pack("<IH", 0xFFFFFFF0, 0),
+        "entry count": stored[:-12] + struct.pack("<H", 0xFFFF) + stored[-10:],
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -3,6 +3,7 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
+#include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Ini/IniUtil.h"
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
@@ -25,9 +26,76 @@ namespace Tavik
         // How many ids createAccount tries past ones whose folders are taken.
         constexpr std::uint32_t s_createAccountAttempts = 1024;
 
+        // How many names a damaged accounts file tries to be kept under.
+        constexpr std::uint32_t s_damagedNameAttempts = 1000;
+
         tessel::const_string s_userGroup( ServiceProviderInterface * _serviceProvider )
         {
             return Helper::stringizeString( _serviceProvider, "user" );
+        }
+
+        // Counts what the accounts file would take, writing nothing.
+        class AccountsFileMeasure
+            : public OutputStreamInterface
+        {
+        public:
+            bool write( const void *, std::uint32_t _size ) override
+            {
+                m_size += _size;
+
+                return true;
+            }
+
+            bool flush() override
+            {
+                return true;
+            }
+
+            std::uint64_t getSize() const
+            {
+                return m_size;
+            }
+
+        private:
+            std::uint64_t m_size = 0;
+        };
+
+        // The lines of the accounts file; _selectAccountID null leaves the selection out.
+        bool s_writeAccountsFile( ServiceProviderInterface * _serviceProvider, const OutputStreamInterfacePtr & _stream, const WString & _defaultAccountID, const WString * _selectAccountID, std::uint32_t _enumerator, const std::vector<WString> & _listed )
+        {
+            if( IniUtil::writeIniSection( _serviceProvider, _stream, "[SETTINGS]", 10 ) == false )
+            {
+                return false;
+            }
+
+            if( _defaultAccountID.empty() == false && IniUtil::writeIniSetting( _serviceProvider, _stream, "DefaultAccountID", _defaultAccountID ) == false )
+            {
+                return false;
+            }
+
+            if( _selectAccountID != nullptr && IniUtil::writeIniSetting( _serviceProvider, _stream, "SelectAccountID", *_selectAccountID ) == false )
+            {
+                return false;
+            }
+
+            WString enumeratorText;
+            Helper::unsignedToWString( _enumerator, enumeratorText );
+
+            if( IniUtil::writeIniSetting( _serviceProvider, _stream, "AccountEnumerator", enumeratorText ) == false
+                || IniUtil::writeIniSection( _serviceProvider, _stream, "[ACCOUNTS]", 10 ) == false )
+            {
+                return false;
+            }
+
+            for( const WString & id : _listed )
+            {
+                if( IniUtil::writeIniSetting( _serviceProvider, _stream, "Account", id ) == false )
+                {
+                    return false;
+                }
+            }
+
+            return true;
         }
     }
 
@@ -36,6 +104,7 @@ namespace Tavik
         , m_provider( nullptr )
         , m_accountEnumerator( 0 )
         , m_accountsRead( false )
+        , m_accountsDamaged( false )
     {
     }
 
@@ -84,6 +153,108 @@ namespace Tavik
         }
 
         m_unloadedAccountIDs.clear();
+    }
+
+    std::vector<WString> AccountManager::listedAccounts_() const
+    {
+        std::vector<WString> listed;
+        m_accounts.foreach( [&listed]( const WString & _id, AccountPtr & )
+        {
+            listed.push_back( _id );
+        } );
+
+        listed.insert( listed.end(), m_unloadedAccountIDs.begin(), m_unloadedAccountIDs.end() );
+        std::sort( listed.begin(), listed.end() );
+
+        return listed;
+    }
+
+    bool AccountManager::fitsAccountsFile_( const WString & _accountID, std::uint64_t & _size ) const
+    {
+        std::vector<WString> listed = this->listedAccounts_();
+        listed.insert( std::upper_bound( listed.begin(), listed.end(), _accountID ), _accountID );
+
+        // Whichever account is selected and however far the enumerator counts, the file stays
+        // within this.
+        const WString * longest = &_accountID;
+        for( const WString & id : listed )
+        {
+            longest = id.size() > longest->size() ? &id : longest;
+        }
+
+        AccountsFileMeasure * measure = new FactorableUnique<AccountsFileMeasure>();
+        OutputStreamInterfacePtr stream( measure );
+
+        // An id that cannot be written at all fails the save with its own message.
+        if( s_writeAccountsFile( m_serviceProvider, stream, m_defaultAccountID, longest, 0xFFFFFFFFu, listed ) == false )
+        {
+            _size = 0;
+
+            return true;
+        }
+
+        _size = measure->getSize();
+
+        return _size < IniUtil::IniStore::buffer_size;
+    }
+
+    bool AccountManager::keepDamagedAccountsFile_()
+    {
+        FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
+
+        const tessel::const_string user = s_userGroup( m_serviceProvider );
+
+        if( fileService->existFile( user, m_accountsPath, nullptr ) == false )
+        {
+            m_accountsDamaged = false;
+            m_accountsRead = true;
+
+            return true;
+        }
+
+        for( std::uint32_t attempt = 0; attempt != s_damagedNameAttempts; ++attempt )
+        {
+            char suffix[32];
+            int length = attempt == 0 ? std::snprintf( suffix, sizeof( suffix ), ".damaged" ) : std::snprintf( suffix, sizeof( suffix ), ".damaged.%u", attempt );
+
+            String nameText( m_accountsPath.c_str(), m_accountsPath.size() );
+            nameText.append( suffix, static_cast<std::size_t>(length) );
+
+            tessel::const_string name = Helper::stringizeString( m_serviceProvider, nameText.c_str(), nameText.size() );
+
+            // An earlier damaged file is the player's as much as this one.
+            if( fileService->existFile( user, name, nullptr ) == true || fileService->existDirectory( user, name ) == true )
+            {
+                continue;
+            }
+
+            if( fileService->moveFile( user, m_accountsPath, name ) == false )
+            {
+                LOGGER_ERROR( m_serviceProvider )("AccountManager::saveAccountsInfo accounts '%s' could not be read and can't be kept as '%s': the file is not written over"
+                    , m_accountsPath.c_str()
+                    , name.c_str()
+                    );
+
+                return false;
+            }
+
+            LOGGER_ERROR( m_serviceProvider )("AccountManager::saveAccountsInfo accounts '%s' could not be read: kept as '%s', a new '%s' lists the accounts of this session"
+                , m_accountsPath.c_str()
+                , name.c_str()
+                , m_accountsPath.c_str()
+                );
+
+            m_accountsDamaged = false;
+            m_accountsRead = true;
+
+            return true;
+        }
+
+        LOGGER_ERROR( m_serviceProvider )("AccountManager::saveAccountsInfo accounts '%s' could not be read and no name is free to keep them: the file is not written over"
+            , m_accountsPath.c_str()
+            );
+
+        return false;
     }
 
     void AccountManager::unselectCurrentAccount_()
@@ -155,6 +326,20 @@ namespace Tavik
                     );
 
                 continue;
+            }
+
+            // An account the file cannot list would be lost with the next start.
+            std::uint64_t size = 0;
+            if( this->fitsAccountsFile_( accountID, size ) == false )
+            {
+                LOGGER_ERROR( m_serviceProvider )("AccountManager::createAccount account '%s' is not made: with it accounts '%s' would hold up to %llu bytes, at most %u can be read back"
+                    , text
+                    , m_accountsPath.c_str()
+                    , static_cast<unsigned long long>(size)
+                    , IniUtil::IniStore::buffer_size - 1
+                    );
+
+                return nullptr;
             }
 
             return this->createAccount_( accountID );
@@ -436,6 +621,12 @@ namespace Tavik
 
     bool AccountManager::saveAccountsInfo()
     {
+        // A file that cannot be read loses every later session's accounts if it stays in place.
+        if( m_accountsDamaged == true && this->keepDamagedAccountsFile_() == false )
+        {
+            return false;
+        }
+
         // What the file lists and this service never read would be lost with it.
         if( this->isAccountsFileUnread_() == true )
         {
@@ -446,58 +637,19 @@ namespace Tavik
             return false;
         }
 
-        std::vector<WString> listed;
-        m_accounts.foreach( [&listed]( const WString & _id, AccountPtr & )
-        {
-            listed.push_back( _id );
-        } );
-
-        listed.insert( listed.end(), m_unloadedAccountIDs.begin(), m_unloadedAccountIDs.end() );
-        std::sort( listed.begin(), listed.end() );
+        std::vector<WString> listed = this->listedAccounts_();
 
         ServiceProviderInterface * serviceProvider = m_serviceProvider;
         const WString & defaultAccountID = m_defaultAccountID;
-        const AccountInterfacePtr & currentAccount = m_currentAccount;
+        const WString * selectAccountID = m_currentAccount != nullptr ? &m_currentAccount->getID() : nullptr;
         std::uint32_t enumerator = m_accountEnumerator;
 
         const tessel::const_string user = s_userGroup( m_serviceProvider );
 
         bool written = Helper::writeUserFile( m_serviceProvider, "AccountManager::saveAccountsInfo", user, m_accountsPath, IniUtil::IniStore::buffer_size
-            , [serviceProvider, &defaultAccountID, &currentAccount, enumerator, &listed]( const OutputStreamInterfacePtr & _stream )
+            , [serviceProvider, &defaultAccountID, selectAccountID, enumerator, &listed]( const OutputStreamInterfacePtr & _stream )
         {
-            if( IniUtil::writeIniSection( serviceProvider, _stream, "[SETTINGS]", 10 ) == false )
-            {
-                return false;
-            }
-
-            if( defaultAccountID.empty() == false && IniUtil::writeIniSetting( serviceProvider, _stream, "DefaultAccountID", defaultAccountID ) == false )
-            {
-                return false;
-            }
-
-            if( currentAccount != nullptr && IniUtil::writeIniSetting( serviceProvider, _stream, "SelectAccountID", currentAccount->getID() ) == false )
-            {
-                return false;
-            }
-
-            WString enumeratorText;
-            Helper::unsignedToWString( enumerator, enumeratorText );
-
-            if( IniUtil::writeIniSetting( serviceProvider, _stream, "AccountEnumerator", enumeratorText ) == false
-                || IniUtil::writeIniSection( serviceProvider, _stream, "[ACCOUNTS]", 10 ) == false )
-            {
-                return false;
-            }
-
-            for( const WString & id : listed )
-            {
-                if( IniUtil::writeIniSetting( serviceProvider, _stream, "Account", id ) == false )
-                {
-                    return false;
-                }
-            }
-
-            return true;
+            return s_writeAccountsFile( serviceProvider, _stream, defaultAccountID, selectAccountID, enumerator, listed );
         } );
 
         if( written == false )
@@ -539,6 +691,8 @@ namespace Tavik
 
     bool AccountManager::loadAccounts()
     {
+        m_accountsDamaged = false;
+
         FileServiceInterface * fileService = Helper::getService<FileServiceInterface>( m_serviceProvider );
 
         const tessel::const_string user = s_userGroup( m_serviceProvider );
@@ -573,6 +727,8 @@ namespace Tavik
                 , m_accountsPath.c_str()
                 );
 
+            m_accountsDamaged = true;
+
             return false;
         }
 
@@ -583,6 +739,8 @@ namespace Tavik
             LOGGER_ERROR( m_serviceProvider )("AccountManager::loadAccounts get AccountEnumerator failed '%s'"
                 , m_accountsPath.c_str()
                 );
+
+            m_accountsDamaged = true;
 
             return false;
         }

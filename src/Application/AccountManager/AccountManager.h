@@ -66,6 +66,17 @@ namespace Tavik
         // The accounts file on the disk holds a list this service has not read.
         bool isAccountsFileUnread_() const;
 
+        // Every id the accounts file lists, in id order.
+        std::vector<WString> listedAccounts_() const;
+
+        // Whether the accounts file, with _accountID listed too, still reads back whatever is
+        // selected later; _size is what it would hold at most.
+        bool fitsAccountsFile_( const WString & _accountID, std::uint64_t & _size ) const;
+
+        // Moves a damaged accounts file out of the way under a name of its own, so that a new
+        // one can be written; false when it stays where it is.
+        bool keepDamagedAccountsFile_();
+
     protected:
         tessel::const_string m_accountsPath;
         std::uint32_t m_projectVersion;
@@ -85,6 +96,10 @@ namespace Tavik
         // Whether the accounts file was read whole (or was not there): only then may it be
         // written over.
         bool m_accountsRead;
+
+        // The accounts file was there but held no list that could be read: it is kept under
+        // another name when the list is next saved.
+        bool m_accountsDamaged;
 
         // Ids the accounts file lists whose account could not be loaded: they stay listed and
         // their folders stay theirs.

@@ -132,6 +132,31 @@ namespace Tavik
 
         const std::uint32_t centralPosition = endRecordPosition - endRecord.centralSize;
 
+        // Bytes in front of the content only make the stored offset smaller than the real one:
+        // a directory recorded past that is damaged, or a zip64 pak, which is not read.
+        if( endRecord.centralOffset > centralPosition )
+        {
+            LOGGER_ERROR( m_serviceProvider )("FileSystemZip::loadHeader_ invalid central directory offset %u (directory of %u bytes before the end record at %u) zip %s"
+                , endRecord.centralOffset
+                , endRecord.centralSize
+                , endRecordPosition
+                , m_path.c_str()
+                );
+
+            return false;
+        }
+
+        if( static_cast<std::uint64_t>(endRecord.totalEntries) * ZipFormat::central_header_size > endRecord.centralSize )
+        {
+            LOGGER_ERROR( m_serviceProvider )("FileSystemZip::loadHeader_ invalid central directory entry count %u for a directory of %u bytes zip %s"
+                , static_cast<std::uint32_t>(endRecord.totalEntries)
+                , endRecord.centralSize
+                , m_path.c_str()
+                );
+
+            return false;
+        }
+
         if( endRecord.centralSize == 0 )
         {
             m_zipFile = zipFile;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +213,15 @@ BOOL ReadFile( HANDLE _file, LPVOID _buffer, DWORD _numberOfBytesToRead, LPDWORD
     }
 
     return TRUE;
+}
+
+void HostFailWritesPastFileSizeLimit()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset( &action.sa_mask );
+
+    ::sigaction( SIGXFSZ, &action, nullptr );
 }
 
 BOOL WriteFile( HANDLE _file, LPCVOID _buffer, DWORD _numberOfBytesToWrite, LPDWORD _numberOfBytesWritten, LPOVERLAPPED _overlapped )

@@ -54,6 +54,10 @@ BOOL ReadFile( HANDLE _file, LPVOID _buffer, DWORD _numberOfBytesToRead, LPDWORD
 // Writes the whole block or fails; the count tells how much reached the file.
 BOOL WriteFile( HANDLE _file, LPCVOID _buffer, DWORD _numberOfBytesToWrite, LPDWORD _numberOfBytesWritten, LPOVERLAPPED _overlapped );
 
+// From now on a write past the process's file-size limit (ulimit -f) fails, as one on a full
+// disk does, instead of ending the process (SIGXFSZ). The program's entry calls it first.
+void HostFailWritesPastFileSizeLimit();
+
 DWORD SetFilePointer( HANDLE _file, LONG _distanceToMove, PLONG _distanceToMoveHigh, DWORD _moveMethod );
 DWORD GetFileSize( HANDLE _file, LPDWORD _fileSizeHigh );
 BOOL GetFileTime( HANDLE _file, FILETIME * _creationTime, FILETIME * _lastAccessTime, FILETIME * _lastWriteTime );

@@ -9,6 +9,7 @@
 
 #include "Foundation/String.h"
 
+#include "Host/Files/FileApi.h"
 #include "Host/HandleTypes.h"
 #include "Host/Window/HostCloseRequest.h"
 
@@ -92,6 +93,9 @@ int main( int _argc, char ** _argv )
 
     // The system's request to end closes the window, so the game saves and shuts down in order.
     HostEnableCloseRequests();
+
+    // A save that meets the file-size limit fails as on a full disk: the file before it stays.
+    HostFailWritesPastFileSizeLimit();
 
     return WinMain( nullptr, nullptr, &commandLine[0], 0 );
 }

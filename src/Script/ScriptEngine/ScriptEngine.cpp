@@ -21,6 +21,8 @@
 #include "Foundation/ServiceProvider/ServiceCreator.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 
+#include "Host/Window/HostCloseRequest.h"
+
 #include "quillet/class_definition.h"
 #include "quillet/pyapi.h"
 #include "quillet/quillet.h"
@@ -52,6 +54,7 @@ namespace Tavik
         , m_factoryPythonString( new FactorableUnique<FactoryPool<ConstStringHolderPythonString, 256>>() )
         , m_initialized( false )
         , m_finalizing( false )
+        , m_interruptible( false )
     {
     }
 
@@ -131,6 +134,17 @@ namespace Tavik
         quillet::check_error();
 
         ScriptBinding::set( &m_binding );
+
+        // A script stuck in a loop would keep the frame loop, which takes the request, from
+        // ever running: the request raises KeyboardInterrupt in it, as Ctrl+C does in Python.
+        // Only a request the frame loop has not taken yet does, so the callbacks of the
+        // shut-down run undisturbed.
+        if( HostCloseRequestsEnabled() == true && quillet::set_interrupt_handler( &HostCloseRequestWaits ) == true )
+        {
+            HostSetCloseRequestInterrupt( &quillet::interrupt );
+
+            m_interruptible = true;
+        }
 
         return true;
     }
@@ -259,6 +273,15 @@ namespace Tavik
         quillet::set_system_exit_handler( nullptr, nullptr );
 
         m_module = nullptr;
+
+        // The interpreter would leave SIGINT to its default action as it ends.
+        if( m_interruptible == true )
+        {
+            quillet::remove_interrupt_handler();
+            HostSetCloseRequestInterrupt( nullptr );
+
+            m_interruptible = false;
+        }
 
         quillet::finalize();
 

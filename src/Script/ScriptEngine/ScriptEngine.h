@@ -91,5 +91,8 @@ namespace Tavik
         PythonScriptBinding m_binding;
         bool m_initialized;
         bool m_finalizing;
+
+        // The system's request to close breaks into a script that never returns.
+        bool m_interruptible;
     };
 }

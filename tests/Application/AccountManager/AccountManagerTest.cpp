@@ -314,6 +314,7 @@ namespace Tavik
 
             for( const Case & c : cases )
             {
+                this->remove( "accounts.ini.damaged" );
                 this->write( "accounts.ini", c.file );
                 this->restart();
 
@@ -328,13 +329,130 @@ namespace Tavik
                 AccountInterfacePtr account = manager().createAccount();
                 ASSERT_NE( account, nullptr ) << c.name;
                 EXPECT_NE( id( account ), "Player_1" ) << c.name;
+                const std::string created = id( account );
+                account = nullptr;
 
                 logger().clear();
                 manager().finalize();
 
-                EXPECT_TRUE( logger().contains( LM_ERROR, "AccountManager::saveAccountsInfo accounts 'accounts.ini' were not read: the file is not written over" ) ) << c.name;
-                EXPECT_EQ( this->read( "accounts.ini" ), c.file ) << c.name;
+                if( c.load == false )
+                {
+                    EXPECT_TRUE( logger().contains( LM_ERROR, "AccountManager::saveAccountsInfo accounts 'accounts.ini' were not read: the file is not written over" ) ) << c.name;
+                    EXPECT_EQ( this->read( "accounts.ini" ), c.file ) << c.name;
+                    EXPECT_FALSE( this->exists( "accounts.ini.damaged" ) ) << c.name;
+
+                    continue;
+                }
+
+                // A file that was read and held no list goes aside whole; a new list takes its place.
+                EXPECT_TRUE( logger().contains( LM_ERROR, "AccountManager::saveAccountsInfo accounts 'accounts.ini' could not be read: kept as 'accounts.ini.damaged', a new 'accounts.ini' lists the accounts of this session" ) ) << c.name;
+                EXPECT_EQ( this->read( "accounts.ini.damaged" ), c.file ) << c.name;
+                EXPECT_NE( this->read( "accounts.ini" ).find( "Account = " + created + "\n" ), std::string::npos ) << c.name << "\n" << this->read( "accounts.ini" );
             }
+        }
+
+        TEST_F( AccountManagerTest, DamagedAccountsFilesAreKeptEachUnderANameOfItsOwnAndTheNewListLoadsNextTime )
+        {
+            const std::string damaged[] = {"[SETTINGS]\nAccountEnumer", "\x01\x02 not a list at all"};
+
+            std::string created;
+
+            for( const std::string & file : damaged )
+            {
+                this->write( "accounts.ini", file );
+                this->restart();
+
+                EXPECT_FALSE( manager().loadAccounts() );
+
+                AccountInterfacePtr account = manager().createAccount();
+                ASSERT_NE( account, nullptr );
+                created = id( account );
+                account = nullptr;
+
+                manager().finalize();
+            }
+
+            // Neither damaged file was written over.
+            EXPECT_EQ( this->read( "accounts.ini.damaged" ), damaged[0] );
+            EXPECT_EQ( this->read( "accounts.ini.damaged.1" ), damaged[1] );
+
+            this->restart();
+
+            EXPECT_TRUE( manager().loadAccounts() );
+            ASSERT_TRUE( manager().hasCurrentAccount() );
+            EXPECT_EQ( id( manager().getCurrentAccount() ), created );
+
+            manager().finalize();
+
+            EXPECT_FALSE( this->exists( "accounts.ini.damaged.2" ) );
+        }
+
+        TEST_F( AccountManagerTest, AnAccountTheFileCouldNotListIsRefusedAndTheListStaysReadable )
+        {
+            // Most of what the file can hold goes to accounts of long ids that stay listed
+            // though they do not load (no settings), so that a few dozen new ones fill the rest.
+            std::string file = "[SETTINGS]\nAccountEnumerator = 0\n[ACCOUNTS]\n";
+            for( int index = 0; index != 55; ++index )
+            {
+                file += "Account = Old_" + std::string( 250, 'x' ) + "_" + std::to_string( 10 + index ) + "\n";
+            }
+
+            this->write( "accounts.ini", file );
+            ASSERT_LT( file.size(), 16384u );
+
+            ASSERT_TRUE( manager().loadAccounts() );
+
+            std::size_t made = 0;
+
+            // Far fewer than this many tries find the end.
+            for( std::size_t attempt = 0; attempt != 5000; ++attempt )
+            {
+                AccountInterfacePtr account = manager().createAccount();
+
+                if( account == nullptr )
+                {
+                    break;
+                }
+
+                ++made;
+            }
+
+            ASSERT_GT( made, 10u );
+            ASSERT_LT( made, 5000u );
+
+            const std::string next = "Player_" + std::to_string( made + 1 );
+            EXPECT_TRUE( logger().contains( LM_ERROR, "AccountManager::createAccount account '" + next + "' is not made: with it accounts 'accounts.ini' would hold up to " ) ) << logger().text();
+            EXPECT_FALSE( this->exists( next ) );
+
+            // Refused again, and no other account is lost for it.
+            EXPECT_EQ( manager().createAccount(), nullptr );
+
+            logger().clear();
+            manager().finalize();
+
+            EXPECT_FALSE( logger().contains( "can't open file for writing" ) ) << logger().text();
+
+            std::string written = this->read( "accounts.ini" );
+            EXPECT_LT( written.size(), 16384u );
+            EXPECT_NE( written.find( "_64\n" ), std::string::npos );
+
+            this->restart();
+            ASSERT_TRUE( manager().loadAccounts() );
+
+            struct Counter
+                : public AccountVisitorInterface
+            {
+                void onAccount( const AccountInterfacePtr & ) override
+                {
+                    ++count;
+                }
+
+                std::size_t count = 0;
+            } counter;
+
+            manager().visitAccounts( &counter );
+            EXPECT_EQ( counter.count, made );
+            EXPECT_EQ( id( manager().getCurrentAccount() ), "Player_" + std::to_string( made ) );
         }
 
         TEST_F( AccountManagerTest, AccountIdsFromTheFileNameOnlyFoldersInsideTheUserFolder )

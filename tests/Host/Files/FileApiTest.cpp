@@ -4,9 +4,12 @@
 
 #include "Support/Host/HostTestFolder.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/time.h>
 
 namespace
@@ -205,6 +208,33 @@ namespace
 
         CloseHandle( file );
         EXPECT_EQ( readText( path( "ro" ) ), "abc" );
+    }
+
+    TEST_F( FileApiTest, AWritePastTheFileSizeLimitFailsAsOnAFullDiskAndTheProcessGoesOn )
+    {
+        const std::u16string name = wide( path( "limited.bin" ) );
+
+        // In a child: the limit and the signal's disposition stay there.
+        EXPECT_EXIT( {
+            struct rlimit limit = {};
+            ::getrlimit( RLIMIT_FSIZE, &limit );
+            limit.rlim_cur = 64;
+            ::setrlimit( RLIMIT_FSIZE, &limit );
+
+            HostFailWritesPastFileSizeLimit();
+
+            HANDLE file = CreateFileW( name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr );
+
+            std::vector<char> block( 1000, 'x' );
+            DWORD written = 0;
+            BOOL result = WriteFile( file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr );
+            DWORD error = GetLastError();
+            CloseHandle( file );
+
+            std::_Exit( result == FALSE && written == 64 && error == HostErrorFromErrno( EFBIG ) ? 0 : 1 );
+        }, ::testing::ExitedWithCode( 0 ), "" );
+
+        EXPECT_EQ( readText( path( "limited.bin" ) ), std::string( 64, 'x' ) );
     }
 
     TEST_F( FileApiTest, FoldersAndTheCurrentFolder )

@@ -1,6 +1,7 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
-// SystemExit and by the system's request to close.
+// SystemExit and by the system's request to close, also while a script never returns; the
+// player's saves when their files are damaged or meet the file-size limit.
 
 #include "Support/Application/TestGame.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 
 namespace
@@ -519,4 +521,167 @@ TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
 
     // A leak of even a few hundred bytes a frame shows as megabytes over the run.
     EXPECT_LT( last - settled, 2048 ) << "after 1,000 frames " << settled << " kB, after 10,000 " << last << " kB";
+}
+
+TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndTheSettingsAreSaved )
+{
+    struct Case
+    {
+        const char * name;
+        const char * run;
+    };
+
+    // The stuck script notes that it runs, then loops without end.
+    const Case cases[] = {
+        {"in onRun", "    _stuck()\n"},
+        {"in a schedule callback", "    Tavik.schedule(1.0, _stuck)\n"}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality();
+        source +=
+            "def onCreateAccount(accountID):\n"
+            "    Tavik.addSetting('Volume', '80', None)\n"
+            "\n"
+            "def _stuck(*args):\n"
+            "    open('stuck.txt', 'w').close()\n"
+            "    while True:\n"
+            "        pass\n"
+            "\n"
+            "def onRun(*args):\n"
+            "    _note('onRun')\n"
+            "    Tavik.createAccount()\n"
+            "    Tavik.changeSetting('Volume', '15')\n";
+        source += c.run;
+
+        TestGame game;
+        ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+        // One request, once the script is stuck; the end is waited for.
+        int requests = 0;
+        TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&game, &requests]( int _pid ) {
+            if( requests == 0 && game.exists( "stuck.txt" ) == true )
+            {
+                ::kill( _pid, SIGTERM );
+                ++requests;
+            }
+        } );
+
+        EXPECT_EQ( requests, 1 ) << c.name;
+        ASSERT_EQ( result.status, 0 ) << c.name << "\n" << result.output;
+        EXPECT_NE( result.output.find( "KeyboardInterrupt" ), std::string::npos ) << c.name << "\n" << result.output;
+
+        std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+        std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 4 ), calls.end() );
+        EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) ) << c.name;
+
+        EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
+        EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
+    }
+}
+
+TEST( ProgramTest, ADamagedAccountsFileIsKeptAsideAndTheNextStartSelectsTheAccountMadeAfterIt )
+{
+    std::string source = personality();
+    source +=
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    if Tavik.hasCurrentAccount() is False:\n"
+        "        Tavik.createAccount()\n"
+        "    with open('account.txt', 'w') as out:\n"
+        "        out.write(Tavik.getCurrentAccountName())\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    // Cut off while it was written.
+    const std::string damaged = "[SETTINGS]\nAccountEnume";
+    game.write( "../data/Dovaline/TestGame/accounts.ini", damaged );
+
+    TestGame::Result first = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( first.status, 0 ) << first.output;
+
+    const std::string account = game.read( "account.txt" );
+    ASSERT_FALSE( account.empty() );
+
+    EXPECT_NE( first.output.find( "AccountManager::saveAccountsInfo accounts 'accounts.ini' could not be read: kept as 'accounts.ini.damaged', a new 'accounts.ini' lists the accounts of this session" ), std::string::npos ) << first.output;
+    EXPECT_EQ( game.read( "../data/Dovaline/TestGame/accounts.ini.damaged" ), damaged );
+
+    // The second start notes its own.
+    ::unlink( (game.folder() + "/account.txt").c_str() );
+    ::unlink( (game.folder() + "/ready.txt").c_str() );
+
+    TestGame::Result second = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( second.status, 0 ) << second.output;
+
+    EXPECT_EQ( game.read( "account.txt" ), account );
+    EXPECT_FALSE( game.exists( "../data/Dovaline/TestGame/accounts.ini.damaged.1" ) );
+}
+
+TEST( ProgramTest, ASaveThatMeetsTheFileSizeLimitFailsAndTheFileBeforeStays )
+{
+    std::string source = personality();
+    source +=
+        "import os\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    Tavik.createAccount()\n"
+        "    _note('small ' + str(Tavik.writeUserBinaryFile('save.dat', b'small save')))\n"
+        "    _note('large ' + str(Tavik.writeUserBinaryFile('save.dat', os.urandom(1 << 20))))\n"
+        "    _note('back ' + str(Tavik.loadUserBinaryFile('save.dat')))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    // Far above what the log and the other files take, far below the large save.
+    game.limitFileSize( 256 * 1024 );
+
+    TestGame::Result result = game.runUntilReady( {"-console"}, "ready.txt" );
+    ASSERT_EQ( result.status, 0 ) << result.signal << "\n" << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    for( const char * line : {"small True", "large False", "back b'small save'"} )
+    {
+        EXPECT_NE( std::find( calls.begin(), calls.end(), line ), calls.end() ) << line << "\n" << game.read( "calls.txt" );
+    }
+
+    EXPECT_NE( result.output.find( "Account::writeBinaryFile 'Player_1/save.dat' not written, the file before stays" ), std::string::npos ) << result.output;
+    EXPECT_FALSE( game.exists( "../data/Dovaline/TestGame/Player_1/save.dat.~write" ) );
+
+    // The orderly shut-down ran to its end.
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 3 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onAccountFinalize", "onFinalize", "onDestroy"}) );
+}
+
+TEST( ProgramTest, AGameThatImportsRandomAndItertoolsEndsCleanly )
+{
+    // Under the sanitizers' pass the run ends with a leak check. What the interpreter keeps of
+    // these modules past its end is suppressed by frames of the interpreter that only the slow
+    // unwinder reaches (scripts/lsan.supp).
+    std::string source = personality();
+    source +=
+        "import itertools\n"
+        "import random\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    numbers = random.Random(7)\n"
+        "    picked = list(itertools.islice(itertools.cycle([numbers.randint(1, 6) for _ in range(4)]), 6))\n"
+        "    _note('picked ' + str(len(picked)))\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    const char * sanitizer = std::getenv( "ASAN_OPTIONS" );
+    std::map<std::string, std::string> environment = {{"ASAN_OPTIONS", std::string( sanitizer != nullptr ? sanitizer : "" ) + ":fast_unwind_on_malloc=0"}};
+
+    TestGame::Result result = game.runUntilReady( {"-console"}, "ready.txt", 120.0, environment );
+
+    EXPECT_EQ( result.status, 0 ) << result.output;
+    EXPECT_EQ( result.output.find( "LeakSanitizer" ), std::string::npos ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    EXPECT_NE( std::find( calls.begin(), calls.end(), "picked 6" ), calls.end() ) << game.read( "calls.txt" );
 }

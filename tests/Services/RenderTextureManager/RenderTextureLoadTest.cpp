@@ -1,8 +1,10 @@
+#include "Support/Codecs/CompressedImageFiles.h"
 #include "Support/Services/FolderServices.h"
 #include "Support/Services/RenderTestEnvironment.h"
 
 #include "Codecs/Codec/DecoderFactory.h"
 #include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
 
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -18,7 +22,8 @@ namespace Tavik
 {
     namespace
     {
-        // The folder services, with a codec service that reads and writes "pngImage".
+        // The folder services, with a codec service that reads and writes "pngImage" and reads
+        // "ddsImage".
         class LoadServices
         {
         public:
@@ -39,6 +44,9 @@ namespace Tavik
                 tessel::const_string png = env.name( "pngImage" );
                 m_folders.codecService()->registerDecoder( png, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderPNG>( provider, png ) ) );
                 m_folders.codecService()->registerEncoder( png, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderPNG>( provider, png ) ) );
+
+                tessel::const_string dds = env.name( "ddsImage" );
+                m_folders.codecService()->registerDecoder( dds, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderDDS>( provider, dds ) ) );
             }
 
         private:
@@ -182,6 +190,79 @@ namespace Tavik
             EXPECT_TRUE( textures->loadTexture( env->name( "pak" ), env->name( "gone.png" ), png ) == nullptr );
             EXPECT_TRUE( env->logger().contains( "RenderEngine::createImageDecoder_: Image file 'pak:gone.png' was not found" ) );
             EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create decoder 'pak':'gone.png'" ) );
+        }
+
+        TEST_F( RenderTextureLoadTest, CompressedImagesLoadOnlyWhereTheirBlocksFillTheDeviceLevels )
+        {
+            // DXT5 levels, 16 bytes per block of 4 x 4, each level's bytes its own.
+            auto levels = []( std::uint32_t _width, std::uint32_t _height, std::uint32_t _count )
+            {
+                std::string data;
+                for( std::uint32_t level = 0; level != _count; ++level )
+                {
+                    std::uint32_t width = std::max( _width >> level, 1u );
+                    std::uint32_t height = std::max( _height >> level, 1u );
+                    data += DovalineTest::levelBytes( 16 * ((width + 3) / 4) * ((height + 3) / 4), static_cast<std::uint8_t>(level * 40) );
+                }
+
+                return data;
+            };
+
+            struct Case
+            {
+                const char * name;
+                std::uint32_t side;
+                std::uint32_t flags;
+                std::uint32_t count;
+                std::uint32_t levelsInFile;
+                const char * refusal;
+            };
+
+            const Case cases[] = {
+                // As texture tools write a picture of 500 x 500 with its nine levels.
+                {"500, nine levels", 500, 0x20000, 9, 9, "compressed image 500:500 mipmaps 9 format 21 does not fill a device image of 512:512"},
+                // The top level alone named: the device's larger top level would take the next one's bytes.
+                {"500, one level named of nine", 500, 0, 0, 9, "compressed image 500:500 mipmaps 1 format 21 does not fill a device image of 512:512"},
+                {"12, one level", 12, 0, 0, 1, "compressed image 12:12 mipmaps 1 format 21 does not fill a device image of 16:16"},
+                // The blocks of 6 x 6 lie as those of 8 x 8.
+                {"6, one level", 6, 0, 0, 1, nullptr},
+                {"8, one level", 8, 0, 0, 1, nullptr}
+            };
+
+            env->renderSystem().supportedFormats.insert( PF_DXT5 );
+
+            std::uint32_t index = 0;
+
+            for( const Case & c : cases )
+            {
+                DovalineTest::DdsFile header;
+                header.width = c.side;
+                header.height = c.side;
+                header.flags = c.flags;
+                header.mipmapCount = c.count;
+                header.fourcc = "DXT5";
+
+                const std::string data = levels( c.side, c.side, c.levelsInFile );
+                const std::string name = "picture" + std::to_string( index++ ) + ".dds";
+                std::ofstream( services->folder() / "pak" / name, std::ios::binary ) << DovalineTest::writeDdsFile( header, data );
+
+                env->logger().clear();
+                RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( name.c_str() ), env->name( "ddsImage" ) );
+
+                if( c.refusal != nullptr )
+                {
+                    EXPECT_TRUE( loaded == nullptr ) << c.name;
+                    EXPECT_TRUE( env->logger().contains( std::string( "RenderEngine::createTextureFromDecoder_: " ) + c.refusal ) ) << c.name << "\n" << env->logger().text();
+                    EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create texure 'pak':'" + name + "'" ) ) << c.name;
+
+                    continue;
+                }
+
+                ASSERT_TRUE( loaded != nullptr ) << c.name << "\n" << env->logger().text();
+                const RecordingImage * image = static_cast<const RecordingImage *>(loaded->getImage().get());
+                ASSERT_GE( image->pixels.size(), data.size() ) << c.name;
+                EXPECT_EQ( 0, std::memcmp( image->pixels.data(), data.data(), data.size() ) ) << c.name;
+            }
         }
 
         TEST_F( RenderTextureLoadTest, BadFilesAndCodecsAreRefusedWithTheirMessages )

@@ -231,11 +231,16 @@ namespace DovalineTest
         return status == 0;
     }
 
-    TestGame::Result TestGame::runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds ) const
+    void TestGame::limitFileSize( std::uint64_t _bytes )
+    {
+        m_fileSizeLimit = _bytes;
+    }
+
+    TestGame::Result TestGame::runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds, const std::map<std::string, std::string> & _environment ) const
     {
         bool asked = false;
 
-        return this->run( _arguments, _timeoutSeconds, {}, [this, &asked, &_readyFile]( int _pid )
+        return this->run( _arguments, _timeoutSeconds, _environment, [this, &asked, &_readyFile]( int _pid )
         {
             if( asked == false && this->exists( _readyFile ) == true )
             {
@@ -286,8 +291,24 @@ namespace DovalineTest
 
         auto start = std::chrono::steady_clock::now();
 
+        // The child takes the limit with it; this process has it only while it spawns.
+        struct rlimit fileSize = {};
+        ::getrlimit( RLIMIT_FSIZE, &fileSize );
+
+        if( m_fileSizeLimit != 0 )
+        {
+            struct rlimit limited = fileSize;
+            limited.rlim_cur = static_cast<rlim_t>(m_fileSizeLimit);
+            ::setrlimit( RLIMIT_FSIZE, &limited );
+        }
+
         pid_t child = 0;
         int spawned = ::posix_spawn( &child, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data() );
+
+        if( m_fileSizeLimit != 0 )
+        {
+            ::setrlimit( RLIMIT_FSIZE, &fileSize );
+        }
 
         posix_spawn_file_actions_destroy( &actions );
         ::close( output );

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -74,9 +75,13 @@ namespace DovalineTest
         // environment; _environment adds or replaces variables. Killed after _timeoutSeconds.
         Result run( const std::vector<std::string> & _arguments, double _timeoutSeconds = 60.0, const std::map<std::string, std::string> & _environment = {}, const TWatch & _watch = TWatch() ) const;
 
+        // The runs that follow may write no file past _bytes (as "ulimit -f" sets it); 0 lifts
+        // the limit.
+        void limitFileSize( std::uint64_t _bytes );
+
         // Runs the program and asks it to close, as the system does (SIGTERM), once the file
         // _readyFile of the game folder exists.
-        Result runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds = 60.0 ) const;
+        Result runUntilReady( const std::vector<std::string> & _arguments, const std::string & _readyFile, double _timeoutSeconds = 60.0, const std::map<std::string, std::string> & _environment = {} ) const;
 
     public:
         const std::string & folder() const { return m_game; }
@@ -98,6 +103,7 @@ namespace DovalineTest
         std::string m_game;
         std::string m_data;
         std::string m_error;
+        std::uint64_t m_fileSizeLimit = 0;
     };
 
     // The lines of _text that contain one of _needles, in order, each once: the first line

@@ -92,6 +92,11 @@ protected:
         return ::stat( this->path( _name ).c_str(), &info ) == 0;
     }
 
+    void remove( const std::string & _name ) const
+    {
+        ::unlink( this->path( _name ).c_str() );
+    }
+
     bool makeFolder( const std::string & _name ) const
     {
         return ::mkdir( this->path( _name ).c_str(), 0777 ) == 0;

@@ -1,0 +1,124 @@
+// The system's requests to close as signals, without windows: each one is taken once, calls the
+// interrupt on the thread that enabled them wherever the signal landed, and a second one of a
+// kind ends the process.
+
+#include "Host/Window/HostCloseRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace
+{
+    std::atomic<int> s_interrupts{0};
+    std::atomic<pthread_t> s_interruptedThread{};
+
+    void s_interrupt()
+    {
+        s_interruptedThread.store( ::pthread_self() );
+        s_interrupts.fetch_add( 1 );
+    }
+
+    // Leaves the process's signals as it found them.
+    class HostCloseRequestSignalTest
+        : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            HostEnableCloseRequests();
+            HostSetCloseRequestInterrupt( &s_interrupt );
+            HostTakeCloseRequest();
+
+            s_interrupts.store( 0 );
+        }
+
+        void TearDown() override
+        {
+            HostSetCloseRequestInterrupt( nullptr );
+
+            for( int signal : {SIGTERM, SIGINT, SIGHUP} )
+            {
+                std::signal( signal, SIG_DFL );
+            }
+
+            HostTakeCloseRequest();
+        }
+    };
+}
+
+TEST_F( HostCloseRequestSignalTest, EachRequestCallsTheInterruptOnceAndWaitsUntilTaken )
+{
+    EXPECT_TRUE( HostCloseRequestsEnabled() );
+
+    for( int signal : {SIGTERM, SIGINT, SIGHUP} )
+    {
+        s_interrupts.store( 0 );
+        EXPECT_FALSE( HostCloseRequestWaits() ) << signal;
+
+        std::raise( signal );
+
+        EXPECT_EQ( s_interrupts.load(), 1 ) << signal;
+        EXPECT_TRUE( HostCloseRequestWaits() ) << signal;
+        EXPECT_TRUE( HostTakeCloseRequest() ) << signal;
+        EXPECT_FALSE( HostCloseRequestWaits() ) << signal;
+        EXPECT_FALSE( HostTakeCloseRequest() ) << signal;
+    }
+
+    // Without an interrupt the request still comes.
+    HostEnableCloseRequests();
+    HostSetCloseRequestInterrupt( nullptr );
+    s_interrupts.store( 0 );
+
+    std::raise( SIGTERM );
+
+    EXPECT_EQ( s_interrupts.load(), 0 );
+    EXPECT_TRUE( HostTakeCloseRequest() );
+}
+
+TEST_F( HostCloseRequestSignalTest, ASignalThatReachesAnotherThreadIsTakenOnTheThreadThatEnabledTheRequests )
+{
+    const pthread_t self = ::pthread_self();
+
+    std::thread other( []() {
+        ::pthread_kill( ::pthread_self(), SIGTERM );
+    } );
+
+    other.join();
+
+    // The signal is passed on to this thread, which takes it at its next chance.
+    for( int wait = 0; wait != 10000 && s_interrupts.load() == 0; ++wait )
+    {
+        std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+    }
+
+    ASSERT_EQ( s_interrupts.load(), 1 );
+    EXPECT_NE( ::pthread_equal( s_interruptedThread.load(), self ), 0 );
+    EXPECT_TRUE( HostTakeCloseRequest() );
+}
+
+TEST_F( HostCloseRequestSignalTest, ASecondSignalOfAKindEndsTheProcessAsByDefault )
+{
+    EXPECT_EXIT( {
+        std::raise( SIGINT );
+        std::raise( SIGTERM );
+        std::raise( SIGTERM );
+        std::_Exit( 0 );
+    }, ::testing::KilledBySignal( SIGTERM ), "" );
+
+    // Setting the interrupt puts the handlers back only for the kinds not spent yet.
+    EXPECT_EXIT( {
+        std::raise( SIGINT );
+        HostSetCloseRequestInterrupt( &s_interrupt );
+        std::raise( SIGTERM );
+        std::raise( SIGINT );
+        std::_Exit( 0 );
+    }, ::testing::KilledBySignal( SIGINT ), "" );
+}
