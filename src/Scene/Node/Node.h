@@ -38,8 +38,8 @@ namespace Tavik
 
     // A node's bases are ordered by cache line: a frame's walks read one line of a leaf, making
     // and ending a node touch as few lines as they can, and a move of a parent writes one line
-    // of each node below it. Which part lies on which line, and why, is the table of
-    // tests/Scene/Node/NodeLayoutTest.cpp, which fails when a change moves a part off its lines.
+    // of each node below it. Which base or field lies on which line, and why, is the table of
+    // tests/Scene/Node/NodeLayoutTest.cpp, which fails when a change moves one off its lines.
 
     // The flags the walks test on every node.
     class NodeWalkFlags
@@ -219,7 +219,7 @@ namespace Tavik
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
         // The lines making a node leaves unset, those of the colours and of the transformation's
-        // parts made on first use: the pool does not ask for them ahead. The layout table says
+        // members made on first use: the pool does not ask for them ahead. The layout table says
         // which they are.
         static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 8) | (std::uint64_t( 1 ) << 9);
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-// The node's memory layout, line by line: the table below says which part lies on which cache
-// line of a node and why, and the tests fail when a change moves a part off its lines. The lines
-// are those of x86-64, where g++ and clang lay the node out alike.
+// The node's memory layout, line by line: the table below says which base or field lies on which
+// cache line of a node and why, and the tests fail when a change moves one off its lines. The
+// lines are those of x86-64, where g++ and clang lay the node out alike.
 namespace Tavik
 {
     namespace
@@ -203,7 +203,7 @@ namespace Tavik
             HotSpotProbe m_hotspot;
         };
 
-        TEST_F( NodeLayoutTest, EveryPartLiesOnItsLines )
+        TEST_F( NodeLayoutTest, EveryBaseAndFieldLiesOnItsLines )
         {
             for( const Row & row : s_layout( m_node, m_shape, m_hotspot ) )
             {
@@ -234,7 +234,7 @@ namespace Tavik
         }
 
         // The lines the node names as unset on make, which the pool does not ask for ahead, are
-        // exactly those that parts made on first use fill whole.
+        // exactly those that members made on first use fill whole.
         TEST_F( NodeLayoutTest, TheLinesNamedUnsetOnMakeAreThoseMadeOnFirstUse )
         {
             std::vector<bool> unset( sizeof( Node ), false );
