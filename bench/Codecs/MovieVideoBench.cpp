@@ -7,7 +7,7 @@
 #include "Support/Codecs/MovieFramePackWriter.h"
 #include "Support/Codecs/VideoFileWriter.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/Stream/StreamArchive.h"

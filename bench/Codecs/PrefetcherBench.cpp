@@ -6,7 +6,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 
 #include "System/Win32FileGroup/Win32FileGroupPlugin.h"

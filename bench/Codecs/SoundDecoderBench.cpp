@@ -2,7 +2,7 @@
 // callbacks over an engine input stream, 44,100-byte chunks as the streamed buffer asks for
 // them) against calling libvorbisfile directly over the same bytes in memory.
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
 #include "Support/Codecs/SoundFileWriter.h"

@@ -2,7 +2,7 @@
 // Ogg Vorbis streams refilled every 5 ms as the streaming worker does, against the same
 // second with no source and with one. The reported time of each run is CPU time, not wall.
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
 #include "Support/Codecs/SoundFileWriter.h"

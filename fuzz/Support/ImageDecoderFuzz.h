@@ -6,7 +6,7 @@
 // channels wanted, 1, 3, 4 or 4; bits 3-4: the flags, none, read alpha, write alpha or both),
 // a byte of extra pitch, then the file.
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/ImageCodecHelper.h"
 
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"

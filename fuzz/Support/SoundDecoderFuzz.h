@@ -4,7 +4,7 @@
 
 #include "Support/Codecs/TestInputStream.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 
 #include "Interface/Codec/SoundCodecInterface.h"
 

@@ -7,7 +7,7 @@
 
 #include "Resources/ResourceHIT/ResourceHIT.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/PickDecoderHIT/PickDecoderHIT.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"

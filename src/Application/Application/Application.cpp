@@ -13,7 +13,7 @@
 #include "Interface/Text/TextServiceInterface.h"
 #include "Interface/Kernel/WatchdogInterface.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/ImageDecoderArchive/ImageDecoderArchive.h"
 #include "Codecs/ImageDecoderMemory/ImageDecoderMemory.h"
 

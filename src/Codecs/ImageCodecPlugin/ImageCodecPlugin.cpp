@@ -1,8 +1,7 @@
 #include "Codecs/ImageCodecPlugin/ImageCodecPlugin.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/DecoderFactoryHelper.h"
-#include "Codecs/Codec/EncoderFactory.h"
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 #include "Codecs/DataflowFactory/DataflowFactory.h"
 #include "Codecs/DataflowMDL/DataflowMDL.h"

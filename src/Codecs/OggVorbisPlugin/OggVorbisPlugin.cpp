@@ -1,6 +1,6 @@
 #include "Codecs/OggVorbisPlugin/OggVorbisPlugin.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/SoundDecoderOGGVorbis/SoundDecoderOGGVorbis.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"

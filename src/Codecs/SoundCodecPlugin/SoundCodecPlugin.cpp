@@ -1,6 +1,6 @@
 #include "Codecs/SoundCodecPlugin/SoundCodecPlugin.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"

@@ -1,6 +1,6 @@
 #include "Codecs/VideoCodecPlugin/VideoCodecPlugin.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
 #include "Foundation/Stringize/StringizeHelper.h"

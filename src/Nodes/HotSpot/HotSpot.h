@@ -157,7 +157,8 @@ namespace Tavik
 
     protected:
         // What picking reads of every hot spot at every cursor move comes first, next to the
-        // picker's view of the node, so that a move over many hot spots reads few cache lines.
+        // picker's view of the node, so that a move over many hot spots reads few cache lines
+        // (the node's layout table).
         PickerTrapState * m_pickerState;
 
         // The layer last asked whether it picks, and its answer; null again whenever the layer

@@ -36,12 +36,10 @@ namespace Tavik
 
     class Node;
 
-    // What the per-frame walks read of a leaf sits in the node's first 64 bytes, among its own
-    // bases: the virtual tables, the hide flags, the flags below (in the hide flags' padding),
-    // the links among its siblings, the count of operations in progress (in the links'
-    // padding) and the first word of its children list; the walks over a node's children read
-    // no more of the node than that either. The rest of the walk state follows: the rest of the
-    // list, and what the walks read only now and then.
+    // A node's bases are ordered by cache line: a frame's walks read one line of a leaf, making
+    // and ending a node touch as few lines as they can, and a move of a parent writes one line
+    // of each node below it. Which base or field lies on which line, and why, is the table of
+    // tests/Scene/Node/NodeLayoutTest.cpp, which fails when a change moves one off its lines.
 
     // The flags the walks test on every node.
     class NodeWalkFlags
@@ -166,12 +164,10 @@ namespace Tavik
     };
 
     // The viewport and camera of a node that has one of its own, and the services it reaches:
-    // read now and then. A base of its own so that the node's own pointers lie before the
-    // transformation: the transformation then ends where the node does, right before a node
-    // type's own data, and the line a frame reads of it (its local matrix's translation row,
-    // flags and relation) starts on a cache line. The room behind the pointers keeps it there.
-    // The viewport and camera are set only while the node's own view flag is: making a node
-    // leaves them alone, and the first one set sets the other too.
+    // read now and then. A base of its own, with room behind it, that keeps the line a frame
+    // reads of the transformation on a cache line. The viewport and camera are set only while
+    // the node's own view flag is: making a node leaves them alone, and the first one set sets
+    // the other too.
     class NodeViewPlace
     {
     protected:
@@ -195,15 +191,8 @@ namespace Tavik
     // and drawn first. Children lists may change from inside any walk over them (activation,
     // update, removal) without breaking it; render and search walk in plain order and must not
     // change the list.
-    // Aligned to a cache line, so that what the walks read of a node (its first 64 bytes) is
-    // one line; pools give node types blocks on lines.
-    // After the walk state comes all that ending a plain node touches: the bases whose virtual
-    // tables every destructor rewrites (script object, compile state, global input, bounding
-    // box, update, colours) and what it checks (script events, name and type, joins,
-    // affectors), in the node's first five lines. The rest of the colours and the view place
-    // follow, in lines ending a node leaves alone; then the visit interface and the
-    // transformation, with its matrices, the line a frame reads of the transformation starting
-    // on a line.
+    // Aligned to a cache line, and pools give node types blocks on lines, so that the order of
+    // the bases holds line for line (the layout table above).
     class alignas( 64 ) Node
         : public Factorable
         , public Renderable
@@ -219,28 +208,19 @@ namespace Tavik
         , public NodeJoins
         , public BoundingBox
         , public Affectorable
-        // Every destructor rewrites the virtual tables of all the bases, trivial ones too: these
-        // end the fifth line. The colours fill the sixth, which making and ending a node leave
-        // alone, and the colour flags and the view place the seventh, which ending one leaves
-        // alone.
         , public Updatable
         , public Colorable
         , public NodeViewPlace
-        // Its virtual table lies in the room before the transformation, on the line ending a
-        // node touches for the transformation's own.
         , public Visitable
-        // Last, so that the transformation's data ends just before a node type's own (a shape's
-        // flags, corners and world vertices): a move of a parent writes only the
-        // transformation's line of flags, where the bounding box's world flag lies too.
         , public Transformation3D
     {
     public:
         typedef NodeWalkState::TListChildren TListChildren;
         typedef NodeJoins::TVectorJoins TVectorJoins;
 
-        // Making a node writes none of its sixth line (the colours, made on first change), nor of
-        // its ninth and tenth (the scale's last float, the orientation and the matrices but for
-        // the local translation row, made on first use): the pool does not ask for them ahead.
+        // The lines making a node leaves unset, those of the colours and of the transformation's
+        // members made on first use: the pool does not ask for them ahead. The layout table says
+        // which they are.
         static constexpr std::uint64_t s_linesUnsetOnMake = (std::uint64_t( 1 ) << 5) | (std::uint64_t( 1 ) << 8) | (std::uint64_t( 1 ) << 9);
 
     public:
@@ -528,12 +508,10 @@ namespace Tavik
         void destroyChildrenWalk_();
 
         // Asks for the lines ending the node at _node reads or writes, ahead of the walk that
-        // ends it: its first five (the walk state, the bases whose virtual tables its destructor
-        // rewrites, the script events, name, joins and affectors), not the colours after them;
-        // then the transformation's first line (the visit interface's virtual table, the
-        // transformation's own and its place among its parent's related ones) and its last (its
-        // relation and related ones). Takes an address, not a node: a hint never read. Always
-        // inline: a call to a function that only reads is dropped as dead, hints and all.
+        // ends it (the layout table): its first five, then the transformation's lines that hold
+        // its place among its parent's related ones and its relation. Takes an address, not a
+        // node: a hint never read. Always inline: a call to a function that only reads is dropped
+        // as dead, hints and all.
         [[gnu::always_inline]] void prefetchEndAt_( const void * _node ) const
         {
             const char * bytes = static_cast<const char *>(_node);

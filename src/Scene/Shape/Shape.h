@@ -199,12 +199,11 @@ namespace Tavik
         void _updateBoundingBox( mt::box2f & _boundingBox ) override;
 
     protected:
-        // What a frame reads and writes once the parent moved, together and first, right after
-        // the node's own members: the flags, the local quad and the world vertices (whose flag
-        // is the transformation's m_invalidateWorldDependent). The quad takes four floats where
-        // the corners take twelve, so the four world positions end within the second line:
-        // with the transformation's last line, a move of the parent touches three lines of a
-        // shape, not four.
+        // What a frame reads and writes once the parent moved comes first, right after the
+        // node: the flags, the local quad (four floats where the corners take twelve) and the
+        // world vertices, whose flag is the transformation's m_invalidateWorldDependent. A move
+        // then touches the transformation's last line and the shape's first two (the node's
+        // layout table).
         bool m_invalidateVertices;
         bool m_invalidateVerticesColor;
         // The drawing type must choose its material again, and clears this when it has.

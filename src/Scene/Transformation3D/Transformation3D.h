@@ -359,13 +359,11 @@ namespace Tavik
         };
 
     protected:
-        // What a frame reads comes last, so that it ends where a node type's own per-frame data
-        // begins: the local matrix's translation row (all a translation-only matrix adds), the
-        // flags, the relation and the count of related ones are one line, the only one a move
-        // of a parent writes and, beside the node type's own data, the only one of the
-        // transformation a world-dependent update reads. The node places the transformation
-        // so that this line starts a cache line. Before it lies what only a change of the local
-        // transform reads, then the world matrix.
+        // What a frame reads comes last, in one line: the local matrix's translation row (all a
+        // translation-only matrix adds), the flags, the relation and the count of related ones,
+        // the only line a move of a parent writes. The node puts it on a cache line, right
+        // before a node type's own data (the node's layout table). Before it lies what only a
+        // change of the local transform reads, then the world matrix.
 
         // The place in the relation's related array.
         std::uint32_t m_relationIndex;
@@ -373,8 +371,8 @@ namespace Tavik
         mt::vec3f m_position;
         mt::vec3f m_origin;
         mt::vec3f m_coordinate;
-        // Unset while m_unitScaleOrientation holds: a new object's lies on a line of its own
-        // with the world matrix's first rows, which making it then leaves alone.
+        // Unset while m_unitScaleOrientation holds, so that making a node leaves their line,
+        // shared with the world matrix's first rows, alone.
         mutable mt::vec3f m_scale;
         mutable mt::vec3f m_orientation;
 

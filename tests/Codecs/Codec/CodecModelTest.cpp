@@ -1,6 +1,5 @@
 #include "Support/TestServices.h"
-#include "Codecs/Codec/DecoderFactory.h"
-#include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/ImageCodecHelper.h"
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/ImageEncoder.h"

@@ -1,7 +1,6 @@
 #include "Support/TestServices.h"
 #include "Codecs/CodecEngine/CodecEngine.h"
-#include "Codecs/Codec/DecoderFactory.h"
-#include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/ImageEncoder.h"
 

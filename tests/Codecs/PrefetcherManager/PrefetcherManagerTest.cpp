@@ -8,7 +8,7 @@
 #include "Support/Codecs/SoundFileWriter.h"
 #include "Support/Codecs/ZipPakWriter.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/SoundDecoderWAV/SoundDecoderWAV.h"
 #include "Codecs/FileGroupZip/FileGroupZip.h"

@@ -7,7 +7,7 @@
 #include "Support/Codecs/MemoryFileGroup.h"
 #include "Support/TestServices.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/ImageDecoder.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"

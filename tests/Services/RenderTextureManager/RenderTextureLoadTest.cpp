@@ -2,8 +2,7 @@
 #include "Support/Services/FolderServices.h"
 #include "Support/Services/RenderTestEnvironment.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
-#include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"

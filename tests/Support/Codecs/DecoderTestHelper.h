@@ -2,8 +2,7 @@
 
 #include "Support/Codecs/CodecsEnvironment.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
-#include "Codecs/Codec/EncoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 
 #include "Interface/Codec/ImageCodecInterface.h"
 

@@ -4,7 +4,7 @@
 
 #include "Support/Codecs/MemoryFileGroup.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"

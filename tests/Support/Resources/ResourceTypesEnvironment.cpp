@@ -6,7 +6,7 @@
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Codecs/Codec/DecoderFactory.h"
+#include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/Codec/ImageDecoder.h"
 #include "Codecs/Codec/SoundDecoder.h"
 #include "Codecs/DataflowAEK/DataflowAEK.h"
