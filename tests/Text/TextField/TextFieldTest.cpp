@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
 #include <png.h>
 
 #include <cstdint>
@@ -156,6 +158,86 @@ namespace Tavik
         field->setTextID( env->cs( "HELLO" ) );
         EXPECT_TRUE( field->getTextFormatArgs().empty() );
         EXPECT_TRUE( this->draw( field ).empty() );
+    }
+
+    // Whatever the directives and however many the arguments, the field shows what Boost.Format
+    // makes of them, and logs when it refuses them.
+    TEST_F( TextFieldTest, TextsFormatAsBoostFormatFormatsThem )
+    {
+        struct Case
+        {
+            const char * format;
+            std::vector<const char *> args;
+        };
+
+        const Case cases[] = {
+            {"%1%", {"x"}},
+            {"%1%", {}},
+            {"%1%", {"x", "y"}},
+            {"", {}},
+            {"", {"x"}},
+            {"plain", {}},
+            {"50%% off %1%%%", {"now"}},
+            {"%2% before %1%", {"a", "b"}},
+            {"%1%%1%", {"ab"}},
+            {"%2% only", {"unused", "used"}},
+            {"%2% only", {"x"}},
+            {"%10%", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}},
+            {"%10%", {"1"}},
+            {"%1% and %s", {"a", "b"}},
+            {"%s and %s", {"a", "b"}},
+            {"%5s|", {"ab"}},
+            {"%1$s", {"a"}},
+            {"%|1$4|", {"a"}},
+            {"%0%", {"a"}},
+            {"%01%", {"a"}},
+            {"%1", {"a"}},
+            {"trailing %", {}},
+            {"%1%%", {"a"}},
+            {"%x%", {"a"}},
+            {"%1%", {"a\xC3\xA9%1%%%"}},
+        };
+
+        std::string xml;
+        for( std::size_t index = 0; index != sizeof( cases ) / sizeof( cases[0] ); ++index )
+        {
+            xml += "<Text Key=\"F" + std::to_string( index ) + "\" Value=\"" + cases[index].format + "\"/>";
+        }
+        this->loadTexts( xml );
+
+        for( std::size_t index = 0; index != sizeof( cases ) / sizeof( cases[0] ); ++index )
+        {
+            const Case & c = cases[index];
+
+            std::string expected;
+            bool refused = false;
+            try
+            {
+                boost::format format( c.format );
+                for( const char * arg : c.args )
+                {
+                    format % arg;
+                }
+                expected = format.str();
+            }
+            catch( const boost::io::format_error & )
+            {
+                refused = true;
+            }
+
+            TextField * field = this->make( ("F" + std::to_string( index )).c_str() );
+
+            TVectorString args;
+            for( const char * arg : c.args )
+            {
+                args.push_back( String( arg ) );
+            }
+            field->setTextFormatArgs( args );
+
+            env->logger().clear();
+            EXPECT_EQ( expected, std::string( field->getText().c_str() ) ) << c.format;
+            EXPECT_EQ( refused, env->logger().contains( "TextField::updateTextCache_ 'field:F" + std::to_string( index ) + "' except error" ) ) << c.format;
+        }
     }
 
     TEST_F( TextFieldTest, AnUnknownTextIdLeavesTheFieldWithoutText )
