@@ -1,5 +1,7 @@
 #include "Text/TextField/TextField.h"
 
+#include "Text/TextFormat/TextFormat.h"
+
 #include "Interface/Render/EPrimitiveType.h"
 #include "Interface/Render/RenderMaterialServiceInterface.h"
 #include "Interface/Render/RenderServiceInterface.h"
@@ -20,73 +22,6 @@
 
 namespace Tavik
 {
-    namespace
-    {
-        // The text of a format whose directives are all "%N%" (N from 1) and "%%", given as many
-        // arguments as its highest N: Boost.Format puts each argument's bytes in place unchanged
-        // there, and so does this. False for any other format or count of arguments, which
-        // Boost.Format formats, or refuses, itself.
-        bool s_fillPlaceholders( const char * _format, const TVectorString & _args, String & _text )
-        {
-            std::size_t highest = 0;
-
-            const char * it = _format;
-
-            for( ;; )
-            {
-                const char * mark = std::strchr( it, '%' );
-
-                if( mark == nullptr )
-                {
-                    _text.append( it );
-
-                    break;
-                }
-
-                _text.append( it, mark );
-
-                if( mark[1] == '%' )
-                {
-                    _text += '%';
-                    it = mark + 2;
-
-                    continue;
-                }
-
-                const char * digit = mark + 1;
-
-                if( *digit < '1' || *digit > '9' )
-                {
-                    return false;
-                }
-
-                std::size_t number = 0;
-
-                for( ; *digit >= '0' && *digit <= '9'; ++digit )
-                {
-                    number = number * 10 + std::size_t( *digit - '0' );
-
-                    if( number > _args.size() )
-                    {
-                        return false;
-                    }
-                }
-
-                if( *digit != '%' )
-                {
-                    return false;
-                }
-
-                _text += _args[number - 1];
-                highest = std::max( highest, number );
-
-                it = digit + 1;
-            }
-
-            return highest == _args.size();
-        }
-    }
-
     TextField::TextField()
         : m_invalidateFont( true )
         , m_textEntry( nullptr )
@@ -644,7 +579,7 @@ namespace Tavik
     {
         m_cacheText.clear();
 
-        if( s_fillPlaceholders( m_textEntry->getValue().c_str(), m_textFormatArgs, m_cacheText ) == true )
+        if( Helper::formatPlaceholders( m_textEntry->getValue().c_str(), m_textFormatArgs, m_cacheText ) == true )
         {
             return true;
         }
