@@ -5,6 +5,9 @@ placeholders leave to Boost.Format."""
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Support"))
+from SeedWriter import write_files  # noqa: E402
+
 
 def seed(args, fmt):
     out = bytes([len(args)])
@@ -32,12 +35,5 @@ SEEDS = {
 }
 
 
-def main() -> None:
-    folder = sys.argv[1]
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(data)
-
-
 if __name__ == "__main__":
-    main()
+    write_files(SEEDS)
