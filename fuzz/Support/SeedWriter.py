@@ -25,10 +25,16 @@ def block(data):
     return struct.pack("<III", 0, len(data), len(packed)) + packed
 
 
-def write_seeds(files, pitch=0):
-    """Writes each seed of files (name: file bytes) into the folder named on the command line,
-    after a mode byte of 0 and the pitch byte."""
+def write_files(files):
+    """Writes each seed of files (name: seed bytes) as it is into the folder named on the command
+    line."""
     folder = sys.argv[1]
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:
-            out.write(bytes([0, pitch]) + data)
+            out.write(data)
+
+
+def write_seeds(files, pitch=0):
+    """Writes each seed of files (name: file bytes) into the folder named on the command line,
+    after a mode byte of 0 and the pitch byte."""
+    write_files({name: bytes([0, pitch]) + data for name, data in files.items()})

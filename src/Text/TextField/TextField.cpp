@@ -1,5 +1,7 @@
 #include "Text/TextField/TextField.h"
 
+#include "Text/TextFormat/TextFormat.h"
+
 #include "Interface/Render/EPrimitiveType.h"
 #include "Interface/Render/RenderMaterialServiceInterface.h"
 #include "Interface/Render/RenderServiceInterface.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -576,6 +579,13 @@ namespace Tavik
     {
         m_cacheText.clear();
 
+        if( Helper::formatPlaceholders( m_textEntry->getValue().c_str(), m_textFormatArgs, m_cacheText ) == true )
+        {
+            return true;
+        }
+
+        m_cacheText.clear();
+
         try
         {
             boost::format format( m_textEntry->getValue().c_str() );
@@ -627,7 +637,6 @@ namespace Tavik
 
         m_invalidateTextLines = false;
 
-        m_lines.clear();
         m_charCount = 0;
         m_textSize = mt::vec2f( 0.f, 0.f );
 
@@ -637,6 +646,8 @@ namespace Tavik
 
         if( m_font == nullptr || m_textEntry == nullptr )
         {
+            m_lines.clear();
+
             return;
         }
 
@@ -651,61 +662,32 @@ namespace Tavik
         float charOffset = this->calcCharOffset_();
         float maxLength = this->calcMaxLength_();
 
-        TVectorString pieces;
-        Helper::split( pieces, m_cacheText, false, "\n" );
+        // The lines of the last layout are laid out anew where they stand, keeping their memory;
+        // those left over go at the end.
+        std::size_t count = 0;
 
-        for( const String & piece : pieces )
+        const char * text = m_cacheText.c_str();
+        const char * textEnd = text + m_cacheText.size();
+
+        for( ;; )
         {
-            TextLine line( m_serviceProvider, charOffset );
-            this->addLine_( line, piece );
+            const char * feed = static_cast<const char *>(std::memchr( text, '\n', std::size_t( textEnd - text ) ));
+            const char * pieceEnd = feed != nullptr ? feed : textEnd;
 
-            if( line.getLength() <= maxLength )
+            // A copy that ends where the piece does: a line's log lines print its text to its end.
+            m_piece.assign( text, pieceEnd );
+
+            this->addPiece_( m_piece, charOffset, maxLength, count );
+
+            if( feed == nullptr )
             {
-                m_lines.push_back( std::move( line ) );
-
-                continue;
+                break;
             }
 
-            TVectorString words;
-            Helper::split( words, piece, false, " " );
-
-            if( words.empty() == true )
-            {
-                m_lines.push_back( std::move( line ) );
-
-                continue;
-            }
-
-            String current = words.front();
-            TextLine currentLine( m_serviceProvider, charOffset );
-            this->addLine_( currentLine, current );
-
-            for( TVectorString::const_iterator it = words.begin() + 1; it != words.end(); ++it )
-            {
-                String candidate = current;
-                candidate += ' ';
-                candidate += *it;
-
-                TextLine candidateLine( m_serviceProvider, charOffset );
-                this->addLine_( candidateLine, candidate );
-
-                if( candidateLine.getLength() > maxLength )
-                {
-                    m_lines.push_back( std::move( currentLine ) );
-
-                    current = *it;
-                    currentLine = TextLine( m_serviceProvider, charOffset );
-                    this->addLine_( currentLine, current );
-                }
-                else
-                {
-                    current.swap( candidate );
-                    currentLine = std::move( candidateLine );
-                }
-            }
-
-            m_lines.push_back( std::move( currentLine ) );
+            text = feed + 1;
         }
+
+        m_lines.erase( m_lines.begin() + std::ptrdiff_t( count ), m_lines.end() );
 
         float width = 0.f;
         for( const TextLine & line : m_lines )
@@ -719,10 +701,81 @@ namespace Tavik
         m_textSize = mt::vec2f( width, lineHeight * float( m_lines.size() ) );
     }
 
+    void TextField::placeLine_( TextLine && _line, std::size_t & _count )
+    {
+        if( _count == m_lines.size() )
+        {
+            m_lines.push_back( std::move( _line ) );
+        }
+        else
+        {
+            m_lines[_count] = std::move( _line );
+        }
+
+        ++_count;
+    }
+
+    void TextField::addPiece_( const String & _piece, float _charOffset, float _maxLength, std::size_t & _count )
+    {
+        if( _count == m_lines.size() )
+        {
+            m_lines.emplace_back( m_serviceProvider, _charOffset );
+        }
+
+        TextLine & line = m_lines[_count];
+        line.reset( _charOffset );
+        this->addLine_( line, _piece );
+
+        if( line.getLength() <= _maxLength )
+        {
+            ++_count;
+
+            return;
+        }
+
+        TVectorString words;
+        Helper::split( words, _piece, false, " " );
+
+        if( words.empty() == true )
+        {
+            ++_count;
+
+            return;
+        }
+
+        String current = words.front();
+        TextLine currentLine( m_serviceProvider, _charOffset );
+        this->addLine_( currentLine, current );
+
+        for( TVectorString::const_iterator it = words.begin() + 1; it != words.end(); ++it )
+        {
+            String candidate = current;
+            candidate += ' ';
+            candidate += *it;
+
+            TextLine candidateLine( m_serviceProvider, _charOffset );
+            this->addLine_( candidateLine, candidate );
+
+            if( candidateLine.getLength() > _maxLength )
+            {
+                this->placeLine_( std::move( currentLine ), _count );
+
+                current = *it;
+                currentLine = TextLine( m_serviceProvider, _charOffset );
+                this->addLine_( currentLine, current );
+            }
+            else
+            {
+                current.swap( candidate );
+                currentLine = std::move( candidateLine );
+            }
+        }
+
+        this->placeLine_( std::move( currentLine ), _count );
+    }
+
     void TextField::writeVertices_( std::uint32_t _argb, TVectorRenderVertex2D & _vertices )
     {
-        _vertices.clear();
-
         if( m_invalidateTextLines == true )
         {
             this->updateTextLines_();
@@ -735,6 +788,8 @@ namespace Tavik
 
         if( m_font == nullptr )
         {
+            _vertices.clear();
+
             return;
         }
 
@@ -750,7 +805,10 @@ namespace Tavik
         float height = m_font->getFontHeight();
         float lineOffset = this->calcLineOffset_();
 
-        _vertices.reserve( std::size_t( m_charCount ) * 4 );
+        // Sized once for all lines: a text as long as the last one is written over its vertices.
+        _vertices.resize( std::size_t( m_charCount ) * 4 );
+
+        RenderVertex2D * out = _vertices.data();
 
         float y = 0.f;
         if( m_verticalAlign == ETFVA_CENTER )
@@ -773,7 +831,7 @@ namespace Tavik
                 break;
             }
 
-            line.buildQuads( mt::vec2f( x, y ), uv, _argb, m_pixelsnap, _vertices );
+            out = line.writeQuads( mt::vec2f( x, y ), uv, _argb, m_pixelsnap, out );
 
             y += height + lineOffset;
         }
@@ -846,23 +904,38 @@ namespace Tavik
             m31 = std::floor( m31 + 0.5f );
         }
 
-        auto transform = [&wm, m30, m31]( const TVectorRenderVertex2D & _local, TVectorRenderVertex2D & _world )
+        // Taken out of the matrix once: the compiler cannot tell that writing a vertex leaves
+        // the node's matrix alone.
+        const float m00 = wm.v0.x;
+        const float m01 = wm.v0.y;
+        const float m02 = wm.v0.z;
+        const float m10 = wm.v1.x;
+        const float m11 = wm.v1.y;
+        const float m12 = wm.v1.z;
+        const float m20 = wm.v2.x;
+        const float m21 = wm.v2.y;
+        const float m22 = wm.v2.z;
+        const float m32 = wm.v3.z;
+
+        auto transform = [=]( const TVectorRenderVertex2D & _local, TVectorRenderVertex2D & _world )
         {
             _world.resize( _local.size() );
 
-            TVectorRenderVertex2D::iterator out = _world.begin();
-            for( const RenderVertex2D & vertex : _local )
+            const RenderVertex2D * in = _local.data();
+            const RenderVertex2D * end = in + _local.size();
+            RenderVertex2D * out = _world.data();
+
+            for( ; in != end; ++in, ++out )
             {
-                const mt::vec3f & p = vertex.position;
+                RenderVertex2D vertex = *in;
 
-                out->position.x = p.x * wm.v0.x + p.y * wm.v1.x + p.z * wm.v2.x + m30;
-                out->position.y = p.x * wm.v0.y + p.y * wm.v1.y + p.z * wm.v2.y + m31;
-                out->position.z = p.x * wm.v0.z + p.y * wm.v1.z + p.z * wm.v2.z + wm.v3.z;
-                out->color = vertex.color;
-                out->uv = vertex.uv;
-                out->uv2 = vertex.uv2;
+                const mt::vec3f p = vertex.position;
 
-                ++out;
+                vertex.position.x = p.x * m00 + p.y * m10 + p.z * m20 + m30;
+                vertex.position.y = p.x * m01 + p.y * m11 + p.z * m21 + m31;
+                vertex.position.z = p.x * m02 + p.y * m12 + p.z * m22 + m32;
+
+                *out = vertex;
             }
         };
 

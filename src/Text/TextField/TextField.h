@@ -11,6 +11,7 @@
 
 #include "Foundation/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,10 @@ namespace Tavik
         void updateVerticesWM_();
         void writeVertices_( std::uint32_t _argb, TVectorRenderVertex2D & _vertices );
         void addLine_( TextLine & _line, const String & _text );
+        // Lays out one piece of the text between line feeds as line _count on, broken between
+        // words beyond _maxLength; _count moves past its lines.
+        void addPiece_( const String & _piece, float _charOffset, float _maxLength, std::size_t & _count );
+        void placeLine_( TextLine && _line, std::size_t & _count );
         std::uint32_t countRenderVertices_( const TVectorRenderVertex2D & _vertices ) const;
 
         // The setting of _bit from the text, else the field's own when it set it, else the
@@ -155,6 +160,8 @@ namespace Tavik
 
         TVectorString m_textFormatArgs;
         String m_cacheText;
+        // The piece of the text cache being laid out, kept for its memory.
+        String m_piece;
 
         ETextHorizontAlign m_horizontAlign;
         ETextVerticalAlign m_verticalAlign;

@@ -26,6 +26,10 @@ namespace Tavik
         TextLine( ServiceProviderInterface * _serviceProvider, float _charOffset );
 
     public:
+        // As newly made with _charOffset, keeping the memory of its characters for the next
+        // initialize.
+        void reset( float _charOffset );
+
         // Takes the metrics of every character of _text from the compiled font. False, after a
         // log line each, when a character does not decode or has no glyph; the line is built all
         // the same, such a character drawn as nothing.
@@ -39,6 +43,10 @@ namespace Tavik
         // Appends four vertices per character (top-left, top-right, bottom-right, bottom-left).
         // The positions are placed from _offset on the first call and kept for later ones.
         void buildQuads( const mt::vec2f & _offset, const mt::vec4f & _uv, std::uint32_t _argb, bool _pixelsnap, TVectorRenderVertex2D & _vertices );
+
+        // The quads of buildQuads written from _vertices on, which has room for them; gives the
+        // vertex behind the last.
+        RenderVertex2D * writeQuads( const mt::vec2f & _offset, const mt::vec4f & _uv, std::uint32_t _argb, bool _pixelsnap, RenderVertex2D * _vertices );
 
     protected:
         struct CharData

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -264,5 +265,33 @@ namespace Tavik
         EXPECT_EQ( 10.5f, vertices[0].position.x );
         EXPECT_EQ( -0.5f, vertices[0].position.y );
         EXPECT_EQ( -0.5f, vertices[4].position.x );
+    }
+
+    TEST_F( TextLineTest, AResetLineLaysOutAsANewLineWithItsCharOffset )
+    {
+        TextLine reused( env->provider(), 2.f );
+        reused.initialize( font, String( "AVA(" ) );
+        this->lefts( reused, mt::vec2f( 7.f, 3.f ) );
+
+        reused.reset( 0.5f );
+        EXPECT_EQ( 0.f, reused.getLength() );
+        EXPECT_EQ( 0u, reused.getCharCount() );
+
+        TextLine fresh( env->provider(), 0.5f );
+
+        EXPECT_TRUE( reused.initialize( font, String( "BA" ) ) );
+        EXPECT_TRUE( fresh.initialize( font, String( "BA" ) ) );
+        EXPECT_EQ( fresh.getLength(), reused.getLength() );
+
+        // Placed anew from the pen it is given next, not where its earlier text stood.
+        TVectorRenderVertex2D expected;
+        fresh.buildQuads( mt::vec2f( 1.f, 2.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), 0xFF00FF00, true, expected );
+
+        TVectorRenderVertex2D vertices;
+        reused.buildQuads( mt::vec2f( 1.f, 2.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), 0xFF00FF00, true, vertices );
+
+        ASSERT_EQ( expected.size(), vertices.size() );
+        EXPECT_EQ( 0, std::memcmp( expected.data(), vertices.data(), expected.size() * sizeof( RenderVertex2D ) ) );
+        EXPECT_EQ( 14.f, vertices[4].position.x );
     }
 }
