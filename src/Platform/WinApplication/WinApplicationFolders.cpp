@@ -23,6 +23,7 @@
 #include "Host/Time/TimeApi.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace Tavik
 {
@@ -142,6 +143,14 @@ namespace Tavik
             text += "The log: ";
             text += Helper::logPath( m_userPath + m_logFileName );
             text += '\n';
+        }
+
+        // A box on a display may be closed unread or hidden behind a terminal: the terminal that
+        // started the program keeps the reason too. Headless the box itself prints it there.
+        if( HostMessageBoxHeadless() == false )
+        {
+            std::fprintf( stderr, "Dovaline: %s", text.c_str() );
+            std::fflush( stderr );
         }
 
         ::MessageBoxA( nullptr, text.c_str(), "Dovaline", MB_OK | MB_ICONERROR );
