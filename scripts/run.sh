@@ -13,8 +13,8 @@ bash "$top/scripts/install-deps.sh"
 # A configured folder reconfigures itself when a CMakeLists.txt changes.
 if [ ! -f "$build/build.ninja" ]; then
   echo "run: first build of the program, the plug-in, the tools and the sample game into $build;"
-  echo "run: it takes about 10 minutes on 4 cores (the tests and benchmarks are not built), later"
-  echo "run: builds only what changed."
+  echo "run: it takes about 10 minutes on 4 free cores, a bit more than half of the whole tree's"
+  echo "run: build (the tests and benchmarks are not built); later builds only what changed."
   cmake -S "$top" -B "$build" -G Ninja
 fi
 
