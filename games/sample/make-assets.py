@@ -61,14 +61,16 @@ def hit(path, width, height, alpha):
         out.write(block)
 
 
-def wav(path, seconds, sample, rate=22050):
-    """Writes a 16-bit mono WAV; sample(t) gives a value from -1 to 1 at t seconds."""
+def wav(path, seconds, sample, rate=22050, channels=1):
+    """Writes a 16-bit WAV; sample(t) gives a value from -1 to 1 at t seconds, or with two
+    channels a pair of them (left, right)."""
     frames = bytearray()
     for i in range(int(seconds * rate)):
-        value = max(-1.0, min(1.0, sample(i / rate)))
-        frames.extend(struct.pack("<h", int(value * 32000)))
+        values = sample(i / rate)
+        for value in (values if channels == 2 else (values,)):
+            frames.extend(struct.pack("<h", int(max(-1.0, min(1.0, value)) * 32000)))
     with wave.open(path, "wb") as out:
-        out.setnchannels(1)
+        out.setnchannels(channels)
         out.setsampwidth(2)
         out.setframerate(rate)
         out.writeframes(bytes(frames))
@@ -132,11 +134,13 @@ def main():
         lambda x, y: (120, 90, 60, 255) if (x // 16 + y // 16) % 2 else (105, 78, 52, 255))
     png(at("images", "crate.png"), 64, 64,
         lambda x, y: (90, 60, 30, 255) if x < 4 or y < 4 or x > 59 or y > 59 or abs(x - y) < 3 else (160, 115, 60, 255))
-    # The menu's buttons and title panel.
-    png(at("images", "button.png"), 200, 48,
-        lambda x, y: (60, 70, 110, 255) if 2 <= x < 198 and 2 <= y < 46 else (220, 220, 240, 255))
-    png(at("images", "button_hover.png"), 200, 48,
-        lambda x, y: (90, 110, 170, 255) if 2 <= x < 198 and 2 <= y < 46 else (255, 255, 255, 255))
+    # The menu's buttons, wide enough for the longest label of either language.
+    png(at("images", "button.png"), 280, 48,
+        lambda x, y: (60, 70, 110, 255) if 2 <= x < 278 and 2 <= y < 46 else (220, 220, 240, 255))
+    png(at("images", "button_hover.png"), 280, 48,
+        lambda x, y: (90, 110, 170, 255) if 2 <= x < 278 and 2 <= y < 46 else (255, 255, 255, 255))
+    # What the screen fades through between the scenes.
+    png(at("images", "black.png"), 8, 8, lambda x, y: (0, 0, 0, 255))
     # The walking character: four frames of a figure whose legs swing.
     for frame in range(4):
         swing = math.sin(frame / 4 * 2 * math.pi) * 6
@@ -175,13 +179,18 @@ def main():
         lambda t: 0.35 * (math.sin(2 * math.pi * 660 * t) + math.sin(2 * math.pi * 990 * t)) * envelope(t, 0.4))
     wav(at("sounds", "wind.wav"), 1.0,
         lambda t: 0.2 * math.sin(2 * math.pi * 110 * t + 3 * math.sin(2 * math.pi * 0.7 * t)) * envelope(t, 1.0, 0.3))
-    # Music: two short tracks for the playlist, each a slow arpeggio.
+    # Music: two short tracks for the playlist, each a slow arpeggio over a bass note. Music is
+    # streamed, and streamed sound must have two channels: the arpeggio moves from one side to
+    # the other while the bass stays in the middle.
     for index, notes in enumerate(((220, 277, 330, 440), (196, 247, 294, 392))):
         def tune(t, notes=notes):
-            note = notes[int(t * 4) % 4]
+            step = int(t * 4) % 4
             local = (t * 4) % 1.0
-            return 0.25 * math.sin(2 * math.pi * note * t) * (1 - local) + 0.1 * math.sin(2 * math.pi * notes[0] / 2 * t)
-        wav(at("music", "track%d.wav" % (index + 1)), 4.0, tune)
+            melody = 0.25 * math.sin(2 * math.pi * notes[step] * t) * (1 - local)
+            bass = 0.1 * math.sin(2 * math.pi * notes[0] / 2 * t)
+            right = step / 3.0
+            return (melody * (1.0 - 0.6 * right) + bass, melody * (0.4 + 0.6 * right) + bass)
+        wav(at("music", "track%d.wav" % (index + 1)), 4.0, tune, channels=2)
     return 0
 
 

@@ -1,5 +1,6 @@
 // The attributes of a start tag from a game's XML data, scanned in place. Every name and value
-// the scanner hands out, and the end it answers, must lie inside the buffer.
+// the scanner hands out, and the end it answers, must lie inside the buffer. The look that cuts
+// nothing must leave the buffer as it was and find the same end and the same break as the scan.
 
 #include "Foundation/tessel/xml_attributes.h"
 
@@ -16,16 +17,27 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     char * begin = buffer.data();
     char * end = begin + buffer.size();
 
-    tessel::xml_attributes attributes;
-    attributes.count = 0;
-
-    char * stop = tessel::xml_parse_attributes( attributes, begin, "Node" );
-
     auto inside = [begin, end]( const char * _text ) {
         return _text >= begin && _text < end && std::memchr( _text, '\0', static_cast<size_t>(end - _text) ) != nullptr;
     };
 
-    if( inside( stop ) == false || attributes.count > tessel::xml_attributes_max )
+    const std::vector<char> before = buffer;
+
+    tessel::xml_parse_report looked;
+    const char * lookedEnd = tessel::xml_check_attributes( begin, looked );
+
+    if( buffer != before || inside( lookedEnd ) == false || (looked.malformed != nullptr && inside( looked.malformed ) == false) )
+    {
+        std::abort();
+    }
+
+    tessel::xml_attributes attributes;
+    attributes.count = 0;
+
+    tessel::xml_parse_report report;
+    char * stop = tessel::xml_parse_attributes( attributes, begin, "Node", report );
+
+    if( inside( stop ) == false || attributes.count > tessel::xml_attributes_max || stop != lookedEnd || report.malformed != looked.malformed )
     {
         std::abort();
     }

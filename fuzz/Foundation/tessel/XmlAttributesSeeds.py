@@ -12,6 +12,8 @@ SEEDS = {
     "many": b" ".join(b'a%d="%d"' % (i, i) for i in range(80)) + b">",
     "noequals": b"Name Value='x' ='y'>",
     "utf8": 'Title="Mémoire — 記憶">'.encode("utf-8"),
+    "strayquote": b'Key="START" Value="Start Font="Main"/>',
+    "runtogether": b'Key="K"Value="v" Font/>',
 }
 
 

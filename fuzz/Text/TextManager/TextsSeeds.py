@@ -20,6 +20,8 @@ SEEDS = {
     "many": MANY + b"<Text Key=\"A\" Value=\"after\"/>",
     "entities": b"<Text Key=\"A\" Value=\"&#0;&#xFFFFFFFFFF;&#1114112;&#;&amp\"/>",
     "wide": "<Text Key=\"A\" Value=\"x\"/>".encode("utf-16-le"),
+    "malformed": b"<Texts>\n  <Text Key=\"START\" Value=\"Start Font=\"Main\"/>\n  <Text Key=\"CUT\" Value=\"cut/>\n"
+                 b"  <Text Key=\"HIDDEN\" Value=\"hidden\"/>\n  <Text\"Key=\"Q\" Value=\"q\"/>\n</Texts>\n",
     "empty": b"",
 }
 

@@ -31,6 +31,19 @@ namespace Tavik
 
                 return text;
             }
+
+            String s_systemSeparators( String _path )
+            {
+                for( char & ch : _path )
+                {
+                    if( ch == '\\' )
+                    {
+                        ch = '/';
+                    }
+                }
+
+                return _path;
+            }
         }
 
         String logText( const WString & _text )
@@ -46,6 +59,16 @@ namespace Tavik
             }
 
             return s_logText( _text, std::char_traits<char16_t>::length( _text ) );
+        }
+
+        String logPath( const WString & _path )
+        {
+            return s_systemSeparators( logText( _path ) );
+        }
+
+        String logPath( const char16_t * _path )
+        {
+            return s_systemSeparators( logText( _path ) );
         }
     }
 }

@@ -176,85 +176,161 @@ namespace tessel
         {
             return _c == ' ' || _c == '\t' || _c == '\r' || _c == '\n';
         }
+
+        void s_malformed( xml_parse_report & _report, const char * _at )
+        {
+            if( _report.malformed == nullptr )
+            {
+                _report.malformed = _at;
+            }
+        }
+
+        // The attributes of a tag from _text. With _attributes null it only looks and writes
+        // nothing: a caller learns where the tag ends and whether it has the shape before it
+        // cuts the text.
+        char * s_walk( xml_attributes * _attributes, char * _text, xml_parse_report & _report )
+        {
+            _report.passed_over = 0;
+            _report.malformed = nullptr;
+
+            char * cursor = _text;
+
+            for( ;; )
+            {
+                if( s_is_tag_end( *cursor ) == true )
+                {
+                    return cursor;
+                }
+
+                char * name = cursor;
+                while( s_is_blank( *cursor ) == false && *cursor != '=' )
+                {
+                    // A name that runs into the end of the tag has no value: the tag ends here.
+                    if( s_is_tag_end( *cursor ) == true )
+                    {
+                        s_malformed( _report, name );
+
+                        return cursor;
+                    }
+
+                    ++cursor;
+                }
+
+                if( cursor == name )
+                {
+                    s_malformed( _report, name );
+                }
+
+                bool equals = *cursor == '=';
+
+                if( _attributes != nullptr )
+                {
+                    *cursor = '\0';
+                }
+
+                ++cursor;
+
+                while( *cursor != '"' )
+                {
+                    if( s_is_tag_end( *cursor ) == true )
+                    {
+                        s_malformed( _report, name );
+
+                        return cursor;
+                    }
+
+                    if( equals == false && *cursor == '=' )
+                    {
+                        equals = true;
+                    }
+                    else if( s_is_blank( *cursor ) == false )
+                    {
+                        s_malformed( _report, cursor );
+                    }
+
+                    ++cursor;
+                }
+
+                if( equals == false )
+                {
+                    s_malformed( _report, cursor );
+                }
+
+                char * value = ++cursor;
+                while( *cursor != '"' )
+                {
+                    // A value never closed runs to the end of the text; it is not recorded.
+                    if( *cursor == '\0' )
+                    {
+                        s_malformed( _report, value - 1 );
+
+                        return cursor;
+                    }
+
+                    ++cursor;
+                }
+
+                if( _attributes != nullptr )
+                {
+                    *cursor = '\0';
+
+                    if( _attributes->count < xml_attributes_max )
+                    {
+                        s_decode_entities( value );
+
+                        _attributes->names[_attributes->count] = name;
+                        _attributes->values[_attributes->count] = value;
+                        ++_attributes->count;
+                    }
+                    else
+                    {
+                        ++_report.passed_over;
+                    }
+                }
+
+                ++cursor;
+
+                if( s_is_blank( *cursor ) == false && s_is_tag_end( *cursor ) == false )
+                {
+                    s_malformed( _report, cursor );
+                }
+
+                while( s_is_blank( *cursor ) == true )
+                {
+                    ++cursor;
+                }
+            }
+        }
     }
 
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag )
     {
-        uint32_t passed_over;
+        xml_parse_report report;
 
-        return xml_parse_attributes( _attributes, _text, _tag, passed_over );
+        return xml_parse_attributes( _attributes, _text, _tag, report );
     }
 
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, uint32_t & _passed_over )
     {
+        xml_parse_report report;
+
+        char * end = xml_parse_attributes( _attributes, _text, _tag, report );
+
+        _passed_over = report.passed_over;
+
+        return end;
+    }
+
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, xml_parse_report & _report )
+    {
         (void)_tag;
 
-        _passed_over = 0;
+        return s_walk( &_attributes, _text, _report );
+    }
 
-        char * cursor = _text;
-
-        for( ;; )
-        {
-            if( s_is_tag_end( *cursor ) == true )
-            {
-                return cursor;
-            }
-
-            char * name = cursor;
-            while( s_is_blank( *cursor ) == false && *cursor != '=' )
-            {
-                // A name that runs into the end of the tag has no value: the tag ends here.
-                if( s_is_tag_end( *cursor ) == true )
-                {
-                    return cursor;
-                }
-
-                ++cursor;
-            }
-
-            *cursor++ = '\0';
-
-            while( *cursor != '"' )
-            {
-                if( s_is_tag_end( *cursor ) == true )
-                {
-                    return cursor;
-                }
-
-                ++cursor;
-            }
-
-            char * value = ++cursor;
-            while( *cursor != '"' )
-            {
-                // A value never closed runs to the end of the text; it is not recorded.
-                if( *cursor == '\0' )
-                {
-                    return cursor;
-                }
-
-                ++cursor;
-            }
-
-            *cursor++ = '\0';
-
-            if( _attributes.count < xml_attributes_max )
-            {
-                s_decode_entities( value );
-
-                _attributes.names[_attributes.count] = name;
-                _attributes.values[_attributes.count] = value;
-                ++_attributes.count;
-            }
-            else
-            {
-                ++_passed_over;
-            }
-
-            while( s_is_blank( *cursor ) == true )
-            {
-                ++cursor;
-            }
-        }
+    const char * xml_check_attributes( const char * _text, xml_parse_report & _report )
+    {
+        // Nothing is written without a record.
+        return s_walk( nullptr, const_cast<char *>(_text), _report );
     }
 }

@@ -27,4 +27,24 @@ namespace tessel
     // The same; _passed_over is set to the number of attributes that found no room, so that a
     // caller can refuse a tag it could not read whole.
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, uint32_t & _passed_over );
+
+    // What a scan found beyond the attributes it recorded.
+    struct xml_parse_report
+    {
+        // Attributes that found no room in the record.
+        uint32_t passed_over;
+
+        // The first place where the tag leaves the shape of name = "value" pairs apart by
+        // blanks (a name without "=" or without a quoted value, anything else between them, a
+        // value never closed, a value running into the next name), or null. The scan goes on
+        // as it would, so what it records is the same.
+        const char * malformed;
+    };
+
+    char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, xml_parse_report & _report );
+
+    // The same walk over the tag without writing anything or recording attributes: where the
+    // tag ends and whether it has the shape, for a caller that cuts only a tag it trusts and
+    // looks for the next tag right behind the "<" of one it does not.
+    const char * xml_check_attributes( const char * _text, xml_parse_report & _report );
 }

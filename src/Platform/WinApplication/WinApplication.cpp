@@ -15,6 +15,7 @@
 #include "Foundation/Log/ConsoleLogger.h"
 #include "Foundation/Log/FileLogger.h"
 #include "Foundation/Log/MessageBoxLogger.h"
+#include "Foundation/Log/StartupLogger.h"
 
 #include <cstdint>
 
@@ -58,6 +59,7 @@ namespace Tavik
         , m_consoleLogger( nullptr )
         , m_messageBoxLogger( nullptr )
         , m_fileLogger( nullptr )
+        , m_startupLogger( nullptr )
         , m_hInstance( nullptr )
         , m_windowsType( 0 )
         , m_maxfps( false )
@@ -93,7 +95,7 @@ namespace Tavik
         delete m_timer;
         m_timer = nullptr;
 
-        LoggerInterface * loggers[] = {m_fileLogger, m_consoleLogger, m_messageBoxLogger};
+        LoggerInterface * loggers[] = {m_fileLogger, m_consoleLogger, m_messageBoxLogger, m_startupLogger};
         for( LoggerInterface * logger : loggers )
         {
             if( logger != nullptr && m_logService != nullptr )
@@ -105,6 +107,7 @@ namespace Tavik
         delete m_fileLogger;
         delete m_consoleLogger;
         delete m_messageBoxLogger;
+        delete m_startupLogger;
     }
 
     void WinApplication::setServiceProvider( ServiceProviderInterface * _serviceProvider )

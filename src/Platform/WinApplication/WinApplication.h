@@ -48,6 +48,7 @@ namespace Tavik
     class LoggerInterface;
     class ConsoleLogger;
     class MessageBoxLogger;
+    class StartupLogger;
     class FileLogger;
     class WinTimer;
     class FrameLimiter;
@@ -75,7 +76,8 @@ namespace Tavik
     public:
         // The whole start-up: the services in their order, the plug-ins and modules of the game
         // configuration, the game's set-up, the window and the render window. False at the first
-        // step that fails; finalize then releases whatever was made.
+        // step that fails, after a message box (standard error, headless) that says why;
+        // finalize then releases whatever was made.
         bool initialize( HINSTANCE _hInstance, const String & _commandLine );
 
         // Frames until stop: messages, update, tick, render and flush, paced by the limiter.
@@ -136,6 +138,14 @@ namespace Tavik
         static bool s_isOpenableUrl( const WString & _url );
 
     protected:
+        // Start-up from its first step to its last; initialize adds the report of a failure.
+        bool start_( HINSTANCE _hInstance, const String & _commandLine );
+
+        // The errors that made start-up fail, with the log file's path, shown to the person who
+        // started the program; then the start-up logger ends.
+        void reportStartupFailure_();
+        void releaseStartupLogger_();
+
         // Start-up's first steps: the command line with a blank on each side, the flags read
         // before any service, and the script parameters.
         void setupCommandLine_( const String & _commandLine );
@@ -267,6 +277,9 @@ namespace Tavik
         ConsoleLogger * m_consoleLogger;
         MessageBoxLogger * m_messageBoxLogger;
         FileLogger * m_fileLogger;
+
+        // Keeps the errors logged until start-up ends, for the report of a failed start.
+        StartupLogger * m_startupLogger;
 
         HINSTANCE m_hInstance;
         String m_commandLine;

@@ -1,4 +1,5 @@
-// WinApplication: the log service's loggers, the user folder and the log file's name.
+// WinApplication: the log service's loggers, the report of a failed start, the user folder and the
+// log file's name.
 
 #include "Platform/WinApplication/WinApplication.h"
 
@@ -13,13 +14,16 @@
 #include "Foundation/Log/LogText.h"
 #include "Foundation/Log/Logger.h"
 #include "Foundation/Log/MessageBoxLogger.h"
+#include "Foundation/Log/StartupLogger.h"
 #include "Foundation/Stringize/StringizeHelper.h"
 #include "Foundation/Unicode/UnicodeHelper.h"
 
+#include "Host/Dialog/MessageBox.h"
 #include "Host/Shell/ShellApi.h"
 #include "Host/Time/TimeApi.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace Tavik
 {
@@ -85,6 +89,12 @@ namespace Tavik
             m_messageBoxLogger->setVerboseLevel( LM_CRITICAL );
 
             m_logService->registerLogger( m_messageBoxLogger );
+
+            // A failed start is mostly told at the error level, below what the box shows.
+            m_startupLogger = new StartupLogger();
+            m_startupLogger->setVerboseLevel( LM_ERROR );
+
+            m_logService->registerLogger( m_startupLogger );
         }
 
         std::int32_t level = s_getVerboseLevel( m_commandLine, m_developmentMode, m_roaming );
@@ -100,6 +110,66 @@ namespace Tavik
         }
 
         return true;
+    }
+
+    void WinApplication::reportStartupFailure_()
+    {
+        if( m_startupLogger == nullptr )
+        {
+            return;
+        }
+
+        // Stops that say nothing (a screen saver's preview, a "No" to its question) stay quiet.
+        String reasons = m_startupLogger->getText();
+
+        if( reasons.empty() == true )
+        {
+            return;
+        }
+
+        String text = "The game could not start";
+
+        if( m_currentPath.empty() == false )
+        {
+            text += " in ";
+            text += Helper::logPath( m_currentPath );
+        }
+
+        text += ":\n";
+        text += reasons;
+
+        if( m_fileLogger != nullptr )
+        {
+            text += "The log: ";
+            text += Helper::logPath( m_userPath + m_logFileName );
+            text += '\n';
+        }
+
+        // A box on a display may be closed unread or hidden behind a terminal: the terminal that
+        // started the program keeps the reason too. Headless the box itself prints it there.
+        if( HostMessageBoxHeadless() == false )
+        {
+            std::fprintf( stderr, "Dovaline: %s", text.c_str() );
+            std::fflush( stderr );
+        }
+
+        ::MessageBoxA( nullptr, text.c_str(), "Dovaline", MB_OK | MB_ICONERROR );
+    }
+
+    void WinApplication::releaseStartupLogger_()
+    {
+        if( m_startupLogger == nullptr )
+        {
+            return;
+        }
+
+        if( m_logService != nullptr )
+        {
+            m_logService->unregisterLogger( m_startupLogger );
+        }
+
+        delete m_startupLogger;
+        m_startupLogger = nullptr;
     }
 
     bool WinApplication::initializeUserDirectory_()

@@ -81,6 +81,20 @@ namespace Tavik
 
     bool WinApplication::initialize( HINSTANCE _hInstance, const String & _commandLine )
     {
+        bool successful = this->start_( _hInstance, _commandLine );
+
+        if( successful == false )
+        {
+            this->reportStartupFailure_();
+        }
+
+        this->releaseStartupLogger_();
+
+        return successful;
+    }
+
+    bool WinApplication::start_( HINSTANCE _hInstance, const String & _commandLine )
+    {
         m_hInstance = _hInstance;
 
         this->setupCommandLine_( _commandLine );
@@ -359,12 +373,11 @@ namespace Tavik
         OSVERSIONINFOW version = {};
         version.dwOSVersionInfoSize = sizeof( version );
 
+        // The service-pack text is the name and release of the system the program runs on: the
+        // line names that system, not the one the engine was first written for.
         if( ::GetVersionExW( &version ) == TRUE )
         {
-            LOGGER_INFO( m_serviceProvider )("OS: Windows %ld.%ld.%ld %s"
-                , static_cast<long>(version.dwMajorVersion)
-                , static_cast<long>(version.dwMinorVersion)
-                , static_cast<long>(version.dwBuildNumber)
+            LOGGER_INFO( m_serviceProvider )("OS: %s"
                 , Helper::logText( WString( version.szCSDVersion ) ).c_str()
                 );
         }

@@ -116,7 +116,7 @@ namespace Tavik
     DynamicLibraryInterface * VistaWindowsLayer::loadDynamicLibrary( const WString & _path )
     {
         LOGGER_INFO( m_serviceProvider )("VistaWindowsLayer::loadDynamicLibrary load %s"
-            , Helper::logText( _path ).c_str()
+            , Helper::logPath( _path ).c_str()
             );
 
         DynamicLibrary * library = new DynamicLibrary( m_serviceProvider, _path );
@@ -124,7 +124,7 @@ namespace Tavik
         if( library->load() == false )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::loadDynamicLibrary invalid load %s"
-                , Helper::logText( _path ).c_str()
+                , Helper::logPath( _path ).c_str()
                 );
 
             library->destroy();
@@ -290,17 +290,17 @@ namespace Tavik
             {
             case ERROR_PATH_NOT_FOUND:
                 LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s not found"
-                    , Helper::logText( folder ).c_str()
+                    , Helper::logPath( folder ).c_str()
                     );
                 break;
             case ERROR_ALREADY_EXISTS:
                 LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s alredy exists"
-                    , Helper::logText( folder ).c_str()
+                    , Helper::logPath( folder ).c_str()
                     );
                 break;
             default:
                 LOGGER_MESSAGE( m_serviceProvider )("VistaWindowsLayer::createDirectory %s unknown error %d"
-                    , Helper::logText( folder ).c_str()
+                    , Helper::logPath( folder ).c_str()
                     , static_cast<int>(error)
                     );
                 break;
@@ -336,7 +336,7 @@ namespace Tavik
         if( s_platformPath( _path, path ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createFile invalid create file %s err %d"
-                , Helper::logText( _path ).c_str()
+                , Helper::logPath( _path ).c_str()
                 , static_cast<int>(ERROR_INSUFFICIENT_BUFFER)
                 );
 
@@ -350,7 +350,7 @@ namespace Tavik
             DWORD error = ::GetLastError();
 
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createFile invalid create file %s err %d"
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( path ).c_str()
                 , static_cast<int>(error)
                 );
 
@@ -564,8 +564,8 @@ namespace Tavik
         if( ::SHGetFolderPathW( nullptr, CSIDL_COMMON_PICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, sharedFolder ) != S_OK )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: '%s:%s' invalid SHGetFolderPath CSIDL_COMMON_PICTURES"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
                 );
 
             return false;
@@ -574,9 +574,9 @@ namespace Tavik
         if( this->createDirectoryUser_( sharedFolder, _path, _file, _data, _size ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: '%s:%s' invalid createDirectoryUser_ '%s'"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( sharedFolder ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( sharedFolder ).c_str()
                 );
 
             return false;
@@ -592,8 +592,8 @@ namespace Tavik
         if( ::SHGetFolderPathW( nullptr, CSIDL_COMMON_MUSIC | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, sharedFolder ) != S_OK )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserMusic: %s:%s invalid SHGetFolderPath CSIDL_COMMON_MUSIC"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
                 );
 
             return false;
@@ -602,9 +602,9 @@ namespace Tavik
         if( this->createDirectoryUser_( sharedFolder, _path, _file, _data, _size ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserMusic: '%s:%s' invalid createDirectoryUser_ '%s'"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( sharedFolder ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( sharedFolder ).c_str()
                 );
 
             return false;
@@ -623,9 +623,9 @@ namespace Tavik
         if( s_hasParentName( _path.c_str() ) == true || s_hasParentName( _file.c_str() ) == true )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUser_: '%s:%s' leaves the shared folder %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( _sharedFolder ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( _sharedFolder ).c_str()
                 );
 
             return false;
@@ -637,9 +637,9 @@ namespace Tavik
             || ::PathAppendW( path, folder ) == FALSE )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createDirectory %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( path ).c_str()
                 );
 
             return false;
@@ -648,9 +648,9 @@ namespace Tavik
         if( this->fileExists( path ) == false && this->createDirectory( path ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createDirectory %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( path ).c_str()
                 );
 
             return false;
@@ -659,9 +659,9 @@ namespace Tavik
         if( s_platformPath( _file, file ) == false || ::PathAppendW( path, file ) == FALSE )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createFile %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( path ).c_str()
                 );
 
             return false;
@@ -672,9 +672,9 @@ namespace Tavik
         if( handle == INVALID_HANDLE_VALUE )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid createFile %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( path ).c_str()
                 );
 
             return false;
@@ -689,9 +689,9 @@ namespace Tavik
         if( result == FALSE || written != _size )
         {
             LOGGER_ERROR( m_serviceProvider )("VistaWindowsLayer::createDirectoryUserPicture: %s:%s invalid writeFile %s"
-                , Helper::logText( _path ).c_str()
-                , Helper::logText( _file ).c_str()
-                , Helper::logText( path ).c_str()
+                , Helper::logPath( _path ).c_str()
+                , Helper::logPath( _file ).c_str()
+                , Helper::logPath( path ).c_str()
                 );
 
             return false;

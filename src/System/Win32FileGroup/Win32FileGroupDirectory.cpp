@@ -163,7 +163,7 @@ namespace Tavik
         if( result != 0 )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32FileSystem::deleteFolder %s error %d"
-                , Helper::logText( filePath ).c_str()
+                , Helper::logPath( filePath ).c_str()
                 , result
                 );
 

@@ -69,7 +69,7 @@ namespace Tavik
             this->close_();
 
             LOGGER_ERROR( m_serviceProvider )("Win32InputStream::open %s invalid file size"
-                , Helper::logText( filePath ).c_str()
+                , Helper::logPath( filePath ).c_str()
                 );
 
             return false;
@@ -79,7 +79,7 @@ namespace Tavik
         if( static_cast<std::uint64_t>(_offset) + _size > fileSize )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32InputStream::open %s invalid file range %d:%d size %d"
-                , Helper::logText( filePath ).c_str()
+                , Helper::logPath( filePath ).c_str()
                 , static_cast<int>(_offset)
                 , static_cast<int>(_size)
                 , static_cast<int>(fileSize)

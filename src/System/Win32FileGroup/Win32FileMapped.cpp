@@ -80,7 +80,7 @@ namespace Tavik
         if( m_mapping == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32MappedInputStream::open invalid create file mapping %s error %d"
-                , Helper::logText( filePath ).c_str()
+                , Helper::logPath( filePath ).c_str()
                 , static_cast<int>(::GetLastError())
                 );
 
@@ -94,7 +94,7 @@ namespace Tavik
         if( m_view == nullptr )
         {
             LOGGER_ERROR( m_serviceProvider )("Win32MappedInputStream::open invalid map view of file %s error %d"
-                , Helper::logText( filePath ).c_str()
+                , Helper::logPath( filePath ).c_str()
                 , static_cast<int>(::GetLastError())
                 );
 

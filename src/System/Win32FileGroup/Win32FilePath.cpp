@@ -165,7 +165,7 @@ namespace Tavik
             {
                 LOGGER_ERROR( _serviceProvider )("%s %s invalid open"
                     , _method
-                    , Helper::logText( _filePath ).c_str()
+                    , Helper::logPath( _filePath ).c_str()
                     );
             }
 

@@ -8,8 +8,6 @@
 #include "Foundation/Log/Logger.h"
 #include "Foundation/ServiceProvider/ServiceHelper.h"
 
-#include <cstring>
-
 namespace Tavik
 {
     namespace Helper
@@ -76,17 +74,10 @@ namespace Tavik
 
         bool scanTextFile( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, char * _text, std::uint32_t _size, TextXmlListener * _listener )
         {
-            char * begin = _text;
-            std::size_t length = _size;
-
-            if( length >= 3 && std::memcmp( begin, "\xEF\xBB\xBF", 3 ) == 0 )
-            {
-                begin += 3;
-                length -= 3;
-            }
-
+            // A byte order mark in front lies before the first tag, where the scan passes over
+            // every byte; the whole text is scanned, so that the offsets it gives are the file's.
             const char * stop = nullptr;
-            ETextXmlScan scan = scanTextXml( begin, length, _listener, &stop );
+            ETextXmlScan scan = scanTextXml( _text, _size, _listener, &stop );
 
             if( scan != TXS_DONE )
             {

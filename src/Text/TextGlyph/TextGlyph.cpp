@@ -90,9 +90,21 @@ namespace Tavik
             }
 
         protected:
-            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, std::uint32_t _passedOver ) override
+            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, const TextXmlFlaws & _flaws ) override
             {
-                if( _passedOver != 0 )
+                if( _flaws.malformed == true )
+                {
+                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s malformed element %s at byte %u"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , _name
+                        , static_cast<std::uint32_t>(_flaws.malformedAt)
+                        );
+
+                    return;
+                }
+
+                if( _flaws.passedOver != 0 )
                 {
                     LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s invalid element %s with more than %u attributes"
                         , m_pak.c_str()

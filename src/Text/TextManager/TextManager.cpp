@@ -46,14 +46,27 @@ namespace Tavik
             }
 
         protected:
-            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, std::uint32_t _passedOver ) override
+            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, const TextXmlFlaws & _flaws ) override
             {
+                // What a broken quote leaves would show on screen ("Start Font=" for "Start").
+                if( _flaws.malformed == true )
+                {
+                    LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource %s:%s malformed element %s at byte %u: not taken"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , _name
+                        , static_cast<std::uint32_t>(_flaws.malformedAt)
+                        );
+
+                    return;
+                }
+
                 if( std::strcmp( _name, "Text" ) != 0 || _attributes.count == 0 )
                 {
                     return;
                 }
 
-                if( _passedOver != 0 )
+                if( _flaws.passedOver != 0 )
                 {
                     LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource %s:%s invalid text with more than %u attributes"
                         , m_pak.c_str()

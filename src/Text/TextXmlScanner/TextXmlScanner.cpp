@@ -1,5 +1,6 @@
 #include "Text/TextXmlScanner/TextXmlScanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tavik
@@ -84,41 +85,87 @@ namespace Tavik
             {
                 char * name = markup;
                 char * end = name;
+                const char * malformed = nullptr;
                 while( *end != '\0' && s_isBlank( *end ) == false && *end != '/' && *end != '>' )
                 {
+                    // An attribute run into the name: a blank is missing, or a quote is astray.
+                    if( (*end == '"' || *end == '=') && malformed == nullptr )
+                    {
+                        malformed = end;
+                    }
+
                     ++end;
                 }
 
-                tessel::xml_attributes attributes;
-                attributes.count = 0;
-                std::uint32_t passedOver = 0;
-
-                char * tagEnd = end;
+                // The tag is looked at before anything of it is cut.
+                tessel::xml_parse_report report = {0, nullptr};
+                char * firstAttribute = nullptr;
+                char * close = end;
                 if( s_isBlank( *end ) == true )
                 {
-                    tagEnd = s_skipBlanks( end + 1 );
+                    close = s_skipBlanks( end + 1 );
 
-                    if( *tagEnd != '/' && *tagEnd != '>' && *tagEnd != '\0' )
+                    if( *close != '/' && *close != '>' && *close != '\0' )
                     {
-                        tagEnd = tessel::xml_parse_attributes( attributes, tagEnd, name, passedOver );
+                        firstAttribute = close;
+                        close = firstAttribute + (tessel::xml_check_attributes( firstAttribute, report ) - firstAttribute);
                     }
                 }
 
-                if( *tagEnd == '>' )
+                if( malformed == nullptr )
                 {
-                    next = tagEnd + 1;
-                }
-                else if( *tagEnd == '/' )
-                {
-                    next = s_behind( tagEnd, ">" );
+                    malformed = report.malformed;
                 }
 
-                if( next != nullptr )
+                if( *close == '>' )
                 {
+                    next = close + 1;
+                }
+                else if( *close == '/' )
+                {
+                    next = s_behind( close, ">" );
+                }
+
+                if( next != nullptr && malformed != nullptr )
+                {
+                    // Heard by its name alone, and left whole: a quote astray may have hidden the
+                    // next tag inside this one, so the scan goes on right behind its "<".
+                    char copy[64];
+                    std::size_t length = std::min( static_cast<std::size_t>(end - name), sizeof( copy ) - 1 );
+                    std::memcpy( copy, name, length );
+                    copy[length] = '\0';
+
+                    tessel::xml_attributes none;
+                    none.count = 0;
+
+                    TextXmlFlaws flaws;
+                    flaws.passedOver = 0;
+                    flaws.malformed = true;
+                    flaws.malformedAt = static_cast<std::size_t>(malformed - _text);
+
+                    _listener->onXmlElement( copy, none, flaws );
+
+                    next = open + 1;
+                }
+                else if( next != nullptr )
+                {
+                    tessel::xml_attributes attributes;
+                    attributes.count = 0;
+
+                    if( firstAttribute != nullptr )
+                    {
+                        tessel::xml_parse_attributes( attributes, firstAttribute, name, report );
+                    }
+
                     // The name is cut only now: the attribute scan starts behind it.
                     *end = '\0';
 
-                    _listener->onXmlElement( name, attributes, passedOver );
+                    TextXmlFlaws flaws;
+                    flaws.passedOver = report.passed_over;
+                    flaws.malformed = false;
+                    flaws.malformedAt = 0;
+
+                    _listener->onXmlElement( name, attributes, flaws );
                 }
             }
 

@@ -7,13 +7,27 @@
 
 namespace Tavik
 {
+    // What is wrong with a start tag beyond what its record shows.
+    struct TextXmlFlaws
+    {
+        // Attributes that did not fit into the record: the tag is not whole.
+        std::uint32_t passedOver;
+
+        // The tag leaves the shape <Name name="value" ...> (a broken quote, a name without a
+        // value, a name holding a quote). It is heard without attributes, since what a record
+        // would hold may be cut or run together, and the scan goes on right behind its "<".
+        bool malformed;
+
+        // Where it first does, in bytes from the start of the scanned text.
+        std::size_t malformedAt;
+    };
+
     // Hears the start tags of a scanned file, in file order.
     class TextXmlListener
     {
     public:
-        // _passedOver counts the attributes that did not fit into the record; a tag with any is
-        // not whole and should be refused.
-        virtual void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, std::uint32_t _passedOver ) = 0;
+        // A tag with flaws should be refused.
+        virtual void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, const TextXmlFlaws & _flaws ) = 0;
 
     protected:
         ~TextXmlListener() = default;

@@ -39,4 +39,28 @@ namespace
         EXPECT_EQ( Helper::logText( u"ab\u00E9" ), "ab\xC3\xA9" );
         EXPECT_EQ( Helper::logText( static_cast<const char16_t *>(nullptr) ), "" );
     }
+
+    TEST( LogText, PathsShowTheSystemsSeparator )
+    {
+        struct Case
+        {
+            WString wide;
+            String utf8;
+        };
+
+        const Case cases[] = {
+            {u"\\tmp\\game\\application.ini", "/tmp/game/application.ini"},
+            {u"/tmp/game/sub\\Game.log", "/tmp/game/sub/Game.log"},
+            {u"C:\\Games\\\u00E9.bin", "C:/Games/\xC3\xA9.bin"},
+            {u"", ""},
+        };
+
+        for( const Case & c : cases )
+        {
+            EXPECT_EQ( Helper::logPath( c.wide ), c.utf8 );
+            EXPECT_EQ( Helper::logPath( c.wide.c_str() ), c.utf8 );
+        }
+
+        EXPECT_EQ( Helper::logPath( static_cast<const char16_t *>(nullptr) ), "" );
+    }
 }

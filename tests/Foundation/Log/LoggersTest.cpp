@@ -1,6 +1,7 @@
 #include "Foundation/Log/ConsoleLogger.h"
 #include "Foundation/Log/MessageBoxLogger.h"
 #include "Foundation/Log/FileLogger.h"
+#include "Foundation/Log/StartupLogger.h"
 
 #include "Support/TestServices.h"
 #include "Support/StringOutput.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -252,5 +254,48 @@ namespace
 
         EXPECT_EQ( output->data, "LoggersTest::file 1\nLoggersTest::file two\nab\n" );
         EXPECT_EQ( output->getReference(), 1u );
+    }
+
+    TEST( StartupLogger, KeepsTheLastLinesWholeFromTheirPieces )
+    {
+        std::string many;
+        for( int line = 1; line <= 20; ++line )
+        {
+            many += "line " + std::to_string( line ) + "\n";
+        }
+
+        std::string kept = "(4 lines before)\n";
+        for( int line = 5; line <= 20; ++line )
+        {
+            kept += "line " + std::to_string( line ) + "\n";
+        }
+
+        struct Case
+        {
+            const char * name;
+            std::vector<std::string> writes;
+            std::string text;
+        };
+
+        const Case cases[] = {
+            {"nothing", {}, ""},
+            {"one line", {"WinApplication::initializeConfigEngine_ failed\n"}, "WinApplication::initializeConfigEngine_ failed\n"},
+            // A traceback comes a few words at a time; its last line may have no line feed yet.
+            {"in bits", {"Traceback", " (most recent call last):\n  File", " \"x\"\n", "Error"}, "Traceback (most recent call last):\n  File \"x\"\nError\n"},
+            {"more than it keeps", {many}, kept},
+            {"a long line", {std::string( 3000, 'a' ) + "\n"}, std::string( StartupLogger::MAX_LINE_LENGTH, 'a' ) + "\n"},
+        };
+
+        for( const Case & c : cases )
+        {
+            StartupLogger logger;
+
+            for( const std::string & chunk : c.writes )
+            {
+                logger.log( LM_ERROR, 0, chunk.data(), static_cast<std::uint32_t>(chunk.size()) );
+            }
+
+            EXPECT_EQ( std::string( logger.getText().c_str() ), c.text ) << c.name;
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -194,4 +195,47 @@ TEST( XmlAttributes, AppendsToWhatTheRecordHolds )
 
     ASSERT_EQ( attributes.count, 2u );
     EXPECT_STREQ( attributes.names[1], "b" );
+}
+
+TEST( XmlAttributes, TheReportNamesWhereATagFirstLeavesItsShape )
+{
+    struct Case
+    {
+        const char * text;
+        // -1 for a tag of the shape throughout.
+        int malformed;
+        uint32_t count;
+    };
+
+    const Case cases[] = {
+        {"a=\"1\" b = \"2\"/>", -1, 2},
+        {"a=\"1\"\tb\n=\n\"2\"\n>", -1, 2},
+        {"a=\"1\">", -1, 1},
+        // A quote missing after a value: the value runs on into the next attribute.
+        {"Key=\"K\" Value=\"Start Font=\"Main\"/>", 27, 2},
+        // One missing before a value.
+        {"a=1\" b=\"2\"/>", 2, 1},
+        {"a=\"1\"b=\"2\"/>", 5, 2},
+        {"a \"1\"/>", 2, 1},
+        {"a==\"1\"/>", 2, 1},
+        {"=\"1\"/>", 0, 1},
+        {"a=\"1\" b/>", 6, 1},
+        {"a=\"1\" b=/>", 6, 1},
+        {"a=\"1", 2, 0},
+    };
+
+    for( const Case & c : cases )
+    {
+        std::vector<char> buffer( c.text, c.text + std::strlen( c.text ) + 1 );
+
+        tessel::xml_attributes attributes;
+        attributes.count = 0;
+        tessel::xml_parse_report report;
+        tessel::xml_parse_attributes( attributes, buffer.data(), "Tag", report );
+
+        int malformed = report.malformed != nullptr ? static_cast<int>(report.malformed - buffer.data()) : -1;
+        EXPECT_EQ( malformed, c.malformed ) << c.text;
+        EXPECT_EQ( attributes.count, c.count ) << c.text;
+        EXPECT_EQ( report.passed_over, 0u ) << c.text;
+    }
 }

@@ -275,6 +275,8 @@ TEST( CommandLineTest, LogEngineLevelsAndLoggers )
             EXPECT_EQ( logService->validMessage( LM_ERROR, LM_FLAG_PROFILER ), c.profiling ) << c.commandLine;
             EXPECT_EQ( application.hasConsoleLogger(), c.console ) << c.commandLine;
             EXPECT_EQ( application.hasMessageBoxLogger(), c.messageBox ) << c.commandLine;
+            // The report of a failed start stands in for the box and goes with it.
+            EXPECT_EQ( application.hasStartupLogger(), c.messageBox ) << c.commandLine;
         }
 
         serviceDestroyLogService( logService );

@@ -70,6 +70,7 @@ namespace Tavik
         LogServiceInterface * logService() const { return m_logService; }
         bool hasConsoleLogger() const { return m_consoleLogger != nullptr; }
         bool hasMessageBoxLogger() const { return m_messageBoxLogger != nullptr; }
+        bool hasStartupLogger() const { return m_startupLogger != nullptr; }
 
         void setUserPath( const WString & _path ) { m_userPath = _path; }
         void setCurrentPath( const WString & _path ) { m_currentPath = _path; }

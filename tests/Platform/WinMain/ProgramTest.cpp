@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 
@@ -171,6 +172,12 @@ TEST( ProgramTest, AMinimalGameRunsFromStartToAnOrderlyExit )
 
     EXPECT_EQ( seen, order );
 
+    // The system is named as it is, not as the platform the engine was written for.
+    struct utsname system;
+    ASSERT_EQ( ::uname( &system ), 0 );
+    EXPECT_NE( result.output.find( std::string( "OS: " ) + system.sysname + " " + system.release + "\n" ), std::string::npos ) << result.output;
+    EXPECT_EQ( result.output.find( "OS: Windows" ), std::string::npos );
+
     // The accounts were saved on the way out: an empty list with the enumerator.
     EXPECT_EQ( game.read( "../data/Dovaline/TestGame/accounts.ini" ), "[SETTINGS]\nAccountEnumerator = 0\n[ACCOUNTS]\n" );
 }
@@ -237,6 +244,58 @@ TEST( ProgramTest, StartUpFailuresNameTheirCauseAndEndTheProcess )
         {
             EXPECT_NE( result.output.find( message ), std::string::npos ) << c.name << ": " << message << "\n" << result.output;
         }
+    }
+}
+
+TEST( ProgramTest, AStartThatFailsSaysWhyOnStandardErrorWithoutAConsoleAndExitsWithOne )
+{
+    struct Case
+    {
+        const char * name;
+        // Files of the game folder, relative to it; "make" makes the minimal game first.
+        std::map<std::string, std::string> files;
+        bool make;
+        std::string configuration;
+        std::vector<std::string> reasons;
+        bool logFile;
+    };
+
+    const Case cases[] = {
+        // Started outside a game folder: the path is written as the system knows it.
+        {"empty folder", {}, false, "", {"/application.ini invalid open", "WinApplication::initializeConfigEngine_ Invalid open application settings application.ini"}, false},
+        {"no game path", {{"application.ini", "[Resource]\nPath = resources.ini\n"}}, false, "", {"WinApplication::initializeConfigEngine_ Not found Game Path in application.ini"}, false},
+        {"broken settings", {{"application.ini", "[Game\nPath = game.ini\n"}}, false, "", {"WinApplication::initializeConfigEngine_ Invalid load application settings application.ini"}, false},
+        {"missing plug-in", {}, true, s_configuration + "[Plugins]\nName = NoSuchPlugin\n", {"Application Failed to load plugin NoSuchPlugin"}, true}
+    };
+
+    for( const Case & c : cases )
+    {
+        TestGame game;
+
+        if( c.make == true )
+        {
+            ASSERT_TRUE( game.make( c.configuration, {{"Personality", personality()}} ) ) << game.error();
+        }
+
+        for( const std::pair<const std::string, std::string> & file : c.files )
+        {
+            game.write( file.first, file.second );
+        }
+
+        TestGame::Result result = game.run( {} );
+
+        EXPECT_EQ( result.status, 1 ) << c.name << "\n" << result.output;
+
+        // Without a console the report is all the program says.
+        EXPECT_EQ( result.output.rfind( "Dovaline: The game could not start in " + game.folder() + "/:\n", 0 ), 0u ) << c.name << "\n" << result.output;
+
+        for( const std::string & reason : c.reasons )
+        {
+            EXPECT_NE( result.output.find( reason ), std::string::npos ) << c.name << ": " << reason << "\n" << result.output;
+        }
+
+        EXPECT_EQ( result.output.find( '\\' ), std::string::npos ) << c.name << "\n" << result.output;
+        EXPECT_EQ( result.output.find( "The log: " + game.userFolder() + "/Game.log\n" ) != std::string::npos, c.logFile ) << c.name << "\n" << result.output;
     }
 }
 

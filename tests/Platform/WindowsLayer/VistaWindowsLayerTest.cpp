@@ -62,16 +62,6 @@ namespace
             return TestServices::get().logger().contains( _text );
         }
 
-        static std::string backslashed( std::string _path )
-        {
-            for( char & ch : _path )
-            {
-                ch = ch == '/' ? '\\' : ch;
-            }
-
-            return _path;
-        }
-
         WString wpath( const std::string & _name ) const
         {
             std::u16string text = wide( path( _name ) );
@@ -104,7 +94,7 @@ namespace
 
         EXPECT_FALSE( m_layer.createDirectory( wpath( "file/sub" ).c_str() ) );
         // The file stands where the folder would go.
-        EXPECT_TRUE( logged( "VistaWindowsLayer::createDirectory " + backslashed( path( "file" ) ) + " alredy exists" ) );
+        EXPECT_TRUE( logged( "VistaWindowsLayer::createDirectory " + path( "file" ) + " alredy exists" ) );
 
         WString tooLong( 300, u'a' );
         EXPECT_FALSE( m_layer.createDirectory( tooLong.c_str() ) );
@@ -121,7 +111,7 @@ namespace
         EXPECT_FALSE( m_layer.fileExists( wpath( "none" ).c_str() ) );
     }
 
-    TEST_F( VistaWindowsLayerTest, CreateFileLogsTheConvertedPath )
+    TEST_F( VistaWindowsLayerTest, CreateFileLogsThePathAsTheSystemKnowsIt )
     {
         HANDLE file = m_layer.createFile( wpath( "new.bin" ).c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS );
         ASSERT_NE( file, INVALID_HANDLE_VALUE );
@@ -130,7 +120,7 @@ namespace
 
         EXPECT_EQ( m_layer.createFile( wpath( "no/such" ).c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING ), INVALID_HANDLE_VALUE );
 
-        EXPECT_TRUE( logged( "VistaWindowsLayer::createFile invalid create file " + backslashed( path( "no/such" ) ) + " err 2" ) );
+        EXPECT_TRUE( logged( "VistaWindowsLayer::createFile invalid create file " + path( "no/such" ) + " err 2" ) );
     }
 
     TEST_F( VistaWindowsLayerTest, ConcatenateFilePathJoinsThroughTheUnicodeService )

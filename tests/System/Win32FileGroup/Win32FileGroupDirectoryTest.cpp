@@ -296,9 +296,8 @@ namespace
         EXPECT_EQ( whole->size(), 120u );
 
         EXPECT_EQ( openInput( "120", 100, 50 ), nullptr );
-        std::string platformPath = path( "120" );
-        std::replace( platformPath.begin(), platformPath.end(), '/', '\\' );
-        EXPECT_TRUE( logged( "Win32InputStream::open " + platformPath + " invalid file range 100:50 size 120" ) );
+        // The path as the system knows it, not as the engine spells it for its first platform.
+        EXPECT_TRUE( logged( "Win32InputStream::open " + path( "120" ) + " invalid file range 100:50 size 120" ) );
 
         // A range whose end wraps around 32 bits is no range inside the file.
         EXPECT_EQ( openInput( "120", 0xFFFFFF00u, 0x200u ), nullptr );

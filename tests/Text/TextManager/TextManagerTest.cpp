@@ -184,6 +184,49 @@ namespace Tavik
         EXPECT_FALSE( texts->existText( env->cs( "D" ), nullptr ) );
     }
 
+    TEST_F( TextManagerTest, AMalformedTextIsLoggedWithItsPlaceAndNotTaken )
+    {
+        struct Case
+        {
+            const char * text;
+            // Where the tag breaks, found in the text.
+            const char * breaks;
+            // The text that is not taken.
+            const char * key;
+            // A text of the same line that is taken all the same, or none.
+            const char * taken;
+        };
+
+        const Case cases[] = {
+            // The quote after Start is missing: a button would have read "Start Font=".
+            {"<Text Key=\"START\" Value=\"Start Font=\"Main\"/>", "Main", "START", nullptr},
+            {"<Text Key=\"OPEN\" Value=Open\"/>", "Open", "OPEN", nullptr},
+            {"<Text Key=\"RUN\"Value=\"run\"/>", "Value", "RUN", nullptr},
+            {"<Text Key=\"BARE\" Value=\"bare\" Font/>", "Font", "BARE", nullptr},
+            // The closing quote is missing: the value runs on over the next line's opening.
+            {"<Text Key=\"CUT\" Value=\"cut/>\n  <Text Key=\"HIDDEN\" Value=\"hidden\"/>", "HIDDEN", "CUT", "HIDDEN"},
+        };
+
+        for( const Case & c : cases )
+        {
+            env->reset();
+
+            const std::string xml = std::string( "<Texts>\n  " ) + c.text + "\n  <Text Key=\"NEXT\" Value=\"next\"/>\n</Texts>\n";
+            ASSERT_TRUE( this->load( xml ) ) << c.text;
+
+            EXPECT_FALSE( texts->existText( env->cs( c.key ), nullptr ) ) << c.text;
+            EXPECT_EQ( "next", this->value( "NEXT" ) ) << c.text;
+            if( c.taken != nullptr )
+            {
+                EXPECT_TRUE( texts->existText( env->cs( c.taken ), nullptr ) ) << c.text;
+            }
+
+            const std::vector<std::string> expected = {"TextManager::loadResource pak:texts.xml malformed element Text at byte "
+                + std::to_string( xml.find( c.breaks ) ) + ": not taken"};
+            EXPECT_EQ( expected, env->errors() ) << c.text;
+        }
+    }
+
     TEST_F( TextManagerTest, ATextWithMoreAttributesThanTheScannerHoldsIsRefused )
     {
         std::string xml = "<Text Key=\"MANY\" Value=\"many\"";

@@ -9,12 +9,13 @@ namespace Tavik
 {
     namespace
     {
-        // Every tag heard, as "name a=1 b=2" (with "+N" for attributes passed over).
+        // Every tag heard, as "name a=1 b=2" (with "+N" for attributes passed over and "!N" for
+        // a tag malformed at byte N).
         class Recorder
             : public TextXmlListener
         {
         public:
-            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, std::uint32_t _passedOver ) override
+            void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, const TextXmlFlaws & _flaws ) override
             {
                 std::string line = _name;
 
@@ -23,9 +24,14 @@ namespace Tavik
                     line += std::string( " " ) + _attributes.names[index] + "=" + _attributes.values[index];
                 }
 
-                if( _passedOver != 0 )
+                if( _flaws.passedOver != 0 )
                 {
-                    line += " +" + std::to_string( _passedOver );
+                    line += " +" + std::to_string( _flaws.passedOver );
+                }
+
+                if( _flaws.malformed == true )
+                {
+                    line += " !" + std::to_string( _flaws.malformedAt );
                 }
 
                 tags.push_back( line );
@@ -123,5 +129,33 @@ namespace Tavik
         ASSERT_EQ( 2u, scan.recorder.tags.size() );
         EXPECT_NE( std::string::npos, scan.recorder.tags[0].find( " a63=63 +6" ) );
         EXPECT_EQ( "Next", scan.recorder.tags[1] );
+    }
+
+    TEST( TextXmlScanner, AMalformedTagIsHeardByNameWithWhereItBreaksAndTheScanGoesOnBehindItsOpening )
+    {
+        struct Case
+        {
+            const char * text;
+            std::vector<std::string> tags;
+        };
+
+        const Case cases[] = {
+            {"<A/><Text Key=\"K\" Value=\"Start Font=\"Main\"/><B/>", {"A", "Text !37", "B"}},
+            {"<Text\"Key=\"K\" Value=\"v\"/>", {"Text\"Key=\"K\" !5"}},
+            // Offsets count from the start of the text, a byte order mark included.
+            {"\xEF\xBB\xBF<Text Key=\"K\"Value=\"v\"/>", {"Text !16"}},
+            {"<Text Key=\"K\" Value=\"v\" Font/>", {"Text !24"}},
+            // A closing quote missing hides the next tag inside the value; it is heard all the same.
+            {"<Text Key=\"A\" Value=\"a/><Text Key=\"B\" Value=\"b\"/>", {"Text !35", "Text Key=B Value=b"}},
+            {"<Text Key = \"K\"\n Value=\"v\" />", {"Text Key=K Value=v"}},
+        };
+
+        for( const Case & c : cases )
+        {
+            Scan scan( c.text );
+
+            EXPECT_EQ( TXS_DONE, scan.result ) << c.text;
+            EXPECT_EQ( c.tags, scan.recorder.tags ) << c.text;
+        }
     }
 }

@@ -1,7 +1,8 @@
 # The sample game's personality: the default arrow, the two scenes, the account and its
 # settings, and the start-up answers. With the game parameter AutoPlay = 1 (game.ini [Params],
 # read through getGameParam) or -s:AutoPlay=1 on the command line, the game plays itself to the
-# end and quits. With Stress = N the game shows only the stress scene the benchmarks measure.
+# end and quits, in an account of its own. With Stress = N the game shows only the stress scene
+# the benchmarks measure.
 import Tavik
 
 import SampleMenu
@@ -39,17 +40,11 @@ def onSelectAccount(accountId):
 
 
 def onRun():
-    # The first start makes the player's account; later starts find it selected.
-    if Tavik.hasCurrentAccount() is False:
-        if Tavik.hasDefaultAccount() is True:
-            Tavik.selectDefaultAccount()
-        else:
-            accountId = Tavik.createAccount()
-            Tavik.selectAccount(accountId)
-            Tavik.setDefaultAccount(accountId)
-            Tavik.saveAccounts()
-    SampleState.restore()
+    # The first start makes the player's account, later starts select it again; self-play has
+    # an account of its own.
     SampleState.autoPlay = SampleState.isAutoPlay()
+    SampleState.chooseAccount()
+    SampleState.restore()
     if SampleStress.count() > 0:
         Tavik.setCurrentScene("Stress", False, False, SampleStress.onSceneSwitch)
         return

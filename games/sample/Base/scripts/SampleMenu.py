@@ -1,7 +1,8 @@
 # The menu: the title, and four buttons made of a sprite and a hot spot each. Hovering a button
 # lights it and plays a blip; clicking plays a click and acts. The language button switches
 # between the texts of the two language packs; the volume button steps the volume down by a
-# quarter, round to full; both are kept in the account's settings.
+# quarter, round to full; both are kept in the account's settings. The menu fades in from black
+# and fades out before the room.
 import Tavik
 
 import SampleNodes
@@ -9,6 +10,8 @@ import SampleRoom
 import SampleState
 
 BUTTONS = (("Play", "ID_PLAY"), ("Language", "ID_LANGUAGE"), ("Volume", "ID_VOLUME"), ("Quit", "ID_QUIT"))
+BUTTON_WIDTH = 280.0
+BUTTON_HEIGHT = 48.0
 
 
 class MenuScene(Tavik.Scene):
@@ -20,12 +23,14 @@ class Button(object):
         self.name = name
         self.key = key
         self.action = action
-        self.sprite = SampleNodes.sprite(parent, "Button", 300.0, y)
-        self.hover = SampleNodes.sprite(parent, "ButtonHover", 300.0, y)
+        x = (SampleNodes.WIDTH - BUTTON_WIDTH) / 2.0
+        self.center = Tavik.vec2f(x + BUTTON_WIDTH / 2.0, y + BUTTON_HEIGHT / 2.0)
+        self.sprite = SampleNodes.sprite(parent, "Button", x, y)
+        self.hover = SampleNodes.sprite(parent, "ButtonHover", x, y)
         self.hover.disable()
-        self.label = SampleNodes.textField(parent, SampleState.text(key), 400.0, y + 12.0)
+        self.label = SampleNodes.textField(parent, SampleState.text(key), SampleNodes.WIDTH / 2.0, y + 12.0)
         self.hotspot = SampleNodes.node("HotSpot", parent)
-        self.hotspot.setPolygon(SampleNodes.rectangle(300.0, y, 200.0, 48.0))
+        self.hotspot.setPolygon(SampleNodes.rectangle(x, y, BUTTON_WIDTH, BUTTON_HEIGHT))
         self.hotspot.setEventListener(onHandleMouseEnter=self.onEnter, onHandleMouseLeave=self.onLeave,
                                       onHandleMouseButtonEvent=self.onButton)
 
@@ -65,6 +70,8 @@ class Menu(object):
         for index, (name, key) in enumerate(BUTTONS):
             self.buttons[name] = Button(main, name, key, 200.0 + index * 70.0, actions[name])
         self.refresh()
+        self.fader = SampleNodes.Fader(scene)
+        self.fader.fadeIn()
 
     def refresh(self):
         self.title.setTextID(SampleState.text("ID_TITLE"))
@@ -72,7 +79,7 @@ class Menu(object):
             button.refresh()
 
     def play(self):
-        Tavik.setCurrentScene("Room", True, False, SampleRoom.onSceneSwitch)
+        self.fader.fadeOut(lambda: Tavik.setCurrentScene("Room", True, False, SampleRoom.onSceneSwitch))
 
     def switchLanguage(self):
         languages = SampleState.LANGUAGES

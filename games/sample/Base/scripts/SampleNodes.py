@@ -1,8 +1,10 @@
-# Small helpers that make the sample's nodes from resources by name.
+# Small helpers that make the sample's nodes from resources by name, and the sheet that fades
+# a scene in and out.
 import Tavik
 
 WIDTH = 800.0
 HEIGHT = 600.0
+FADE = 0.3
 
 
 def call(owner, name, *args):
@@ -30,14 +32,16 @@ def node(kind, parent, x=0.0, y=0.0):
     return child
 
 
-def layer(scene, name, parallax=None):
+def layer(scene, name, parallax=None, width=WIDTH):
+    """A layer of the scene; with a parallax factor, one whose content scrolls at that fraction of
+    the camera's speed and repeats every width."""
     if parallax is None:
         created = node("Layer2D", scene)
     else:
         created = node("Layer2DParallax", scene)
         created.setParallaxFactor(Tavik.vec2f(parallax, 1.0))
     created.setName(name)
-    created.setSize(Tavik.vec2f(WIDTH, HEIGHT))
+    created.setSize(Tavik.vec2f(width, HEIGHT))
     return created
 
 
@@ -64,3 +68,32 @@ def rectangle(x, y, width, height):
     """A rectangle as a polygon: a polygon argument is given as a list of its points."""
     return [Tavik.vec2f(x, y), Tavik.vec2f(x + width, y),
             Tavik.vec2f(x + width, y + height), Tavik.vec2f(x, y + height)]
+
+
+class Fader(object):
+    """A black sheet over the whole scene, in a layer of its own above the others; the engine's
+    colour affector (alphaTo) takes it away when the scene comes and brings it back before the
+    scene goes."""
+
+    def __init__(self, scene, camera=None):
+        top = layer(scene, "Fade")
+        # Over a scene whose camera moves, the sheet stays with one that does not.
+        if camera is not None:
+            top.setRenderCamera(camera)
+        self.sheet = sprite(top, "Black", 0.0, 0.0)
+        self.sheet.setScale(Tavik.vec3f(WIDTH / 8.0, HEIGHT / 8.0, 1.0))
+        self.sheet.setLocalAlpha(1.0)
+        self.leaving = False
+
+    def fadeIn(self):
+        self.sheet.alphaTo(FADE, 0.0, None)
+
+    def fadeOut(self, then):
+        """Darkens the scene, then calls then(); a second call while it darkens does nothing."""
+        if self.leaving is True:
+            return
+        self.leaving = True
+        # A sheet that cannot fade (its scene is not shown yet) lets the scene go at once.
+        if self.sheet.alphaTo(FADE, 1.0, lambda node, affectorId, isEnd: isEnd is True and then()) == 0:
+            then()
+

@@ -1,17 +1,25 @@
-# The room: two parallax layers of hills under a sky with a movie (a bird that crosses it, a
-# torch, a gust of wind, and a slot where a collected item sits), a floor with two crates, the
-# character, and three items. Clicking the floor walks the character there around the crates
-# (the path finder module); clicking an item's opaque pixels (its hit mask) walks there, picks
-# it up with a burst of sparkles and counts it. Items collected before stay collected.
+# The room: a floor twice as wide as the window with four crates, the character, and three
+# items, under a sky with two layers of hills. A camera follows the character along the floor,
+# and the hills scroll slower than the floor (parallax). Above it all, fixed on the screen, a
+# movie (a bird that crosses the sky, a lantern, a gust of wind, and a slot where the items found
+# are shown) and the count of items found. Clicking the floor walks the character there around
+# the crates (the path finder module); clicking an item's opaque pixels (its hit mask) walks
+# there, picks it up with a burst of sparkles and counts it. Items collected before stay
+# collected. The room fades in from black.
 import Tavik
 
 import SampleNodes
 import SampleState
 
+ROOM_WIDTH = 1600.0
 FLOOR_TOP = 300.0
-CRATES = ((300.0, 380.0), (480.0, 460.0))
-ITEM_PLACES = {"Gem": (140.0, 500.0), "Coin": (420.0, 330.0), "Key": (660.0, 520.0)}
-SPEED = 240.0
+CRATES = ((300.0, 380.0), (480.0, 460.0), (980.0, 400.0), (1180.0, 500.0))
+ITEM_PLACES = {"Gem": (140.0, 500.0), "Coin": (760.0, 330.0), "Key": (1420.0, 500.0)}
+HILLS_WIDTH = 1024.0
+# World units per millisecond of frame time, as the way affector counts: 200 a second.
+SPEED = 0.2
+# The camera keeps up with the walk and catches up when the walk turns.
+CAMERA_SPEED = 0.5
 
 
 class RoomScene(Tavik.Scene):
@@ -21,36 +29,30 @@ class RoomScene(Tavik.Scene):
 class Room(object):
     def __init__(self, scene):
         self.scene = scene
-        far = SampleNodes.layer(scene, "HillsFar", 0.3)
-        near = SampleNodes.layer(scene, "HillsNear", 0.6)
+        # The hills repeat every HILLS_WIDTH: the parallax layers draw their content again at
+        # each multiple of their size.
+        far = SampleNodes.layer(scene, "HillsFar", 0.3, HILLS_WIDTH)
+        near = SampleNodes.layer(scene, "HillsNear", 0.6, HILLS_WIDTH)
         main = SampleNodes.layer(scene, "Room")
         main.setMain(True)
-        SampleNodes.sprite(far, "Sky", 0.0, 0.0).setScale(Tavik.vec3f(800.0 / 128.0, 300.0 / 128.0, 1.0))
+        hud = SampleNodes.layer(scene, "Hud")
+        SampleNodes.sprite(far, "Sky", 0.0, 0.0).setScale(Tavik.vec3f(HILLS_WIDTH / 128.0, 300.0 / 128.0, 1.0))
         for index in range(4):
             SampleNodes.sprite(far, "HillsFar", index * 256.0, 172.0)
             SampleNodes.sprite(near, "HillsNear", index * 256.0, 172.0)
 
-        self.movie = SampleNodes.node("Movie", None, 0.0, 0.0)
-        self.perch = None
-        if self.movie is not None:
-            SampleNodes.call(self.movie, "setResourceMovie", SampleNodes.resource("SkyMovie"))
-            main.addChildren(self.movie)
-            self.movie.setLoop(True)
-            self.movie.play()
-            self.perch = SampleNodes.call(self.movie, "getMovieSlot", "Perch")
-
         for row in range(5):
-            for column in range(13):
+            for column in range(int(ROOM_WIDTH / 64.0)):
                 SampleNodes.sprite(main, "Floor", column * 64.0, FLOOR_TOP + row * 64.0)
 
         self.map = Tavik.createPathFinderMap()
-        self.map.setMap(800.0, 300.0, 8.0, 20.0)
+        self.map.setMap(ROOM_WIDTH, 300.0, 8.0, 20.0)
         for x, y in CRATES:
             SampleNodes.sprite(main, "Crate", x, y)
             self.map.addObstacle(SampleNodes.rectangle(x, y - FLOOR_TOP, 64.0, 64.0))
 
         self.floor = SampleNodes.node("HotSpot", main)
-        self.floor.setPolygon(SampleNodes.rectangle(0.0, FLOOR_TOP, 800.0, 300.0))
+        self.floor.setPolygon(SampleNodes.rectangle(0.0, FLOOR_TOP, ROOM_WIDTH, 300.0))
         self.floor.setEventListener(onHandleMouseButtonEvent=self.onFloor)
 
         self.items = {}
@@ -72,20 +74,68 @@ class Room(object):
         self.hero.setLoop(True)
         self.hero.setOrigin(Tavik.vec3f(16.0, 52.0, 0.0))
 
-        self.counter = SampleNodes.textField(main, SampleState.text("ID_COUNTER"), 680.0, 20.0)
-        self.updateCounter()
-
         self.sparkles = SampleNodes.node("ParticleEmitter", None)
         self.sparkles.setResourceEmitterContainer(SampleNodes.resource("Sparkles"))
         self.sparkles.setEmitter("Sparkle")
         self.sparkles.setLoop(False)
         main.addChildren(self.sparkles)
 
+        self.followCharacter(scene, main, hud)
+
+        self.movie = SampleNodes.node("Movie", None, 0.0, 0.0)
+        self.perch = None
+        if self.movie is not None:
+            SampleNodes.call(self.movie, "setResourceMovie", SampleNodes.resource("SkyMovie"))
+            hud.addChildren(self.movie)
+            self.movie.setLoop(True)
+            self.movie.play()
+            self.perch = SampleNodes.call(self.movie, "getMovieSlot", "Perch")
+
+        self.counter = SampleNodes.textField(hud, SampleState.text("ID_COUNTER"), 680.0, 20.0)
+        self.updateCounter()
+
         self.request = 0
         self.affector = 0
         self.target = None
         SampleNodes.call(Tavik, "musicPlayTrack", "RoomMusic", 0, 0.0, True)
+        self.fader = SampleNodes.Fader(scene, self.screen)
+        self.fader.fadeIn()
         print("Sample: room shown with %d items left" % len(self.items))
+
+    def followCharacter(self, scene, main, hud):
+        """A camera over the whole scene: the parallax layers scroll by their fraction of its move,
+        which they learn from the camera they are drawn with. The layer above them, fixed on
+        the screen, has a camera of its own that stays. A camera target drives the scene's
+        camera towards a mark that stays over the character but never so near the floor's ends
+        that the camera would show past them."""
+        self.camera = self.makeCamera(scene)
+        scene.setRenderCamera(self.camera)
+        self.screen = self.makeCamera(scene)
+        hud.setRenderCamera(self.screen)
+        self.mark = SampleNodes.node("CameraTarget2D", main)
+        self.mark.setCamera2D(self.camera)
+        self.mark.setSpeed(CAMERA_SPEED)
+        self.mark.setFixedHorizont(SampleNodes.HEIGHT / 2.0)
+        self.placeMark()
+        # Every frame while the room is shown; the scene's timings end with it.
+        Tavik.timing(False, False, 0.0, lambda timingId, time, isEnd: isEnd is False and self.placeMark())
+
+    def makeCamera(self, scene):
+        camera = SampleNodes.node("Camera2D", scene)
+        camera.setRenderport(Tavik.Viewport(Tavik.vec2f(0.0, 0.0), Tavik.vec2f(SampleNodes.WIDTH, SampleNodes.HEIGHT)))
+        # The rectangle moves with the camera; unfixed it would be cut to the window's.
+        camera.setFixedRenderport(True)
+        return camera
+
+    def placeMark(self):
+        half = SampleNodes.WIDTH / 2.0
+        x = min(max(self.hero.getWorldPosition().x, half), ROOM_WIDTH - half)
+        self.mark.setLocalPosition(Tavik.vec3f(x, SampleNodes.HEIGHT / 2.0, 0.0))
+
+    def toScreen(self, x, y):
+        """Where a point of the floor shows in the window now."""
+        position = self.camera.getWorldPosition()
+        return Tavik.vec2f(x - position.x, y - position.y)
 
     def updateCounter(self):
         if len(SampleState.collected) == len(SampleState.ITEMS):
@@ -155,7 +205,7 @@ class Room(object):
         picture.removeFromParent()
         if self.perch is not None:
             self.perch.addChildren(picture)
-            picture.setLocalPosition(Tavik.vec3f(len(SampleState.collected) * 50.0, 0.0, 0.0))
+            picture.setLocalPosition(Tavik.vec3f(len(SampleState.collected) * 52.0, 0.0, 0.0))
             self.shown[name] = picture
         SampleState.collect(name)
         self.updateCounter()

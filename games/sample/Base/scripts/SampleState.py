@@ -1,10 +1,12 @@
 # What the sample game remembers between starts: the language and the volume as account
-# settings, the items collected as an account data file.
+# settings, the items collected as an account data file; and which account a start plays in.
 import Tavik
 
 ITEMS = ("Gem", "Coin", "Key")
 LANGUAGES = ("eng", "fra")
 PROGRESS_FILE = u"progress"
+# The setting that marks the account the game plays itself in.
+SELF_PLAY = "SelfPlay"
 
 language = "eng"
 volume = 100
@@ -32,6 +34,30 @@ def addSettings():
     Tavik.addSetting("Language", u"eng", None)
     Tavik.addSetting("Volume", u"100", None)
     Tavik.addSetting("Started", u"0", None)
+    Tavik.addSetting(SELF_PLAY, u"0", None)
+
+
+def chooseAccount():
+    """The player's account is the default account. The game playing itself keeps to an account
+    of its own, never the default, so that it leaves the player's language, volume and items as
+    they were; the next start of the player's own selects the player's account again."""
+    if autoPlay is True:
+        for accountId in Tavik.getAccounts():
+            if Tavik.getAccountSetting(accountId, SELF_PLAY) == u"1":
+                Tavik.selectAccount(accountId)
+                return
+        accountId = Tavik.createAccount()
+        Tavik.changeSetting(SELF_PLAY, u"1")
+        Tavik.selectAccount(accountId)
+        Tavik.saveAccounts()
+        return
+    if Tavik.hasDefaultAccount() is True:
+        Tavik.selectDefaultAccount()
+        return
+    accountId = Tavik.createAccount()
+    Tavik.selectAccount(accountId)
+    Tavik.setDefaultAccount(accountId)
+    Tavik.saveAccounts()
 
 
 def restore():
