@@ -255,6 +255,8 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_streamDirty( true )
     , m_streamStore( 0 )
     , m_indices( nullptr )
+    , m_indexStore( 0 )
+    , m_endedScenes( 0 )
     , m_textures()
     , m_texturesDirty( true )
     , m_backBuffer( nullptr )
@@ -1039,6 +1041,7 @@ HRESULT HostDirect3DDevice9::EndScene()
     }
 
     m_inScene = false;
+    ++m_endedScenes;
 
     if( m_state == HostDirect3D9DeviceState::Operational )
     {
@@ -1047,6 +1050,11 @@ HRESULT HostDirect3DDevice9::EndScene()
     }
 
     return D3D_OK;
+}
+
+UINT HostDirect3DDevice9::getEndedScenes() const
+{
+    return m_endedScenes;
 }
 
 HRESULT HostDirect3DDevice9::Clear( DWORD _count, const D3DRECT * _rects, DWORD _flags, D3DCOLOR _color, float _z, DWORD _stencil )
@@ -1466,7 +1474,8 @@ HRESULT HostDirect3DDevice9::SetIndices( IDirect3DIndexBuffer9 * _buffer )
 
     s_rebind( m_indices, buffer );
 
-    HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, buffer != nullptr ? buffer->getStorage().getBuffer() : 0 );
+    m_indexStore = buffer != nullptr ? buffer->getStorage().getBuffer() : 0;
+    HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, m_indexStore );
 
     return D3D_OK;
 }
@@ -1831,6 +1840,12 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
     if( m_streamDirty == true || m_streamStore != m_streamSource->getStorage().getBuffer() )
     {
         this->bindVertexStream_();
+    }
+
+    if( m_indexStore != m_indices->getStorage().getBuffer() )
+    {
+        m_indexStore = m_indices->getStorage().getBuffer();
+        HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, m_indexStore );
     }
 
     UINT indexSize = m_indices->getIndexSize();
