@@ -437,6 +437,24 @@ bool HostDirect3DDevice9::drawsToWindow() const
     return this->drawsToWindow_();
 }
 
+void HostDirect3DDevice9::getWindowDepthStencilBits( int * _depth, int * _stencil )
+{
+    this->makeCurrent();
+
+    GLint bound = 0;
+    GLint depth = 0;
+    GLint stencil = 0;
+
+    glGetIntegerv( GL_FRAMEBUFFER_BINDING, &bound );
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, 0 );
+    glGetIntegerv( GL_DEPTH_BITS, &depth );
+    glGetIntegerv( GL_STENCIL_BITS, &stencil );
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, static_cast<GLuint>(bound) );
+
+    *_depth = depth;
+    *_stencil = stencil;
+}
+
 int HostDirect3DDevice9::getSwapInterval()
 {
     this->makeCurrent();

@@ -97,6 +97,8 @@ private:
     int getSwapInterval();
     // True while render target 0 is the window's own framebuffer (no copy at the present).
     bool drawsToWindow() const;
+    // The depth and stencil bits of the window's own framebuffer.
+    void getWindowDepthStencilBits( int * _depth, int * _stencil );
 
 private:
     ~HostDirect3DDevice9() override;
