@@ -9,6 +9,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,17 @@
 namespace
 {
     const GLuint s_uploadUnit = 7;
+
+    // Mesa's software rasteriser draws a list of 1,200 indices at twice the cost per triangle
+    // of the same list in calls of 1,020: longer lists go to OpenGL in runs of this many,
+    // whole quads, line segments and triangles each.
+    const UINT s_listRun = 1020;
+
+    // The software rasteriser takes its binning memory afresh in every frame and frees it at
+    // the frame's end. Left to itself, glibc hands the top of the heap back to the system each
+    // time and the next frame faults it in again page by page, at more cost than the drawing;
+    // this much freed memory stays for the next frame instead.
+    const int s_keptHeapTop = 64 * 1024 * 1024;
 
     std::vector<HostDirect3DDevice9 *> & s_devices()
     {
@@ -310,6 +323,8 @@ HRESULT HostDirect3DDevice9::initialize( D3DPRESENT_PARAMETERS * _parameters )
     {
         return result;
     }
+
+    mallopt( M_TRIM_THRESHOLD, s_keptHeapTop );
 
     SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY );
     SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, 3 );
@@ -1867,8 +1882,19 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
     }
 
     UINT indexSize = m_indices->getIndexSize();
-    HostGL::glDrawElementsBaseVertex( mode, static_cast<GLsizei>(indexCount), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT
-        , reinterpret_cast<const void *>(static_cast<uintptr_t>(_startIndex) * indexSize), _baseVertexIndex );
+    GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+
+    // Strips and fans share their vertices across any cut: they go whole.
+    bool list = mode == GL_TRIANGLES || mode == GL_LINES || mode == GL_POINTS;
+    UINT run = list == true ? s_listRun : indexCount;
+
+    for( UINT first = 0; first < indexCount; first += run )
+    {
+        UINT count = std::min( run, indexCount - first );
+
+        HostGL::glDrawElementsBaseVertex( mode, static_cast<GLsizei>(count), indexType
+            , reinterpret_cast<const void *>(static_cast<uintptr_t>(_startIndex + first) * indexSize), _baseVertexIndex );
+    }
 
     return D3D_OK;
 }
