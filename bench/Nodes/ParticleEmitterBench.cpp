@@ -1,9 +1,9 @@
 // 20 particle emitter nodes of 1,999 live particles each on a 1024 x 768 window: the particle
-// library's simulation alone, the nodes' update (simulation, flush and vertex building), and the
-// whole frame drawn through the render service, against the least OpenGL that draws the same
-// quads (GLQuads, in draws of 100 quads). Every drawing frame calls glFinish before the clock is
-// read, or the software renderer returns before drawing. The simulation must not be what limits
-// the frame.
+// library's simulation alone, the nodes' update (simulation, flush and vertex building), the
+// nodes' quads drawn through the render service without an update, and the whole frame (update
+// and drawing), against the least OpenGL that draws the same quads (GLQuads, in draws of 170
+// quads). Every drawing frame calls glFinish before the clock is read, or the software renderer
+// returns before drawing. The simulation must not be what limits the frame.
 //
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display, e.g.
 //     ParticleEmitterBench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -318,6 +318,52 @@ namespace
         s_count( _state, world->particles() );
     }
 
+    // One frame of the nodes' quads through the render service, waited for; false when the
+    // device is lost.
+    bool s_draw( ParticleWorld * _world )
+    {
+        if( _world->render->beginScene() == false )
+        {
+            return false;
+        }
+
+        _world->render->clear( 0xFF000000u );
+
+        for( ParticleEmitter * node : _world->nodes )
+        {
+            node->render( &_world->viewport, &_world->camera, 0 );
+        }
+
+        _world->render->endScene();
+        _world->render->swapBuffers();
+
+        glFinish();
+
+        return true;
+    }
+
+    // The quads the nodes made last, drawn through the render service frame after frame.
+    void ParticleEmitterDraw( benchmark::State & _state )
+    {
+        ParticleWorld * world = s_ready( _state );
+        if( world == nullptr )
+        {
+            return;
+        }
+
+        for( auto _ : _state )
+        {
+            if( s_draw( world ) == false )
+            {
+                _state.SkipWithError( "lost device" );
+                break;
+            }
+        }
+
+        _state.counters["dips"] = world->render->getDebugInfo().dips;
+        s_count( _state, world->particles() );
+    }
+
     // The whole frame: update, then the nodes drawn through the render service.
     void ParticleEmitterFrame( benchmark::State & _state )
     {
@@ -331,30 +377,19 @@ namespace
         {
             world->update();
 
-            if( world->render->beginScene() == false )
+            if( s_draw( world ) == false )
             {
                 _state.SkipWithError( "lost device" );
                 break;
             }
-
-            world->render->clear( 0xFF000000u );
-
-            for( ParticleEmitter * node : world->nodes )
-            {
-                node->render( &world->viewport, &world->camera, 0 );
-            }
-
-            world->render->endScene();
-            world->render->swapBuffers();
-
-            glFinish();
         }
 
+        _state.counters["dips"] = world->render->getDebugInfo().dips;
         s_count( _state, world->particles() );
     }
 
-    // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, one
-    // draw call.
+    // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, draws
+    // of 170 quads.
     void OpenGLQuads( benchmark::State & _state )
     {
         ParticleWorld * world = s_ready( _state );
@@ -376,11 +411,11 @@ namespace
 
         std::vector<std::uint32_t> texels( 64, 0xFFFFFFFFu );
 
-        // Mesa's software rasteriser draws some sizes of indexed draws many times slower per
-        // quad than others (over 2,000 quads always, 256 and 512 too); draws of 100 were the
-        // fastest measured.
+        // Mesa's software rasteriser draws lists of more than about a thousand indices at twice
+        // the cost per triangle: draws of 170 quads (1,020 indices) are the fastest measured,
+        // level with draws of 100.
         GLQuads gl;
-        if( const char * missing = gl.open( s_width, s_height, texels.data(), 8, 8, quads, 100 ) )
+        if( const char * missing = gl.open( s_width, s_height, texels.data(), 8, 8, quads, 170 ) )
         {
             _state.SkipWithError( missing );
             return;
@@ -397,6 +432,7 @@ namespace
 
 BENCHMARK( MagicSimulation )->Unit( benchmark::kMicrosecond );
 BENCHMARK( ParticleEmitterUpdate )->Unit( benchmark::kMicrosecond );
+BENCHMARK( ParticleEmitterDraw )->Unit( benchmark::kMillisecond );
 BENCHMARK( ParticleEmitterFrame )->Unit( benchmark::kMillisecond );
 BENCHMARK( OpenGLQuads )->Unit( benchmark::kMillisecond );
 
