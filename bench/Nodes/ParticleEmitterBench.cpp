@@ -96,6 +96,31 @@ namespace
         return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
     }
 
+    // The effect's folder: the world that reads from it is never destroyed, so the folder goes
+    // on its own when the program ends.
+    struct EffectFolder
+    {
+        EffectFolder()
+            : path( std::filesystem::temp_directory_path() / ("dovaline-particles-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() )) )
+        {
+        }
+
+        ~EffectFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all( path, ignored );
+        }
+
+        std::filesystem::path path;
+    };
+
+    const std::filesystem::path & s_effectFolder()
+    {
+        static EffectFolder folder;
+
+        return folder.path;
+    }
+
     // The services, the effect in a folder of its own and the 20 playing nodes, for the whole
     // program: the cached lookups keep the first services they find.
     struct ParticleWorld
@@ -106,7 +131,7 @@ namespace
             ServiceProviderInterface * provider = services.provider();
             services.cacheService();
 
-            folder = std::filesystem::temp_directory_path() / ("dovaline-particles-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() ));
+            const std::filesystem::path & folder = s_effectFolder();
             std::filesystem::create_directories( folder / "fx" );
             std::ofstream( folder / "fountain.fwp", std::ios::binary ) << magic::EffectFile::make( s_fountain );
             std::ofstream( folder / "fx" / "white.png", std::ios::binary ).write( reinterpret_cast<const char *>(s_whitePng), sizeof( s_whitePng ) );
@@ -194,12 +219,6 @@ namespace
             }
         }
 
-        ~ParticleWorld()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all( folder, ignored );
-        }
-
         void update()
         {
             for( ParticleEmitter * node : nodes )
@@ -225,7 +244,6 @@ namespace
             return count;
         }
 
-        std::filesystem::path folder;
         HWND window = nullptr;
         RenderServiceInterface * render = nullptr;
         RenderCamera camera;

@@ -237,7 +237,9 @@ namespace Tavik
             EXPECT_EQ( 0u, wrong );
 
             // The frame's only lines say that it needed more than one fill of the buffers.
-            for( const TestLogger::Entry & entry : TestServices::get().logger().entries() )
+            std::vector<TestLogger::Entry> entries = TestServices::get().logger().entries();
+            EXPECT_LE( entries.size(), 2u );
+            for( const TestLogger::Entry & entry : entries )
             {
                 EXPECT_EQ( LM_MESSAGE, entry.level ) << entry.text;
                 EXPECT_NE( std::string::npos, entry.text.find( "buffer overflow" ) ) << entry.text;
