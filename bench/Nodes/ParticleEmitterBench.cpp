@@ -360,8 +360,8 @@ namespace
         return true;
     }
 
-    // The quads the nodes made last, drawn through the render service frame after frame.
-    void ParticleEmitterDraw( benchmark::State & _state )
+    // Frames drawn through the render service, each after the nodes' update or not.
+    void s_frames( benchmark::State & _state, bool _update )
     {
         ParticleWorld * world = s_ready( _state );
         if( world == nullptr )
@@ -371,6 +371,11 @@ namespace
 
         for( auto _ : _state )
         {
+            if( _update == true )
+            {
+                world->update();
+            }
+
             if( s_draw( world ) == false )
             {
                 _state.SkipWithError( "lost device" );
@@ -382,28 +387,16 @@ namespace
         s_count( _state, world->particles() );
     }
 
+    // The quads the nodes made last, drawn through the render service frame after frame.
+    void ParticleEmitterDraw( benchmark::State & _state )
+    {
+        s_frames( _state, false );
+    }
+
     // The whole frame: update, then the nodes drawn through the render service.
     void ParticleEmitterFrame( benchmark::State & _state )
     {
-        ParticleWorld * world = s_ready( _state );
-        if( world == nullptr )
-        {
-            return;
-        }
-
-        for( auto _ : _state )
-        {
-            world->update();
-
-            if( s_draw( world ) == false )
-            {
-                _state.SkipWithError( "lost device" );
-                break;
-            }
-        }
-
-        _state.counters["dips"] = world->render->getDebugInfo().dips;
-        s_count( _state, world->particles() );
+        s_frames( _state, true );
     }
 
     // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, draws
