@@ -1,9 +1,9 @@
 // 20 particle emitter nodes of 1,999 live particles each on a 1024 x 768 window: the particle
-// library's simulation alone, the nodes' update (simulation, flush and vertex building), and the
-// whole frame drawn through the render service, against the least OpenGL that draws the same
-// quads (GLQuads, in draws of 100 quads). Every drawing frame calls glFinish before the clock is
-// read, or the software renderer returns before drawing. The simulation must not be what limits
-// the frame.
+// library's simulation alone, the nodes' update (simulation, flush and vertex building), the
+// nodes' quads drawn through the render service without an update, and the whole frame (update
+// and drawing), against the least OpenGL that draws the same quads (GLQuads, in draws of 170
+// quads). Every drawing frame calls glFinish before the clock is read, or the software renderer
+// returns before drawing. The simulation must not be what limits the frame.
 //
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display, e.g.
 //     ParticleEmitterBench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -96,6 +96,31 @@ namespace
         return Helper::stringizeString( TestServices::get().provider(), _text, std::strlen( _text ) );
     }
 
+    // The effect's folder: the world that reads from it is never destroyed, so the folder goes
+    // on its own when the program ends.
+    struct EffectFolder
+    {
+        EffectFolder()
+            : path( std::filesystem::temp_directory_path() / ("dovaline-particles-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() )) )
+        {
+        }
+
+        ~EffectFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all( path, ignored );
+        }
+
+        std::filesystem::path path;
+    };
+
+    const std::filesystem::path & s_effectFolder()
+    {
+        static EffectFolder folder;
+
+        return folder.path;
+    }
+
     // The services, the effect in a folder of its own and the 20 playing nodes, for the whole
     // program: the cached lookups keep the first services they find.
     struct ParticleWorld
@@ -106,7 +131,7 @@ namespace
             ServiceProviderInterface * provider = services.provider();
             services.cacheService();
 
-            folder = std::filesystem::temp_directory_path() / ("dovaline-particles-" + std::to_string( std::chrono::steady_clock::now().time_since_epoch().count() ));
+            const std::filesystem::path & folder = s_effectFolder();
             std::filesystem::create_directories( folder / "fx" );
             std::ofstream( folder / "fountain.fwp", std::ios::binary ) << magic::EffectFile::make( s_fountain );
             std::ofstream( folder / "fx" / "white.png", std::ios::binary ).write( reinterpret_cast<const char *>(s_whitePng), sizeof( s_whitePng ) );
@@ -194,12 +219,6 @@ namespace
             }
         }
 
-        ~ParticleWorld()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all( folder, ignored );
-        }
-
         void update()
         {
             for( ParticleEmitter * node : nodes )
@@ -225,7 +244,6 @@ namespace
             return count;
         }
 
-        std::filesystem::path folder;
         HWND window = nullptr;
         RenderServiceInterface * render = nullptr;
         RenderCamera camera;
@@ -318,8 +336,32 @@ namespace
         s_count( _state, world->particles() );
     }
 
-    // The whole frame: update, then the nodes drawn through the render service.
-    void ParticleEmitterFrame( benchmark::State & _state )
+    // One frame of the nodes' quads through the render service, waited for; false when the
+    // device is lost.
+    bool s_draw( ParticleWorld * _world )
+    {
+        if( _world->render->beginScene() == false )
+        {
+            return false;
+        }
+
+        _world->render->clear( 0xFF000000u );
+
+        for( ParticleEmitter * node : _world->nodes )
+        {
+            node->render( &_world->viewport, &_world->camera, 0 );
+        }
+
+        _world->render->endScene();
+        _world->render->swapBuffers();
+
+        glFinish();
+
+        return true;
+    }
+
+    // Frames drawn through the render service, each after the nodes' update or not.
+    void s_frames( benchmark::State & _state, bool _update )
     {
         ParticleWorld * world = s_ready( _state );
         if( world == nullptr )
@@ -329,32 +371,36 @@ namespace
 
         for( auto _ : _state )
         {
-            world->update();
+            if( _update == true )
+            {
+                world->update();
+            }
 
-            if( world->render->beginScene() == false )
+            if( s_draw( world ) == false )
             {
                 _state.SkipWithError( "lost device" );
                 break;
             }
-
-            world->render->clear( 0xFF000000u );
-
-            for( ParticleEmitter * node : world->nodes )
-            {
-                node->render( &world->viewport, &world->camera, 0 );
-            }
-
-            world->render->endScene();
-            world->render->swapBuffers();
-
-            glFinish();
         }
 
+        _state.counters["dips"] = world->render->getDebugInfo().dips;
         s_count( _state, world->particles() );
     }
 
-    // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, one
-    // draw call.
+    // The quads the nodes made last, drawn through the render service frame after frame.
+    void ParticleEmitterDraw( benchmark::State & _state )
+    {
+        s_frames( _state, false );
+    }
+
+    // The whole frame: update, then the nodes drawn through the render service.
+    void ParticleEmitterFrame( benchmark::State & _state )
+    {
+        s_frames( _state, true );
+    }
+
+    // The same quads, as the nodes made them last, drawn by the least OpenGL: one upload, draws
+    // of 170 quads.
     void OpenGLQuads( benchmark::State & _state )
     {
         ParticleWorld * world = s_ready( _state );
@@ -376,11 +422,11 @@ namespace
 
         std::vector<std::uint32_t> texels( 64, 0xFFFFFFFFu );
 
-        // Mesa's software rasteriser draws some sizes of indexed draws many times slower per
-        // quad than others (over 2,000 quads always, 256 and 512 too); draws of 100 were the
-        // fastest measured.
+        // Mesa's software rasteriser draws lists of more than about a thousand indices at twice
+        // the cost per triangle: draws of 170 quads (1,020 indices) are the fastest measured,
+        // level with draws of 100.
         GLQuads gl;
-        if( const char * missing = gl.open( s_width, s_height, texels.data(), 8, 8, quads, 100 ) )
+        if( const char * missing = gl.open( s_width, s_height, texels.data(), 8, 8, quads, 170 ) )
         {
             _state.SkipWithError( missing );
             return;
@@ -397,6 +443,7 @@ namespace
 
 BENCHMARK( MagicSimulation )->Unit( benchmark::kMicrosecond );
 BENCHMARK( ParticleEmitterUpdate )->Unit( benchmark::kMicrosecond );
+BENCHMARK( ParticleEmitterDraw )->Unit( benchmark::kMillisecond );
 BENCHMARK( ParticleEmitterFrame )->Unit( benchmark::kMillisecond );
 BENCHMARK( OpenGLQuads )->Unit( benchmark::kMillisecond );
 

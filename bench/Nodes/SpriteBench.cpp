@@ -1,8 +1,9 @@
 // N sprites of one 128 x 128 atlas (sixteen 32 x 32 cells) moving every frame on a 1024 x 768
 // window: each frame moves the sprite nodes, updates the scene, and renders it through a 2D
 // camera and a viewport node into the render service and the render system. The floor is the
-// least OpenGL that moves the same sprites plainly and draws the same quads with one call.
-// Both wait for the GPU before the clock is read.
+// least OpenGL that moves the same sprites plainly and draws the same quads, in the draws of
+// 170 quads that Mesa's software rasteriser draws fastest. Both wait for the GPU before the
+// clock is read.
 // Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
 
 #include "Support/Nodes/NodesEnvironment.h"
@@ -203,7 +204,7 @@ namespace
         std::vector<std::uint32_t> texels = s_texels();
 
         GLQuads minimal;
-        const char * missing = minimal.open( int( s_width ), int( s_height ), texels.data(), int( s_atlas ), int( s_atlas ), count );
+        const char * missing = minimal.open( int( s_width ), int( s_height ), texels.data(), int( s_atlas ), int( s_atlas ), count, 170 );
         if( missing != nullptr )
         {
             _state.SkipWithError( missing );

@@ -1,8 +1,12 @@
 // N moving 32 x 32 alpha-blended sprites (one texture, one material) on a 1024 x 768 window:
 // each sprite a render object queued per frame through the render service and drawn by the
-// render system, against the least OpenGL that draws the same frame with one draw call. Both
-// call glFinish before the clock is read, or the software renderer returns before drawing.
-// Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display.
+// render system, against the least OpenGL that draws the same quads. Past 8,000 sprites the
+// queue grows beyond what it holds at first and a frame takes more than one fill of the
+// service's buffers. Both call glFinish before the clock is read, or the software renderer
+// returns before drawing.
+//
+// Run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 where there is no display, e.g.
+//     ServicesRenderEngineBench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
 #include "Interface/Render/GraveyardInterface.h"
 #include "Interface/Render/RenderMaterialServiceInterface.h"
@@ -176,16 +180,21 @@ namespace
         _state.SetItemsProcessed( _state.iterations() * count );
     }
 
-    // The least OpenGL that draws the same frame with one draw call.
+    // The least OpenGL that draws the same quads, in the draws of 170 quads that Mesa's software
+    // rasteriser draws fastest (a frame's quads in one draw take up to half as long again). The
+    // engine's window and device first, as in the engine's run, so that both share the same
+    // driver and process state.
     void OpenGLSprites( benchmark::State & _state )
     {
+        s_engine();
+
         std::uint32_t count = static_cast<std::uint32_t>(_state.range( 0 ));
 
         std::vector<std::uint32_t> texels( 32 * 32 );
         s_texels( texels.data() );
 
         GLQuads minimal;
-        const char * missing = minimal.open( s_width, s_height, texels.data(), 32, 32, count );
+        const char * missing = minimal.open( s_width, s_height, texels.data(), 32, 32, count, 170 );
         if( missing != nullptr )
         {
             _state.SkipWithError( missing );
@@ -205,7 +214,7 @@ namespace
     }
 }
 
-BENCHMARK( OpenGLSprites )->Arg( 1 )->Arg( 1000 )->Arg( 7500 )->Unit( benchmark::kMillisecond );
-BENCHMARK( RenderServiceSprites )->Arg( 1 )->Arg( 1000 )->Arg( 7500 )->Unit( benchmark::kMillisecond );
+BENCHMARK( OpenGLSprites )->Arg( 1 )->Arg( 1000 )->Arg( 7500 )->Arg( 10000 )->Arg( 50000 )->Unit( benchmark::kMillisecond );
+BENCHMARK( RenderServiceSprites )->Arg( 1 )->Arg( 1000 )->Arg( 7500 )->Arg( 10000 )->Arg( 50000 )->Unit( benchmark::kMillisecond );
 
 BENCHMARK_MAIN();

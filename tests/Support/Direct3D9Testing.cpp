@@ -35,6 +35,11 @@ public:
     {
         return _device->drawsToWindow();
     }
+
+    static void getWindowDepthStencilBits( HostDirect3DDevice9 * _device, int * _depth, int * _stencil )
+    {
+        _device->getWindowDepthStencilBits( _depth, _stencil );
+    }
 };
 
 namespace
@@ -108,4 +113,17 @@ bool HostDirect3D9DrawsToWindow( IDirect3DDevice9 * _device )
     HostDirect3DDevice9 * device = s_cast( _device );
 
     return device != nullptr && HostDirect3D9Testing::drawsToWindow( device ) == true;
+}
+
+bool HostDirect3D9GetWindowDepthStencilBits( IDirect3DDevice9 * _device, int * _depth, int * _stencil )
+{
+    HostDirect3DDevice9 * device = s_cast( _device );
+    if( device == nullptr || _depth == nullptr || _stencil == nullptr )
+    {
+        return false;
+    }
+
+    HostDirect3D9Testing::getWindowDepthStencilBits( device, _depth, _stencil );
+
+    return true;
 }

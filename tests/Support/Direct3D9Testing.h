@@ -23,3 +23,6 @@ int HostDirect3D9GetSwapInterval( IDirect3DDevice9 * _device );
 
 // Whether render target 0 is drawn straight into the window rather than offscreen and copied.
 bool HostDirect3D9DrawsToWindow( IDirect3DDevice9 * _device );
+
+// The depth and stencil bits of the window's own framebuffer; false for a device not ours.
+bool HostDirect3D9GetWindowDepthStencilBits( IDirect3DDevice9 * _device, int * _depth, int * _stencil );

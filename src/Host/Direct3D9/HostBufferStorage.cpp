@@ -11,8 +11,8 @@ HostBufferStorage::HostBufferStorage()
     , m_dirtyEnd( 0 )
     , m_orphan( false )
     , m_discard( false )
-    , m_uploadedBegin( 0 )
-    , m_uploadedEnd( 0 )
+    , m_writtenBegin( 0 )
+    , m_writtenEnd( 0 )
     , m_stores()
     , m_store( 0 )
 {
@@ -20,17 +20,9 @@ HostBufferStorage::HostBufferStorage()
 
 HostBufferStorage::~HostBufferStorage()
 {
-    if( m_buffer != 0 )
+    for( const Store & store : m_stores )
     {
-        HostGL::glDeleteBuffers( 1, &m_buffer );
-    }
-
-    for( GLuint store : m_stores )
-    {
-        if( store != 0 && store != m_buffer )
-        {
-            HostGL::glDeleteBuffers( 1, &store );
-        }
+        HostGL::glDeleteBuffers( 1, &store.buffer );
     }
 
     std::free( m_memory );
@@ -56,6 +48,9 @@ bool HostBufferStorage::initialize( UINT _length, bool _orphan )
     // what its locks wrote: the store is only sized here, not filled.
     HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
     HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
+
+    m_stores.push_back( Store{m_buffer, false, 0} );
+    m_store = 0;
 
     return true;
 }
@@ -106,7 +101,7 @@ HRESULT HostBufferStorage::lock( UINT _offset, UINT _size, void ** _data, DWORD 
     return D3D_OK;
 }
 
-HRESULT HostBufferStorage::unlock()
+HRESULT HostBufferStorage::unlock( UINT _scene )
 {
     if( m_lockCount == 0 )
     {
@@ -118,20 +113,32 @@ HRESULT HostBufferStorage::unlock()
         return D3D_OK;
     }
 
-    m_uploadedBegin = m_dirtyBegin;
-    m_uploadedEnd = m_dirtyEnd;
+    m_writtenBegin = m_dirtyBegin;
+    m_writtenEnd = m_dirtyEnd;
 
     if( m_dirtyBegin != m_dirtyEnd )
     {
-        if( m_discard == true && m_orphan == true )
+        bool orphaning = m_discard == true && m_orphan == true;
+
+        if( orphaning == true || this->filledIn_( m_store, _scene ) == true )
         {
-            this->nextStore_();
+            this->nextStore_( _scene );
+
+            // What the locks left alone must read as before in the new store.
+            if( orphaning == false )
+            {
+                m_dirtyBegin = 0;
+                m_dirtyEnd = m_length;
+            }
         }
 
         HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_buffer );
 
         HostGL::glBufferSubData( GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin), static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_memory + m_dirtyBegin );
         HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, 0 );
+
+        m_stores[m_store].filled = true;
+        m_stores[m_store].scene = _scene;
     }
 
     m_dirtyBegin = 0;
@@ -141,23 +148,30 @@ HRESULT HostBufferStorage::unlock()
     return D3D_OK;
 }
 
-void HostBufferStorage::nextStore_()
+bool HostBufferStorage::filledIn_( UINT _store, UINT _scene ) const
 {
-    if( m_stores[0] == 0 )
-    {
-        m_stores[0] = m_buffer;
-    }
+    return m_stores[_store].filled == true && m_stores[_store].scene == _scene;
+}
 
-    m_store = (m_store + 1) % STORES;
+void HostBufferStorage::nextStore_( UINT _scene )
+{
+    UINT next = (m_store + 1) % static_cast<UINT>(m_stores.size());
 
-    if( m_stores[m_store] == 0 )
+    bool grow = m_orphan == true && m_stores.size() < MIN_ORPHAN_STORES;
+
+    if( (grow == true || next == m_store || this->filledIn_( next, _scene ) == true) && m_stores.size() < MAX_STORES )
     {
-        HostGL::glGenBuffers( 1, &m_stores[m_store] );
-        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, m_stores[m_store] );
+        GLuint buffer = 0;
+        HostGL::glGenBuffers( 1, &buffer );
+        HostGL::glBindBuffer( GL_COPY_WRITE_BUFFER, buffer );
         HostGL::glBufferData( GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW );
+
+        next = m_store + 1;
+        m_stores.insert( m_stores.begin() + next, Store{buffer, false, 0} );
     }
 
-    m_buffer = m_stores[m_store];
+    m_store = next;
+    m_buffer = m_stores[m_store].buffer;
 }
 
 UINT HostBufferStorage::getLength() const
@@ -175,12 +189,12 @@ const BYTE * HostBufferStorage::getMemory() const
     return m_memory;
 }
 
-UINT HostBufferStorage::getUploadedBegin() const
+UINT HostBufferStorage::getWrittenBegin() const
 {
-    return m_uploadedBegin;
+    return m_writtenBegin;
 }
 
-UINT HostBufferStorage::getUploadedEnd() const
+UINT HostBufferStorage::getWrittenEnd() const
 {
-    return m_uploadedEnd;
+    return m_writtenEnd;
 }

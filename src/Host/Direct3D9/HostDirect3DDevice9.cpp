@@ -9,6 +9,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,17 @@
 namespace
 {
     const GLuint s_uploadUnit = 7;
+
+    // Mesa's software rasteriser draws a list of 1,200 indices at twice the cost per triangle
+    // of the same list in calls of 1,020: longer lists go to OpenGL in runs of this many,
+    // whole quads, line segments and triangles each.
+    const UINT s_listRun = 1020;
+
+    // The software rasteriser takes its binning memory afresh in every frame and frees it at
+    // the frame's end. Left to itself, glibc hands the top of the heap back to the system each
+    // time and the next frame faults it in again page by page, at more cost than the drawing;
+    // this much freed memory stays for the next frame instead.
+    const int s_keptHeapTop = 64 * 1024 * 1024;
 
     std::vector<HostDirect3DDevice9 *> & s_devices()
     {
@@ -255,6 +268,8 @@ HostDirect3DDevice9::HostDirect3DDevice9( HostDirect3D9 * _direct3D, HostWindow 
     , m_streamDirty( true )
     , m_streamStore( 0 )
     , m_indices( nullptr )
+    , m_indexStore( 0 )
+    , m_endedScenes( 0 )
     , m_textures()
     , m_texturesDirty( true )
     , m_backBuffer( nullptr )
@@ -308,6 +323,8 @@ HRESULT HostDirect3DDevice9::initialize( D3DPRESENT_PARAMETERS * _parameters )
     {
         return result;
     }
+
+    mallopt( M_TRIM_THRESHOLD, s_keptHeapTop );
 
     SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY );
     SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, 3 );
@@ -433,6 +450,24 @@ HRESULT HostDirect3DDevice9::readPixels( const RECT & _rect, DWORD * _pixels )
 bool HostDirect3DDevice9::drawsToWindow() const
 {
     return this->drawsToWindow_();
+}
+
+void HostDirect3DDevice9::getWindowDepthStencilBits( int * _depth, int * _stencil )
+{
+    this->makeCurrent();
+
+    GLint bound = 0;
+    GLint depth = 0;
+    GLint stencil = 0;
+
+    glGetIntegerv( GL_FRAMEBUFFER_BINDING, &bound );
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, 0 );
+    glGetIntegerv( GL_DEPTH_BITS, &depth );
+    glGetIntegerv( GL_STENCIL_BITS, &stencil );
+    HostGL::glBindFramebuffer( GL_FRAMEBUFFER, static_cast<GLuint>(bound) );
+
+    *_depth = depth;
+    *_stencil = stencil;
 }
 
 int HostDirect3DDevice9::getSwapInterval()
@@ -1039,6 +1074,7 @@ HRESULT HostDirect3DDevice9::EndScene()
     }
 
     m_inScene = false;
+    ++m_endedScenes;
 
     if( m_state == HostDirect3D9DeviceState::Operational )
     {
@@ -1047,6 +1083,11 @@ HRESULT HostDirect3DDevice9::EndScene()
     }
 
     return D3D_OK;
+}
+
+UINT HostDirect3DDevice9::getEndedScenes() const
+{
+    return m_endedScenes;
 }
 
 HRESULT HostDirect3DDevice9::Clear( DWORD _count, const D3DRECT * _rects, DWORD _flags, D3DCOLOR _color, float _z, DWORD _stencil )
@@ -1466,7 +1507,8 @@ HRESULT HostDirect3DDevice9::SetIndices( IDirect3DIndexBuffer9 * _buffer )
 
     s_rebind( m_indices, buffer );
 
-    HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, buffer != nullptr ? buffer->getStorage().getBuffer() : 0 );
+    m_indexStore = buffer != nullptr ? buffer->getStorage().getBuffer() : 0;
+    HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, m_indexStore );
 
     return D3D_OK;
 }
@@ -1833,9 +1875,26 @@ HRESULT HostDirect3DDevice9::DrawIndexedPrimitive( D3DPRIMITIVETYPE _type, INT _
         this->bindVertexStream_();
     }
 
+    if( m_indexStore != m_indices->getStorage().getBuffer() )
+    {
+        m_indexStore = m_indices->getStorage().getBuffer();
+        HostGL::glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, m_indexStore );
+    }
+
     UINT indexSize = m_indices->getIndexSize();
-    HostGL::glDrawElementsBaseVertex( mode, static_cast<GLsizei>(indexCount), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT
-        , reinterpret_cast<const void *>(static_cast<uintptr_t>(_startIndex) * indexSize), _baseVertexIndex );
+    GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+
+    // Strips and fans share their vertices across any cut: they go whole.
+    bool list = mode == GL_TRIANGLES || mode == GL_LINES || mode == GL_POINTS;
+    UINT run = list == true ? s_listRun : indexCount;
+
+    for( UINT first = 0; first < indexCount; first += run )
+    {
+        UINT count = std::min( run, indexCount - first );
+
+        HostGL::glDrawElementsBaseVertex( mode, static_cast<GLsizei>(count), indexType
+            , reinterpret_cast<const void *>(static_cast<uintptr_t>(_startIndex + first) * indexSize), _baseVertexIndex );
+    }
 
     return D3D_OK;
 }

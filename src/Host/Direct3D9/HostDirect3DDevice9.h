@@ -40,6 +40,10 @@ public:
     // Binds a texture on the unit kept for uploads, away from the units the stages use.
     void bindUploadTexture( GLuint _texture );
 
+    // The scenes ended so far: what a buffer's unlock needs to tell the stores that the open
+    // scene may still draw from.
+    UINT getEndedScenes() const;
+
     // Default-pool resources are kept in view: a reset waits until the caller released them.
     void onResourceCreated( HostDirect3DResource9 * _resource );
     void onResourceDestroyed( HostDirect3DResource9 * _resource );
@@ -93,6 +97,8 @@ private:
     int getSwapInterval();
     // True while render target 0 is the window's own framebuffer (no copy at the present).
     bool drawsToWindow() const;
+    // The depth and stencil bits of the window's own framebuffer.
+    void getWindowDepthStencilBits( int * _depth, int * _stencil );
 
 private:
     ~HostDirect3DDevice9() override;
@@ -146,6 +152,9 @@ private:
     // buffer on to another.
     GLuint m_streamStore;
     HostDirect3DIndexBuffer9 * m_indices;
+    // The store of the index buffer that OpenGL reads, as for the stream.
+    GLuint m_indexStore;
+    UINT m_endedScenes;
     HostDirect3DTexture9 * m_textures[MAX_STAGES];
     bool m_texturesDirty;
     HostDirect3DSurface9 * m_backBuffer;

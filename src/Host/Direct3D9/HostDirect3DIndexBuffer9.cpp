@@ -1,7 +1,26 @@
 #include "Host/Direct3D9/HostDirect3DIndexBuffer9.h"
 #include "Host/Direct3D9/HostDirect3DDevice9.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+    template<class Index>
+    DWORD s_maxIndex( const BYTE * _memory, UINT _begin, UINT _end )
+    {
+        Index maxIndex = 0;
+
+        for( UINT position = _begin; position < _end; ++position )
+        {
+            Index index;
+            std::memcpy( &index, _memory + static_cast<size_t>(position) * sizeof( Index ), sizeof( Index ) );
+            maxIndex = index > maxIndex ? index : maxIndex;
+        }
+
+        return maxIndex;
+    }
+}
 
 HostDirect3DIndexBuffer9::HostDirect3DIndexBuffer9( HostDirect3DDevice9 * _device, DWORD _usage, D3DFORMAT _format, D3DPOOL _pool )
     : HostDirect3DResource9( _device, _pool )
@@ -100,25 +119,29 @@ HRESULT HostDirect3DIndexBuffer9::Unlock()
 {
     m_device->makeCurrent();
 
-    HRESULT result = m_storage.unlock();
+    HRESULT result = m_storage.unlock( m_device->getEndedScenes() );
     if( result != D3D_OK )
     {
         return result;
     }
 
+    // Only what the locks wrote can raise the bound; the rest was looked at when written.
     UINT size = this->getIndexSize();
-    UINT begin = m_storage.getUploadedBegin() / size;
-    UINT end = (m_storage.getUploadedEnd() + size - 1) / size;
+    UINT begin = m_storage.getWrittenBegin() / size;
+    UINT end = (m_storage.getWrittenEnd() + size - 1) / size;
     if( end > this->getIndexCount() )
     {
         end = this->getIndexCount();
     }
 
     DWORD maxIndex = m_maxIndex;
-    for( UINT position = begin; position < end; ++position )
+    if( m_format == D3DFMT_INDEX32 )
     {
-        DWORD index = this->readIndex_( position );
-        maxIndex = index > maxIndex ? index : maxIndex;
+        maxIndex = std::max( maxIndex, s_maxIndex<DWORD>( m_storage.getMemory(), begin, end ) );
+    }
+    else
+    {
+        maxIndex = std::max( maxIndex, s_maxIndex<WORD>( m_storage.getMemory(), begin, end ) );
     }
 
     m_maxIndex = maxIndex;

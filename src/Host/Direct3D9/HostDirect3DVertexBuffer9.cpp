@@ -44,7 +44,7 @@ HRESULT HostDirect3DVertexBuffer9::Unlock()
 {
     m_device->makeCurrent();
 
-    return m_storage.unlock();
+    return m_storage.unlock( m_device->getEndedScenes() );
 }
 
 HRESULT HostDirect3DVertexBuffer9::GetDesc( D3DVERTEXBUFFER_DESC * _desc )

@@ -128,6 +128,13 @@ HostWindow * HostWindow::make_( HostWindowClass * _class, const char * _title, i
     int x = _x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : _x + frame.left;
     int y = _y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : _y + frame.top;
 
+    // A window's buffers are chosen when it is made, not when a context is made on it: without
+    // these, SDL gives it a depth buffer that the device never uses and that still doubles what
+    // the software rasteriser does for every pixel drawn.
+    SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
+    SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 0 );
+    SDL_GL_SetAttribute( SDL_GL_STENCIL_SIZE, 0 );
+
     SDL_Window * sdlWindow = SDL_CreateWindow( _title != nullptr ? _title : "", x, y, _clientWidth, _clientHeight, flags );
 
     if( sdlWindow == nullptr )

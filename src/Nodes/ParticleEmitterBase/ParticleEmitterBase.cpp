@@ -713,6 +713,20 @@ namespace Tavik
 
         const std::uint32_t atlasCount = this->getAtlasCount_();
 
+        // Unless the emitter moves itself, the vertices go through the node's world matrix as
+        // they are written, and each batch's box grows with them.
+        const mt::mat4f * world = nullptr;
+
+        if( m_emitterRelative == false )
+        {
+            world = &this->getWorldMatrix();
+
+            if( this->isIdentityWorldMatrix() == true )
+            {
+                world = nullptr;
+            }
+        }
+
         for( std::uint32_t index = 0; index != flush.meshCount; ++index )
         {
             const ParticleMesh & mesh = s_meshes[index];
@@ -730,11 +744,23 @@ namespace Tavik
                 continue;
             }
 
+            if( m_materialInvalid == true )
+            {
+                this->updateMaterial_();
+            }
+
+            const RenderMaterialInterfacePtr & material = m_materials[mesh.texture][mesh.intensive == true ? 0 : 1];
+
+            // A run without a material is written but neither moved nor drawn.
+            const bool batched = material != nullptr;
+
             const float * uv = texture->getUV();
             const float uMin = uv[0];
             const float vMin = uv[1];
             const float uSize = uv[2] - uv[0];
             const float vSize = uv[3] - uv[1];
+
+            mt::box2f box( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) );
 
             for( std::uint32_t k = 0; k != mesh.size; ++k )
             {
@@ -755,58 +781,33 @@ namespace Tavik
                     vertex[corner].color = colour;
                     vertex[corner].uv = mt::vec2f( uMin + uSize * particle.uv[corner].x, vMin + vSize * particle.uv[corner].y );
                     vertex[corner].uv2 = mt::vec2f( 0.f, 0.f );
-                }
-            }
 
-            if( m_materialInvalid == true )
-            {
-                this->updateMaterial_();
-            }
-
-            const RenderMaterialInterfacePtr & material = m_materials[mesh.texture][mesh.intensive == true ? 0 : 1];
-
-            if( material == nullptr )
-            {
-                continue;
-            }
-
-            m_batches.push_back( Batch{4 * mesh.begin, 4 * mesh.size, material, mt::box2f( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.f ) )} );
-        }
-
-        if( m_emitterRelative == false )
-        {
-            const mt::mat4f & world = this->getWorldMatrix();
-
-            if( this->isIdentityWorldMatrix() == false )
-            {
-                for( const Batch & batch : m_batches )
-                {
-                    RenderVertex2D * vertex = m_vertices.data() + batch.begin;
-
-                    for( std::uint32_t index = 0; index != batch.count; ++index )
+                    if( batched == false )
                     {
-                        mt::vec3f position;
-                        mt::mul_v3_m4( position, vertex[index].position, world );
-                        vertex[index].position = position;
+                        continue;
+                    }
+
+                    if( world != nullptr )
+                    {
+                        mt::mul_v3_m4( vertex[corner].position, particle.v[corner], *world );
+                    }
+
+                    const mt::vec2f point( vertex[corner].position.x, vertex[corner].position.y );
+
+                    if( k == 0 && corner == 0 )
+                    {
+                        mt::reset( box, point );
+                    }
+                    else
+                    {
+                        mt::add_internal_point( box, point );
                     }
                 }
             }
-        }
 
-        for( Batch & batch : m_batches )
-        {
-            if( batch.count == 0 )
+            if( batched == true )
             {
-                continue;
-            }
-
-            const RenderVertex2D * vertex = m_vertices.data() + batch.begin;
-
-            mt::reset( batch.boundingBox, mt::vec2f( vertex[0].position.x, vertex[0].position.y ) );
-
-            for( std::uint32_t index = 1; index != batch.count; ++index )
-            {
-                mt::add_internal_point( batch.boundingBox, mt::vec2f( vertex[index].position.x, vertex[index].position.y ) );
+                m_batches.push_back( Batch{4 * mesh.begin, 4 * mesh.size, material, box} );
             }
         }
     }

@@ -29,8 +29,12 @@ namespace Tavik
         , m_renderVertexCount( 0 )
         , m_renderIndexCount( 0 )
         , m_batchMode( 2 )
+        , m_renderObjects( RENDER_RESERVED_OBJECTS )
         , m_renderObjectCount( 0 )
+        , m_renderPasses( RENDER_RESERVED_PASSES )
         , m_renderPassCount( 0 )
+        , m_refusedObjects( 0 )
+        , m_refusedPassObjects( 0 )
         , m_lastViewport( nullptr )
         , m_lastCamera( nullptr )
         , m_quadIndices()
@@ -214,6 +218,9 @@ namespace Tavik
         m_renderPassCount = 0;
         m_debugVertexCount = 0;
 
+        m_refusedObjects = 0;
+        m_refusedPassObjects = 0;
+
         m_debugInfo.fillrate = 0.0;
         m_debugInfo.object = 0;
         m_debugInfo.triangle = 0;
@@ -238,6 +245,8 @@ namespace Tavik
     void RenderEngine::endScene()
     {
         m_debugInfo.batch = 0;
+
+        this->logRefusedObjects_();
 
         // Such a frame is still drawn, in as many fills of the buffers as it needs.
         if( m_renderVertexCount >= m_maxVertices )

@@ -5,8 +5,10 @@
 #include "Interface/Render/RenderStage.h"
 
 #include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tavik
 {
@@ -36,8 +38,14 @@ namespace Tavik
         mt::box2f bbox;
     };
 
-    static constexpr std::uint32_t RENDER_MAX_OBJECTS = 8000;
-    static constexpr std::uint32_t RENDER_MAX_PASSES = 200;
+    // The queue starts with room for this many objects and passes a frame, and grows when a
+    // frame needs more, keeping the room for the frames after it.
+    static constexpr std::uint32_t RENDER_RESERVED_OBJECTS = 8000;
+    static constexpr std::uint32_t RENDER_RESERVED_PASSES = 200;
+    // Far above any game's frame: only a runaway script meets these, and what lies beyond is
+    // refused.
+    static constexpr std::uint32_t RENDER_MAX_OBJECTS = 1000000;
+    static constexpr std::uint32_t RENDER_MAX_PASSES = 10000;
     static constexpr std::uint32_t RENDER_MAX_QUADS = 2000;
     static constexpr std::uint32_t RENDER_MAX_QUAD_INDICES = RENDER_MAX_QUADS * 6;
     static constexpr std::uint32_t RENDER_MAX_LINE_VERTICES = 4000;
@@ -134,6 +142,10 @@ namespace Tavik
 
         void calcQuadSquare_( const RenderVertex2D * _vertices, std::uint32_t _vertexCount );
 
+        void growRenderObjects_();
+        void growRenderPasses_();
+        void logRefusedObjects_();
+
     protected:
         // Where the filling of the buffers goes on: a pass and an object in it.
         struct FillCursor
@@ -218,10 +230,18 @@ namespace Tavik
         bool m_alphaTestEnable;
         bool m_alphaBlendEnable;
 
-        RenderObject m_renderObjects[RENDER_MAX_OBJECTS];
+        typedef std::vector<RenderObject, tessel::stl_allocator<RenderObject>> TVectorRenderObjects;
+        TVectorRenderObjects m_renderObjects;
         std::uint32_t m_renderObjectCount;
-        RenderPass m_renderPasses[RENDER_MAX_PASSES];
+
+        typedef std::vector<RenderPass, tessel::stl_allocator<RenderPass>> TVectorRenderPasses;
+        TVectorRenderPasses m_renderPasses;
         std::uint32_t m_renderPassCount;
+
+        // What this frame refused at the bounds, said once at its end.
+        std::uint32_t m_refusedObjects;
+        std::uint32_t m_refusedPassObjects;
+
         const RenderViewportInterface * m_lastViewport;
         const RenderCameraInterface * m_lastCamera;
 

@@ -211,7 +211,7 @@ namespace Tavik
 
     void RenderEngine::mergeFollowing_( RenderPass & _pass, RenderObject & _head, BufferFill & _fill )
     {
-        RenderObject * end = m_renderObjects + _pass.beginObject + _pass.countObject;
+        RenderObject * end = m_renderObjects.data() + _pass.beginObject + _pass.countObject;
 
         for( RenderObject * object = &_head + 1; object != end; ++object )
         {

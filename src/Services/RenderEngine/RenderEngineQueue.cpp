@@ -56,9 +56,7 @@ namespace Tavik
 
         if( m_renderObjectCount == RENDER_MAX_OBJECTS )
         {
-            LOGGER_ERROR( m_serviceProvider )("RenderEngine::renderObject2D max render objects %d"
-                , RENDER_MAX_OBJECTS
-                );
+            ++m_refusedObjects;
 
             return;
         }
@@ -72,11 +70,14 @@ namespace Tavik
         {
             if( m_renderPassCount == RENDER_MAX_PASSES )
             {
-                LOGGER_ERROR( m_serviceProvider )("RenderEngine::renderObject2D max render passes %d"
-                    , RENDER_MAX_PASSES
-                    );
+                ++m_refusedPassObjects;
 
                 return;
+            }
+
+            if( m_renderPassCount == m_renderPasses.size() )
+            {
+                this->growRenderPasses_();
             }
 
             m_lastViewport = _viewport;
@@ -123,6 +124,11 @@ namespace Tavik
             }
         }
 
+        if( m_renderObjectCount == m_renderObjects.size() )
+        {
+            this->growRenderObjects_();
+        }
+
         ++pass.countObject;
 
         RenderObject & object = m_renderObjects[m_renderObjectCount++];
@@ -150,6 +156,60 @@ namespace Tavik
 
         m_renderVertexCount += _vertexCount;
         m_renderIndexCount += _indexCount;
+    }
+
+    void RenderEngine::growRenderObjects_()
+    {
+        std::size_t capacity = std::min<std::size_t>( m_renderObjects.size() * 2, RENDER_MAX_OBJECTS );
+
+        TVectorRenderObjects objects( capacity );
+        std::move( m_renderObjects.begin(), m_renderObjects.begin() + m_renderObjectCount, objects.begin() );
+
+        // The open passes point at their materials' last objects: those move with the queue.
+        RenderObject * oldBase = m_renderObjects.data();
+        RenderObject * newBase = objects.data();
+
+        for( std::uint32_t passIndex = 0; passIndex != m_renderPassCount; ++passIndex )
+        {
+            for( RenderObject *& last : m_renderPasses[passIndex].materialEnd )
+            {
+                if( last != nullptr )
+                {
+                    last = newBase + (last - oldBase);
+                }
+            }
+        }
+
+        m_renderObjects.swap( objects );
+    }
+
+    void RenderEngine::growRenderPasses_()
+    {
+        std::size_t capacity = std::min<std::size_t>( m_renderPasses.size() * 2, RENDER_MAX_PASSES );
+
+        m_renderPasses.resize( capacity );
+    }
+
+    void RenderEngine::logRefusedObjects_()
+    {
+        if( m_refusedObjects != 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::renderObject2D max render objects %u: %u refused this frame"
+                , RENDER_MAX_OBJECTS
+                , m_refusedObjects
+                );
+        }
+
+        if( m_refusedPassObjects != 0 )
+        {
+            LOGGER_ERROR( m_serviceProvider )("RenderEngine::renderObject2D max render passes %u: %u objects refused this frame"
+                , RENDER_MAX_PASSES
+                , m_refusedPassObjects
+                );
+        }
+
+        m_refusedObjects = 0;
+        m_refusedPassObjects = 0;
     }
 
     void RenderEngine::calcQuadSquare_( const RenderVertex2D * _vertices, std::uint32_t _vertexCount )

@@ -234,3 +234,81 @@ TEST_F( DeviceDrawingTest, TextureStagesModulateSelectAndChain )
     texture->Release();
     alphaTexture->Release();
 }
+
+struct LongListCase
+{
+    const char * name;
+    UINT firstIndex;
+    INT baseVertex;
+};
+
+TEST_F( DeviceDrawingTest, LongTriangleListsAreDrawnWholeAndInOrder )
+{
+    // 600 quads of one pixel each over the top of the window, each of its own colour: a list of
+    // 3,600 indices, longer than what goes to OpenGL in one call, and not a multiple of it.
+    const UINT quads = 600;
+    const LongListCase cases[] = {
+        {"from the start", 0, 0},
+        {"after other indices, on vertices further on", 6, 4},
+    };
+
+    IDirect3DVertexBuffer9 * vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9 * indexBuffer = nullptr;
+    ASSERT_EQ( D3D_OK, m_device->CreateVertexBuffer( (quads + 1) * 4 * sizeof( TestVertex ), D3DUSAGE_WRITEONLY, FVF, D3DPOOL_MANAGED, &vertexBuffer, nullptr ) );
+    ASSERT_EQ( D3D_OK, m_device->CreateIndexBuffer( (quads + 1) * 6 * sizeof( WORD ), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr ) );
+    ASSERT_EQ( D3D_OK, m_device->SetStreamSource( 0, vertexBuffer, 0, sizeof( TestVertex ) ) );
+    ASSERT_EQ( D3D_OK, m_device->SetIndices( indexBuffer ) );
+
+    auto colour = []( UINT _quad ) {
+        return 0xFF000000u | ((_quad * 37u) & 0xFFu) << 16 | ((_quad * 11u) & 0xFFu) << 8 | (0x40u + _quad % 3u * 0x40u);
+    };
+
+    for( const LongListCase & test : cases )
+    {
+        void * memory = nullptr;
+        ASSERT_EQ( D3D_OK, vertexBuffer->Lock( 0, 0, &memory, 0 ) );
+        TestVertex * vertices = static_cast<TestVertex *>(memory) + test.baseVertex;
+        for( UINT quad = 0; quad != quads; ++quad )
+        {
+            float x = float( quad % WIDTH );
+            float y = float( quad / WIDTH );
+            vertices[quad * 4 + 0] = {x, y, 0.f, colour( quad ), 0.f, 0.f, 0.f, 0.f};
+            vertices[quad * 4 + 1] = {x + 1.f, y, 0.f, colour( quad ), 0.f, 0.f, 0.f, 0.f};
+            vertices[quad * 4 + 2] = {x + 1.f, y + 1.f, 0.f, colour( quad ), 0.f, 0.f, 0.f, 0.f};
+            vertices[quad * 4 + 3] = {x, y + 1.f, 0.f, colour( quad ), 0.f, 0.f, 0.f, 0.f};
+        }
+        ASSERT_EQ( D3D_OK, vertexBuffer->Unlock() );
+
+        ASSERT_EQ( D3D_OK, indexBuffer->Lock( 0, 0, &memory, 0 ) );
+        WORD * indices = static_cast<WORD *>(memory) + test.firstIndex;
+        for( UINT quad = 0; quad != quads; ++quad )
+        {
+            WORD b = static_cast<WORD>(quad * 4);
+            const WORD pattern[6] = {b, static_cast<WORD>(b + 3), static_cast<WORD>(b + 1), static_cast<WORD>(b + 1), static_cast<WORD>(b + 3), static_cast<WORD>(b + 2)};
+            std::memcpy( indices + quad * 6, pattern, sizeof( pattern ) );
+        }
+        ASSERT_EQ( D3D_OK, indexBuffer->Unlock() );
+
+        m_device->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.f, 0 );
+        m_device->BeginScene();
+        ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, test.baseVertex, 0, quads * 4, test.firstIndex, quads * 2 ) );
+        m_device->EndScene();
+
+        std::vector<DWORD> pixels = this->readPixels( 0, 0, WIDTH, HEIGHT );
+        UINT wrong = 0;
+        for( UINT pixel = 0; pixel != WIDTH * HEIGHT; ++pixel )
+        {
+            DWORD expected = pixel < quads ? colour( pixel ) : 0xFF000000u;
+            if( pixels[pixel] != expected && ++wrong <= 5 )
+            {
+                ADD_FAILURE() << test.name << ": pixel " << pixel << " is " << std::hex << pixels[pixel] << ", not " << expected;
+            }
+        }
+        EXPECT_EQ( 0u, wrong ) << test.name;
+    }
+
+    ASSERT_EQ( D3D_OK, m_device->SetStreamSource( 0, nullptr, 0, 0 ) );
+    ASSERT_EQ( D3D_OK, m_device->SetIndices( nullptr ) );
+    vertexBuffer->Release();
+    indexBuffer->Release();
+}

@@ -321,6 +321,73 @@ TEST_F( DeviceResourceTest, EachDiscardingFillIsDrawnAndPlainLocksChangeTheLates
     EXPECT_EQ( 0xFF000000u, this->readPixel( 5, 5 ) );
 }
 
+TEST_F( DeviceResourceTest, FillsOfOneSceneAreDrawnAsEachWasWhenItsDrawCame )
+{
+    // As the render service fills its buffers more than once in a frame: the vertices with
+    // discarding locks, the indices with plain locks of part of the buffer.
+    IDirect3DVertexBuffer9 * vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9 * indexBuffer = nullptr;
+    ASSERT_EQ( D3D_OK, m_device->CreateVertexBuffer( 8 * sizeof( TestVertex ), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, FVF, D3DPOOL_DEFAULT, &vertexBuffer, nullptr ) );
+    ASSERT_EQ( D3D_OK, m_device->CreateIndexBuffer( 12 * sizeof( WORD ), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indexBuffer, nullptr ) );
+    ASSERT_EQ( D3D_OK, m_device->SetStreamSource( 0, vertexBuffer, 0, sizeof( TestVertex ) ) );
+    ASSERT_EQ( D3D_OK, m_device->SetIndices( indexBuffer ) );
+
+    // Quad A on vertices 0 to 3 and quad B on 4 to 7, each over 8 x 8 pixels.
+    auto fillVertices = [vertexBuffer]( float _y, DWORD _a, DWORD _b ) {
+        void * memory = nullptr;
+        ASSERT_EQ( D3D_OK, vertexBuffer->Lock( 0, 0, &memory, D3DLOCK_DISCARD ) );
+        TestVertex * v = static_cast<TestVertex *>(memory);
+        for( int quad = 0; quad != 2; ++quad )
+        {
+            float x = quad == 0 ? 0.f : 16.f;
+            DWORD colour = quad == 0 ? _a : _b;
+            v[quad * 4 + 0] = {x, _y, 0.f, colour, 0.f, 0.f, 0.f, 0.f};
+            v[quad * 4 + 1] = {x + 8.f, _y, 0.f, colour, 0.f, 0.f, 0.f, 0.f};
+            v[quad * 4 + 2] = {x + 8.f, _y + 8.f, 0.f, colour, 0.f, 0.f, 0.f, 0.f};
+            v[quad * 4 + 3] = {x, _y + 8.f, 0.f, colour, 0.f, 0.f, 0.f, 0.f};
+        }
+        ASSERT_EQ( D3D_OK, vertexBuffer->Unlock() );
+    };
+
+    auto fillIndices = [indexBuffer]( UINT _first, std::vector<WORD> _indices ) {
+        void * memory = nullptr;
+        ASSERT_EQ( D3D_OK, indexBuffer->Lock( _first * sizeof( WORD ), static_cast<UINT>(_indices.size() * sizeof( WORD )), &memory, 0 ) );
+        std::memcpy( memory, _indices.data(), _indices.size() * sizeof( WORD ) );
+        ASSERT_EQ( D3D_OK, indexBuffer->Unlock() );
+    };
+
+    const std::vector<WORD> a = {0, 3, 1, 1, 3, 2};
+    const std::vector<WORD> b = {4, 7, 5, 5, 7, 6};
+
+    m_device->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.f, 0 );
+    ASSERT_EQ( D3D_OK, m_device->BeginScene() );
+
+    fillVertices( 0.f, 0xFFFF0000u, 0xFF00FF00u );
+    std::vector<WORD> twiceA = a;
+    twiceA.insert( twiceA.end(), a.begin(), a.end() );
+    fillIndices( 0, twiceA );
+    ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 8, 0, 2 ) );
+
+    // The second fill rewrites only the second half of the indices: the first half still draws
+    // quad A, the second now quad B.
+    fillVertices( 16.f, 0xFF0000FFu, 0xFFFFFFFFu );
+    fillIndices( 6, b );
+    ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 8, 0, 2 ) );
+    ASSERT_EQ( D3D_OK, m_device->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 8, 6, 2 ) );
+
+    ASSERT_EQ( D3D_OK, m_device->EndScene() );
+
+    EXPECT_EQ( 0xFFFF0000u, this->readPixel( 4, 4 ) );
+    EXPECT_EQ( 0xFF000000u, this->readPixel( 20, 4 ) );
+    EXPECT_EQ( 0xFF0000FFu, this->readPixel( 4, 20 ) );
+    EXPECT_EQ( 0xFFFFFFFFu, this->readPixel( 20, 20 ) );
+
+    ASSERT_EQ( D3D_OK, m_device->SetStreamSource( 0, nullptr, 0, 0 ) );
+    ASSERT_EQ( D3D_OK, m_device->SetIndices( nullptr ) );
+    vertexBuffer->Release();
+    indexBuffer->Release();
+}
+
 TEST_F( DeviceResourceTest, MipmappedTextureReportsItsChain )
 {
     IDirect3DTexture9 * texture = nullptr;

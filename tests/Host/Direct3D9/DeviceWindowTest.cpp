@@ -1,5 +1,7 @@
 #include "Direct3D9Fixture.h"
 
+#include <SDL2/SDL.h>
+
 namespace
 {
     class DeviceWindowTest
@@ -197,4 +199,22 @@ TEST_F( DeviceWindowTest, RenderTargetTexturesStayOffscreen )
     backBuffer->Release();
     surface->Release();
     texture->Release();
+}
+
+TEST_F( DeviceWindowTest, TheWindowHasNoDepthOrStencilBufferWhateverWasAskedBefore )
+{
+    // The device draws without them, and a depth buffer on the window doubles what the software
+    // rasteriser does per pixel even unused. Another user of SDL may have asked for them.
+    SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
+    SDL_GL_SetAttribute( SDL_GL_STENCIL_SIZE, 8 );
+    this->reopenInLargerWindow();
+
+    int depth = -1;
+    int stencil = -1;
+    ASSERT_TRUE( HostDirect3D9GetWindowDepthStencilBits( m_device, &depth, &stencil ) );
+    EXPECT_EQ( 0, depth );
+    EXPECT_EQ( 0, stencil );
+
+    // Asking changed nothing of the drawing.
+    this->checkOrientation();
 }

@@ -20,15 +20,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Tavik
 {
     namespace
     {
-        constexpr std::uint32_t WIDTH = 64;
-        constexpr std::uint32_t HEIGHT = 48;
+        // One pixel for each of 12,000 sprites.
+        constexpr std::uint32_t WIDTH = 120;
+        constexpr std::uint32_t HEIGHT = 100;
 
-        // The render services over the real render system on a 64 x 48 window, in the shared
+        // The render services over the real render system on a 120 x 100 window, in the shared
         // provider, for the whole program.
         class DeviceServices
             : public DeviceRenderServices
@@ -130,7 +133,7 @@ namespace Tavik
             addQuad( render, solid, 0.f, 0.f, 16.f, 16.f, 0xFFFF0000 );
             addQuad( render, solid, 32.f, 16.f, 48.f, 32.f, 0xFF00FF00 );
             // Beyond the camera: culled, never drawn.
-            addQuad( render, solid, 100.f, 100.f, 116.f, 116.f, 0xFF0000FF );
+            addQuad( render, solid, 200.f, 200.f, 216.f, 216.f, 0xFF0000FF );
             render->endScene();
 
             EXPECT_TRUE( near( 0xFF0000, pixel( 8, 8 ) ) );
@@ -188,7 +191,61 @@ namespace Tavik
             small->finalize();
             small.reset();
 
+            // The small service's buffers and states were the device's last: the shared service
+            // sends its own again, as after a reset.
             services->renderSystem->setRenderSystemListener( render );
+            ASSERT_TRUE( render->onRenderSystemDeviceRestored() );
+        }
+
+        TEST_F( RenderEngineDeviceTest, TwelveThousandSpritesAreEachDrawnWhereTheyLie )
+        {
+            // A sprite on every pixel: more objects than the queue holds at first and more
+            // vertices than one fill of the buffers.
+            static_assert( WIDTH * HEIGHT == 12000, "one sprite a pixel" );
+
+            auto colour = []( std::uint32_t _x, std::uint32_t _y ) {
+                return 0xFF000000u | ((_x * 2 + 8) << 16) | ((_y * 2 + 8) << 8) | ((_x + _y) % 2 == 0 ? 0x40u : 0xC0u);
+            };
+
+            ASSERT_TRUE( render->beginScene() );
+            background( render, 0xFF000000 );
+            for( std::uint32_t y = 0; y != HEIGHT; ++y )
+            {
+                for( std::uint32_t x = 0; x != WIDTH; ++x )
+                {
+                    addQuad( render, solid, float( x ), float( y ), float( x + 1 ), float( y + 1 ), colour( x, y ) );
+                }
+            }
+            render->endScene();
+
+            std::vector<DWORD> pixels( WIDTH * HEIGHT );
+            RECT window = {0, 0, LONG( WIDTH ), LONG( HEIGHT )};
+            ASSERT_EQ( D3D_OK, HostDirect3D9ReadPixels( HostDirect3D9GetActiveDevice(), window, pixels.data() ) );
+
+            std::uint32_t wrong = 0;
+            for( std::uint32_t y = 0; y != HEIGHT; ++y )
+            {
+                for( std::uint32_t x = 0; x != WIDTH; ++x )
+                {
+                    ::testing::AssertionResult drawn = near( colour( x, y ) & 0x00FFFFFF, pixels[y * WIDTH + x] & 0x00FFFFFF );
+                    if( drawn == false && ++wrong <= 10 )
+                    {
+                        ADD_FAILURE() << "sprite at " << x << ", " << y << ": " << drawn.message();
+                    }
+                }
+            }
+            EXPECT_EQ( 0u, wrong );
+
+            // The frame's only lines say that it needed more than one fill of the buffers.
+            std::vector<TestLogger::Entry> entries = TestServices::get().logger().entries();
+            EXPECT_LE( entries.size(), 2u );
+            for( const TestLogger::Entry & entry : entries )
+            {
+                EXPECT_EQ( LM_MESSAGE, entry.level ) << entry.text;
+                EXPECT_NE( std::string::npos, entry.text.find( "buffer overflow" ) ) << entry.text;
+            }
+
+            render->swapBuffers();
         }
 
         TEST_F( RenderEngineDeviceTest, AResetDeviceComesBackWithNewBuffersAndDraws )

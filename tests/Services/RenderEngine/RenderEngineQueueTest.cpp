@@ -123,34 +123,124 @@ namespace Tavik
             EXPECT_EQ( (std::vector<std::uint32_t>{4}), drawVertexCounts() );
         }
 
-        TEST_F( RenderEngineQueueTest, TheObjectLimitRefusesEveryFurtherObjectOfTheFrame )
+        TEST_F( RenderEngineQueueTest, TheQueueGrowsPastItsReserveAndDrawsEveryObject )
         {
             TestMaterialPtr a = material( 1 );
+            TestMaterialPtr b = material( 2 );
+
+            const std::uint32_t count = RENDER_RESERVED_OBJECTS * 3 / 2;
+
+            // Two frames: the second draws in the room the first one made.
+            for( std::uint32_t frameIndex = 0; frameIndex != 2; ++frameIndex )
+            {
+                engine->beginScene();
+                rs->clearCalls();
+
+                for( std::uint32_t index = 0; index != count; ++index )
+                {
+                    float x = float( index % 1000 );
+                    quad( index < count / 2 ? a : b, x, 0.f, x + 1.f, 1.f );
+                }
+
+                frame();
+
+                EXPECT_FALSE( env->logger().contains( "max render" ) ) << frameIndex;
+                env->logger().clear();
+
+                std::uint32_t vertices = 0;
+                for( std::uint32_t drawn : drawVertexCounts() )
+                {
+                    vertices += drawn;
+                }
+
+                EXPECT_EQ( count * 4, vertices ) << frameIndex;
+            }
+        }
+
+        TEST_F( RenderEngineQueueTest, OnlyTheBoundRefusesObjectsAndTheFrameSaysSoOnce )
+        {
+            TestMaterialPtr a = material( 1 );
+            TestMaterialPtr b = material( 2 );
 
             RenderVertex2D vertices[4];
             makeTestQuad( vertices, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFF );
+            const RenderIndices2D indices[6] = {0, 3, 1, 1, 3, 2};
 
-            for( std::uint32_t index = 0; index != RENDER_MAX_OBJECTS; ++index )
+            // One quad, then objects without vertices up to the bound: cheap to queue, nothing
+            // to draw.
+            engine->addRenderQuad( viewport.get(), camera.get(), a, vertices, 4, nullptr );
+            for( std::uint32_t index = 1; index != RENDER_MAX_OBJECTS; ++index )
             {
-                engine->addRenderQuad( viewport.get(), camera.get(), a, vertices, 4, nullptr );
+                engine->renderObject2D( viewport.get(), camera.get(), a, vertices, 0, indices, 0, nullptr );
+            }
+
+            for( std::uint32_t index = 0; index != 3; ++index )
+            {
+                engine->addRenderQuad( viewport.get(), camera.get(), b, vertices, 4, nullptr );
             }
 
             EXPECT_EQ( 0u, env->logger().take().size() );
 
-            engine->addRenderQuad( viewport.get(), camera.get(), a, vertices, 4, nullptr );
-            engine->addRenderQuad( viewport.get(), camera.get(), a, vertices, 4, nullptr );
-
-            std::vector<std::string> lines = env->logger().take();
-            ASSERT_EQ( 2u, lines.size() );
-            EXPECT_NE( std::string::npos, lines[0].find( "RenderEngine::renderObject2D max render objects 8000" ) );
-
             frame();
 
-            ASSERT_EQ( 1u, rs->draws.size() );
-            EXPECT_EQ( RENDER_MAX_OBJECTS * 4, rs->draws[0].vertexCount );
+            std::vector<TestLogger::Entry> entries = env->logger().entries();
+            ASSERT_EQ( 1u, entries.size() );
+            EXPECT_EQ( LM_ERROR, entries[0].level );
+            EXPECT_NE( std::string::npos, entries[0].text.find( "RenderEngine::renderObject2D max render objects 1000000: 3 refused this frame" ) ) << entries[0].text;
+
+            EXPECT_EQ( (std::vector<std::uint32_t>{4}), drawVertexCounts() );
+            env->logger().clear();
+
+            // The next frame starts its count again.
+            engine->beginScene();
+            rs->clearCalls();
+            engine->addRenderQuad( viewport.get(), camera.get(), b, vertices, 4, nullptr );
+            frame();
+
+            EXPECT_EQ( 0u, env->logger().take().size() );
+            EXPECT_EQ( (std::vector<std::uint32_t>{4}), drawVertexCounts() );
         }
 
-        TEST_F( RenderEngineQueueTest, ThePassLimitRefusesNewPassesButNotTheCurrentOne )
+        TEST_F( RenderEngineQueueTest, AQueueGrownInTheMiddleOfAPassKeepsItsLastObjectsOfEachMaterial )
+        {
+            TestMaterialPtr a = material( 1 );
+            TestMaterialPtr b = material( 2 );
+            TestMaterialPtr c = material( 3 );
+            TestMaterialPtr empty = material( 4 );
+
+            RenderVertex2D none[4];
+            makeTestQuad( none, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFF );
+            const RenderIndices2D indices[6] = {0, 3, 1, 1, 3, 2};
+
+            // A1, B, A2 apart from B, A3: the pass's last A is A3, queued before the queue grows;
+            // objects without vertices fill the reserve, and C comes after the growth, in the
+            // same pass. A2 joins A1 only through A3's place in the pass.
+            for( std::uint32_t frameIndex = 0; frameIndex != 2; ++frameIndex )
+            {
+                engine->beginScene();
+                rs->clearCalls();
+
+                quad( a, 500.f, 500.f, 510.f, 510.f );
+                quad( b, 100.f, 100.f, 200.f, 200.f );
+                quad( a, 300.f, 300.f, 310.f, 310.f );
+                quad( a, 700.f, 500.f, 710.f, 510.f );
+
+                for( std::uint32_t index = 4; index != RENDER_RESERVED_OBJECTS; ++index )
+                {
+                    engine->renderObject2D( viewport.get(), camera.get(), empty, none, 0, indices, 0, nullptr );
+                }
+
+                quad( c, 900.f, 500.f, 910.f, 510.f );
+
+                frame();
+
+                EXPECT_EQ( (std::vector<std::uint32_t>{8, 4, 4, 4}), drawVertexCounts() ) << frameIndex;
+                EXPECT_EQ( 1u, engine->getDebugInfo().batch ) << frameIndex;
+                EXPECT_EQ( 0u, env->logger().take().size() ) << frameIndex;
+            }
+        }
+
+        TEST_F( RenderEngineQueueTest, PassesGrowPastTheirReserveAndOnlyTheBoundRefusesNewOnes )
         {
             TestMaterialPtr a = material( 1 );
 
@@ -160,22 +250,45 @@ namespace Tavik
                 cameras.push_back( makeTestCamera( Viewport( 0.f, 0.f, 1024.f, 768.f ), true ) );
             }
 
-            for( std::uint32_t index = 0; index != RENDER_MAX_PASSES; ++index )
+            // Past the reserve: every pass is drawn.
+            for( std::uint32_t index = 0; index != RENDER_RESERVED_PASSES + 1; ++index )
             {
                 quad( a, 0.f, 0.f, 1.f, 1.f, cameras[index].get() );
             }
 
-            quad( a, 0.f, 0.f, 1.f, 1.f, cameras[RENDER_MAX_PASSES].get() );
-            EXPECT_TRUE( env->logger().contains( "RenderEngine::renderObject2D max render passes 200" ) );
-            env->logger().clear();
+            frame();
 
+            EXPECT_EQ( 0u, env->logger().take().size() );
+            EXPECT_EQ( RENDER_RESERVED_PASSES + 1, rs->draws.size() );
+
+            // Up to the bound, passes of objects without vertices, but the last one's quad.
+            engine->beginScene();
+            rs->clearCalls();
+
+            RenderVertex2D none[4];
+            makeTestQuad( none, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFF );
+            const RenderIndices2D indices[6] = {0, 3, 1, 1, 3, 2};
+
+            for( std::uint32_t index = 0; index != RENDER_MAX_PASSES - 1; ++index )
+            {
+                engine->renderObject2D( viewport.get(), cameras[index].get(), a, none, 0, indices, 0, nullptr );
+            }
+
+            quad( a, 0.f, 0.f, 1.f, 1.f, cameras[RENDER_MAX_PASSES - 1].get() );
+
+            // A further pass is refused, while the current one still takes objects.
+            quad( a, 0.f, 0.f, 1.f, 1.f, cameras[RENDER_MAX_PASSES].get() );
+            quad( a, 0.f, 0.f, 1.f, 1.f, cameras[RENDER_MAX_PASSES].get() );
             quad( a, 0.f, 0.f, 1.f, 1.f, cameras[RENDER_MAX_PASSES - 1].get() );
             EXPECT_EQ( 0u, env->logger().take().size() );
 
             frame();
 
-            EXPECT_EQ( RENDER_MAX_PASSES, rs->draws.size() );
-            EXPECT_EQ( 8u, rs->draws.back().vertexCount );
+            std::vector<std::string> lines = env->logger().take();
+            ASSERT_EQ( 1u, lines.size() );
+            EXPECT_NE( std::string::npos, lines[0].find( "RenderEngine::renderObject2D max render passes 10000: 2 objects refused this frame" ) ) << lines[0];
+
+            EXPECT_EQ( (std::vector<std::uint32_t>{8}), drawVertexCounts() );
         }
 
         TEST_F( RenderEngineQueueTest, QuadAndLineCallsAboveTheirPatternsAreRefused )
