@@ -5,7 +5,7 @@
 # time. The label also names a build target, tests-<label>, that builds every program carrying
 # it, so a pass that runs one label (ctest -L <label>) builds just those programs. One label at
 # most: the discovered tests take their properties as a flat list, so a second label would be
-# read as a property name and push RUN_SERIAL out of place.
+# read as a property name.
 # Test programs include the test support library from tests/ ("Support/...").
 function(dovaline_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -22,11 +22,16 @@ function(dovaline_test name)
     endif()
     add_dependencies(tests-${ARG_LABELS} ${name})
   endif()
-  set(serial FALSE)
-  if(ARG_SERIAL)
-    set(serial TRUE)
+  # The properties reach the discovered tests as a flat list that drops empty values, so a
+  # property is named only when it has one.
+  set(properties "")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # dovaline_bench(NAME SOURCES... LIBS ...): one Google Benchmark program, built but not run by tests.

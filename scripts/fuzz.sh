@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs of fuzz/ with clang (address and undefined-behaviour sanitizers)
-# in build-fuzz/ (or $DOVALINE_FUZZ_DIR) and runs them.
+# in build-fuzz/ (or $DOVALINE_FUZZ_DIR) and runs them. A folder already configured with
+# -DDOVALINE_FUZZ=ON keeps its settings (the test command's sanitizer build, which holds the test
+# programs too); any other folder is configured for the fuzz programs alone.
 #
 #   scripts/fuzz.sh                     every program once over its seed corpus (seconds)
 #   scripts/fuzz.sh 300                 every program fuzzes for 300 seconds
@@ -23,8 +25,10 @@ if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
 fi
 only=("$@")
 
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DDOVALINE_FUZZ=ON \
-  -DDOVALINE_BUILD_TESTS=OFF -DDOVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if ! grep -qx 'DOVALINE_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DDOVALINE_FUZZ=ON \
+    -DDOVALINE_BUILD_TESTS=OFF -DDOVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build "$build" --parallel "$jobs"
 
 # Headless, and every finding stops the program.

@@ -12,6 +12,7 @@ packages=(
   zip python3
   libfreetype-dev fonts-dejavu-core
   clang libclang-rt-14-dev llvm
+  ccache lld
 )
 
 missing=()

@@ -3,10 +3,12 @@
 #   1. built with g++ in build/ (or $DOVALINE_BUILD_DIR): every test;
 #   2. built with clang, AddressSanitizer and UBSan in build-asan/: every test, leaks checked,
 #      the first finding stops the program (benchmarks are not built there);
-#   3. built with clang and ThreadSanitizer in build-tsan/: only the test programs labelled
-#      "threads" (tests/CMakeLists.txt), the first race stops the program;
-#   4. the fuzz programs (scripts/fuzz.sh) built and run once over their seed corpora.
-# DOVALINE_JOBS sets the build and test parallelism (default: the number of cores).
+#   3. the fuzz programs, built in the same folder over the same instrumented libraries
+#      (-DDOVALINE_FUZZ=ON), run once over their seed corpora (scripts/fuzz.sh);
+#   4. built with clang and ThreadSanitizer in build-tsan/: only the test programs labelled
+#      "threads" (tests/CMakeLists.txt), the first race stops the program.
+# DOVALINE_JOBS sets the build and test parallelism (default: the number of cores). The builds go
+# through ccache when it is installed (CMakeLists.txt), so a second run compiles little.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVALINE_BUILD_DIR:-$top/build}
@@ -28,13 +30,10 @@ DOVALINE_BUILD_DIR=$build bash "$top/scripts/build.sh"
 (cd "$build" && ctest --output-on-failure --timeout 300 -j "$jobs")
 
 echo "== clang with AddressSanitizer and UBSan: build and test"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# One build serves the tests and the fuzz programs: -DDOVALINE_FUZZ=ON instruments the whole tree
+# with both sanitizers (-fno-sanitize-recover=all) and the fuzzer's coverage.
 CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
-  -DDOVALINE_BUILD_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+  -DDOVALINE_FUZZ=ON -DDOVALINE_BUILD_BENCH=OFF
 # The suites that open a window or a GL context (label "gl") load Mesa's driver, which leaks on
 # its own and is unloaded before the leak report, so its frames cannot even be named for a
 # suppression: those suites run with every check but the leak check.
@@ -55,6 +54,9 @@ CC=clang CXX=clang++ DOVALINE_BUILD_DIR=$asan bash "$top/scripts/build.sh" \
   fi
 )
 
+echo "== fuzz programs over their seeds"
+DOVALINE_FUZZ_DIR=$asan bash "$top/scripts/fuzz.sh"
+
 echo "== clang with ThreadSanitizer: build and test what runs on more than one thread"
 # The target tests-threads builds just the programs labelled "threads".
 CC=clang CXX=clang++ cmake -S "$top" -B "$tsan" -G Ninja -DDOVALINE_TSAN=ON -DDOVALINE_BUILD_BENCH=OFF
@@ -64,6 +66,3 @@ cmake --build "$tsan" --parallel "$jobs" --target tests-threads
   cd "$tsan"
   ctest --output-on-failure --timeout 600 -j "$jobs" -L '^threads$'
 )
-
-echo "== fuzz programs over their seeds"
-bash "$top/scripts/fuzz.sh"
