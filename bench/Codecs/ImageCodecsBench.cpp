@@ -13,11 +13,11 @@
 #include "Platform/WindowsLayer/VistaWindowsLayer.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Log/LogEngine.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/ServiceProvider/ServiceProvider.h"
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/LogEngine.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceProvider.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,8 +18,8 @@
 #include "Interface/Codec/VideoCodecInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include <benchmark/benchmark.h>
 

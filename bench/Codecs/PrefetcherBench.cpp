@@ -18,8 +18,8 @@
 #include "Interface/File/PrefetcherServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "Foundation/Stringize/StringizeService.h"
+#include "Kernel/Stringize/StringizeService.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/const_string_holder_local.h"
 #include "Foundation/tessel/keyed_vector.h"

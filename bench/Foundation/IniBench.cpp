@@ -1,6 +1,6 @@
-#include "Foundation/Ini/IniUtil.h"
+#include "Kernel/Ini/IniUtil.h"
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "Foundation/Thread/ThreadTask.h"
+#include "Kernel/Thread/ThreadTask.h"
 
 #include "Interface/Log/LogServiceInterface.h"
 #include "Interface/Kernel/ServiceProviderInterface.h"

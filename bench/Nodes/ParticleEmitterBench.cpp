@@ -40,9 +40,9 @@
 #include "Host/Magic/MagicEffectFile.h"
 #include "Host/Window/HostWindow.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <benchmark/benchmark.h>
 

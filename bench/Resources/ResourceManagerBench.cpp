@@ -15,9 +15,9 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/Vellum/Meta_DataBlock.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Stringize/ConstStringTable.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Stringize/ConstStringTable.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Interface/Log/LogServiceInterface.h"
 

@@ -11,7 +11,7 @@
 
 #include "Interface/Scene/NodeServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <pybind11/embed.h>
 

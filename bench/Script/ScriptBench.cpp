@@ -11,7 +11,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/class_definition.h"
 

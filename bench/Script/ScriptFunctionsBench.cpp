@@ -17,7 +17,7 @@
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 
 #include "Scene/RenderCamera/RenderCamera.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Host/Direct3D9/HostGL.h"
 #include "Host/Window/HostWindow.h"

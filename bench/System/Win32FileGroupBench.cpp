@@ -7,9 +7,9 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Log/LogEngine.h"
-#include "Foundation/ServiceProvider/ServiceProvider.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/LogEngine.h"
+#include "Kernel/ServiceProvider/ServiceProvider.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Interface/Kernel/StringizeServiceInterface.h"
 #include "Interface/Kernel/UnicodeServiceInterface.h"
 #include "Interface/Kernel/UnicodeSystemInterface.h"

@@ -12,7 +12,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <filesystem>
 #include <fstream>

@@ -16,7 +16,7 @@
 #include "Interface/Codec/ImageCodecInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Support/FuzzServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Log/LoggerBase.h"
+#include "Kernel/Log/LoggerBase.h"
 
 #include <cstddef>
 #include <cstdint>

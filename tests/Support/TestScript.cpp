@@ -1,8 +1,8 @@
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Interface/Script/ScriptBindingInterface.h"
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Interface/Kernel/UnicodeServiceInterface.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include "Host/Text/CodePage.h"
 

@@ -5,7 +5,7 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/FuzzServices.h"
 #include "Support/TestServices.h"

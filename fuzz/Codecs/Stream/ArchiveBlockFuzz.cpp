@@ -6,8 +6,8 @@
 
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Support/TestServices.h"
 

@@ -28,7 +28,7 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 #include "Interface/Resource/ResourceServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -17,7 +17,7 @@
 #include "Resources/ResourceReference/ResourceReference.h"
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 
 #include <cstddef>
 #include <cstdint>

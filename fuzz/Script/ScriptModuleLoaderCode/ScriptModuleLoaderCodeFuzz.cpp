@@ -12,8 +12,8 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "quillet/quillet.h"
 

@@ -5,7 +5,7 @@
 #include "Interface/Kernel/UnicodeServiceInterface.h"
 #include "Interface/Kernel/UnicodeSystemInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/FuzzServices.h"
 

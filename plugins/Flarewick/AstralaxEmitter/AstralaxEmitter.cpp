@@ -2,7 +2,7 @@
 
 #include "Flarewick/AstralaxEmitterContainer/AstralaxEmitterContainer.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Host/Magic/Magic.h"
 
 #include "Foundation/Factory/Factory.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <cstdint>
 

@@ -8,14 +8,14 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Foundation/Ini/IniUtil.h"
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Ini/IniUtil.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/StringUtil.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include <cstdarg>
 #include <cstring>

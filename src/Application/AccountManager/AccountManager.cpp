@@ -4,14 +4,14 @@
 #include "Interface/File/FileServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Ini/IniUtil.h"
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Ini/IniUtil.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/StringUtil.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include <algorithm>
 #include <cstdio>

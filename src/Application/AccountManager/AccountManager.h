@@ -5,7 +5,7 @@
 #include "Application/Account/Account.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/keyed_vector.h"
 
 #include <cstdint>

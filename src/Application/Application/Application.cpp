@@ -20,11 +20,11 @@
 #include "Resources/ResourcePrototypes/ResourcePrototypes.h"
 #include "Resources/ResourceReference/ResourceReference.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/Platform/ApplicationInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"
 
 #include <cstdint>

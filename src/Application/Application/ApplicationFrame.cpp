@@ -11,9 +11,9 @@
 #include "Interface/Sound/SoundServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Foundation/tessel/allocator.h"
 
 #include <cstdio>

@@ -5,10 +5,10 @@
 #include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Text/TextServiceInterface.h"
 
-#include "Foundation/Ini/IniUtil.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Ini/IniUtil.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <memory>
 

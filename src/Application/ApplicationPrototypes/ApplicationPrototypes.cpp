@@ -37,7 +37,7 @@
 
 #include "Text/TextField/TextField.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 namespace Tavik
 {

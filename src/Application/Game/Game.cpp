@@ -15,13 +15,13 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Eventable/EventCallResult.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Eventable/EventCallResult.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/StringUtil.h"
 
 #include "quillet/type_cast.h"

@@ -4,9 +4,9 @@
 
 #include "Resources/Pak/Pak.h"
 
-#include "Foundation/Eventable/Eventable.h"
+#include "Kernel/Eventable/Eventable.h"
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "Application/GameAccountProvider/GameAccountProvider.h"
 #include "Application/Game/Game.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 namespace Tavik
 {

@@ -1,7 +1,7 @@
 #include "Application/GameSoundVolumeProvider/GameSoundVolumeProvider.h"
 #include "Application/Game/Game.h"
 
-#include "Foundation/Eventable/EventId.h"
+#include "Kernel/Eventable/EventId.h"
 
 namespace Tavik
 {

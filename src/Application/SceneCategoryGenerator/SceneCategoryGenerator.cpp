@@ -4,9 +4,9 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #include "Codecs/ArchivatorLZ4/ArchivatorLZ4.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <lz4.h>
 #include <lz4hc.h>

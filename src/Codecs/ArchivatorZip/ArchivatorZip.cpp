@@ -1,6 +1,6 @@
 #include "Codecs/ArchivatorZip/ArchivatorZip.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <zlib.h>
 

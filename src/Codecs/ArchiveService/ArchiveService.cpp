@@ -2,9 +2,9 @@
 
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/Stream/CacheMemoryStream.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Stream/CacheMemoryStream.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 SERVICE_FACTORY( ArchiveService, Tavik::ArchiveServiceInterface, Tavik::ArchiveService )
 

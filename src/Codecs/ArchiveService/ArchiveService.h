@@ -2,8 +2,8 @@
 
 #include "Interface/File/ArchiveServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Foundation/tessel/keyed_vector.h"
 

@@ -1,7 +1,7 @@
 #include "Codecs/CacheManager/CacheManager.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 #include "Foundation/tessel/allocator.h"
 
 SERVICE_FACTORY( CacheService, Tavik::CacheServiceInterface, Tavik::CacheManager )

@@ -2,13 +2,13 @@
 
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/Stream/MemoryCacheInput.h"
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Stream/MemoryProxyInput.h"
+#include "Kernel/Stream/MemoryCacheInput.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/Stream/MemoryProxyInput.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <vector>

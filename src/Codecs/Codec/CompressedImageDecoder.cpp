@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/ImageCodecHelper.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

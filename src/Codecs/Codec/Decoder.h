@@ -3,7 +3,7 @@
 #include "Interface/Codec/DecoderInterface.h"
 #include "Interface/File/InputStreamInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/Codec/CodecServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #include "Codecs/Codec/ImageDecoder.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Interface/File/InputStreamInterface.h"
 
-#include "Foundation/Stream/CacheMemoryStream.h"
+#include "Kernel/Stream/CacheMemoryStream.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "Codecs/CodecEngine/CodecEngine.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include <algorithm>
 #include <cstring>

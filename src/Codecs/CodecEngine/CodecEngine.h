@@ -2,7 +2,7 @@
 
 #include "Interface/Codec/CodecServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/String.h"
 #include "Foundation/tessel/keyed_vector.h"
 #include "Foundation/tessel/stl_allocator.h"

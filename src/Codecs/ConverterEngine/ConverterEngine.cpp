@@ -2,10 +2,10 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Interface/Codec/ConverterServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <utility>
 #include <vector>

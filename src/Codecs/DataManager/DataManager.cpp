@@ -1,7 +1,7 @@
 #include "Codecs/DataManager/DataManager.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 SERVICE_FACTORY( DataService, Tavik::DataServiceInterface, Tavik::DataManager )
 

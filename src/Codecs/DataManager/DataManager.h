@@ -2,7 +2,7 @@
 
 #include "Interface/Data/DataServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/keyed_vector.h"
 
 namespace Tavik

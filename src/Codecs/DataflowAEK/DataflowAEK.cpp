@@ -1,6 +1,6 @@
 #include "Codecs/DataflowAEK/DataflowAEK.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/tessel/memory_reader.h"
 
 namespace Tavik

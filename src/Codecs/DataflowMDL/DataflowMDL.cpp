@@ -1,6 +1,6 @@
 #include "Codecs/DataflowMDL/DataflowMDL.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Codecs/FileEngine/FileEngine.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 SERVICE_FACTORY( FileService, Tavik::FileServiceInterface, Tavik::FileEngine )
 

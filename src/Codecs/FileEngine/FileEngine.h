@@ -2,7 +2,7 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/Factory/Factory.h"
 
 #include "Foundation/tessel/keyed_vector.h"

@@ -4,13 +4,13 @@
 
 #include "Interface/File/CacheServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
-#include "Foundation/Stream/CacheMemoryBuffer.h"
-#include "Foundation/Stream/CacheMemoryStream.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/Thread/ThreadMutexScope.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Stream/CacheMemoryStream.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/Thread/ThreadMutexScope.h"
 
 namespace Tavik
 {

@@ -23,8 +23,8 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Data/DataServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstring>
 

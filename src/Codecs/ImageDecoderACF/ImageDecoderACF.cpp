@@ -5,8 +5,8 @@
 
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/TextureHelper.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "Codecs/Codec/ImageCodecHelper.h"
 #include "Codecs/Codec/InputStreamMemory.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
 
 #include <cstring>
 

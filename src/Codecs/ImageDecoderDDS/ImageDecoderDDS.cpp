@@ -1,6 +1,6 @@
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

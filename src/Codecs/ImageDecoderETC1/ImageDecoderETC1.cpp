@@ -1,6 +1,6 @@
 #include "Codecs/ImageDecoderETC1/ImageDecoderETC1.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

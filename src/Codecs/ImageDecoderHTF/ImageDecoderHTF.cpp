@@ -3,7 +3,7 @@
 #include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "Codecs/ImageDecoderJPEG/ImageDecoderJPEG.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "Codecs/Codec/ImageCodecHelper.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
 
 #include <png.h>
 

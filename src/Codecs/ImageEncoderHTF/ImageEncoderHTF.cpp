@@ -4,7 +4,7 @@
 
 #include "Interface/Codec/ImageCodecInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 

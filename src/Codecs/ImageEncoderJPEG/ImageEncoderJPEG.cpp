@@ -2,7 +2,7 @@
 
 #include "Interface/Codec/ImageCodecInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <csetjmp>
 #include <cstdio>

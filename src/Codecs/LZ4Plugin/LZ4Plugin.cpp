@@ -5,8 +5,8 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 PLUGIN_FACTORY( LZ4, Tavik::LZ4Plugin )
 

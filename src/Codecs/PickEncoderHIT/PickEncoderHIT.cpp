@@ -4,7 +4,7 @@
 
 #include "Interface/Codec/PickCodecInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

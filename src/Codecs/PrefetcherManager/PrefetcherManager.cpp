@@ -2,9 +2,9 @@
 
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 SERVICE_FACTORY( PrefetcherService, Tavik::PrefetcherServiceInterface, Tavik::PrefetcherManager )
 

@@ -3,7 +3,7 @@
 #include "Interface/File/PrefetcherServiceInterface.h"
 #include "Interface/Thread/ThreadQueueInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/Factory/FactoryPoolStore.h"
 
 #include "Codecs/PrefetcherManager/ThreadTaskPrefetchImageDecoder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Thread/ThreadTask.h"
+#include "Kernel/Thread/ThreadTask.h"
 
 #include "Interface/File/FileGroupInterface.h"
 #include "Interface/File/InputStreamInterface.h"

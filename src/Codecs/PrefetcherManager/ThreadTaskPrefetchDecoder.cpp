@@ -3,8 +3,8 @@
 #include "Interface/File/CacheServiceInterface.h"
 #include "Interface/Codec/CodecServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <string>
 

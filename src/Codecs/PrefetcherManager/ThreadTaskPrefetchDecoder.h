@@ -4,7 +4,7 @@
 
 #include "Interface/Codec/DecoderInterface.h"
 
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 namespace Tavik
 {

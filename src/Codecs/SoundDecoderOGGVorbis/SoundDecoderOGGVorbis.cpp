@@ -2,7 +2,7 @@
 
 #include "Interface/File/InputStreamInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstdio>
 #include <cstring>

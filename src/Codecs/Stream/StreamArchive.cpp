@@ -3,11 +3,11 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/File/CacheServiceInterface.h"
 
-#include "Foundation/Stream/CacheMemoryBuffer.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Foundation/TextureHelper.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/VideoDecoderGVF/VideoDecoderGVF.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 PLUGIN_FACTORY( VideoCodec, Tavik::VideoCodecPlugin )
 

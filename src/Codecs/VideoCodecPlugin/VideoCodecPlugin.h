@@ -2,7 +2,7 @@
 
 #include "Codecs/Codec/DecoderFactoryHelper.h"
 
-#include "Foundation/Plugin/PluginBase.h"
+#include "Kernel/Plugin/PluginBase.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Codecs/Stream/StreamArchive.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 #include <limits>

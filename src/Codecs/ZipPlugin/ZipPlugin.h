@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Plugin/PluginBase.h"
+#include "Kernel/Plugin/PluginBase.h"
 
 namespace Tavik
 {

@@ -3,7 +3,7 @@
 #include "Interface/Kernel/ServiceInterface.h"
 
 #include "Foundation/tessel/const_string.h"
-#include "Foundation/Ini/AspectRatioViewports.h"
+#include "Foundation/AspectRatioViewports.h"
 #include "Foundation/tessel/map.h"
 #include "Foundation/Resolution.h"
 #include "Foundation/String.h"

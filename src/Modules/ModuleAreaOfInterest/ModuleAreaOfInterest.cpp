@@ -4,7 +4,7 @@
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/functor_proxy_adapter.h"

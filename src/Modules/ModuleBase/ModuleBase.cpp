@@ -1,6 +1,6 @@
 #include "Modules/ModuleBase/ModuleBase.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "quillet/quillet.h"
 #include "quillet/quillet_exception.h"

@@ -8,8 +8,8 @@
 
 #include "Scene/NodePrototypeGenerator/NodePrototypeGenerator.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/functor_proxy_adapter.h"

@@ -12,8 +12,8 @@
 #include "Interface/Render/RenderCameraInterface.h"
 #include "Interface/Resource/ResourceServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/functor_proxy_adapter.h"

@@ -1,6 +1,6 @@
 #include "Modules/PathFinder/PathFinder.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"

@@ -5,7 +5,7 @@
 #include "Modules/tracelane/grid_search.h"
 
 #include "Foundation/Math/vec2f.h"
-#include "Foundation/Thread/ThreadTask.h"
+#include "Kernel/Thread/ThreadTask.h"
 
 namespace Tavik
 {

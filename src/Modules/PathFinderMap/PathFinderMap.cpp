@@ -4,10 +4,10 @@
 #include "Interface/Render/RenderVertex2D.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "quillet/pyapi.h"
 

@@ -2,7 +2,7 @@
 
 #include "Modules/tracelane/graph.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 
 #include "quillet/python.h"
 

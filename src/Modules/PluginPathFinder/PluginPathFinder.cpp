@@ -6,9 +6,9 @@
 
 #include "Interface/Kernel/ModuleServiceInterface.h"
 
-#include "Foundation/Module/ModuleFactory.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Module/ModuleFactory.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 PLUGIN_FACTORY( PathFinder, Tavik::PluginPathFinder )
 

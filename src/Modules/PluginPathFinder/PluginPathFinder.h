@@ -2,7 +2,7 @@
 
 #include "Interface/Kernel/ModuleFactoryInterface.h"
 
-#include "Foundation/Plugin/PluginBase.h"
+#include "Kernel/Plugin/PluginBase.h"
 
 namespace Tavik
 {

@@ -1,6 +1,6 @@
 #include "Modules/ScriptHolder/ScriptHolder.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/quillet.h"

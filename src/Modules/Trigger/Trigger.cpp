@@ -2,8 +2,8 @@
 
 #include "Modules/AOIActor/AOIActor.h"
 
-#include "Foundation/Eventable/EventCall.h"
-#include "Foundation/Eventable/EventId.h"
+#include "Kernel/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventId.h"
 
 #include "quillet/class_info.h"
 

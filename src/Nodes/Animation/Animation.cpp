@@ -3,9 +3,9 @@
 #include "Resources/ResourceAnimation/ResourceAnimation.h"
 #include "Resources/ResourceImage/ResourceImage.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/EventRaise.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Eventable/EventRaise.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "Interface/Render/RenderViewportInterface.h"
 
 #include "Foundation/Math/PolygonHelper.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 
 namespace Tavik

@@ -5,7 +5,7 @@
 #include "Interface/Platform/ApplicationInterface.h"
 #include "Interface/Render/RenderServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "Interface/Render/RenderServiceInterface.h"
 #include "Interface/Render/RenderVertex2D.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -9,11 +9,11 @@
 #include "Interface/Input/PickerTrapState.h"
 #include "Interface/Scene/PlayerServiceInterface.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/EventRaise.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Eventable/EventRaise.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <boost/geometry/algorithms/covered_by.hpp>
 #include <boost/geometry/algorithms/intersects.hpp>

@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceHIT/ResourceHIT.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/mat4f.h"
 
 namespace Tavik

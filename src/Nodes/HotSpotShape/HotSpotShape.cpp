@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceShape/ResourceShape.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -7,8 +7,8 @@
 #include "Interface/Render/EPrimitiveType.h"
 #include "Interface/Render/RenderMaterialServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -6,9 +6,9 @@
 #include "Interface/Render/RenderMaterialServiceInterface.h"
 #include "Interface/Render/RenderServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <algorithm>
 

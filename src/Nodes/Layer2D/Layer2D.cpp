@@ -5,8 +5,8 @@
 
 #include "Interface/Scene/NodeServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Nodes/CameraHelper/CameraHelper.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

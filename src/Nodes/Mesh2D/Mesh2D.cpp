@@ -9,7 +9,7 @@
 #include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/ColourValue.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

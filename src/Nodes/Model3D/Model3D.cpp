@@ -11,8 +11,8 @@
 #include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/ColourValue.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 
 #include "Interface/Text/TextFieldInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

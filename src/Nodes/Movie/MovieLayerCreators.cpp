@@ -32,8 +32,8 @@
 #include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Text/TextFieldInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Viewport.h"
 
 namespace Tavik

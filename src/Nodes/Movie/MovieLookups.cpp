@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

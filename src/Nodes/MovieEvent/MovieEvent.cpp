@@ -4,9 +4,9 @@
 
 #include "Interface/Script/ScriptBindingInterface.h"
 
-#include "Foundation/Eventable/EventCall.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Kernel/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
 
 
 namespace Tavik

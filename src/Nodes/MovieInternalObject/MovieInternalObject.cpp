@@ -7,11 +7,11 @@
 
 #include "Interface/Script/ScriptBindingInterface.h"
 
-#include "Foundation/Eventable/EventCall.h"
-#include "Foundation/Eventable/EventCallResult.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Kernel/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventCallResult.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
 
 namespace Tavik
 {

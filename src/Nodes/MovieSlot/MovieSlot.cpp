@@ -1,6 +1,6 @@
 #include "Nodes/MovieSlot/MovieSlot.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceEmitterContainer/ResourceEmitterContainer.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -2,7 +2,7 @@
 
 #include "Resources/ResourceParticle/ResourceParticle.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

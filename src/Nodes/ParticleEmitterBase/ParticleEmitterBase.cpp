@@ -14,13 +14,13 @@
 #include "Interface/Script/ScriptBindingInterface.h"
 
 #include "Foundation/ColourValue.h"
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Eventable/EventCall.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/Math/mat4f.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
 
 #include <boost/geometry/algorithms/correct.hpp>
 

@@ -4,11 +4,11 @@
 
 #include "Interface/Sound/SoundServiceInterface.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/EventRaise.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Eventable/EventRaise.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/equal.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "Interface/Render/RenderServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -9,8 +9,8 @@
 #include "Interface/Render/RenderServiceInterface.h"
 
 #include "Foundation/ColourValue.h"
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Platform/AlreadyRunningMonitor/AlreadyRunningMonitor.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Kernel/HandleApi.h"
 #include "Host/Dialog/MessageBox.h"

@@ -12,10 +12,10 @@
 #include "Platform/FrameLimiter/FrameLimiter.h"
 #include "Platform/WinTimer/WinTimer.h"
 
-#include "Foundation/Log/ConsoleLogger.h"
-#include "Foundation/Log/FileLogger.h"
-#include "Foundation/Log/MessageBoxLogger.h"
-#include "Foundation/Log/StartupLogger.h"
+#include "Kernel/Log/ConsoleLogger.h"
+#include "Kernel/Log/FileLogger.h"
+#include "Kernel/Log/MessageBoxLogger.h"
+#include "Kernel/Log/StartupLogger.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 
 #include "Interface/Platform/ApplicationInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Host/Dialog/MessageBox.h"
 

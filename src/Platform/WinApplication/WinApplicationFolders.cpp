@@ -9,14 +9,14 @@
 
 #include "Platform/CrashDump/CrashDump.h"
 
-#include "Foundation/Log/ConsoleLogger.h"
-#include "Foundation/Log/FileLogger.h"
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Log/MessageBoxLogger.h"
-#include "Foundation/Log/StartupLogger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Log/ConsoleLogger.h"
+#include "Kernel/Log/FileLogger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Log/MessageBoxLogger.h"
+#include "Kernel/Log/StartupLogger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Shell/ShellApi.h"

@@ -38,11 +38,11 @@
 #include "Platform/FrameLimiter/FrameLimiter.h"
 #include "Platform/WinTimer/WinTimer.h"
 
-#include "Foundation/Log/ConsoleLogger.h"
-#include "Foundation/Log/FileLogger.h"
-#include "Foundation/Log/MessageBoxLogger.h"
+#include "Kernel/Log/ConsoleLogger.h"
+#include "Kernel/Log/FileLogger.h"
+#include "Kernel/Log/MessageBoxLogger.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/tessel/exception.h"
 
 #include "Host/Threading/SynchApi.h"

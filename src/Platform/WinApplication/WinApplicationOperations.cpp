@@ -8,10 +8,10 @@
 #include "Platform/FrameLimiter/FrameLimiter.h"
 #include "Platform/WinTimer/WinTimer.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include "Host/Files/FileApi.h"
 #include "Host/Kernel/ErrorHandlingApi.h"

@@ -6,7 +6,7 @@
 #include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Kernel/ServiceProviderInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -8,7 +8,7 @@
 
 #include "Platform/FrameLimiter/FrameLimiter.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/KeyboardApi.h"

@@ -1,7 +1,7 @@
 #include "Platform/WindowsLayer/DynamicLibrary.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Kernel/ErrorHandlingApi.h"
 #include "Host/Library/LibraryApi.h"

@@ -3,9 +3,9 @@
 
 #include "Interface/Kernel/UnicodeServiceInterface.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Dialog/MessageBox.h"
 #include "Host/Files/FileApi.h"

@@ -2,7 +2,7 @@
 
 #include "Resources/Ledgrin/MetadataAllocator.h"
 
-#include "Foundation/Stringize/ConstStringTable.h"
+#include "Kernel/Stringize/ConstStringTable.h"
 
 #include <cstddef>
 #include <limits>

@@ -4,8 +4,8 @@
 
 #include "Interface/Kernel/UnicodeServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 namespace Ledgrin
 {

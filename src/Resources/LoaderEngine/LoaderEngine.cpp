@@ -6,11 +6,11 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Foundation/tessel/memory_reader_exception.h"
 
 #include <cstring>

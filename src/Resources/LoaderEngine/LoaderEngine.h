@@ -7,7 +7,7 @@
 #include "Resources/Ledgrin/MetadataContext.h"
 #include "Resources/Ledgrin/MetadataStrings.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/intrusive_ptr.h"
 
 #include <cstddef>

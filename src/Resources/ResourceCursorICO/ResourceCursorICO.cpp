@@ -4,8 +4,8 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/tessel/allocator.h"
 
 namespace Tavik

@@ -6,10 +6,10 @@
 #include "Interface/Particle/ParticleServiceInterface.h"
 #include "Interface/Render/RenderTextureServiceInterface.h"
 
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/String.h"
 
 namespace Tavik

@@ -6,9 +6,9 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Codec/ImageCodecInterface.h"
 
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/TextureHelper.h"
 #include "Foundation/tessel/allocator.h"
 

@@ -6,8 +6,8 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Kernel/ConfigServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "Interface/File/FileServiceInterface.h"
 #include "Interface/Render/RenderTextureServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

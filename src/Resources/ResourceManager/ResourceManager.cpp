@@ -7,12 +7,12 @@
 #include "Interface/Resource/LoaderServiceInterface.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 #include "Foundation/Factory/Factory.h"
-#include "Foundation/Stringize/ConstStringTable.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/ConstStringTable.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"
 
 #include <cstddef>

@@ -11,10 +11,10 @@
 #include "Interface/File/PrefetcherServiceInterface.h"
 #include "Interface/Resource/ResourceServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cmath>
 #include <cstring>

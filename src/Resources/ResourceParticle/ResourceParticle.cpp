@@ -5,8 +5,8 @@
 #include "Interface/Particle/ParticleServiceInterface2.h"
 #include "Interface/Resource/ResourceServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

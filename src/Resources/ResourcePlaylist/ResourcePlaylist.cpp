@@ -5,8 +5,8 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

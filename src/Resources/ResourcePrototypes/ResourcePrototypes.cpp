@@ -23,7 +23,7 @@
 #include "Resources/ResourceWindow/ResourceWindow.h"
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 namespace Tavik
 {

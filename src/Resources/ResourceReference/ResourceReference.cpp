@@ -4,8 +4,8 @@
 #include "Interface/Codec/ConverterServiceInterface.h"
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -7,7 +7,7 @@
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Loadable/Loadable.h"
 #include "Foundation/Resource/Resource.h"
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 #include "Foundation/tessel/const_string.h"
 
 #include <new>

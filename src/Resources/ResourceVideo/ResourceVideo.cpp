@@ -4,9 +4,9 @@
 
 #include "Interface/Kernel/ConfigServiceInterface.h"
 
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

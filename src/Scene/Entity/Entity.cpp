@@ -2,7 +2,7 @@
 
 #include "Scene/Node/DepthGuard.h"
 
-#include "Foundation/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventCall.h"
 
 namespace Tavik
 {

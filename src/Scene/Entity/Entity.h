@@ -2,7 +2,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Foundation/Eventable/EventId.h"
+#include "Kernel/Eventable/EventId.h"
 
 namespace Tavik
 {

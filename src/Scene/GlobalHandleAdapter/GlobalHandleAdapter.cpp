@@ -3,9 +3,9 @@
 #include "Interface/Input/GlobalHandleSystemInterface.h"
 #include "Interface/Scene/PlayerServiceInterface.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/EventRaise.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Eventable/EventRaise.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -3,7 +3,7 @@
 #include "Scene/Join/Join.h"
 #include "Scene/Node/Node.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 

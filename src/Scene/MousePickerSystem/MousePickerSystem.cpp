@@ -6,7 +6,7 @@
 #include "Interface/Input/InputServiceInterface.h"
 #include "Interface/Input/MousePickerTrapInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 #include <cstddef>

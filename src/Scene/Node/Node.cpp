@@ -9,9 +9,9 @@
 #include "Interface/Render/RenderVertex2D.h"
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/Eventable/EventId.h"
+#include "Kernel/Eventable/EventId.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/tessel/intrusive_slug.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"
-#include "Foundation/Eventable/Eventable.h"
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Eventable/Eventable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 #include "Scene/GlobalHandleAdapter/GlobalHandleAdapter.h"
 #include "Scene/Updatable/Updatable.h"
 #include "Scene/Renderable/Renderable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Prototype/PoolPrototypeGenerator.h"
+#include "Kernel/Prototype/PoolPrototypeGenerator.h"
 
 #include <cstdint>
 

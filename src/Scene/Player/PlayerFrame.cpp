@@ -14,7 +14,7 @@
 #include "Scene/JoinManager/JoinManager.h"
 #include "Scene/Node/Node.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 

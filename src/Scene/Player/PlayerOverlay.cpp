@@ -15,8 +15,8 @@
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Resource/Resource.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <iomanip>
 #include <sstream>

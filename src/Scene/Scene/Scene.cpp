@@ -4,9 +4,9 @@
 
 #include "Interface/Script/ScriptBindingInterface.h"
 
-#include "Foundation/Eventable/EventCall.h"
-#include "Foundation/Eventable/EventCallResult.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Kernel/Eventable/EventCall.h"
+#include "Kernel/Eventable/EventCallResult.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
 
 namespace Tavik
 {

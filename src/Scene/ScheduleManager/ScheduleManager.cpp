@@ -1,6 +1,6 @@
 #include "Scene/ScheduleManager/ScheduleManager.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 

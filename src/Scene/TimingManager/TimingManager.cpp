@@ -2,7 +2,7 @@
 
 #include "Interface/Scene/TimingListenerInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 

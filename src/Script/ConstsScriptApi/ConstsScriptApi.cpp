@@ -5,8 +5,8 @@
 
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "quillet/class_definition.h"

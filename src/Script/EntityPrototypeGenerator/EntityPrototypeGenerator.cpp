@@ -6,8 +6,8 @@
 
 #include "Scene/Entity/Entity.h"
 
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Log/Logger.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/quillet_exception.h"

@@ -5,7 +5,7 @@
 
 #include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
-#include "Foundation/Eventable/Eventable.h"
+#include "Kernel/Eventable/Eventable.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "quillet/python.h"

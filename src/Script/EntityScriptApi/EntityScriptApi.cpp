@@ -12,8 +12,8 @@
 #include "Scene/Layer/Layer.h"
 #include "Scene/Scene/Scene.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/functor_proxy_adapter.h"

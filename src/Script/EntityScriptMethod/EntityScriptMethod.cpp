@@ -8,8 +8,8 @@
 
 #include "Scene/Entity/Entity.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/quillet_exception.h"

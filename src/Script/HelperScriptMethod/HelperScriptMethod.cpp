@@ -8,8 +8,8 @@
 #include "Interface/Text/TextServiceInterface.h"
 #include "Interface/Kernel/UnicodeServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 #include "Foundation/tessel/allocator.h"
 
 #include "quillet/pyapi.h"

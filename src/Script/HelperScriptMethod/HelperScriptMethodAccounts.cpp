@@ -6,11 +6,11 @@
 #include "Interface/Application/AccountInterface.h"
 #include "Interface/Application/AccountServiceInterface.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
 

@@ -6,7 +6,7 @@
 #include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Scene/TimingManagerInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"

@@ -7,7 +7,7 @@
 
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/Math/angle.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Host/System/RuntimeApi.h"
 

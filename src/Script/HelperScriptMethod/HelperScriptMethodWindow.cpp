@@ -4,7 +4,7 @@
 #include "Interface/Application/GameServiceInterface.h"
 #include "Interface/Platform/PlatformInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

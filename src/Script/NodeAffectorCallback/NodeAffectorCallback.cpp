@@ -4,8 +4,8 @@
 
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Scriptable/Scriptable.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

@@ -66,8 +66,8 @@
 
 #include "Foundation/Identity/Identity.h"
 #include "Foundation/Resource/Resource.h"
-#include "Foundation/Scriptable/Scriptable.h"
-#include "Foundation/Thread/ThreadTask.h"
+#include "Kernel/Scriptable/Scriptable.h"
+#include "Kernel/Thread/ThreadTask.h"
 
 #include "quillet/class_definition.h"
 

@@ -13,7 +13,7 @@
 
 #include "Scene/Join/Join.h"
 
-#include "Foundation/Thread/ThreadTask.h"
+#include "Kernel/Thread/ThreadTask.h"
 
 #include "quillet/functor_proxy_adapter.h"
 

@@ -2,7 +2,7 @@
 
 #include "Script/NodeAffectorCallback/NodeAffectorCallback.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "quillet/quillet_exception.h"
 

@@ -14,11 +14,11 @@
 #include "Interface/Text/TextServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Thread/ThreadTask.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Thread/ThreadTask.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"

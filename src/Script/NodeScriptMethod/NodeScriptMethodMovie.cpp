@@ -9,9 +9,9 @@
 
 #include "Resources/ResourceMovie/ResourceMovie.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"

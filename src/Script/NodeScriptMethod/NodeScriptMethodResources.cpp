@@ -24,12 +24,12 @@
 #include "Resources/ResourceSound/ResourceSound.h"
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/type_cast.h"

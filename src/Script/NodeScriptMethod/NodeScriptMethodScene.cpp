@@ -15,11 +15,11 @@
 #include "Scene/Node/Node.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/PolygonHelper.h"
 #include "Foundation/Math/angle.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "quillet/pyapi.h"
 #include "quillet/wrapper.h"

@@ -8,8 +8,8 @@
 #include "Interface/Scene/ScheduleManagerInterface.h"
 #include "Interface/Scene/TimingManagerInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

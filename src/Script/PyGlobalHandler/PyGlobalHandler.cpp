@@ -4,8 +4,8 @@
 
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Script/PythonScriptBinding/PythonScriptBinding.h"
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 
 #include "quillet/class_info.h"
 #include "quillet/pyapi.h"

@@ -4,7 +4,7 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 
 #include "quillet/class_info.h"
 #include "quillet/pyapi.h"

@@ -16,10 +16,10 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Host/Window/HostCloseRequest.h"
 

@@ -5,7 +5,7 @@
 #include "Script/PythonScriptBinding/PythonScriptBinding.h"
 
 #include "Foundation/Factory/Factory.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/const_string.h"
 
 #include "quillet/python.h"

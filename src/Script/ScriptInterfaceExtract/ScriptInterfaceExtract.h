@@ -2,7 +2,7 @@
 
 #include "Script/ScriptObject/ScriptObject.h"
 
-#include "Foundation/Scriptable/Scriptable.h"
+#include "Kernel/Scriptable/Scriptable.h"
 
 #include "quillet/extract_class_type_ptr.h"
 

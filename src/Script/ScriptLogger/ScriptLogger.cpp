@@ -2,7 +2,7 @@
 
 #include "Interface/Log/LogServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "quillet/class_definition.h"
 

@@ -3,8 +3,8 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/Kernel/StringizeServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
 #include "Foundation/tessel/const_string_holder_local.h"
 
 #include "quillet/pyapi.h"

@@ -1,6 +1,6 @@
 #include "Script/ScriptXmlReader/ScriptXmlReader.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/tessel/xml_attributes.h"
 
 #include "quillet/pyapi.h"

@@ -13,11 +13,11 @@
 
 #include "Scene/Affectorable/Affectorable.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryPool.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

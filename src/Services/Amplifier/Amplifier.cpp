@@ -4,8 +4,8 @@
 
 #include "Interface/Sound/SoundServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 SERVICE_FACTORY( Amplifier, Tavik::AmplifierInterface, Tavik::Amplifier )
 

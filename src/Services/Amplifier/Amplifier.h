@@ -4,7 +4,7 @@
 #include "Interface/Sound/SoundBufferInterface.h"
 #include "Interface/Sound/SoundListenerInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/map.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Interface/Render/RenderTextureServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/Render/GraveyardInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "Interface/Platform/ApplicationInterface.h"
 #include "Interface/Input/InputMousePositionProvider.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/Math/equal.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include <algorithm>
 #include <cstring>

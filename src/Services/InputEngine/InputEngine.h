@@ -3,7 +3,7 @@
 #include "Interface/Input/InputServiceInterface.h"
 #include "Interface/Input/InputEvent.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>

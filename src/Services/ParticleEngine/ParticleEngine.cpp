@@ -2,8 +2,8 @@
 
 #include "Interface/Particle/ParticleSystemInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 SERVICE_FACTORY( ParticleService, Tavik::ParticleServiceInterface, Tavik::ParticleEngine )
 

@@ -3,9 +3,9 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/Particle/ParticleSystemInterface2.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 SERVICE_FACTORY( ParticleService2, Tavik::ParticleServiceInterface2, Tavik::ParticleEngine2 )
 

@@ -3,8 +3,8 @@
 #include "Interface/File/FileServiceInterface.h"
 #include "Interface/File/InputStreamInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/const_string.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "Host/System/RuntimeApi.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <utility>
 

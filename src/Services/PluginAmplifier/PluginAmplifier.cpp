@@ -3,7 +3,7 @@
 #include "Interface/Sound/AmplifierInterface.h"
 #include "Interface/Kernel/ServiceProviderInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 PLUGIN_FACTORY( Amplifier, Tavik::PluginAmplifier )
 

@@ -4,7 +4,7 @@
 #include "Interface/Render/RenderSystemInterface.h"
 #include "Interface/Render/RenderStage.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "Interface/Render/EBufferLock.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Services/RenderEngine/RenderEngine.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 #include <cmath>

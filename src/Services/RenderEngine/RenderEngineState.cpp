@@ -7,7 +7,7 @@
 #include "Interface/Render/ECullMode.h"
 #include "Interface/Render/EFillMode.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <algorithm>
 

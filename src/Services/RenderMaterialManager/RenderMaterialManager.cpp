@@ -1,9 +1,9 @@
 #include "Services/RenderMaterialManager/RenderMaterialManager.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <algorithm>
 #include <cstring>

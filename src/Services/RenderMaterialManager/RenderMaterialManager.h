@@ -6,7 +6,7 @@
 #include "Services/RenderStageGroup/RenderStageGroup.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>

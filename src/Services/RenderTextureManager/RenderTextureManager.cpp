@@ -6,10 +6,10 @@
 #include "Interface/File/PrefetcherServiceInterface.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/TextureHelper.h"
 
 #include <algorithm>

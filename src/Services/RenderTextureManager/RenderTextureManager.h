@@ -7,7 +7,7 @@
 #include "Services/RenderTexture/RenderTexture.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/stl_allocator.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "Interface/File/PrefetcherServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/FileDecoder/FileDecoder.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stringize/StringizeHelper.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/FileDecoder/FileDecoder.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "Services/SoundEngine/ThreadWorkerSoundBufferUpdate.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/Thread/ThreadJob.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/Thread/ThreadJob.h"
 #include "Foundation/tessel/pool.h"
 #include "Foundation/tessel/stl_allocator.h"
 

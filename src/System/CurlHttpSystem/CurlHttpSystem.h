@@ -2,7 +2,7 @@
 
 #include "Interface/File/HttpSystemInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include "System/CurlHttpSystem/ThreadTaskDownloadAsset.h"
 

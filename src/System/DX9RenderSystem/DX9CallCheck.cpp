@@ -1,7 +1,7 @@
 #include "System/DX9RenderSystem/DX9CallCheck.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
 
 namespace Tavik
 {

@@ -3,8 +3,8 @@
 #include "System/DX9RenderSystem/DX9PixelShader.h"
 
 #include "Foundation/Factory/MethodFactoryListenerInterface.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include "Host/Library/LibraryApi.h"
 #include "Host/Threading/SynchApi.h"

@@ -6,7 +6,7 @@
 #include "System/DX9RenderSystem/DX9RenderTexture.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/keyed_vector.h"
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -2,7 +2,7 @@
 #include "System/DX9RenderSystem/DX9CallCheck.h"
 #include "System/DX9RenderSystem/DX9PixelShader.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cstring>
 

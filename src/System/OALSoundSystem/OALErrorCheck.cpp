@@ -1,6 +1,6 @@
 #include "System/OALSoundSystem/OALErrorCheck.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <AL/al.h>
 

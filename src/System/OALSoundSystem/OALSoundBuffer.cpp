@@ -3,8 +3,8 @@
 #include "System/OALSoundSystem/OALErrorCheck.h"
 #include "System/OALSoundSystem/OALSoundSystem.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
 
 #include <AL/al.h>
 

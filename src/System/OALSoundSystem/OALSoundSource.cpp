@@ -3,7 +3,7 @@
 #include "System/OALSoundSystem/OALErrorCheck.h"
 #include "System/OALSoundSystem/OALSoundSystem.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <AL/al.h>
 

@@ -4,8 +4,8 @@
 
 #include "Interface/Thread/ThreadSystemInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include <AL/al.h>
 

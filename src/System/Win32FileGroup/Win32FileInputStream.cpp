@@ -1,8 +1,8 @@
 #include "System/Win32FileGroup/Win32FileInputStream.h"
 #include "System/Win32FileGroup/Win32FilePath.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
 #include "Host/Kernel/HandleApi.h"

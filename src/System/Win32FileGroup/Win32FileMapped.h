@@ -3,7 +3,7 @@
 #include "Interface/File/FileMappedInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/Stream/MemoryProxyInput.h"
+#include "Kernel/Stream/MemoryProxyInput.h"
 
 #include "Host/Types.h"
 

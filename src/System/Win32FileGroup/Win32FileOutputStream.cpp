@@ -1,7 +1,7 @@
 #include "System/Win32FileGroup/Win32FileOutputStream.h"
 #include "System/Win32FileGroup/Win32FilePath.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
 #include "Host/Kernel/HandleApi.h"

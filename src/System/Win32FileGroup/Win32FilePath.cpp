@@ -2,8 +2,8 @@
 
 #include "Interface/Platform/WindowsLayerInterface.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
 
 #include "Host/Files/FileApi.h"
 #include "Host/Files/HostPath.h"

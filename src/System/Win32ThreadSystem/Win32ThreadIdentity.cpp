@@ -1,6 +1,6 @@
 #include "System/Win32ThreadSystem/Win32ThreadIdentity.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 #include "Foundation/tessel/exception.h"
 
 #include "Host/Kernel/ErrorHandlingApi.h"

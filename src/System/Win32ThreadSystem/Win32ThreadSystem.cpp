@@ -1,7 +1,7 @@
 #include "System/Win32ThreadSystem/Win32ThreadSystem.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include "Host/Threading/ProcessThreadsApi.h"
 

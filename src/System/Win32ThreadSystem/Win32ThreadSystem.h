@@ -6,7 +6,7 @@
 #include "System/Win32ThreadSystem/Win32ThreadMutex.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 namespace Tavik
 {

@@ -2,9 +2,9 @@
 
 #include "Interface/Platform/WindowsLayerInterface.h"
 
-#include "Foundation/Log/LogText.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
+#include "Kernel/Log/LogText.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
 #include "Foundation/String.h"
 
 #include "Host/Kernel/ErrorHandlingApi.h"

@@ -7,9 +7,9 @@
 #include "Interface/Render/RenderServiceInterface.h"
 #include "Interface/Text/TextServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/StringUtil.h"
 
 #include <boost/format.hpp>

@@ -5,8 +5,8 @@
 #include "Interface/File/FileServiceInterface.h"
 #include "Interface/File/InputStreamInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 namespace Tavik
 {

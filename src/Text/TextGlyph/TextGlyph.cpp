@@ -4,9 +4,9 @@
 #include "Text/TextUtf8/TextUtf8.h"
 #include "Text/TextXmlScanner/TextXmlScanner.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
 
 #include <cstdio>
 #include <cstring>

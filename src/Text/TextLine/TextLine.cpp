@@ -2,7 +2,7 @@
 
 #include "Text/TextUtf8/TextUtf8.h"
 
-#include "Foundation/Log/Logger.h"
+#include "Kernel/Log/Logger.h"
 
 #include <cmath>
 #include <cstdint>

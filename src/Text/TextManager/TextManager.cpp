@@ -8,9 +8,9 @@
 #include "Interface/File/InputStreamInterface.h"
 #include "Interface/Kernel/StringizeServiceInterface.h"
 
-#include "Foundation/Log/Logger.h"
-#include "Foundation/ServiceProvider/ServiceCreator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Log/Logger.h"
+#include "Kernel/ServiceProvider/ServiceCreator.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <cstdio>
 #include <cstring>

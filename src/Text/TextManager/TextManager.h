@@ -9,8 +9,8 @@
 
 #include "Foundation/Factory/FactoryPoolStore.h"
 #include "Foundation/Factory/FactoryPoolTree.h"
-#include "Foundation/Ini/IniUtil.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/Ini/IniUtil.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 #include "Foundation/tessel/keyed_vector.h"
 #include "Foundation/tessel/stl_allocator.h"
 

@@ -3,7 +3,7 @@
 #include "Support/Application/UserFolderFixture.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/Unicode/UnicodeHelper.h"
+#include "Kernel/Unicode/UnicodeHelper.h"
 
 #include <gtest/gtest.h>
 

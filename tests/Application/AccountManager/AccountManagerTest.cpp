@@ -2,7 +2,7 @@
 
 #include "Support/Application/UserFolderFixture.h"
 
-#include "Foundation/Log/LogText.h"
+#include "Kernel/Log/LogText.h"
 
 #include <gtest/gtest.h>
 

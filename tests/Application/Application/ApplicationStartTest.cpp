@@ -9,7 +9,7 @@
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/Codecs/MemoryFileGroup.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

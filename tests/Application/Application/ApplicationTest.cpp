@@ -11,8 +11,8 @@
 
 #include "Support/TestServices.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

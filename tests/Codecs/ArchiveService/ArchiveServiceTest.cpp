@@ -3,8 +3,8 @@
 #include "Interface/File/ArchiveServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Support/Codecs/ArchiveBlockWriter.h"
 #include "Support/Codecs/CodecsEnvironment.h"

@@ -1,11 +1,11 @@
 #include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/CacheMemoryBuffer.h"
-#include "Foundation/Stream/CacheMemoryStream.h"
-#include "Foundation/Stream/MemoryCacheInput.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/CacheMemoryBuffer.h"
+#include "Kernel/Stream/CacheMemoryStream.h"
+#include "Kernel/Stream/MemoryCacheInput.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 

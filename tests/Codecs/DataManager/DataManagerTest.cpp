@@ -1,8 +1,8 @@
 #include "Interface/Data/DataServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"

@@ -3,7 +3,7 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"

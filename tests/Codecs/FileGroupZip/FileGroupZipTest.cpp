@@ -1,6 +1,6 @@
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/TestServices.h"

@@ -18,7 +18,7 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Data/DataServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/Codecs/DecoderTestHelper.h"

@@ -4,8 +4,8 @@
 #include "Interface/File/CacheServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Stream/MemoryInput.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stream/MemoryInput.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/ArchiveBlockWriter.h"
 #include "Support/Codecs/CodecsEnvironment.h"

@@ -5,7 +5,7 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Codec/VideoCodecInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/Codecs/CodecsEnvironment.h"
 #include "Support/Codecs/DecoderTestHelper.h"

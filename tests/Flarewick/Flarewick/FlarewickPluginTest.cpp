@@ -16,9 +16,9 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/Plugin/PluginService.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Plugin/PluginService.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

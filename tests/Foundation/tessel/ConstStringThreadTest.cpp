@@ -2,8 +2,8 @@
 // names, as a prefetch task looks its path up in a pak's file table while the game goes on
 // naming things. The test command runs it under ThreadSanitizer too.
 
-#include "Foundation/Stringize/ConstStringTable.h"
-#include "Foundation/Stringize/StringizeService.h"
+#include "Kernel/Stringize/ConstStringTable.h"
+#include "Kernel/Stringize/StringizeService.h"
 #include "Foundation/tessel/const_string.h"
 #include "Foundation/tessel/keyed_vector.h"
 

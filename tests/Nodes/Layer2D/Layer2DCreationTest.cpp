@@ -14,8 +14,8 @@
 #include "Interface/Scene/NodeServiceInterface.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Interface/Render/EPrimitiveType.h"
 
 #include "Foundation/ColourValue.h"
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 
 #include <gtest/gtest.h>
 

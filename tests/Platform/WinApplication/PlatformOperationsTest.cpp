@@ -5,7 +5,7 @@
 #include "Support/Host/HostTestFolder.h"
 #include "Host/Kernel/ErrorHandlingApi.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "Interface/Platform/WindowsLayerInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/TestApplication.h"
 #include "Support/TestServices.h"

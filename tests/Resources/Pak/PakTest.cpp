@@ -16,10 +16,10 @@
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Codec/ConverterServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

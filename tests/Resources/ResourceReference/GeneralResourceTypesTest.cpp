@@ -14,8 +14,8 @@
 
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

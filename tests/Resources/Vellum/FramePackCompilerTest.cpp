@@ -10,7 +10,7 @@
 #include "Interface/File/FileServiceInterface.h"
 #include "Interface/Data/MovieFramePackInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

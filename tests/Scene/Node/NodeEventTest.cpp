@@ -1,6 +1,6 @@
 #include "Support/Scene/ScriptedNodeTest.h"
 
-#include "Foundation/Eventable/EventId.h"
+#include "Kernel/Eventable/EventId.h"
 
 namespace Tavik
 {

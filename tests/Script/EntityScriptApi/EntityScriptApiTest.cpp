@@ -8,7 +8,7 @@
 #include "Scene/Entity/Entity.h"
 #include "Scene/Scene/Scene.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/type_cast.h"
 

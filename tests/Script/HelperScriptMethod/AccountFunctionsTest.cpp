@@ -7,7 +7,7 @@
 #include "Interface/File/FileServiceInterface.h"
 #include "Interface/Kernel/PluginInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

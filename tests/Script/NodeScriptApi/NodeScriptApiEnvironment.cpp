@@ -15,7 +15,7 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/tessel/stl_allocator.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "quillet/class_definition.h"
 #include "quillet/function_adapter.h"

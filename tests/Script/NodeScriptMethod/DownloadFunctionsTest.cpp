@@ -8,7 +8,7 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

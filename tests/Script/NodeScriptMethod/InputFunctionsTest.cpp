@@ -8,7 +8,7 @@
 
 #include "Scene/Node/Node.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

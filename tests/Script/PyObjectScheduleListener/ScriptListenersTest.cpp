@@ -12,12 +12,12 @@
 #include "Scene/ScheduleManager/ScheduleManager.h"
 #include "Scene/TimingManager/TimingManager.h"
 
-#include "Foundation/Eventable/EventCallResult.h"
-#include "Foundation/Eventable/EventId.h"
-#include "Foundation/Eventable/Eventable.h"
+#include "Kernel/Eventable/EventCallResult.h"
+#include "Kernel/Eventable/EventId.h"
+#include "Kernel/Eventable/Eventable.h"
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

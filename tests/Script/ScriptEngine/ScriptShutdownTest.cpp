@@ -4,7 +4,7 @@
 #include "Script/ScriptObject/ScriptObject.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
 
 #include "quillet/quillet.h"
 

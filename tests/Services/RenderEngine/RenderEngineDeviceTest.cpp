@@ -11,7 +11,7 @@
 
 #include "Scene/RenderCamera/RenderCamera.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Support/Direct3D9Testing.h"
 

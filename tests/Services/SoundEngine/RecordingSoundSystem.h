@@ -3,7 +3,7 @@
 #include "Interface/Sound/SoundSystemInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <atomic>
 #include <string>

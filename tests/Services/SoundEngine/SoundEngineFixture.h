@@ -7,7 +7,7 @@
 #include "Interface/Sound/SoundServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "Interface/Sound/SoundSystemInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

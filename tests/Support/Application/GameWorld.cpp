@@ -23,8 +23,8 @@
 #include "Interface/Kernel/PluginInterface.h"
 #include "Interface/Script/ScriptServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

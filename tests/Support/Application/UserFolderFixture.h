@@ -7,8 +7,8 @@
 
 #include "Interface/File/FileServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

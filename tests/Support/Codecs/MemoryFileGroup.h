@@ -3,7 +3,7 @@
 #include "Interface/File/FileGroupInterface.h"
 
 #include "Foundation/Factory/FactoryPoolStore.h"
-#include "Foundation/Stream/MemoryInput.h"
+#include "Kernel/Stream/MemoryInput.h"
 
 #include <cstdint>
 #include <map>

@@ -8,7 +8,7 @@
 
 #include "Interface/Codec/SoundCodecInterface.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <string>
 

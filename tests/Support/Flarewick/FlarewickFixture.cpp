@@ -6,7 +6,7 @@
 
 #include "Host/Magic/MagicEffectFile.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstring>
 

@@ -17,8 +17,8 @@
 
 #include "Foundation/Math/Polygon.h"
 #include "Foundation/Math/vec3f.h"
-#include "Foundation/Scriptable/ScriptBinding.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Scriptable/ScriptBinding.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Support/quillet/QuilletFixture.h"
 

@@ -11,9 +11,9 @@
 #include "Interface/Kernel/NotificationServiceInterface.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstdlib>
 #include <cstring>

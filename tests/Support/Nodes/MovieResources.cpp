@@ -12,7 +12,7 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Data/DataServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "Interface/Render/RenderSystemInterface.h"
 #include "Interface/Kernel/VisitorObserver.h"
 
-#include "Foundation/Consts/Consts.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Consts/Consts.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Host/Window/HostWindow.h"
 

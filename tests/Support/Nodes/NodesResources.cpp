@@ -4,7 +4,7 @@
 
 #include "Resources/ResourcePrototypeGenerator/ResourcePrototypeGenerator.h"
 
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 #include <cstdlib>
 

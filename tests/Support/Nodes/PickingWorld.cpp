@@ -14,7 +14,7 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Prototype/PrototypeRegistrar.h"
+#include "Kernel/Prototype/PrototypeRegistrar.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "Interface/Sound/SoundServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <cstdint>
 #include <map>

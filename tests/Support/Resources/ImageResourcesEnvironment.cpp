@@ -20,7 +20,7 @@
 #include "Interface/Render/GraveyardInterface.h"
 #include "Interface/Kernel/PluginInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 

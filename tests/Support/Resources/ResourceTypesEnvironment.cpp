@@ -25,10 +25,10 @@
 #include "Interface/Sound/SoundServiceInterface.h"
 #include "Interface/Sound/SoundSystemInterface.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include "Support/TestParticleContainer.h"
 #include "Support/TestServices.h"

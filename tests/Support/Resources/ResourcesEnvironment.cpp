@@ -10,7 +10,7 @@
 #include "Codecs/LZ4Plugin/LZ4Plugin.h"
 #include "Codecs/ZipPlugin/ZipPlugin.h"
 
-#include "Foundation/Consts/Consts.h"
+#include "Kernel/Consts/Consts.h"
 
 #include "Interface/File/ArchiveServiceInterface.h"
 #include "Interface/File/CacheServiceInterface.h"
@@ -19,8 +19,8 @@
 
 #include "Foundation/Factory/FactorableUnique.h"
 #include "Foundation/Factory/FactoryDefault.h"
-#include "Foundation/ServiceProvider/ServiceHelper.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "Foundation/Factory/FactoryDefault.h"
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstdio>
 #include <cstring>

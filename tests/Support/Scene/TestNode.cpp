@@ -5,7 +5,7 @@
 #include "Interface/Kernel/PrototypeServiceInterface.h"
 
 #include "Foundation/Factory/FactorableUnique.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstring>
 

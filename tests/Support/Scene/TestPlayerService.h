@@ -2,7 +2,7 @@
 
 #include "Interface/Scene/PlayerServiceInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 namespace Tavik
 {

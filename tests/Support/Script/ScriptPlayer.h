@@ -3,7 +3,7 @@
 #include "Interface/Scene/PlayerServiceInterface.h"
 
 #include "Foundation/Factory/Factory.h"
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <utility>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Interface/Platform/PlatformInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceBase.h"
+#include "Kernel/ServiceProvider/ServiceBase.h"
 
 #include <string>
 #include <vector>

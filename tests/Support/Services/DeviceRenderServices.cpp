@@ -2,7 +2,7 @@
 
 #include "Support/TestServices.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include "Host/Window/HostWindow.h"
 

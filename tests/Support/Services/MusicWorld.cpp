@@ -15,7 +15,7 @@
 #include "Interface/Codec/CodecServiceInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "Services/RenderEngine/RenderEngine.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <cstdlib>
 #include <cstring>

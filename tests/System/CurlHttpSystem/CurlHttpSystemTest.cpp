@@ -11,7 +11,7 @@
 #include "Interface/Kernel/PluginInterface.h"
 #include "Interface/Thread/ThreadServiceInterface.h"
 
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 
 #include <gtest/gtest.h>
 

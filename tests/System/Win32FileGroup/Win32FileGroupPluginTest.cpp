@@ -6,7 +6,7 @@
 #include "Interface/Kernel/UnicodeSystemInterface.h"
 
 #include "Support/TestServices.h"
-#include "Foundation/Stringize/StringizeHelper.h"
+#include "Kernel/Stringize/StringizeHelper.h"
 #include "Support/Host/HostTestFolder.h"
 
 #include <string>

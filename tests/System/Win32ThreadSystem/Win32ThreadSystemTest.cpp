@@ -2,7 +2,7 @@
 
 #include "Interface/Thread/ThreadSystemInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 #include "Foundation/tessel/exception.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Interface/Kernel/UnicodeSystemInterface.h"
 
-#include "Foundation/ServiceProvider/ServiceHelper.h"
+#include "Kernel/ServiceProvider/ServiceHelper.h"
 
 #include <gtest/gtest.h>
 
