@@ -7,7 +7,7 @@
     scripts/check-tree.py twins [TOP]          "TestTwins": a test twin for every class folder
 
 The include rule. Every quoted include is spelled from the root of what it names:
-"Interface/Render/...", "Foundation/Log/Logger.h", "Support/Codecs/CodecsEnvironment.h",
+"Interface/Render/...", "Kernel/Log/Logger.h", "Support/Codecs/CodecsEnvironment.h",
 "vellum-write/MetadataFile.h", or is a bare file name that lies beside the file that includes it.
 Refused, with the file and the line:
   - a relative path ("../", "./"), in any of src, plugins, tests, bench, fuzz and tools;
@@ -38,13 +38,15 @@ import re
 import sys
 
 # Layer folder (under src/, or plugins/ for the plug-in) -> include prefixes it may use. The most
-# specific folder wins: src/Host/Magic is not the rest of src/Host.
-BELOW = ['Foundation/', 'Interface/', 'Host/']
+# specific folder wins: src/Host/Magic is not the rest of src/Host. The foundation lies below the
+# interfaces, so it includes only itself; the kernel, above them, implements them.
+BELOW = ['Kernel/', 'Foundation/', 'Interface/', 'Host/']
 LAYERS = {
     'Host': ['Host/'],
     'Host/Magic': ['Host/Magic/'],
+    'Foundation': ['Foundation/'],
     'Interface': ['Interface/', 'Foundation/', 'Host/HandleTypes.h'],
-    'Foundation': BELOW,
+    'Kernel': BELOW,
     'Platform': ['Platform/'] + BELOW,
     'System': ['System/'] + BELOW,
     'Codecs': ['Codecs/'] + BELOW,
@@ -57,7 +59,7 @@ LAYERS = {
     'Script': ['Script/', 'quillet/', 'Scene/', 'Resources/', 'Nodes/', 'Text/'] + BELOW,
     'Modules': ['Modules/', 'quillet/', 'Scene/', 'Resources/'] + BELOW,
     'Application': None,
-    'Flarewick': ['Flarewick/', 'Host/Magic/', 'Interface/', 'Foundation/'],
+    'Flarewick': ['Flarewick/', 'Host/Magic/', 'Interface/', 'Kernel/', 'Foundation/'],
 }
 
 # Where the "Support/..." includes of tests, benchmarks and fuzz programs lie.
@@ -170,11 +172,12 @@ def self_test():
     import tempfile
     files = {
         'src/Codecs/Good/Good.cpp': '#include "Codecs/Good/Good.h"\n#include "Interface/File/X.h"\n#include "Good.h"\n',
-        'src/Codecs/Good/Good.h': '#include "Foundation/Log/Logger.h"\n',
+        'src/Codecs/Good/Good.h': '#include "Kernel/Log/Logger.h"\n#include "Foundation/String.h"\n',
         'src/Codecs/Bad/Bad.cpp': '#include "../../Services/Render/Render.h"\n#include "Scene/Node/Node.h"\n#include "Missing.h"\n#include "Codecs/Bad/Gone.h"\n',
         'src/quillet/q.cpp': '#include "Interface/File/X.h"\n#include "Foundation/String.h"\n',
-        'src/Interface/File/X.h': '#include "Host/HandleTypes.h"\n#include "Host/Window/Window.h"\n',
-        'src/Foundation/Log/Logger.h': '', 'src/Foundation/String.h': '', 'src/Host/HandleTypes.h': '',
+        'src/Interface/File/X.h': '#include "Host/HandleTypes.h"\n#include "Host/Window/Window.h"\n#include "Kernel/Log/Logger.h"\n',
+        'src/Kernel/Log/Logger.h': '#include "Interface/File/X.h"\n#include "Foundation/String.h"\n#include "Host/HandleTypes.h"\n',
+        'src/Foundation/Math/Value.h': '#include "Foundation/String.h"\n#include "Interface/File/X.h"\n#include "Host/HandleTypes.h"\n#include "Kernel/Log/Logger.h"\n', 'src/Foundation/String.h': '', 'src/Host/HandleTypes.h': '',
         'src/Scene/Node/Node.h': '', 'src/Services/Render/Render.h': '',
         'tests/Scene/Node/NodeTest.cpp': '#include "Scene/Node/NodeHelper.h"\n#include "Support/Scene/NodeHelper.h"\n#include "Fixture/Env.h"\n',
         'tests/Support/Scene/NodeHelper.h': '',
@@ -186,6 +189,10 @@ def self_test():
         'src/Codecs/Bad/Bad.cpp:3: "Missing.h": a bare name',
         'src/Codecs/Bad/Bad.cpp:4: "Codecs/Bad/Gone.h": no such file in src',
         'src/Interface/File/X.h:2: "Host/Window/Window.h": layer Interface may not include from Host',
+        'src/Interface/File/X.h:3: "Kernel/Log/Logger.h": layer Interface may not include from Kernel',
+        'src/Foundation/Math/Value.h:2: "Interface/File/X.h": layer Foundation may not include from Interface',
+        'src/Foundation/Math/Value.h:3: "Host/HandleTypes.h": layer Foundation may not include from Host',
+        'src/Foundation/Math/Value.h:4: "Kernel/Log/Logger.h": layer Foundation may not include from Kernel',
         'src/quillet/q.cpp:1: "Interface/File/X.h": layer quillet may not include from Interface',
         'tests/Scene/Node/NodeTest.cpp:1: "Scene/Node/NodeHelper.h": no such file in src',
         'tests/Scene/Node/NodeTest.cpp:3: "Fixture/Env.h": neither a folder of src',
