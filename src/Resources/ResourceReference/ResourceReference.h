@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Resources/Loadable/Loadable.h"
 #include "Resources/Reference/Reference.h"
 #include "Resources/ResourceVisitor/ResourceVisitor.h"
 
 #include "Foundation/Factory/Factorable.h"
 #include "Foundation/Identity/Identity.h"
-#include "Foundation/Loadable/Loadable.h"
 #include "Foundation/Resource/Resource.h"
 #include "Kernel/Scriptable/Scriptable.h"
 #include "Foundation/tessel/const_string.h"
