@@ -150,37 +150,28 @@ namespace Tavik
         // before any service, and the script parameters.
         void setupCommandLine_( const String & _commandLine );
 
-        // The steps of start-up's service chain, in their order.
-        bool initializeStringizeService_();
+        // Start-up's service chain: one table of rows in its order (WinApplicationStartup.cpp).
+        // A regular row makes, registers and initialises one service; the irregular steps are
+        // the methods below, each in its row.
+        struct StartupStep;
+        bool runStartupStep_( const StartupStep & _step );
+
         bool initializeLogEngine_();
-        bool initializeNotificationService_();
-        bool initializeUnicodeEngine_();
         bool setupFileService();
         bool initializeConfigEngine_();
         bool initializeArchiveService_();
         bool initializeUserDirectory_();
         bool initializeRunningMonitor_();
         bool initializeLogFile_();
-        bool initializeThreadEngine_();
-        bool initializeParticleEngine_();
-        bool initializeParticleEngine2_();
-        bool initializeRenderEngine_();
+        bool initializeThreadService_();
+        bool initializeRenderService_();
+        bool initializeDebugMaterial_();
         bool initializeSoundService_();
         bool initializeSoundEngine_();
         bool initializeSilentSoundEngine_();
-        bool initializeScriptEngine_();
         void finalizeScriptEngine_();
         void destroyScriptEngine_();
-        bool initializeModuleEngine_();
-        bool initializeCodecEngine_();
-        bool initializeDataManager_();
-        bool initializeHttpService_();
-        bool initializePrefetcherService_();
-        bool initializeCacheManager_();
-        bool initializeConverterEngine_();
-        bool initializeInputEngine_();
         bool initializeApplicationService_();
-        bool initializePluginService_();
 
         // One value of application.ini in the program's folder.
         bool getApplicationSetting_( const char * _section, const char * _name, tessel::const_string & _value );

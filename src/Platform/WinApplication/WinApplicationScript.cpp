@@ -1,4 +1,4 @@
-// WinApplication's script service: made in its place in start-up's chain, finalised with the
+// WinApplication's script service: made by its row of start-up's chain, finalised with the
 // application and destroyed once nothing that holds script objects remains.
 
 #include "Platform/WinApplication/WinApplication.h"
@@ -6,30 +6,8 @@
 #include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Kernel/ServiceProviderInterface.h"
 
-#include "Kernel/Log/Logger.h"
-
 namespace Tavik
 {
-    bool WinApplication::initializeScriptEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Script Service...");
-
-        if( serviceCreateScriptService( &m_scriptService ) == false
-            || m_serviceProvider->registerService( "ScriptService", m_scriptService ) == false )
-        {
-            return false;
-        }
-
-        if( m_scriptService->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeScriptEngine_ Failed to initialize Script Engine");
-
-            return false;
-        }
-
-        return true;
-    }
-
     void WinApplication::finalizeScriptEngine_()
     {
         if( m_scriptService != nullptr )

@@ -26,6 +26,7 @@
 #include "Interface/Render/RenderServiceInterface.h"
 #include "Interface/Render/RenderSystemInterface.h"
 #include "Interface/Render/RenderTextureServiceInterface.h"
+#include "Interface/Script/ScriptServiceInterface.h"
 #include "Interface/Sound/SoundServiceInterface.h"
 #include "Interface/Sound/SoundSystemInterface.h"
 #include "Interface/Kernel/StringizeServiceInterface.h"
@@ -51,8 +52,11 @@
 #include "Host/Window/CursorApi.h"
 #include "Host/Window/WindowApi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace Tavik
 {
@@ -77,6 +81,178 @@ namespace Tavik
         constexpr std::uint32_t RENDER_MAX_INDICES = 48000;
 
         const char s_applicationSettings[] = "application.ini";
+    }
+
+    // One row of start-up's service chain: a service made by its creator into its member,
+    // announced, registered under its name and initialised before or after registering; or an
+    // irregular step, a method of its own.
+    struct WinApplication::StartupStep
+    {
+        enum ERegistration
+        {
+            CHECKED,
+            UNCHECKED
+        };
+
+        enum EInitialization
+        {
+            NONE,
+            BEFORE_REGISTERING,
+            AFTER_REGISTERING
+        };
+
+        struct Creator
+        {
+            ServiceInterface * (*create)( WinApplication & _application );
+            bool (*initialize)( WinApplication & _application );
+        };
+
+        constexpr StartupStep( bool (WinApplication::*_method)() )
+            : method( _method )
+        {
+        }
+
+        constexpr StartupStep( const char * _announcement, Creator _creator, const char * _name, ERegistration _registration, EInitialization _initialization
+            , const char * _createFailed = nullptr, const char * _initializeFailed = nullptr )
+            : announcement( _announcement )
+            , creator( _creator )
+            , name( _name )
+            , registration( _registration )
+            , initialization( _initialization )
+            , createFailed( _createFailed )
+            , initializeFailed( _initializeFailed )
+        {
+        }
+
+        template<auto Member, auto Create>
+        static ServiceInterface * create( WinApplication & _application )
+        {
+            if( Create( &(_application.*Member) ) == false )
+            {
+                return nullptr;
+            }
+
+            return _application.*Member;
+        }
+
+        template<auto Member>
+        static bool initializeMember( WinApplication & _application )
+        {
+            return (_application.*Member)->initialize();
+        }
+
+        template<class T, class = void>
+        struct HasInitialize : std::false_type
+        {
+        };
+
+        template<class T>
+        struct HasInitialize<T, std::void_t<decltype( std::declval<T &>().initialize() )>> : std::true_type
+        {
+        };
+
+        template<class M>
+        struct MemberService;
+
+        template<class T>
+        struct MemberService<T * WinApplication::*>
+        {
+            typedef T type;
+        };
+
+        template<auto Member, auto Create>
+        static constexpr Creator service()
+        {
+            if constexpr( HasInitialize<typename MemberService<decltype( Member )>::type>::value == true )
+            {
+                return Creator{&create<Member, Create>, &initializeMember<Member>};
+            }
+            else
+            {
+                return Creator{&create<Member, Create>, nullptr};
+            }
+        }
+
+        template<std::size_t N>
+        static constexpr bool whole( const StartupStep (&_steps)[N] )
+        {
+            for( const StartupStep & step : _steps )
+            {
+                if( step.method == nullptr && step.initialization != NONE && step.creator.initialize == nullptr )
+                {
+                    return false;
+                }
+            }
+
+            return true;
+        }
+
+        bool (WinApplication::*method)() = nullptr;
+
+        const char * announcement = nullptr;
+        Creator creator = {nullptr, nullptr};
+        const char * name = nullptr;
+        ERegistration registration = CHECKED;
+        EInitialization initialization = NONE;
+        const char * createFailed = nullptr;
+        const char * initializeFailed = nullptr;
+    };
+
+    bool WinApplication::runStartupStep_( const StartupStep & _step )
+    {
+        if( _step.method != nullptr )
+        {
+            return (this->*_step.method)();
+        }
+
+        if( _step.announcement != nullptr )
+        {
+            LOGGER_INFO( m_serviceProvider )("%s", _step.announcement);
+        }
+
+        ServiceInterface * service = _step.creator.create( *this );
+
+        if( service == nullptr )
+        {
+            if( _step.createFailed != nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("%s", _step.createFailed);
+            }
+
+            return false;
+        }
+
+        auto initialize = [this, &_step]()
+        {
+            if( _step.creator.initialize( *this ) == true )
+            {
+                return true;
+            }
+
+            if( _step.initializeFailed != nullptr )
+            {
+                LOGGER_ERROR( m_serviceProvider )("%s", _step.initializeFailed);
+            }
+
+            return false;
+        };
+
+        if( _step.initialization == StartupStep::BEFORE_REGISTERING && initialize() == false )
+        {
+            return false;
+        }
+
+        if( m_serviceProvider->registerService( _step.name, service ) == false && _step.registration == StartupStep::CHECKED )
+        {
+            return false;
+        }
+
+        if( _step.initialization == StartupStep::AFTER_REGISTERING && initialize() == false )
+        {
+            return false;
+        }
+
+        return true;
     }
 
     bool WinApplication::initialize( HINSTANCE _hInstance, const String & _commandLine )
@@ -114,40 +290,59 @@ namespace Tavik
 
         m_windowsType = m_windowsLayer->getWindowsType();
 
-        typedef bool (WinApplication::*TStep)();
+        // The service chain in its order; start-up stops at the first step that fails.
+        typedef StartupStep Step;
 
-        const TStep steps[] = {
-            &WinApplication::initializeStringizeService_,
-            &WinApplication::initializeLogEngine_,
-            &WinApplication::initializeNotificationService_,
-            &WinApplication::initializeUnicodeEngine_,
-            &WinApplication::setupFileService,
-            &WinApplication::initializeConfigEngine_,
-            &WinApplication::initializeArchiveService_,
-            &WinApplication::initializeUserDirectory_,
-            &WinApplication::initializeRunningMonitor_,
-            &WinApplication::initializeLogFile_,
-            &WinApplication::initializeThreadEngine_,
-            &WinApplication::initializeParticleEngine_,
-            &WinApplication::initializeParticleEngine2_,
-            &WinApplication::initializeRenderEngine_,
-            &WinApplication::initializeSoundService_,
-            &WinApplication::initializeScriptEngine_,
-            &WinApplication::initializeModuleEngine_,
-            &WinApplication::initializeCodecEngine_,
-            &WinApplication::initializeDataManager_,
-            &WinApplication::initializeHttpService_,
-            &WinApplication::initializePrefetcherService_,
-            &WinApplication::initializeCacheManager_,
-            &WinApplication::initializeConverterEngine_,
-            &WinApplication::initializeInputEngine_,
-            &WinApplication::initializeApplicationService_,
-            &WinApplication::initializePluginService_
+        static constexpr Step steps[] = {
+            {nullptr, Step::service<&WinApplication::m_stringizeService, &serviceCreateStringizeService>(), "StringizeService", Step::CHECKED, Step::NONE},
+            {&WinApplication::initializeLogEngine_},
+            {"Inititalizing Notification Service...", Step::service<&WinApplication::m_notificationService, &serviceCreateNotificationService>(), "NotificationService", Step::CHECKED, Step::NONE},
+            {"Initializing Unicode Service...", Step::service<&WinApplication::m_unicodeSystem, &serviceCreateUnicodeSystem>(), "UnicodeSystem", Step::CHECKED, Step::NONE},
+            {nullptr, Step::service<&WinApplication::m_unicodeService, &serviceCreateUnicodeService>(), "UnicodeService", Step::CHECKED, Step::NONE},
+            {&WinApplication::setupFileService},
+            {&WinApplication::initializeConfigEngine_},
+            {&WinApplication::initializeArchiveService_},
+            {&WinApplication::initializeUserDirectory_},
+            {&WinApplication::initializeRunningMonitor_},
+            {&WinApplication::initializeLogFile_},
+            {"Inititalizing Thread Service...", Step::service<&WinApplication::m_threadSystem, &serviceCreateThreadSystem>(), "ThreadSystem", Step::CHECKED, Step::AFTER_REGISTERING,
+                "WinApplication::initializeThreadEngine_ failed to create ThreadSystem",
+                "WinApplication::initializeThreadEngine_ failed to initialize ThreadSystem"},
+            {&WinApplication::initializeThreadService_},
+            {"Initializing Particle Service...", Step::service<&WinApplication::m_particleService, &serviceCreateParticleService>(), "ParticleService", Step::CHECKED, Step::NONE,
+                "WinApplication::initializeParticleEngine_ Failed to initialize ParticleService"},
+            {"Initializing Particle Service 2...", Step::service<&WinApplication::m_particleService2, &serviceCreateParticleService2>(), "ParticleService2", Step::CHECKED, Step::BEFORE_REGISTERING,
+                "WinApplication::initializeParticleEngine2_ Failed to initialize ParticleService2"},
+            {"Initializing Render Service...", Step::service<&WinApplication::m_renderSystem, &serviceCreateRenderSystem>(), "RenderSystem", Step::CHECKED, Step::AFTER_REGISTERING,
+                nullptr, "WinApplication::initializeRenderEngine_ Failed to initialize Render System"},
+            {&WinApplication::initializeRenderService_},
+            {nullptr, Step::service<&WinApplication::m_renderTextureManager, &serviceCreateRenderTextureManager>(), "RenderTextureManager", Step::CHECKED, Step::AFTER_REGISTERING,
+                nullptr, "WinApplication::initializeRenderEngine_ Failed to initialize Render Texture Service"},
+            {nullptr, Step::service<&WinApplication::m_renderMaterialManager, &serviceCreateRenderMaterialManager>(), "RenderMaterialManager", Step::CHECKED, Step::AFTER_REGISTERING,
+                nullptr, "WinApplication::initializeRenderEngine_ Failed to initialize Render Material Service"},
+            {&WinApplication::initializeDebugMaterial_},
+            {&WinApplication::initializeSoundService_},
+            {"Initializing Script Service...", Step::service<&WinApplication::m_scriptService, &serviceCreateScriptService>(), "ScriptService", Step::CHECKED, Step::AFTER_REGISTERING,
+                nullptr, "WinApplication::initializeScriptEngine_ Failed to initialize Script Engine"},
+            {"Initializing Module Service...", Step::service<&WinApplication::m_moduleService, &serviceCreateModuleService>(), "ModuleService", Step::CHECKED, Step::NONE},
+            // Started before it is registered, so that finalize ends it whatever happens next.
+            {"Initializing Codec Service...", Step::service<&WinApplication::m_codecService, &serviceCreateCodecService>(), "CodecService", Step::CHECKED, Step::BEFORE_REGISTERING},
+            {"Inititalizing Data Manager...", Step::service<&WinApplication::m_dataService, &serviceCreateDataService>(), "DataService", Step::UNCHECKED, Step::AFTER_REGISTERING},
+            {"Inititalizing Http Service...", Step::service<&WinApplication::m_httpSystem, &serviceCreateHttpSystem>(), "HttpSystem", Step::UNCHECKED, Step::AFTER_REGISTERING},
+            {"Inititalizing Prefetcher Service...", Step::service<&WinApplication::m_prefetcherService, &serviceCreatePrefetcherService>(), "PrefetcherService", Step::UNCHECKED, Step::AFTER_REGISTERING},
+            {"Inititalizing Cache Manager...", Step::service<&WinApplication::m_cacheService, &serviceCreateCacheService>(), "CacheService", Step::UNCHECKED, Step::AFTER_REGISTERING},
+            {nullptr, Step::service<&WinApplication::m_converterService, &serviceCreateConverterService>(), "ConverterService", Step::CHECKED, Step::NONE},
+            {"Initializing Input Service...", Step::service<&WinApplication::m_inputService, &serviceCreateInputService>(), "InputService", Step::CHECKED, Step::AFTER_REGISTERING,
+                nullptr, "WinApplication::initializeInputEngine_ Failed to initialize Input Engine"},
+            {&WinApplication::initializeApplicationService_},
+            {"Initializing Plugin Service...", Step::service<&WinApplication::m_pluginService, &serviceCreatePluginService>(), "PluginService", Step::CHECKED, Step::NONE}
         };
 
-        for( TStep step : steps )
+        static_assert( Step::whole( steps ), "a row that initialises its service names a service with an initialize()" );
+
+        for( const Step & step : steps )
         {
-            if( (this->*step)() == false )
+            if( this->runStartupStep_( step ) == false )
             {
                 return false;
             }
@@ -396,47 +591,6 @@ namespace Tavik
         }
     }
 
-    bool WinApplication::initializeStringizeService_()
-    {
-        if( serviceCreateStringizeService( &m_stringizeService ) == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "StringizeService", m_stringizeService );
-    }
-
-    bool WinApplication::initializeNotificationService_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Notification Service...");
-
-        if( serviceCreateNotificationService( &m_notificationService ) == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "NotificationService", m_notificationService );
-    }
-
-    bool WinApplication::initializeUnicodeEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Unicode Service...");
-
-        if( serviceCreateUnicodeSystem( &m_unicodeSystem ) == false
-            || m_serviceProvider->registerService( "UnicodeSystem", m_unicodeSystem ) == false )
-        {
-            return false;
-        }
-
-        if( serviceCreateUnicodeService( &m_unicodeService ) == false
-            || m_serviceProvider->registerService( "UnicodeService", m_unicodeService ) == false )
-        {
-            return false;
-        }
-
-        return true;
-    }
-
     bool WinApplication::setupFileService()
     {
         LOGGER_INFO( m_serviceProvider )("Inititalizing File Service...");
@@ -612,29 +766,8 @@ namespace Tavik
         return true;
     }
 
-    bool WinApplication::initializeThreadEngine_()
+    bool WinApplication::initializeThreadService_()
     {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Thread Service...");
-
-        if( serviceCreateThreadSystem( &m_threadSystem ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeThreadEngine_ failed to create ThreadSystem");
-
-            return false;
-        }
-
-        if( m_serviceProvider->registerService( "ThreadSystem", m_threadSystem ) == false )
-        {
-            return false;
-        }
-
-        if( m_threadSystem->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeThreadEngine_ failed to initialize ThreadSystem");
-
-            return false;
-        }
-
         if( serviceCreateThreadService( &m_threadService ) == false )
         {
             LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeThreadEngine_ failed to create ThreadService");
@@ -650,56 +783,8 @@ namespace Tavik
         return m_threadService->initialize( THREAD_COUNT );
     }
 
-    bool WinApplication::initializeParticleEngine_()
+    bool WinApplication::initializeRenderService_()
     {
-        LOGGER_INFO( m_serviceProvider )("Initializing Particle Service...");
-
-        if( serviceCreateParticleService( &m_particleService ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeParticleEngine_ Failed to initialize ParticleService");
-
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "ParticleService", m_particleService );
-    }
-
-    bool WinApplication::initializeParticleEngine2_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Particle Service 2...");
-
-        if( serviceCreateParticleService2( &m_particleService2 ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeParticleEngine2_ Failed to initialize ParticleService2");
-
-            return false;
-        }
-
-        if( m_particleService2->initialize() == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "ParticleService2", m_particleService2 );
-    }
-
-    bool WinApplication::initializeRenderEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Render Service...");
-
-        if( serviceCreateRenderSystem( &m_renderSystem ) == false
-            || m_serviceProvider->registerService( "RenderSystem", m_renderSystem ) == false )
-        {
-            return false;
-        }
-
-        if( m_renderSystem->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeRenderEngine_ Failed to initialize Render System");
-
-            return false;
-        }
-
         if( serviceCreateRenderService( &m_renderService ) == false
             || m_serviceProvider->registerService( "RenderService", m_renderService ) == false )
         {
@@ -713,32 +798,11 @@ namespace Tavik
             return false;
         }
 
-        if( serviceCreateRenderTextureManager( &m_renderTextureManager ) == false
-            || m_serviceProvider->registerService( "RenderTextureManager", m_renderTextureManager ) == false )
-        {
-            return false;
-        }
+        return true;
+    }
 
-        if( m_renderTextureManager->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeRenderEngine_ Failed to initialize Render Texture Service");
-
-            return false;
-        }
-
-        if( serviceCreateRenderMaterialManager( &m_renderMaterialManager ) == false
-            || m_serviceProvider->registerService( "RenderMaterialManager", m_renderMaterialManager ) == false )
-        {
-            return false;
-        }
-
-        if( m_renderMaterialManager->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeRenderEngine_ Failed to initialize Render Material Service");
-
-            return false;
-        }
-
+    bool WinApplication::initializeDebugMaterial_()
+    {
         RenderMaterialInterfacePtr debugMaterial = m_renderMaterialManager->getMaterial( Helper::stringizeString( m_serviceProvider, "Debug" ), false, false, 1, 0, nullptr );
         m_renderService->setDebugMaterial( debugMaterial );
 
@@ -843,122 +907,6 @@ namespace Tavik
         return true;
     }
 
-    bool WinApplication::initializeModuleEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Module Service...");
-
-        if( serviceCreateModuleService( &m_moduleService ) == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "ModuleService", m_moduleService );
-    }
-
-    bool WinApplication::initializeCodecEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Codec Service...");
-
-        if( serviceCreateCodecService( &m_codecService ) == false )
-        {
-            return false;
-        }
-
-        // Kept before it starts, so that finalize ends it whatever happens next.
-        if( m_codecService->initialize() == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "CodecService", m_codecService );
-    }
-
-    bool WinApplication::initializeDataManager_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Data Manager...");
-
-        if( serviceCreateDataService( &m_dataService ) == false )
-        {
-            return false;
-        }
-
-        m_serviceProvider->registerService( "DataService", m_dataService );
-
-        return m_dataService->initialize();
-    }
-
-    bool WinApplication::initializeHttpService_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Http Service...");
-
-        if( serviceCreateHttpSystem( &m_httpSystem ) == false )
-        {
-            return false;
-        }
-
-        m_serviceProvider->registerService( "HttpSystem", m_httpSystem );
-
-        return m_httpSystem->initialize();
-    }
-
-    bool WinApplication::initializePrefetcherService_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Prefetcher Service...");
-
-        if( serviceCreatePrefetcherService( &m_prefetcherService ) == false )
-        {
-            return false;
-        }
-
-        m_serviceProvider->registerService( "PrefetcherService", m_prefetcherService );
-
-        return m_prefetcherService->initialize();
-    }
-
-    bool WinApplication::initializeCacheManager_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Inititalizing Cache Manager...");
-
-        if( serviceCreateCacheService( &m_cacheService ) == false )
-        {
-            return false;
-        }
-
-        m_serviceProvider->registerService( "CacheService", m_cacheService );
-
-        return m_cacheService->initialize();
-    }
-
-    bool WinApplication::initializeConverterEngine_()
-    {
-        if( serviceCreateConverterService( &m_converterService ) == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "ConverterService", m_converterService );
-    }
-
-    bool WinApplication::initializeInputEngine_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Input Service...");
-
-        if( serviceCreateInputService( &m_inputService ) == false
-            || m_serviceProvider->registerService( "InputService", m_inputService ) == false )
-        {
-            return false;
-        }
-
-        if( m_inputService->initialize() == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("WinApplication::initializeInputEngine_ Failed to initialize Input Engine");
-
-            return false;
-        }
-
-        return true;
-    }
-
     bool WinApplication::initializeApplicationService_()
     {
         if( serviceCreateApplicationService( &m_applicationService ) == false
@@ -975,18 +923,6 @@ namespace Tavik
         }
 
         return true;
-    }
-
-    bool WinApplication::initializePluginService_()
-    {
-        LOGGER_INFO( m_serviceProvider )("Initializing Plugin Service...");
-
-        if( serviceCreatePluginService( &m_pluginService ) == false )
-        {
-            return false;
-        }
-
-        return m_serviceProvider->registerService( "PluginService", m_pluginService );
     }
 
     void WinApplication::initializeBuiltinPlugins_()
