@@ -28,21 +28,6 @@ namespace Tavik
 
         static_assert( sizeof( s_validationDash ) == 71 && sizeof( s_validationLine ) == 71, "lines of 70 characters" );
 
-        // The index slot a name hash starts from: the product's middle bits, which every bit of
-        // the hash reaches (names written in sequence differ in a few of their hash's bits).
-        inline std::size_t s_slotOf( std::uint32_t _hash, std::size_t _mask )
-        {
-            return static_cast<std::size_t>((std::uint64_t( _hash ) * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
-        }
-
-        // Filled to three quarters at most, so a probe for a missing name ends soon.
-        inline bool s_fits( std::size_t _names, std::size_t _capacity )
-        {
-            return _names * 4 <= _capacity * 3;
-        }
-
-        constexpr std::size_t s_indexMinimum = 16;
-
         // How many steps ahead the walks over every resource ask for what a step reads.
         constexpr std::size_t s_ahead = 6;
 
@@ -70,9 +55,7 @@ namespace Tavik
     }
 
     ResourceManager::ResourceManager()
-        : m_slotMask( 0 )
-        , m_indexed( 0 )
-        , m_lastGroupResources( nullptr )
+        : m_lastGroupResources( nullptr )
     {
     }
 
@@ -91,9 +74,7 @@ namespace Tavik
 
     void ResourceManager::destroyEntries_()
     {
-        std::vector<IndexSlot>().swap( m_slots );
-        m_slotMask = 0;
-        m_indexed = 0;
+        m_index.clear();
 
         std::vector<ResourceEntry>().swap( m_entries );
     }
@@ -108,46 +89,7 @@ namespace Tavik
             m_entries.reserve( std::max( entries, m_entries.capacity() + m_entries.capacity() / 2 ) );
         }
 
-        std::size_t names = m_indexed + _count;
-
-        if( s_fits( names, m_slots.size() ) == false )
-        {
-            std::size_t capacity = std::max( s_indexMinimum, m_slots.size() );
-
-            while( s_fits( names, capacity ) == false )
-            {
-                capacity *= 2;
-            }
-
-            this->rehash_( capacity );
-        }
-    }
-
-    void ResourceManager::rehash_( std::size_t _capacity )
-    {
-        std::vector<IndexSlot> slots( _capacity, IndexSlot{nullptr, 0, 0} );
-
-        const std::size_t mask = _capacity - 1;
-
-        for( const IndexSlot & slot : m_slots )
-        {
-            if( slot.entry == 0 )
-            {
-                continue;
-            }
-
-            std::size_t index = s_slotOf( slot.hash, mask );
-
-            while( slots[index].entry != 0 )
-            {
-                index = (index + 1) & mask;
-            }
-
-            slots[index] = slot;
-        }
-
-        m_slots.swap( slots );
-        m_slotMask = mask;
+        m_index.reserve( _count );
     }
 
     bool ResourceManager::initialize()
@@ -383,7 +325,7 @@ namespace Tavik
             {
                 const std::uint32_t hash = static_cast<std::uint32_t>(resources[index + 2 * s_ahead]->get_Name().hash());
 
-                s_prefetch( m_slots.data() + s_slotOf( hash, m_slotMask ) );
+                s_prefetch( m_index.slotOf( hash ) );
             }
 
             const Vellum::Meta_DataBlock::Meta_Resource * meta = resources[index];
@@ -544,42 +486,6 @@ namespace Tavik
             );
     }
 
-    inline std::size_t ResourceManager::probe_( const tessel::const_string & _name, std::uint32_t _hash ) const
-    {
-        const std::size_t mask = m_slotMask;
-
-        for( std::size_t index = s_slotOf( _hash, mask ); ; index = (index + 1) & mask )
-        {
-            const IndexSlot & slot = m_slots[index];
-
-            if( slot.entry == 0 || (slot.hash == _hash && slot.holder->equal( *_name.holder() ) == true) )
-            {
-                return index;
-            }
-        }
-    }
-
-    inline void ResourceManager::indexEntry_( std::uint32_t _entry )
-    {
-        const tessel::const_string & name = m_entries[_entry - 1].name;
-        const std::uint32_t hash = static_cast<std::uint32_t>(name.hash());
-
-        IndexSlot & slot = m_slots[this->probe_( name, hash )];
-
-        // A second resource of a name already in use is kept, visited and destroyed like any
-        // other, while lookups keep finding the first.
-        if( slot.entry != 0 )
-        {
-            return;
-        }
-
-        slot.holder = name.holder();
-        slot.hash = hash;
-        slot.entry = _entry;
-
-        ++m_indexed;
-    }
-
     // In the walk over a block's records: the call and its saved registers were a good part of
     // adding one.
     [[gnu::always_inline]] inline void ResourceManager::addResource_( const tessel::const_string & _name, ResourceReference * _resource, TVectorResources & _groupResources )
@@ -588,7 +494,7 @@ namespace Tavik
 
         m_entries.emplace_back( _name, _resource );
 
-        this->indexEntry_( static_cast<std::uint32_t>(m_entries.size()) );
+        m_index.insert( m_entries.back().name, static_cast<std::uint32_t>(m_entries.size()) );
 
         _groupResources.push_back( _resource );
     }
@@ -630,19 +536,14 @@ namespace Tavik
     // good part of one.
     [[gnu::always_inline]] inline const ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name ) const
     {
-        if( m_indexed == 0 )
+        const std::uint32_t entry = m_index.find( _name );
+
+        if( entry == 0 )
         {
             return nullptr;
         }
 
-        const IndexSlot & slot = m_slots[this->probe_( _name, static_cast<std::uint32_t>(_name.hash()) )];
-
-        if( slot.entry == 0 )
-        {
-            return nullptr;
-        }
-
-        return &m_entries[slot.entry - 1];
+        return &m_entries[entry - 1];
     }
 
     ResourceEntry * ResourceManager::findEntry_( const tessel::const_string & _name )

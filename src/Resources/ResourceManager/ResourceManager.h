@@ -3,6 +3,7 @@
 #include "Interface/Resource/ResourceServiceInterface.h"
 
 #include "Resources/ResourceEntry/ResourceEntry.h"
+#include "Resources/ResourceNameIndex/ResourceNameIndex.h"
 
 #include "Interface/Kernel/PrototypeGeneratorInterface.h"
 
@@ -19,11 +20,8 @@ namespace Tavik
     class Consts;
 
     // The resource service. Resources are kept in creation order, found by name through an
-    // index hashed on the names' own hashes (a plain search tree in const-string order degrades
-    // to a list on names a game's tools write in sequence, as their hashes come out nearly
-    // sorted too; a balanced one reads a name's holder at every level; a table of nodes reads
-    // one allocation per name), and listed by category (pak) and group (data block) in
-    // creation order.
+    // index hashed on the names' own hashes (ResourceNameIndex), and listed by category (pak)
+    // and group (data block) in creation order.
     class ResourceManager
         : public ServiceBase<ResourceServiceInterface>
     {
@@ -74,16 +72,8 @@ namespace Tavik
         bool loadBlock_( const tessel::const_string & _pak, const tessel::const_string & _path );
 
         // Room for _count more resources, entries and names alike, growing by at least half.
-        // Entries that move keep their names' holders, which the slots name.
+        // Entries that move keep their names' holders, which the index borrows.
         void reserve_( std::size_t _count );
-        void rehash_( std::size_t _capacity );
-
-        // The slot of a name: the one that holds its first entry, or the empty one where that
-        // entry would go. The index has room.
-        std::size_t probe_( const tessel::const_string & _name, std::uint32_t _hash ) const;
-
-        // Indexes the name of the entry at position _entry - 1 unless an entry has it already.
-        void indexEntry_( std::uint32_t _entry );
 
         // The group list of a category and group: the last one is kept, as a block's resources
         // all go to one.
@@ -108,25 +98,9 @@ namespace Tavik
         // destructor; destroyEntries_ only lets go of the entries.
         std::vector<ResourceEntry> m_entries;
 
-        // The name index: open addressing over a power-of-two table, probed in turn from the
-        // slot the name's own hash points at. A slot keeps that hash, the holder of the first
-        // entry's name and the position of that entry, plus one (zero is empty), so a probe
-        // passes over other names without reading anything else, and a found name is compared
-        // without reading its entry, which a look-up that only asks whether it is there never
-        // reads. A second resource of a name is not indexed.
-        struct IndexSlot
-        {
-            tessel::const_string_holder * holder;
-            std::uint32_t hash;
-            std::uint32_t entry;
-        };
-
-        std::vector<IndexSlot> m_slots;
-
-        // The size of m_slots less one, kept: every probe starts from it.
-        std::size_t m_slotMask;
-
-        std::size_t m_indexed;
+        // The position, plus one, of each name's first entry. A second resource of a name is
+        // kept, visited and destroyed like any other, while look-ups keep finding the first.
+        ResourceNameIndex m_index;
 
         typedef tessel::map<tessel::const_string, TVectorResources> TMapGroups;
         typedef tessel::map<tessel::const_string, TMapGroups> TMapCategories;
