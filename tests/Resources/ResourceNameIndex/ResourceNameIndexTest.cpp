@@ -96,12 +96,18 @@ TEST( ResourceNameIndexTest, FindsEveryNameThroughGrowth )
 
 TEST( ResourceNameIndexTest, SecondOfANameIsNotIndexed )
 {
+    // The index keeps the names it is given, not their text: they outlive it, as resources'
+    // names do.
+    const tessel::const_string twice = ConstStringTestHolder::make( "Twice" );
+    const tessel::const_string other = ConstStringTestHolder::make( "Other" );
+    const tessel::const_string twiceAgain = ConstStringTestHolder::make( "Twice" );
+
     ResourceNameIndex index;
     index.reserve( 3 );
 
-    ASSERT_TRUE( index.insert( ConstStringTestHolder::make( "Twice" ), 1 ) );
-    ASSERT_TRUE( index.insert( ConstStringTestHolder::make( "Other" ), 2 ) );
-    EXPECT_FALSE( index.insert( ConstStringTestHolder::make( "Twice" ), 3 ) );
+    ASSERT_TRUE( index.insert( twice, 1 ) );
+    ASSERT_TRUE( index.insert( other, 2 ) );
+    EXPECT_FALSE( index.insert( twiceAgain, 3 ) );
 
     EXPECT_EQ( 2u, index.size() );
     EXPECT_EQ( 1u, index.find( ConstStringTestHolder::make( "Twice" ) ) );
