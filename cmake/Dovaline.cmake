@@ -16,6 +16,10 @@ function(dovaline_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # A test's own code is compiled without optimisation: its time goes into parsing and optimising
+  # the test framework's macros, not into running them, and the code under test comes from the
+  # libraries, built as the build type says. Debug information stays as the build type has it.
+  target_compile_options(${name} PRIVATE -O0)
   if(ARG_LABELS)
     if(NOT TARGET tests-${ARG_LABELS})
       add_custom_target(tests-${ARG_LABELS})
