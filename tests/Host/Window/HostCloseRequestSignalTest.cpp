@@ -91,13 +91,17 @@ TEST_F( HostCloseRequestSignalTest, ASignalThatReachesAnotherThreadIsTakenOnTheT
         ::pthread_kill( ::pthread_self(), SIGTERM );
     } );
 
-    other.join();
+    // The signal is passed on to this thread, which takes it at its next chance. Until then the
+    // thread neither joins nor sleeps: under ThreadSanitizer a signal that reaches a thread inside
+    // a blocking call is at times lost.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
 
-    // The signal is passed on to this thread, which takes it at its next chance.
-    for( int wait = 0; wait != 10000 && s_interrupts.load() == 0; ++wait )
+    while( s_interrupts.load() == 0 && std::chrono::steady_clock::now() < deadline )
     {
-        std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+        std::this_thread::yield();
     }
+
+    other.join();
 
     ASSERT_EQ( s_interrupts.load(), 1 );
     EXPECT_NE( ::pthread_equal( s_interruptedThread.load(), self ), 0 );
