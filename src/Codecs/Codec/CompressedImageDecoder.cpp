@@ -26,6 +26,28 @@ namespace Tavik
         }
 
         const std::uint32_t size = static_cast<std::uint32_t>(_bufferSize);
+
+        // The file holds each level as the picture's own blocks. Asked for a level of another
+        // size (the power-of-two level of a picture whose sides are not powers of two), its
+        // rows would lie at the wrong places and the next level's bytes would fill the rest.
+        std::uint32_t level = 0;
+        const std::uint64_t levelSize = this->levelSizeAt_( m_stream->tell(), level );
+
+        if( levelSize != 0 && levelSize != size )
+        {
+            LOGGER_ERROR( m_serviceProvider )("%s::decode level %u of image %u:%u format %u holds %llu bytes, not the %u asked: its blocks do not fill a level of that size"
+                , this->getDecoderName_()
+                , level
+                , m_dataInfo.width
+                , m_dataInfo.height
+                , static_cast<std::uint32_t>(m_dataInfo.format)
+                , static_cast<unsigned long long>(levelSize)
+                , size
+                );
+
+            return 0;
+        }
+
         const std::uint32_t count = m_stream->read( _buffer, size );
 
         // Never a level of whatever the buffer held before.
@@ -41,6 +63,32 @@ namespace Tavik
         }
 
         return _bufferSize;
+    }
+
+    std::uint64_t CompressedImageDecoder::levelSizeAt_( std::uint64_t _position, std::uint32_t & _level ) const
+    {
+        std::uint64_t start = m_dataStart;
+
+        for( std::uint32_t level = 0; level != m_dataInfo.mipmaps && start <= _position; ++level )
+        {
+            const std::uint64_t size = Helper::getCompressedLevelSize( m_dataInfo.format, m_dataInfo.width, m_dataInfo.height, level );
+
+            if( size == 0 )
+            {
+                return 0;
+            }
+
+            if( start == _position )
+            {
+                _level = level;
+
+                return size;
+            }
+
+            start += size;
+        }
+
+        return 0;
     }
 
     bool CompressedImageDecoder::holdsLevels_( std::uint32_t _mipmaps, std::uint64_t _dataStart ) const

@@ -61,6 +61,34 @@ namespace Tavik
             return true;
         }
 
+        std::uint64_t getCompressedLevelSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _level )
+        {
+            if( _level > 31 )
+            {
+                return 0;
+            }
+
+            const std::uint64_t width = (_width >> _level) != 0 ? (_width >> _level) : 1;
+            const std::uint64_t height = (_height >> _level) != 0 ? (_height >> _level) : 1;
+
+            switch( _format )
+            {
+            case PF_DXT1:
+            case PF_ETC1:
+                return 8 * ((width + 3) / 4) * ((height + 3) / 4);
+            case PF_DXT2:
+            case PF_DXT3:
+            case PF_DXT4:
+            case PF_DXT5:
+                return 16 * ((width + 3) / 4) * ((height + 3) / 4);
+            case PF_PVRTC4_RGB:
+            case PF_PVRTC4_RGBA:
+                return (width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
+            default:
+                return 0;
+            }
+        }
+
         std::uint64_t getCompressedMipmapsSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _mipmaps )
         {
             if( _mipmaps > 32 )
@@ -72,28 +100,14 @@ namespace Tavik
 
             for( std::uint32_t level = 0; level != _mipmaps; ++level )
             {
-                const std::uint64_t width = (_width >> level) != 0 ? (_width >> level) : 1;
-                const std::uint64_t height = (_height >> level) != 0 ? (_height >> level) : 1;
+                const std::uint64_t size = getCompressedLevelSize( _format, _width, _height, level );
 
-                switch( _format )
+                if( size == 0 )
                 {
-                case PF_DXT1:
-                case PF_ETC1:
-                    total += 8 * ((width + 3) / 4) * ((height + 3) / 4);
-                    break;
-                case PF_DXT2:
-                case PF_DXT3:
-                case PF_DXT4:
-                case PF_DXT5:
-                    total += 16 * ((width + 3) / 4) * ((height + 3) / 4);
-                    break;
-                case PF_PVRTC4_RGB:
-                case PF_PVRTC4_RGBA:
-                    total += (width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
-                    break;
-                default:
                     return 0;
                 }
+
+                total += size;
             }
 
             return total;

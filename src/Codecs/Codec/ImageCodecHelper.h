@@ -22,5 +22,8 @@ namespace Tavik
         // DXT2 to DXT5 16, PVRTC 4 bits per pixel of at least 8 x 8. 0 for any other format and
         // for more than 32 levels, which no texture has.
         std::uint64_t getCompressedMipmapsSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _mipmaps );
+
+        // Bytes of level _level alone of that chain; 0 for any other format or a level past 31.
+        std::uint64_t getCompressedLevelSize( std::uint32_t _format, std::uint32_t _width, std::uint32_t _height, std::uint32_t _level );
     }
 }

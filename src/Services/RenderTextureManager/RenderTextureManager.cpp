@@ -27,49 +27,6 @@ namespace Tavik
             return (_format >= 12 && _format <= 14) || (_format >= 26 && _format <= 28);
         }
 
-        // Formats whose data lies in blocks of 4 x 4 pixels and is copied as it is.
-        bool s_isBlockFormat( PixelFormat _format )
-        {
-            switch( _format )
-            {
-            case PF_DXT1:
-            case PF_DXT2:
-            case PF_DXT3:
-            case PF_DXT4:
-            case PF_DXT5:
-            case PF_ETC1:
-            case PF_PVRTC4_RGB:
-            case PF_PVRTC4_RGBA:
-                return true;
-            default:
-                return false;
-            }
-        }
-
-        // The file's blocks fill each level of the device image only where that level has as
-        // many block rows and columns as the picture's level: otherwise the rows run into each
-        // other and one level's bytes into the next. Sides that are powers of two always do.
-        bool s_blocksFillDeviceLevels( std::uint32_t _width, std::uint32_t _height, std::uint32_t _mipmaps )
-        {
-            const std::uint32_t deviceWidth = Helper::nextPowerOfTwo( _width );
-            const std::uint32_t deviceHeight = Helper::nextPowerOfTwo( _height );
-
-            for( std::uint32_t level = 0; level != _mipmaps && level != 32; ++level )
-            {
-                std::uint32_t width = std::max( _width >> level, 1u );
-                std::uint32_t height = std::max( _height >> level, 1u );
-                std::uint32_t levelDeviceWidth = std::max( deviceWidth >> level, 1u );
-                std::uint32_t levelDeviceHeight = std::max( deviceHeight >> level, 1u );
-
-                if( (width + 3) / 4 != (levelDeviceWidth + 3) / 4 || (height + 3) / 4 != (levelDeviceHeight + 3) / 4 )
-                {
-                    return false;
-                }
-            }
-
-            return true;
-        }
-
         template<class Entry>
         bool s_entryLess( const Entry & _entry, const tessel::const_string & _fileGroup, const tessel::const_string & _fileName )
         {
@@ -229,20 +186,6 @@ namespace Tavik
     RenderTextureInterfacePtr RenderTextureManager::createTextureFromDecoder_( const ImageDecoderInterfacePtr & _decoder )
     {
         const ImageCodecDataInfo * dataInfo = static_cast<const ImageCodecDataInfo *>(_decoder->getCodecDataInfo());
-
-        if( s_isBlockFormat( dataInfo->format ) == true && s_blocksFillDeviceLevels( dataInfo->width, dataInfo->height, dataInfo->mipmaps ) == false )
-        {
-            LOGGER_ERROR( m_serviceProvider )("RenderEngine::createTextureFromDecoder_: compressed image %u:%u mipmaps %u format %u does not fill a device image of %u:%u, its sides are not powers of two"
-                , dataInfo->width
-                , dataInfo->height
-                , dataInfo->mipmaps
-                , static_cast<std::uint32_t>(dataInfo->format)
-                , Helper::nextPowerOfTwo( dataInfo->width )
-                , Helper::nextPowerOfTwo( dataInfo->height )
-                );
-
-            return nullptr;
-        }
 
         RenderTextureInterfacePtr texture = this->createTexture( dataInfo->mipmaps, dataInfo->width, dataInfo->height, dataInfo->channels, dataInfo->depth, dataInfo->format );
 

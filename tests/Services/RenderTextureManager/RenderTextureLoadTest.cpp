@@ -2,12 +2,22 @@
 #include "Support/Services/FolderServices.h"
 #include "Support/Services/RenderTestEnvironment.h"
 
+#include "Support/StringOutput.h"
+#include "Support/TestServices.h"
+
 #include "Codecs/Codec/CodecFactory.h"
 #include "Codecs/ImageDecoderDDS/ImageDecoderDDS.h"
+#include "Codecs/ImageDecoderHTF/ImageDecoderHTF.h"
 #include "Codecs/ImageDecoderPNG/ImageDecoderPNG.h"
+#include "Codecs/ImageEncoderHTF/ImageEncoderHTF.h"
 #include "Codecs/ImageEncoderPNG/ImageEncoderPNG.h"
+#include "Codecs/LZ4Plugin/LZ4Plugin.h"
 
 #include "Interface/Codec/CodecServiceInterface.h"
+#include "Interface/File/ArchiveServiceInterface.h"
+#include "Interface/Kernel/PluginInterface.h"
+
+#include "Foundation/TextureHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +26,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace Tavik
 {
     namespace
     {
-        // The folder services, with a codec service that reads and writes "pngImage" and reads
-        // "ddsImage".
+        // The folder services, with a codec service that reads and writes "pngImage" and
+        // "htfImage" and reads "ddsImage", and the cache and archive services with "lz4" for HTF.
         class LoadServices
         {
         public:
@@ -33,6 +45,7 @@ namespace Tavik
             }
 
             const std::filesystem::path & folder() const { return m_folders.folder(); }
+            CodecServiceInterface * codecService() const { return m_folders.codecService(); }
 
         private:
             LoadServices()
@@ -46,10 +59,29 @@ namespace Tavik
 
                 tessel::const_string dds = env.name( "ddsImage" );
                 m_folders.codecService()->registerDecoder( dds, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderDDS>( provider, dds ) ) );
+
+                TestServices::get().cacheService();
+                TestServices::get().add<ArchiveServiceInterface>( &serviceCreateArchiveService );
+
+                if( initPluginLZ4( &m_lz4 ) == false || m_lz4->initialize( provider ) == false )
+                {
+                    std::abort();
+                }
+
+                tessel::const_string htf = env.name( "htfImage" );
+                m_folders.codecService()->registerDecoder( htf, DecoderFactoryInterfacePtr( new DecoderFactory<ImageDecoderHTF>( provider, htf ) ) );
+                m_folders.codecService()->registerEncoder( htf, EncoderFactoryInterfacePtr( new EncoderFactory<ImageEncoderHTF>( provider, htf ) ) );
+            }
+
+            ~LoadServices()
+            {
+                m_lz4->finalize();
+                m_lz4->destroy();
             }
 
         private:
             FolderServices m_folders{"dovaline-textures"};
+            PluginInterface * m_lz4 = nullptr;
         };
 
         class RenderTextureLoadTest
@@ -191,76 +223,137 @@ namespace Tavik
             EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create decoder 'pak':'gone.png'" ) );
         }
 
-        TEST_F( RenderTextureLoadTest, CompressedImagesLoadOnlyWhereTheirBlocksFillTheDeviceLevels )
+        TEST_F( RenderTextureLoadTest, CompressedImagesLoadWhereEachLevelOfTheFileIsTheDeviceLevel )
         {
-            // DXT5 levels, 16 bytes per block of 4 x 4, each level's bytes its own.
-            auto levels = []( std::uint32_t _width, std::uint32_t _height, std::uint32_t _count )
-            {
-                std::string data;
-                for( std::uint32_t level = 0; level != _count; ++level )
-                {
-                    std::uint32_t width = std::max( _width >> level, 1u );
-                    std::uint32_t height = std::max( _height >> level, 1u );
-                    data += DovalineTest::levelBytes( 16 * ((width + 3) / 4) * ((height + 3) / 4), static_cast<std::uint8_t>(level * 40) );
-                }
-
-                return data;
-            };
-
+            // A DDS file holds each level as the picture's own blocks; an HTF file holds the blocks
+            // of the power-of-two level, as its encoder writes it. Each level of the device image
+            // is the power-of-two one.
             struct Case
             {
                 const char * name;
-                std::uint32_t side;
+                const char * codec;
+                PixelFormat format;
+                std::uint32_t width;
+                std::uint32_t height;
+                // DDS header: the mipmap flag and count as written; the levels the file holds.
                 std::uint32_t flags;
                 std::uint32_t count;
-                std::uint32_t levelsInFile;
+                std::uint32_t levels;
                 const char * refusal;
             };
 
             const Case cases[] = {
-                // As texture tools write a picture of 500 x 500 with its nine levels.
-                {"500, nine levels", 500, 0x20000, 9, 9, "compressed image 500:500 mipmaps 9 format 21 does not fill a device image of 512:512"},
+                // As texture tools write a picture of 500 x 500 with its nine levels: 125 x 125
+                // blocks where the device level has 128 x 128.
+                {"DDS 500, nine levels", "ddsImage", PF_DXT5, 500, 500, 0x20000, 9, 9,
+                    "ImageDecoderDDS::decode level 0 of image 500:500 format 21 holds 250000 bytes, not the 262144 asked"},
                 // The top level alone named: the device's larger top level would take the next one's bytes.
-                {"500, one level named of nine", 500, 0, 0, 9, "compressed image 500:500 mipmaps 1 format 21 does not fill a device image of 512:512"},
-                {"12, one level", 12, 0, 0, 1, "compressed image 12:12 mipmaps 1 format 21 does not fill a device image of 16:16"},
+                {"DDS 500, one level named of nine", "ddsImage", PF_DXT5, 500, 500, 0, 0, 9,
+                    "ImageDecoderDDS::decode level 0 of image 500:500 format 21 holds 250000 bytes, not the 262144 asked"},
+                {"DDS 12, one level", "ddsImage", PF_DXT5, 12, 12, 0, 0, 1,
+                    "ImageDecoderDDS::decode level 0 of image 12:12 format 21 holds 144 bytes, not the 256 asked"},
                 // The blocks of 6 x 6 lie as those of 8 x 8.
-                {"6, one level", 6, 0, 0, 1, nullptr},
-                {"8, one level", 8, 0, 0, 1, nullptr}
+                {"DDS 6, one level", "ddsImage", PF_DXT5, 6, 6, 0, 0, 1, nullptr},
+                {"DDS 8, four levels", "ddsImage", PF_DXT5, 8, 8, 0x20000, 3, 4, nullptr},
+                {"HTF ETC1 10 x 6, two levels", "htfImage", PF_ETC1, 10, 6, 0, 0, 2, nullptr},
+                {"HTF DXT1 500, nine levels", "htfImage", PF_DXT1, 500, 500, 0, 0, 9, nullptr},
+                {"HTF DXT1 256 x 128, one level", "htfImage", PF_DXT1, 256, 128, 0, 0, 1, nullptr},
+                // Level 1 of 9 x 9 is written for 4 x 4, one block, where the device's is 8 x 8:
+                // the block is of another size than the level asked.
+                {"HTF DXT1 9, two levels", "htfImage", PF_DXT1, 9, 9, 0, 0, 2, "ImageDecoderHTF::decode invalid load"},
             };
 
+            env->renderSystem().supportedFormats.insert( PF_DXT1 );
             env->renderSystem().supportedFormats.insert( PF_DXT5 );
+            env->renderSystem().supportedFormats.insert( PF_ETC1 );
 
             std::uint32_t index = 0;
 
             for( const Case & c : cases )
             {
-                DovalineTest::DdsFile header;
-                header.width = c.side;
-                header.height = c.side;
-                header.flags = c.flags;
-                header.mipmapCount = c.count;
-                header.fourcc = "DXT5";
+                SCOPED_TRACE( c.name );
 
-                const std::string data = levels( c.side, c.side, c.levelsInFile );
-                const std::string name = "picture" + std::to_string( index++ ) + ".dds";
-                std::ofstream( services->folder() / "pak" / name, std::ios::binary ) << DovalineTest::writeDdsFile( header, data );
+                const bool dds = std::strcmp( c.codec, "ddsImage" ) == 0;
+
+                // Each level's bytes its own, as many as the file holds for it.
+                std::vector<std::string> levels;
+                for( std::uint32_t level = 0; level != c.levels; ++level )
+                {
+                    std::uint32_t width = std::max( c.width >> level, 1u );
+                    std::uint32_t height = std::max( c.height >> level, 1u );
+                    std::uint32_t blockBytes = c.format == PF_DXT5 ? 16 : 8;
+                    std::uint32_t size = dds == true
+                        ? blockBytes * ((width + 3) / 4) * ((height + 3) / 4)
+                        : Helper::getTextureMemorySize( c.width >> level, c.height >> level, 3, 1, c.format );
+
+                    levels.push_back( DovalineTest::levelBytes( size, static_cast<std::uint8_t>(level * 40 + 1) ) );
+                }
+
+                std::string data;
+                for( const std::string & level : levels )
+                {
+                    data += level;
+                }
+
+                std::string file;
+
+                if( dds == true )
+                {
+                    DovalineTest::DdsFile header;
+                    header.width = c.width;
+                    header.height = c.height;
+                    header.flags = c.flags;
+                    header.mipmapCount = c.count;
+                    header.fourcc = "DXT5";
+
+                    file = DovalineTest::writeDdsFile( header, data );
+                }
+                else
+                {
+                    ImageCodecDataInfo info;
+                    info.mipmaps = c.levels;
+                    info.width = c.width;
+                    info.height = c.height;
+                    info.channels = 3;
+                    info.format = c.format;
+
+                    StringOutput * output = new FactorableUnique<StringOutput>();
+                    OutputStreamInterfacePtr stream( output );
+                    EncoderInterfacePtr encoder = services->codecService()->createEncoder( env->name( "htfImage" ) );
+                    ASSERT_TRUE( encoder != nullptr && encoder->initialize( stream ) == true );
+                    ASSERT_EQ( 1u, encoder->encode( data.data(), &info ) );
+
+                    file = output->data;
+                }
+
+                const std::string name = "picture" + std::to_string( index++ ) + (dds == true ? ".dds" : ".htf");
+                std::ofstream( services->folder() / "pak" / name, std::ios::binary ) << file;
 
                 env->logger().clear();
-                RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( name.c_str() ), env->name( "ddsImage" ) );
+                RenderTextureInterfacePtr loaded = textures->loadTexture( env->name( "pak" ), env->name( name.c_str() ), env->name( c.codec ) );
 
                 if( c.refusal != nullptr )
                 {
-                    EXPECT_TRUE( loaded == nullptr ) << c.name;
-                    EXPECT_TRUE( env->logger().contains( std::string( "RenderEngine::createTextureFromDecoder_: " ) + c.refusal ) ) << c.name << "\n" << env->logger().text();
-                    EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create texure 'pak':'" + name + "'" ) ) << c.name;
+                    EXPECT_TRUE( loaded == nullptr );
+                    EXPECT_TRUE( env->logger().contains( c.refusal ) ) << env->logger().text();
+                    EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create texure 'pak':'" + name + "'" ) );
 
                     continue;
                 }
 
-                ASSERT_TRUE( loaded != nullptr ) << c.name << "\n" << env->logger().text();
+                ASSERT_TRUE( loaded != nullptr ) << env->logger().text();
+                ASSERT_EQ( c.levels, loaded->getMipmaps() );
+                EXPECT_EQ( c.width, loaded->getWidth() );
+
                 const RecordingImage * image = static_cast<const RecordingImage *>(loaded->getImage().get());
-                ASSERT_GE( image->pixels.size(), data.size() ) << c.name;
-                EXPECT_EQ( 0, std::memcmp( image->pixels.data(), data.data(), data.size() ) ) << c.name;
+                ASSERT_EQ( c.levels - 1, image->lowerLevels.size() );
+
+                for( std::uint32_t level = 0; level != c.levels; ++level )
+                {
+                    const std::vector<unsigned char> & held = level == 0 ? image->pixels : image->lowerLevels[level - 1];
+                    ASSERT_GE( held.size(), levels[level].size() ) << "level " << level;
+                    EXPECT_EQ( 0, std::memcmp( held.data(), levels[level].data(), levels[level].size() ) ) << "level " << level;
+                }
             }
         }
 

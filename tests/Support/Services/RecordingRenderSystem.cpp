@@ -1,5 +1,7 @@
 #include "Support/Services/RecordingRenderSystem.h"
 
+#include "Foundation/TextureHelper.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -33,6 +35,14 @@ namespace Tavik
             return static_cast<const RecordingImage *>(_image.get())->id;
         }
 
+        std::size_t s_levelRoom( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
+        {
+            const std::size_t pixels = std::size_t( _width ) * _height * _channels;
+            const std::size_t blocks = _format != PF_UNKNOWN ? Helper::getTextureMemorySize( _width, _height, _channels, _depth, _format ) : 0;
+
+            return std::max( pixels, blocks );
+        }
+
         std::string s_matrix( const mt::mat4f & _m )
         {
             const float * v = _m.buff();
@@ -42,10 +52,10 @@ namespace Tavik
         }
     }
 
-    RecordingImage::RecordingImage( std::uint32_t _id, std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
+    RecordingImage::RecordingImage( std::uint32_t _id, std::uint32_t _mode, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
         : id( _id )
         , pitch( _width * _channels )
-        , pixels( std::size_t( _width ) * _height * _channels, 0xCD )
+        , pixels( s_levelRoom( _width, _height, _channels, _depth, _format ), 0xCD )
         , m_mode( _mode )
         , m_width( _width )
         , m_height( _height )
@@ -53,6 +63,13 @@ namespace Tavik
         , m_depth( _depth )
         , m_format( _format )
     {
+        for( std::uint32_t level = 1; level < _mipmaps && level < 32; ++level )
+        {
+            const std::uint32_t width = std::max( _width >> level, 1u );
+            const std::uint32_t height = std::max( _height >> level, 1u );
+
+            lowerLevels.emplace_back( s_levelRoom( width, height, _channels, _depth, _format ), 0xCD );
+        }
     }
 
     void RecordingImage::destroy()
@@ -94,9 +111,18 @@ namespace Tavik
     {
         (void)_readOnly;
 
-        if( failLock == true || _level != 0 || pixels.empty() == true )
+        if( failLock == true || _level > lowerLevels.size() || pixels.empty() == true )
         {
             return nullptr;
+        }
+
+        if( _level != 0 )
+        {
+            const std::uint32_t levelPitch = std::max( m_width >> _level, 1u ) * m_channels;
+
+            *_pitch = static_cast<std::int32_t>(levelPitch);
+
+            return lowerLevels[_level - 1].data() + _rect.top * levelPitch + _rect.left * m_channels;
         }
 
         *_pitch = static_cast<std::int32_t>(pitch);
@@ -106,7 +132,7 @@ namespace Tavik
 
     bool RecordingImage::unlock( std::uint32_t _level )
     {
-        return _level == 0;
+        return _level <= lowerLevels.size();
     }
 
     RecordingRenderSystem::RecordingRenderSystem()
@@ -545,35 +571,35 @@ namespace Tavik
         this->record_( s_format( "setTextureStageFilter %u %u %u", _stage, _filterTarget, _filter ) );
     }
 
-    RenderImageInterfacePtr RecordingRenderSystem::makeImage_( std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
+    RenderImageInterfacePtr RecordingRenderSystem::makeImage_( std::uint32_t _mode, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
     {
         if( failCreateImage == true || supportedFormats.count( _format ) == 0 )
         {
             return nullptr;
         }
 
-        return RenderImageInterfacePtr( new RecordingImage( ++m_enumerator, _mode, _width, _height, _channels, _depth, _format ) );
+        return RenderImageInterfacePtr( new RecordingImage( ++m_enumerator, _mode, _mipmaps, _width, _height, _channels, _depth, _format ) );
     }
 
     RenderImageInterfacePtr RecordingRenderSystem::createImage( std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
     {
         this->record_( s_format( "createImage %u %u %u %u %u %u", _mipmaps, _width, _height, _channels, _depth, _format ) );
 
-        return this->makeImage_( 0, _width, _height, _channels, _depth, _format );
+        return this->makeImage_( 0, _mipmaps, _width, _height, _channels, _depth, _format );
     }
 
     RenderImageInterfacePtr RecordingRenderSystem::createDynamicImage( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
     {
         this->record_( s_format( "createDynamicImage %u %u %u %u %u", _width, _height, _channels, _depth, _format ) );
 
-        return this->makeImage_( 1, _width, _height, _channels, _depth, _format );
+        return this->makeImage_( 1, 1, _width, _height, _channels, _depth, _format );
     }
 
     RenderImageInterfacePtr RecordingRenderSystem::createRenderTargetImage( std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format )
     {
         this->record_( s_format( "createRenderTargetImage %u %u %u %u %u", _width, _height, _channels, _depth, _format ) );
 
-        return this->makeImage_( 2, _width, _height, _channels, _depth, _format );
+        return this->makeImage_( 2, 1, _width, _height, _channels, _depth, _format );
     }
 
     bool RecordingRenderSystem::beginScene()

@@ -12,12 +12,14 @@
 
 namespace Tavik
 {
-    // An image in plain memory, as a render system would hand one out.
+    // An image in plain memory, as a render system would hand one out. Level 0 is pixels, rows
+    // pitch bytes apart; the levels below it lie in lowerLevels, each with rows of its own width.
+    // A level has room for its pixels or for the blocks of its format, whichever is more.
     class RecordingImage
         : public RenderImageInterface
     {
     public:
-        RecordingImage( std::uint32_t _id, std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format );
+        RecordingImage( std::uint32_t _id, std::uint32_t _mode, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format );
 
     public:
         void destroy() override;
@@ -37,6 +39,7 @@ namespace Tavik
         std::uint32_t id;
         std::uint32_t pitch;
         std::vector<unsigned char> pixels;
+        std::vector<std::vector<unsigned char>> lowerLevels;
         bool failLock = false;
 
     protected:
@@ -183,7 +186,7 @@ namespace Tavik
 
     protected:
         void record_( const std::string & _line );
-        RenderImageInterfacePtr makeImage_( std::uint32_t _mode, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format );
+        RenderImageInterfacePtr makeImage_( std::uint32_t _mode, std::uint32_t _mipmaps, std::uint32_t _width, std::uint32_t _height, std::uint32_t _channels, std::uint32_t _depth, PixelFormat _format );
         // Resets the device as the real system does: the listener hears of it.
         void reset_();
 
