@@ -132,12 +132,10 @@ namespace Tavik
             oldScene->destroy();
         }
 
-        // A scene kept by the request is no longer current, and no longer active either: a
-        // scene not shown neither sounds nor takes global input. It keeps its resources.
+        // A scene kept by the request stays as it is, only no longer current: it is neither
+        // ticked nor drawn, and whatever it set up (handlers, sounds) goes on.
         if( oldScene != nullptr && destroyOld == false )
         {
-            oldScene->deactivate();
-
             this->holdLeftScene_( oldScene );
         }
 

@@ -1,6 +1,6 @@
 // The game service of a game started in the test program as the program starts it: what the
-// personality's answers do to the input, the timing factor on its way to the player, and a start
-// without the player's accounts.
+// personality's answers do to the input, the timing factor on its way to the player, a start
+// without the player's accounts, and a scene kept by a switch, which goes on hearing its keys.
 
 #include "Support/Application/GameFiles.h"
 #include "Support/Application/GameWorld.h"
@@ -162,4 +162,75 @@ TEST_F( GameRunTest, WithoutAccountsTheServiceIsThereButReadNothing )
     Tavik::AccountServiceInterface * accounts = Tavik::Helper::getService<Tavik::AccountServiceInterface>( provider );
     ASSERT_TRUE( accounts->loadAccounts() ) << Tavik::TestServices::get().logger().text();
     EXPECT_TRUE( trueInMain( "getAccounts() == ['Player_5'] and getDefaultAccount() == 'Player_5'" ) );
+}
+
+TEST_F( GameRunTest, AKeptSceneKeepsItsGlobalKeyHandlerAndHearsNoDeactivation )
+{
+    // Each Keeper asks for global keys as it is made; every event it hears is noted with its
+    // own number. Leaving it for Other with destroyOld False keeps it as it is: a kept menu or
+    // HUD scene goes on hearing its keys.
+    ASSERT_TRUE( runInMain(
+        "Personality.answer = False\n"
+        "heard = []\n"
+        "class Keeper(Scene):\n"
+        "    made = []\n"
+        "    def onCreate(self):\n"
+        "        self.number = len(Keeper.made)\n"
+        "        Keeper.made.append(self)\n"
+        "        self.setEventListener(onGlobalHandleKeyEvent=Keeper.key)\n"
+        "        self.enableGlobalKeyEvent(True)\n"
+        "    def onActivate(self):\n"
+        "        heard.append((self.number, 'activate'))\n"
+        "    def onPreparationDeactivate(self):\n"
+        "        heard.append((self.number, 'preparationDeactivate'))\n"
+        "    def onDeactivate(self):\n"
+        "        heard.append((self.number, 'deactivate'))\n"
+        "    def key(self, key, char, isDown):\n"
+        "        heard.append((self.number, key))\n"
+        "class Other(Scene):\n"
+        "    pass\n"
+        "addScenePrototypeFinder('Keeper', lambda name: Keeper)\n"
+        "addScenePrototypeFinder('Other', lambda name: Other)\n" ) );
+
+    auto press = [this]( std::uint32_t _key )
+    {
+        world->game->handleKeyEvent( mt::vec2f( 0.5f, 0.5f ), _key, 0, true, false );
+    };
+
+    auto switchTo = [this]( const char * _name, bool _destroyOld )
+    {
+        ASSERT_TRUE( runInMain( std::string( "setCurrentScene('" ) + _name + "', " + (_destroyOld == true ? "True" : "False") + ", False, None)\n" ) );
+
+        // The switch is made at the end of this frame; the handlers it adds join at the next.
+        world->frame( 16.f );
+        world->frame( 16.f );
+
+        ASSERT_TRUE( trueInMain( std::string( "str(getCurrentScene().getPrototype()) == '" ) + _name + "'" ) ) << _name;
+    };
+
+    switchTo( "Keeper", true );
+    press( 0x41 );
+    EXPECT_TRUE( trueInMain( "heard == [(0, 'activate'), (0, 0x41)]" ) );
+
+    // Away: the kept scene is neither deactivated nor deaf.
+    ASSERT_TRUE( runInMain( "heard.clear()\n" ) );
+    switchTo( "Other", false );
+    press( 0x42 );
+    EXPECT_TRUE( trueInMain( "heard == [(0, 0x42)]" ) );
+    EXPECT_TRUE( trueInMain( "Keeper.made[0].isActivate() is True and Keeper.made[0] is not getCurrentScene()" ) );
+
+    // And back to a new Keeper: both hear the key, the kept one still without a deactivation.
+    ASSERT_TRUE( runInMain( "heard.clear()\n" ) );
+    switchTo( "Keeper", true );
+    press( 0x43 );
+    EXPECT_TRUE( trueInMain( "heard == [(1, 'activate'), (0, 0x43), (1, 0x43)]" ) );
+
+    // The script that kept it ends it: only now is it deactivated, and deaf.
+    ASSERT_TRUE( runInMain( "heard.clear()\ndestroyNode(Keeper.made.pop(0))\n" ) );
+    world->frame( 16.f );
+    press( 0x44 );
+    EXPECT_TRUE( trueInMain( "heard == [(0, 'preparationDeactivate'), (0, 'deactivate'), (1, 0x44)]" ) );
+
+    ASSERT_TRUE( runInMain( "removeCurrentScene(None)\nKeeper.made.clear()\nPersonality.answer = None\n" ) );
+    world->frame( 16.f );
 }

@@ -1,6 +1,6 @@
 // A sound emitter in a scene of the player, its sound resource read from a data block, played
 // through the sound service and OpenAL Soft's wave writer, and read back as samples: heard
-// whole, and cut short when its scene goes away or is left.
+// whole, cut short when its scene goes away, and whole when a switch keeps its scene.
 
 #include "Support/System/WaveCapture.h"
 
@@ -257,20 +257,35 @@ namespace
         expectCutShort();
     }
 
-    TEST_F( SoundEmitterHeardTest, LeavingItsSceneStopsIt )
+    TEST_F( SoundEmitterHeardTest, ASceneKeptByASwitchSoundsOnToTheEnd )
     {
         SoundEmitter * emitter = stage().playInScene();
+        Node * kept = stage().player->getCurrentScene();
 
         stage().run( 60 );
 
-        // A switch that keeps the old scene: the emitter lives on, inactive, and stops.
+        // A switch that keeps the old scene leaves it as it was: the emitter stays active, and
+        // its sound, no longer updated by the scene, plays on to its end, which it is told.
         stage().player->setCurrentScene( ResourcesEnvironment::cs( "Stage" ), false, false, nullptr );
         stage().player->update();
 
-        EXPECT_FALSE( emitter->isActivate() );
-        EXPECT_FALSE( emitter->isPlay() );
-        EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), TestScript::get().journal() );
+        ASSERT_NE( kept, stage().player->getCurrentScene() );
+        EXPECT_TRUE( emitter->isActivate() );
+        EXPECT_TRUE( emitter->isPlay() );
+        EXPECT_TRUE( TestScript::get().journal().empty() );
 
-        expectCutShort();
+        stage().run( 2000, [emitter]() { return emitter->isPlay() == false; } );
+
+        EXPECT_FALSE( emitter->isPlay() );
+        EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, True)"} ), TestScript::get().journal() );
+
+        std::vector<std::int16_t> samples = stage().capture();
+        std::vector<WaveCapture::Burst> bursts = WaveCapture::bursts( samples );
+
+        ASSERT_FALSE( bursts.empty() );
+        EXPECT_GT( WaveCapture::heardMilliseconds( bursts ), 250.0 );
+
+        // Whoever keeps a scene ends it.
+        kept->destroy();
     }
 }

@@ -492,10 +492,10 @@ TEST( ProgramTest, EachRunDrawsOtherRandomNumbers )
 
 TEST( ProgramTest, AScenePutAsideStaysTheScriptsUntilItEndsItAndTheRestGoAtTheEnd )
 {
-    // A is kept by a switch, B released by a removal; two switches on, both are still whole. A
-    // is ended by the script, B is left to the end, when the game quits with the arrow inside
-    // the current scene's layer: the shut-down ends each once (leak checks and the sanitizers
-    // see to that).
+    // A is kept by a switch and stays as it was, B is released by a removal; two switches on,
+    // both are still whole. A is ended by the script, B is left to the end, when the game quits
+    // with the arrow inside the current scene's layer: the shut-down ends each once (leak checks
+    // and the sanitizers see to that).
     std::string source = personality();
     source +=
         "class Stage(Tavik.Scene):\n"
@@ -550,7 +550,7 @@ TEST( ProgramTest, AScenePutAsideStaysTheScriptsUntilItEndsItAndTheRestGoAtTheEn
     ASSERT_EQ( result.status, 0 ) << result.output;
 
     std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
-    std::vector<std::string> expected = {"A active=False current=False homeless=False", "B active=False current=False homeless=False", "arrow in scene True", "onAccountFinalize", "onFinalize", "onDestroy"};
+    std::vector<std::string> expected = {"A active=True current=False homeless=False", "B active=False current=False homeless=False", "arrow in scene True", "onAccountFinalize", "onFinalize", "onDestroy"};
     std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), expected.size() ), calls.end() );
     EXPECT_EQ( tail, expected ) << game.read( "calls.txt" ) << result.output;
     EXPECT_EQ( result.output.find( "unbind" ), std::string::npos ) << result.output;

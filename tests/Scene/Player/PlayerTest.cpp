@@ -518,17 +518,18 @@ namespace Tavik
                 "Menu.afterActivate"}), s_take() );
         }
 
-        TEST_F( PlayerTest, AKeptSceneIsDeactivatedNeitherReleasedNorParkedNorTickedNorDrawn )
+        TEST_F( PlayerTest, AKeptSceneStaysAsItWasNeitherTickedNorDrawnNorParked )
         {
             Node * menu = this->switchTo( "Menu" );
             s_take();
 
             this->switchTo( "Level", false );
 
-            EXPECT_EQ( (Lines{"Menu.deactivate", "Menu.afterDeactivate", "Level.activate", "Level.afterActivate"}), s_take() );
+            // Left untouched: neither deactivated nor released, nor given a parent.
+            EXPECT_EQ( (Lines{"Level.activate", "Level.afterActivate"}), s_take() );
             EXPECT_FALSE( testNodeService()->isHomeless( menu ) );
             EXPECT_EQ( nullptr, menu->getParent() );
-            EXPECT_FALSE( menu->isActivate() );
+            EXPECT_TRUE( menu->isActivate() );
             EXPECT_TRUE( menu->isCompile() );
 
             m_player.tick( 16.f );
@@ -593,7 +594,7 @@ namespace Tavik
 
                 ASSERT_NE( menu, player.getCurrentScene() );
                 EXPECT_EQ( aliveAtStart + 2, TestNode::alive() );
-                EXPECT_FALSE( menu->isActivate() );
+                EXPECT_EQ( c.left == Left::Kept, menu->isActivate() );
                 EXPECT_EQ( c.left == Left::Kept, menu->isCompile() );
                 EXPECT_EQ( nullptr, menu->getParent() );
 
