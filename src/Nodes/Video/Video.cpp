@@ -658,19 +658,32 @@ namespace Tavik
         }
 
         // Passes of the whole video already behind the start; a video of no length has none.
-        // They count off a play count above 0, leaving at least the pass under way, which then
-        // ends the play; counted off to nothing, the iterator would wrap and never end.
-        if( dataInfo->duration > 0.f && m_playCount != 0 )
+        // They are counted off the iterator, which the end of stream reads back to seek to the
+        // right place. A play count of 0 repeats without end: its iterator wraps, as each end of
+        // stream makes it. A count above 0 keeps at least the pass under way, which then ends
+        // the play; counted off to nothing, the iterator would wrap and never end.
+        if( dataInfo->duration > 0.f )
         {
             float passes = std::floor( m_startInterval / dataInfo->duration + 0.5f );
 
-            if( passes >= static_cast<float>(m_playIterator) )
+            if( passes > 0.f )
             {
-                m_playIterator = 1;
-            }
-            else if( passes > 0.f )
-            {
-                m_playIterator -= static_cast<std::uint32_t>(passes);
+                if( m_playCount == 0 )
+                {
+                    // Counted modulo 2^32, as the iterator wraps; past all counting, not at all.
+                    if( std::isfinite( passes ) == true )
+                    {
+                        m_playIterator -= static_cast<std::uint32_t>(std::fmod( static_cast<double>(passes), 4294967296.0 ));
+                    }
+                }
+                else if( passes >= static_cast<float>(m_playIterator) )
+                {
+                    m_playIterator = 1;
+                }
+                else
+                {
+                    m_playIterator -= static_cast<std::uint32_t>(passes);
+                }
             }
         }
 

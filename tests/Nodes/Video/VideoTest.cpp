@@ -205,6 +205,70 @@ namespace Tavik
         }
     }
 
+    TEST_F( VideoTest, ASeekDuringPlayCountsOffThePassesBehindTheStartForEveryPlayCount )
+    {
+        Video * video = this->video();
+        this->draw();
+
+        // Six frames of 40 ms, 240 ms in all. The seek to the first frame goes to the start
+        // interval less a frame, within or past the end of the video. The passes behind the
+        // start are counted off for a count of 0 too: the first end of stream
+        // finds them and the pass that ends behind them, which together cover the whole start,
+        // and seeks back to the interval's begin. A counted play still ends.
+        const struct
+        {
+            std::uint32_t count;
+            float startInterval;
+            bool playing;
+        } cases[] = {
+            {0, 120.f, true},
+            {0, 360.f, true},
+            {0, 480.f, true},
+            {0, 840.f, true},
+            // Of three passes one is behind the start, the end of the second seeks back.
+            {3, 240.f, true},
+            // As many passes behind the start as the count: the pass under way is the last.
+            {2, 480.f, false},
+            {1, 480.f, false},
+        };
+
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( testing::Message() << "count " << c.count << " start " << c.startInterval );
+
+            video->setStartInterval( c.startInterval );
+            video->setPlayCount( c.count );
+            ASSERT_NE( 0u, video->play( 0.f ) );
+
+            VideoScript::get().seeks.clear();
+            video->setFirstFrame();
+            ASSERT_EQ( 1u, VideoScript::get().seeks.size() );
+            EXPECT_FLOAT_EQ( c.startInterval - 40.f, VideoScript::get().seeks[0] );
+
+            // Frame by frame up to the first end of stream.
+            for( int frame = 0; frame != 12 && video->isPlay() == true && VideoScript::get().seeks.size() == 1; ++frame )
+            {
+                video->update( 0.f, 40.f );
+            }
+
+            EXPECT_EQ( c.playing, video->isPlay() );
+
+            if( c.playing == true )
+            {
+                ASSERT_EQ( 2u, VideoScript::get().seeks.size() );
+                EXPECT_FLOAT_EQ( 0.f, VideoScript::get().seeks[1] );
+            }
+            else
+            {
+                EXPECT_EQ( 1u, VideoScript::get().seeks.size() );
+            }
+
+            video->stop();
+        }
+
+        video->setStartInterval( 0.f );
+    }
+
     TEST_F( VideoTest, ADecoderThatKeepsSkippingCannotHoldTheFrame )
     {
         Video * video = this->video( "Stuck" );
