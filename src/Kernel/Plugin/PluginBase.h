@@ -4,9 +4,9 @@
 
 namespace Tavik
 {
-    // The shell every built-in plug-in shares: it keeps the provider it was initialised with and
-    // deletes itself on destroy. A plug-in registers what it brings in _initialize and takes it
-    // back in _finalize.
+    // The shell most built-in plug-ins share (the image, sound and Ogg Vorbis codec plug-ins are
+    // written out by hand): it keeps the provider it was initialised with and deletes itself on
+    // destroy. A plug-in registers what it brings in _initialize and takes it back in _finalize.
     class PluginBase
         : public PluginInterface
     {
