@@ -13,7 +13,9 @@
 #include "Interface/Input/MousePickerSystemInterface.h"
 #include "Interface/Input/GlobalKeyHandler.h"
 #include "Interface/Input/GlobalMouseHandler.h"
+#include "Interface/File/PrefetcherServiceInterface.h"
 #include "Interface/Kernel/PrototypeServiceInterface.h"
+#include "Interface/Render/RenderTextureServiceInterface.h"
 #include "Interface/Render/RenderViewportNodeInterface.h"
 #include "Interface/Resource/ResourceServiceInterface.h"
 #include "Interface/Scene/ScheduleManagerInterface.h"
@@ -21,6 +23,8 @@
 #include "Interface/Scene/TimingListenerInterface.h"
 #include "Interface/Scene/TimingManagerInterface.h"
 
+#include "Support/Script/TestPlatform.h"
+#include "Support/Services/RenderTestEnvironment.h"
 #include "Support/TestApplication.h"
 #include "Support/TestScript.h"
 #include "Support/TestServices.h"
@@ -335,6 +339,37 @@ namespace Tavik
             TestResource resources[5];
         };
 
+        // The overlay's platform line: the process's threads.
+        class ThreadCountPlatform
+            : public DovalineTest::TestPlatform
+        {
+        public:
+            std::uint32_t getProcessThreadCount() const override { return 7; }
+        };
+
+        // The overlay's prefetcher lines: decoders and data waiting.
+        class CountingPrefetcher
+            : public ServiceBase<PrefetcherServiceInterface>
+        {
+        public:
+            bool initialize() override { return true; }
+            void finalize() override {}
+
+            bool prefetchImageDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override { return false; }
+            void unfetchImageDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override {}
+            bool getImageDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string &, ImageDecoderInterfacePtr & ) override { return false; }
+
+            bool prefetchSoundDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override { return false; }
+            void unfetchSoundDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override {}
+            bool getSoundDecoder( const tessel::const_string &, const tessel::const_string &, const tessel::const_string &, SoundDecoderInterfacePtr & ) override { return false; }
+
+            bool prefetchData( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override { return false; }
+            void unfetchData( const tessel::const_string &, const tessel::const_string &, const tessel::const_string & ) override {}
+            bool getData( const tessel::const_string &, const tessel::const_string &, const tessel::const_string &, DataInterfacePtr & ) const override { return false; }
+
+            PrefetcherDebugInfo getPrefetcherDebugInfo() const override { return PrefetcherDebugInfo{3, 5}; }
+        };
+
         struct Environment
         {
             Environment()
@@ -350,6 +385,12 @@ namespace Tavik
                 provider->registerService( ApplicationInterface::getStaticServiceName(), application );
 
                 provider->registerService( ResourceServiceInterface::getStaticServiceName(), &resources );
+
+                // Every service the overlay reads: the texture manager (over a recording render
+                // system), the platform and the prefetcher.
+                RenderTestEnvironment::get();
+                provider->registerService( PlatformInterface::getStaticServiceName(), &platform );
+                provider->registerService( PrefetcherServiceInterface::getStaticServiceName(), &prefetcher );
 
                 PrototypeServiceInterface * prototypes = Helper::getService<PrototypeServiceInterface>( provider );
 
@@ -373,6 +414,8 @@ namespace Tavik
             CountingRenderService * render;
             TestApplication * application;
             StateResourceService resources;
+            ThreadCountPlatform platform;
+            CountingPrefetcher prefetcher;
             tessel::intrusive_ptr<TestGenerator<TestTextField>> textFields;
         };
 
@@ -850,7 +893,7 @@ namespace Tavik
             }
         }
 
-        TEST_F( PlayerTest, OverlayLinesPerMode )
+        TEST_F( PlayerTest, OverlayHoldsEveryLineOfEachMode )
         {
             RenderDebugInfo info{};
             info.frameCount = 60;
@@ -863,6 +906,12 @@ namespace Tavik
             m_player.tick( 1000.f );
 
             s_environment().textFields->used = 2;
+
+            // 1 MB and a quarter of one in two textures.
+            RenderTextureServiceInterface * textures = RenderTestEnvironment::get().textureManager();
+            RenderTextureInterfacePtr large = textures->createTexture( 1, 512, 512, 4, 1, PF_A8R8G8B8 );
+            RenderTextureInterfacePtr small = textures->createTexture( 1, 256, 256, 4, 1, PF_A8R8G8B8 );
+            ASSERT_TRUE( large != nullptr && small != nullptr );
 
             // Only the compiled resources count; released ones no more.
             TestResource * resources = s_environment().resources.resources;
@@ -878,16 +927,20 @@ namespace Tavik
                 std::string text;
             };
 
+            // The whole text of each mode, every line the overlay has.
             const std::string common =
                 "FPS: 60\n"
                 "Fillrate 1.50 (Object 30 Triangle 60)\n"
                 "DIP: 12\n"
                 "Smart Batch: 2 4\n"
+                "Texture Memory Usage: 1.25\n"
+                "Texture Count: 2\n"
+                "Handle Count: 7\n"
                 "Particles: 0\n";
 
             const Case cases[] = {
                 {1, "FPS: 60\n"},
-                {2, common + "Resources: 3\nPickerTrapCount:0\n"},
+                {2, common + "Resources: 3\nPrefetcher: decoder 3\nPrefetcher: data 5\nPickerTrapCount:0\n"},
                 {3, common + "Factory Object TextField: 2\n"},
             };
 
