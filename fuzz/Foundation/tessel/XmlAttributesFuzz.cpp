@@ -1,6 +1,6 @@
 // The attributes of a start tag from a game's XML data, scanned in place. Every name and value
 // the scanner hands out, and the end it answers, must lie inside the buffer. The look that cuts
-// nothing must leave the buffer as it was and find the same end and the same break as the scan.
+// nothing must leave the buffer as it was and find the same end and the same places as the scan.
 
 #include "Foundation/tessel/xml_attributes.h"
 
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     tessel::xml_parse_report looked;
     const char * lookedEnd = tessel::xml_check_attributes( begin, looked );
 
-    if( buffer != before || inside( lookedEnd ) == false || (looked.malformed != nullptr && inside( looked.malformed ) == false) )
+    if( buffer != before || inside( lookedEnd ) == false || (looked.malformed != nullptr && inside( looked.malformed ) == false)
+        || (looked.unusual != nullptr && inside( looked.unusual ) == false) )
     {
         std::abort();
     }
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     tessel::xml_parse_report report;
     char * stop = tessel::xml_parse_attributes( attributes, begin, "Node", report );
 
-    if( inside( stop ) == false || attributes.count > tessel::xml_attributes_max || stop != lookedEnd || report.malformed != looked.malformed )
+    if( inside( stop ) == false || attributes.count > tessel::xml_attributes_max || stop != lookedEnd || report.malformed != looked.malformed
+        || report.unusual != looked.unusual )
     {
         std::abort();
     }

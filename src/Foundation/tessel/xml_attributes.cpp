@@ -177,11 +177,11 @@ namespace tessel
             return _c == ' ' || _c == '\t' || _c == '\r' || _c == '\n';
         }
 
-        void s_malformed( xml_parse_report & _report, const char * _at )
+        void s_note( const char *& _first, const char * _at )
         {
-            if( _report.malformed == nullptr )
+            if( _first == nullptr )
             {
-                _report.malformed = _at;
+                _first = _at;
             }
         }
 
@@ -192,6 +192,7 @@ namespace tessel
         {
             _report.passed_over = 0;
             _report.malformed = nullptr;
+            _report.unusual = nullptr;
 
             char * cursor = _text;
 
@@ -208,9 +209,16 @@ namespace tessel
                     // A name that runs into the end of the tag has no value: the tag ends here.
                     if( s_is_tag_end( *cursor ) == true )
                     {
-                        s_malformed( _report, name );
+                        s_note( _report.malformed, name );
 
                         return cursor;
+                    }
+
+                    // A quote in a name is one astray, or the one after the value before it,
+                    // which then ran on over what followed.
+                    if( *cursor == '"' )
+                    {
+                        s_note( _report.malformed, name );
                     }
 
                     ++cursor;
@@ -218,7 +226,7 @@ namespace tessel
 
                 if( cursor == name )
                 {
-                    s_malformed( _report, name );
+                    s_note( _report.unusual, name );
                 }
 
                 bool equals = *cursor == '=';
@@ -230,11 +238,12 @@ namespace tessel
 
                 ++cursor;
 
+                // Anything between the name and the opening quote is passed over.
                 while( *cursor != '"' )
                 {
                     if( s_is_tag_end( *cursor ) == true )
                     {
-                        s_malformed( _report, name );
+                        s_note( _report.malformed, name );
 
                         return cursor;
                     }
@@ -245,7 +254,7 @@ namespace tessel
                     }
                     else if( s_is_blank( *cursor ) == false )
                     {
-                        s_malformed( _report, cursor );
+                        s_note( _report.unusual, cursor );
                     }
 
                     ++cursor;
@@ -253,7 +262,7 @@ namespace tessel
 
                 if( equals == false )
                 {
-                    s_malformed( _report, cursor );
+                    s_note( _report.unusual, cursor );
                 }
 
                 char * value = ++cursor;
@@ -262,7 +271,7 @@ namespace tessel
                     // A value never closed runs to the end of the text; it is not recorded.
                     if( *cursor == '\0' )
                     {
-                        s_malformed( _report, value - 1 );
+                        s_note( _report.malformed, value - 1 );
 
                         return cursor;
                     }
@@ -290,9 +299,10 @@ namespace tessel
 
                 ++cursor;
 
+                // The next name may follow the closing quote without a blank.
                 if( s_is_blank( *cursor ) == false && s_is_tag_end( *cursor ) == false )
                 {
-                    s_malformed( _report, cursor );
+                    s_note( _report.unusual, cursor );
                 }
 
                 while( s_is_blank( *cursor ) == true )

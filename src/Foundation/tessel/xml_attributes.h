@@ -34,11 +34,17 @@ namespace tessel
         // Attributes that found no room in the record.
         uint32_t passed_over;
 
-        // The first place where the tag leaves the shape of name = "value" pairs apart by
-        // blanks (a name without "=" or without a quoted value, anything else between them, a
-        // value never closed, a value running into the next name), or null. The scan goes on
-        // as it would, so what it records is the same.
+        // The first place where a quote is missing or astray, so that the scan's reading takes
+        // in text that follows, or null: a value never closed, a name that meets the end of the
+        // tag before any quote, a name holding a quote (what a value before it ran on over).
+        // The scan goes on as it would, so what it records is the same.
         const char * malformed;
+
+        // The first place where the tag leaves the shape of name = "value" pairs apart by
+        // blanks in a way the scan still reads whole, or null: a name with no "=" before its
+        // quoted value or with other text there (passed over), an empty name, a value run
+        // together with the next name.
+        const char * unusual;
     };
 
     char * xml_parse_attributes( xml_attributes & _attributes, char * _text, const char * _tag, xml_parse_report & _report );

@@ -116,6 +116,17 @@ namespace Tavik
                     return;
                 }
 
+                // Read as written, but likely not as meant by hand: worth a look.
+                if( _flaws.unusual == true )
+                {
+                    LOGGER_WARNING( m_serviceProvider )("TextGlyph::initialize %s:%s element %s at byte %u is not written as name=\"value\" pairs: taken as read"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , _name
+                        , static_cast<std::uint32_t>(_flaws.unusualAt)
+                        );
+                }
+
                 if( std::strcmp( _name, "font" ) == 0 )
                 {
                     this->readFont_( _attributes );

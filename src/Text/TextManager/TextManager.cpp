@@ -77,6 +77,17 @@ namespace Tavik
                     return;
                 }
 
+                // Read as written, but likely not as meant by hand: worth a look.
+                if( _flaws.unusual == true )
+                {
+                    LOGGER_WARNING( m_serviceProvider )("TextManager::loadResource %s:%s element %s at byte %u is not written as name=\"value\" pairs: taken as read"
+                        , m_pak.c_str()
+                        , m_path.c_str()
+                        , _name
+                        , static_cast<std::uint32_t>(_flaws.unusualAt)
+                        );
+                }
+
                 TextEntryDesc desc;
                 bool isOverride = false;
 

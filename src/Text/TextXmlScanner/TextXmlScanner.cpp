@@ -98,7 +98,7 @@ namespace Tavik
                 }
 
                 // The tag is looked at before anything of it is cut.
-                tessel::xml_parse_report report = {0, nullptr};
+                tessel::xml_parse_report report = {0, nullptr, nullptr};
                 char * firstAttribute = nullptr;
                 char * close = end;
                 if( s_isBlank( *end ) == true )
@@ -142,6 +142,8 @@ namespace Tavik
                     flaws.passedOver = 0;
                     flaws.malformed = true;
                     flaws.malformedAt = static_cast<std::size_t>(malformed - _text);
+                    flaws.unusual = false;
+                    flaws.unusualAt = 0;
 
                     _listener->onXmlElement( copy, none, flaws );
 
@@ -164,6 +166,8 @@ namespace Tavik
                     flaws.passedOver = report.passed_over;
                     flaws.malformed = false;
                     flaws.malformedAt = 0;
+                    flaws.unusual = report.unusual != nullptr;
+                    flaws.unusualAt = report.unusual != nullptr ? static_cast<std::size_t>(report.unusual - _text) : 0;
 
                     _listener->onXmlElement( name, attributes, flaws );
                 }

@@ -13,20 +13,28 @@ namespace Tavik
         // Attributes that did not fit into the record: the tag is not whole.
         std::uint32_t passedOver;
 
-        // The tag leaves the shape <Name name="value" ...> (a broken quote, a name without a
+        // A quote of the tag is missing or astray (a value never closed, a name without a
         // value, a name holding a quote). It is heard without attributes, since what a record
-        // would hold may be cut or run together, and the scan goes on right behind its "<".
+        // would hold ran on over the text that follows, and the scan goes on right behind its
+        // "<".
         bool malformed;
 
         // Where it first does, in bytes from the start of the scanned text.
         std::size_t malformedAt;
+
+        // The tag is read whole, but not written as name="value" pairs apart by blanks (no "="
+        // or other text before a quoted value, an empty name, attributes run together).
+        bool unusual;
+
+        // Where it first is, in bytes from the start of the scanned text.
+        std::size_t unusualAt;
     };
 
     // Hears the start tags of a scanned file, in file order.
     class TextXmlListener
     {
     public:
-        // A tag with flaws should be refused.
+        // A malformed tag, or one with attributes passed over, should be refused.
         virtual void onXmlElement( const char * _name, const tessel::xml_attributes & _attributes, const TextXmlFlaws & _flaws ) = 0;
 
     protected:

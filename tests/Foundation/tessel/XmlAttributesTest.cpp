@@ -197,31 +197,42 @@ TEST( XmlAttributes, AppendsToWhatTheRecordHolds )
     EXPECT_STREQ( attributes.names[1], "b" );
 }
 
-TEST( XmlAttributes, TheReportNamesWhereATagFirstLeavesItsShape )
+TEST( XmlAttributes, TheReportNamesWhereAQuoteIsMissingOrAstrayAndWhereATagIsUnusual )
 {
     struct Case
     {
         const char * text;
-        // -1 for a tag of the shape throughout.
+        // -1 where there is none.
         int malformed;
-        uint32_t count;
+        int unusual;
+        // The attributes read, as "name=value" joined by blanks.
+        const char * read;
     };
 
     const Case cases[] = {
-        {"a=\"1\" b = \"2\"/>", -1, 2},
-        {"a=\"1\"\tb\n=\n\"2\"\n>", -1, 2},
-        {"a=\"1\">", -1, 1},
-        // A quote missing after a value: the value runs on into the next attribute.
-        {"Key=\"K\" Value=\"Start Font=\"Main\"/>", 27, 2},
-        // One missing before a value.
-        {"a=1\" b=\"2\"/>", 2, 1},
-        {"a=\"1\"b=\"2\"/>", 5, 2},
-        {"a \"1\"/>", 2, 1},
-        {"a==\"1\"/>", 2, 1},
-        {"=\"1\"/>", 0, 1},
-        {"a=\"1\" b/>", 6, 1},
-        {"a=\"1\" b=/>", 6, 1},
-        {"a=\"1", 2, 0},
+        {"a=\"1\" b = \"2\"/>", -1, -1, "a=1 b=2"},
+        {"a=\"1\"\tb\n=\n\"2\"\n>", -1, -1, "a=1 b=2"},
+        {"a=\"1\">", -1, -1, "a=1"},
+        // Read whole as the steps read them: run together, no "=", text before the quote
+        // passed over, an empty name.
+        {"a=\"1\"b=\"2\"/>", -1, 5, "a=1 b=2"},
+        {"a \"1\"/>", -1, 2, "a=1"},
+        {"a==\"1\"/>", -1, 2, "a=1"},
+        {"a x= \"1\"/>", -1, 2, "a=1"},
+        {"a=1 b=\"2\"/>", -1, 2, "a=2"},
+        {"=\"1\"/>", -1, 0, "=1"},
+        // A quote missing after a value: the value runs on into the next attribute, whose
+        // name then holds the quote that closed it.
+        {"Key=\"K\" Value=\"Start Font=\"Main\"/>", 27, 27, "Key=K Value=Start Font="},
+        // One missing before a value: the same, one attribute on.
+        {"a=1\" b=\"2\"/>", 8, 2, "a= b="},
+        // A quote astray.
+        {"a=\"1\" \"b=\"2\"/>", 6, -1, "a=1 \"b=2"},
+        // No quote before the end of the tag, or of the text.
+        {"a=\"1\" b/>", 6, -1, "a=1"},
+        {"a=\"1\" b=/>", 6, -1, "a=1"},
+        {"a='1'>", 0, 2, ""},
+        {"a=\"1", 2, -1, ""},
     };
 
     for( const Case & c : cases )
@@ -234,8 +245,23 @@ TEST( XmlAttributes, TheReportNamesWhereATagFirstLeavesItsShape )
         tessel::xml_parse_attributes( attributes, buffer.data(), "Tag", report );
 
         int malformed = report.malformed != nullptr ? static_cast<int>(report.malformed - buffer.data()) : -1;
+        int unusual = report.unusual != nullptr ? static_cast<int>(report.unusual - buffer.data()) : -1;
         EXPECT_EQ( malformed, c.malformed ) << c.text;
-        EXPECT_EQ( attributes.count, c.count ) << c.text;
+        EXPECT_EQ( unusual, c.unusual ) << c.text;
         EXPECT_EQ( report.passed_over, 0u ) << c.text;
+
+        std::string read;
+        for( uint32_t index = 0; index != attributes.count; ++index )
+        {
+            read += std::string( index != 0 ? " " : "" ) + attributes.names[index] + "=" + attributes.values[index];
+        }
+
+        EXPECT_EQ( read, c.read ) << c.text;
+
+        // The look that cuts nothing finds the same.
+        tessel::xml_parse_report looked;
+        tessel::xml_check_attributes( c.text, looked );
+        EXPECT_EQ( looked.malformed != nullptr ? static_cast<int>(looked.malformed - c.text) : -1, c.malformed ) << c.text;
+        EXPECT_EQ( looked.unusual != nullptr ? static_cast<int>(looked.unusual - c.text) : -1, c.unusual ) << c.text;
     }
 }

@@ -200,8 +200,9 @@ namespace Tavik
         const Case cases[] = {
             // The quote after Start is missing: a button would have read "Start Font=".
             {"<Text Key=\"START\" Value=\"Start Font=\"Main\"/>", "Main", "START", nullptr},
-            {"<Text Key=\"OPEN\" Value=Open\"/>", "Open", "OPEN", nullptr},
-            {"<Text Key=\"RUN\"Value=\"run\"/>", "Value", "RUN", nullptr},
+            // The quote before Open is missing: the value would run on over the next line's
+            // opening, up to the quote after its Key, which then stands in a name.
+            {"<Text Key=\"OPEN\" Value=Open\"/>", "NEXT", "OPEN", nullptr},
             {"<Text Key=\"BARE\" Value=\"bare\" Font/>", "Font", "BARE", nullptr},
             // The closing quote is missing: the value runs on over the next line's opening.
             {"<Text Key=\"CUT\" Value=\"cut/>\n  <Text Key=\"HIDDEN\" Value=\"hidden\"/>", "HIDDEN", "CUT", "HIDDEN"},
@@ -224,6 +225,41 @@ namespace Tavik
             const std::vector<std::string> expected = {"TextManager::loadResource pak:texts.xml malformed element Text at byte "
                 + std::to_string( xml.find( c.breaks ) ) + ": not taken"};
             EXPECT_EQ( expected, env->errors() ) << c.text;
+        }
+    }
+
+    TEST_F( TextManagerTest, ATextWrittenUnusuallyIsTakenAsTheAttributesAreReadWithAWarning )
+    {
+        struct Case
+        {
+            const char * text;
+            // Where it is unusual, found in the text.
+            const char * unusual;
+            const char * key;
+            const char * value;
+        };
+
+        const Case cases[] = {
+            // Attributes run together.
+            {"<Text Key=\"RUN\"Value=\"run\"/>", "Value", "RUN", "run"},
+            // A value without "=".
+            {"<Text Key=\"SAY\" Value \"say\"/>", "\"say", "SAY", "say"},
+            // Text between the name and the opening quote is passed over.
+            {"<Text Key=\"PASS\" Value= x \"pass\"/>", "x \"", "PASS", "pass"},
+        };
+
+        for( const Case & c : cases )
+        {
+            env->reset();
+
+            const std::string xml = std::string( "<Texts>\n  " ) + c.text + "\n  <Text Key=\"NEXT\" Value=\"next\"/>\n</Texts>\n";
+            ASSERT_TRUE( this->load( xml ) ) << c.text;
+
+            EXPECT_EQ( c.value, this->value( c.key ) ) << c.text;
+            EXPECT_EQ( "next", this->value( "NEXT" ) ) << c.text;
+            EXPECT_TRUE( env->logger().contains( LM_WARNING, "TextManager::loadResource pak:texts.xml element Text at byte "
+                + std::to_string( xml.find( c.unusual ) ) + " is not written as name=\"value\" pairs: taken as read" ) ) << c.text << "\n" << env->logger().text();
+            EXPECT_TRUE( env->errors().empty() ) << c.text;
         }
     }
 

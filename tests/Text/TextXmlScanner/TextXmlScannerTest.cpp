@@ -9,8 +9,8 @@ namespace Tavik
 {
     namespace
     {
-        // Every tag heard, as "name a=1 b=2" (with "+N" for attributes passed over and "!N" for
-        // a tag malformed at byte N).
+        // Every tag heard, as "name a=1 b=2" (with "+N" for attributes passed over, "!N" for a
+        // tag malformed at byte N and "~N" for one read whole that is unusual from byte N).
         class Recorder
             : public TextXmlListener
         {
@@ -32,6 +32,11 @@ namespace Tavik
                 if( _flaws.malformed == true )
                 {
                     line += " !" + std::to_string( _flaws.malformedAt );
+                }
+
+                if( _flaws.unusual == true )
+                {
+                    line += " ~" + std::to_string( _flaws.unusualAt );
                 }
 
                 tags.push_back( line );
@@ -131,7 +136,7 @@ namespace Tavik
         EXPECT_EQ( "Next", scan.recorder.tags[1] );
     }
 
-    TEST( TextXmlScanner, AMalformedTagIsHeardByNameWithWhereItBreaksAndTheScanGoesOnBehindItsOpening )
+    TEST( TextXmlScanner, ATagWithAQuoteMissingOrAstrayIsHeardByNameAndTheScanGoesOnBehindItsOpening )
     {
         struct Case
         {
@@ -142,12 +147,16 @@ namespace Tavik
         const Case cases[] = {
             {"<A/><Text Key=\"K\" Value=\"Start Font=\"Main\"/><B/>", {"A", "Text !37", "B"}},
             {"<Text\"Key=\"K\" Value=\"v\"/>", {"Text\"Key=\"K\" !5"}},
-            // Offsets count from the start of the text, a byte order mark included.
-            {"\xEF\xBB\xBF<Text Key=\"K\"Value=\"v\"/>", {"Text !16"}},
             {"<Text Key=\"K\" Value=\"v\" Font/>", {"Text !24"}},
             // A closing quote missing hides the next tag inside the value; it is heard all the same.
             {"<Text Key=\"A\" Value=\"a/><Text Key=\"B\" Value=\"b\"/>", {"Text !35", "Text Key=B Value=b"}},
             {"<Text Key = \"K\"\n Value=\"v\" />", {"Text Key=K Value=v"}},
+            // Read whole as the attribute scanner reads them, and told unusual: attributes run
+            // together, a value without "=", text before the opening quote passed over. Offsets
+            // count from the start of the text, a byte order mark included.
+            {"\xEF\xBB\xBF<Text Key=\"K\"Value=\"v\"/>", {"Text Key=K Value=v ~16"}},
+            {"<Text Key \"K\" Value=\"v\"/>", {"Text Key=K Value=v ~10"}},
+            {"<Text Key=K \"K\" Value=\"v\"/>", {"Text Key=K Value=v ~10"}},
         };
 
         for( const Case & c : cases )
