@@ -212,9 +212,9 @@ namespace Tavik
 
         // Six frames of 40 ms, 240 ms in all. The seek to the first frame goes to the start
         // interval less a frame, within or past the end of the video. The passes behind the
-        // start are counted off for a count of 0 too: the first end of stream
-        // finds them and the pass that ends behind them, which together cover the whole start,
-        // and seeks back to the interval's begin. A counted play still ends.
+        // start are counted off for a count of 0 too: the first end of stream finds them and
+        // the pass that ends behind them, which together cover the whole start, and seeks back
+        // to the interval's begin. A counted play still ends.
         const struct
         {
             std::uint32_t count;
