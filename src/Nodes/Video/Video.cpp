@@ -259,6 +259,14 @@ namespace Tavik
         // A play count of 0 wraps below zero and so repeats without end.
         if( m_loop == false )
         {
+            // Passes counted off while the play looped may have taken a counted play's iterator
+            // past its count: the pass under way is then the last, as a seek without the loop
+            // leaves it.
+            if( m_playCount != 0 && m_playIterator > m_playCount )
+            {
+                m_playIterator = 1;
+            }
+
             --m_playIterator;
 
             if( m_playIterator == 0 )
@@ -660,15 +668,17 @@ namespace Tavik
         // Passes of the whole video already behind the start; a video of no length has none.
         // They are counted off the iterator, which the end of stream reads back to seek to the
         // right place. A play count of 0 repeats without end: its iterator wraps, as each end of
-        // stream makes it. A count above 0 keeps at least the pass under way, which then ends
-        // the play; counted off to nothing, the iterator would wrap and never end.
+        // stream makes it. So does a looping play, whose iterator is never counted down and
+        // only tells the end of stream where to seek back to. A counted play keeps at least the
+        // pass under way, which then ends the play; counted off to nothing, the iterator would
+        // wrap and never end.
         if( dataInfo->duration > 0.f )
         {
             float passes = std::floor( m_startInterval / dataInfo->duration + 0.5f );
 
             if( passes > 0.f )
             {
-                if( m_playCount == 0 )
+                if( m_playCount == 0 || m_loop == true )
                 {
                     // Counted modulo 2^32, as the iterator wraps; past all counting, not at all.
                     if( std::isfinite( passes ) == true )

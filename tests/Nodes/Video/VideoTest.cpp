@@ -207,37 +207,43 @@ namespace Tavik
 
     TEST_F( VideoTest, ASeekDuringPlayCountsOffThePassesBehindTheStartForEveryPlayCount )
     {
-        Video * video = this->video();
+        Video * video = this->video( "Seeker" );
         this->draw();
 
         // Six frames of 40 ms, 240 ms in all. The seek to the first frame goes to the start
         // interval less a frame, within or past the end of the video. The passes behind the
-        // start are counted off for a count of 0 too: the first end of stream finds them and
-        // the pass that ends behind them, which together cover the whole start, and seeks back
-        // to the interval's begin. A counted play still ends.
+        // start are counted off for a count of 0 and for a loop too: the first end of stream
+        // finds them and the pass that ends behind them, which together cover the whole start,
+        // and seeks back to the interval's begin. A counted play without the loop still ends.
         const struct
         {
             std::uint32_t count;
             float startInterval;
+            bool loop;
             bool playing;
         } cases[] = {
-            {0, 120.f, true},
-            {0, 360.f, true},
-            {0, 480.f, true},
-            {0, 840.f, true},
+            {0, 120.f, false, true},
+            {0, 360.f, false, true},
+            {0, 480.f, false, true},
+            {0, 840.f, false, true},
             // Of three passes one is behind the start, the end of the second seeks back.
-            {3, 240.f, true},
+            {3, 240.f, false, true},
             // As many passes behind the start as the count: the pass under way is the last.
-            {2, 480.f, false},
-            {1, 480.f, false},
+            {2, 480.f, false, false},
+            {1, 480.f, false, false},
+            // A loop never ends, whatever the count.
+            {1, 240.f, true, true},
+            {1, 480.f, true, true},
         };
 
         for( const auto & c : cases )
         {
-            SCOPED_TRACE( testing::Message() << "count " << c.count << " start " << c.startInterval );
+            SCOPED_TRACE( testing::Message() << "count " << c.count << " start " << c.startInterval << " loop " << c.loop );
 
+            env->logger().clear();
             video->setStartInterval( c.startInterval );
             video->setPlayCount( c.count );
+            video->setLoop( c.loop );
             ASSERT_NE( 0u, video->play( 0.f ) );
 
             VideoScript::get().seeks.clear();
@@ -257,6 +263,14 @@ namespace Tavik
             {
                 ASSERT_EQ( 2u, VideoScript::get().seeks.size() );
                 EXPECT_FLOAT_EQ( 0.f, VideoScript::get().seeks[1] );
+
+                // It plays on from the begin: the update that met the end read the first frame.
+                video->update( 0.f, 40.f );
+                video->update( 0.f, 40.f );
+                this->draw();
+                EXPECT_TRUE( video->isPlay() );
+                EXPECT_TRUE( nearColour( this->colour( 2 ), this->shown() ) );
+                EXPECT_FALSE( env->logger().contains( "Video::sync_ 'Seeker' decoder gave no frame" ) );
             }
             else
             {
@@ -265,6 +279,21 @@ namespace Tavik
 
             video->stop();
         }
+
+        // The loop turned off after such a seek: the pass under way is the last, as without it.
+        video->setStartInterval( 480.f );
+        video->setPlayCount( 1 );
+        video->setLoop( true );
+        ASSERT_NE( 0u, video->play( 0.f ) );
+        video->setFirstFrame();
+        video->setLoop( false );
+
+        for( int frame = 0; frame != 12 && video->isPlay() == true; ++frame )
+        {
+            video->update( 0.f, 40.f );
+        }
+
+        EXPECT_FALSE( video->isPlay() );
 
         video->setStartInterval( 0.f );
     }
