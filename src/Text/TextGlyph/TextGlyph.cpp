@@ -94,12 +94,14 @@ namespace Tavik
             {
                 if( _flaws.malformed == true )
                 {
-                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s malformed element %s at byte %u"
+                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s malformed element %s at byte %u: not taken"
                         , m_pak.c_str()
                         , m_path.c_str()
                         , _name
                         , static_cast<std::uint32_t>(_flaws.malformedAt)
                         );
+
+                    this->notTaken_( _name );
 
                     return;
                 }
@@ -112,6 +114,8 @@ namespace Tavik
                         , _name
                         , tessel::xml_attributes_max
                         );
+
+                    this->notTaken_( _name );
 
                     return;
                 }
@@ -305,6 +309,16 @@ namespace Tavik
             }
 
         protected:
+            // A char not taken leaves no glyph behind it, as a duplicate does: the kernings that
+            // follow it are reported, not added to the glyph read before it.
+            void notTaken_( const char * _name )
+            {
+                if( std::strcmp( _name, "char" ) == 0 )
+                {
+                    m_last = nullptr;
+                }
+            }
+
             void scan_( const char * _value, const char * _what, float & _number )
             {
                 if( std::sscanf( _value, "%f", &_number ) != 1 )

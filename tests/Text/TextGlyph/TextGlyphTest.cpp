@@ -91,6 +91,104 @@ namespace Tavik
         EXPECT_EQ( 2u, env->logger().count( "TextGlyph::initialize pak:glyph.xml invalid kerning m_glyphChar is nullptr" ) );
     }
 
+    TEST_F( TextGlyphTest, ACharNotTakenLeavesItsKerningsWithoutAGlyph )
+    {
+        std::string many = "<char id=\"B\"";
+        for( int index = 0; index != 64; ++index )
+        {
+            many += " advance=\"1\"";
+        }
+        many += "/>";
+
+        struct Case
+        {
+            std::string element;
+            // Where a malformed tag breaks, found in the text; none for one of too many attributes.
+            const char * breaks;
+        };
+
+        // The kerning of B must not go to A, the glyph read before it.
+        const Case cases[] = {
+            {"<char id=\"B\" advance=\"11\" rect/>", "rect/>"},
+            // The quote after 11 is missing: the advance would have read "11 rect=".
+            {"<char id=\"B\" advance=\"11 rect=\"1\"/>", "1\"/>"},
+            {many, nullptr},
+        };
+
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.element );
+
+            env->logger().clear();
+            glyph = new FactorableUnique<TextGlyph>();
+
+            const std::string xml = "<font type=\"GHL\"><char id=\"A\" advance=\"10\"/><kerning id=\"V\" advance=\"-2\"/>\n"
+                + c.element + "<kerning id=\"W\" advance=\"-3\"/>\n"
+                "<char id=\"C\" advance=\"12\"/><kerning id=\"X\" advance=\"-4\"/></font>";
+            ASSERT_TRUE( this->load( xml ) );
+
+            const std::string refusal = c.breaks != nullptr
+                ? "malformed element char at byte " + std::to_string( xml.find( c.breaks ) ) + ": not taken"
+                : "invalid element char with more than 64 attributes";
+
+            const std::vector<std::string> expected = {
+                "TextGlyph::initialize pak:glyph.xml " + refusal,
+                "TextGlyph::initialize pak:glyph.xml invalid kerning m_glyphChar is nullptr",
+            };
+            EXPECT_EQ( expected, env->errors() );
+
+            const TextGlyphChar * a = glyph->find( 'A' );
+            ASSERT_NE( nullptr, a );
+            EXPECT_EQ( -2.f, a->getKerning( 'V' ) );
+            EXPECT_EQ( 0.f, a->getKerning( 'W' ) );
+            EXPECT_EQ( nullptr, glyph->find( 'B' ) );
+
+            // The next char takes its own again.
+            const TextGlyphChar * next = glyph->find( 'C' );
+            ASSERT_NE( nullptr, next );
+            EXPECT_EQ( -4.f, next->getKerning( 'X' ) );
+        }
+    }
+
+    TEST_F( TextGlyphTest, ACharWrittenUnusuallyIsTakenAsItsAttributesAreReadWithAWarning )
+    {
+        struct Case
+        {
+            const char * element;
+            // Where it is unusual, found in the text.
+            const char * unusual;
+        };
+
+        const Case cases[] = {
+            // Attributes run together.
+            {"<char id=\"D\"advance=\"7\"/>", "advance"},
+            // A value without "=".
+            {"<char id=\"D\" advance \"7\"/>", "\"7"},
+            // Text between the name and the opening quote is passed over.
+            {"<char id=\"D\" advance= x \"7\"/>", "x \""},
+        };
+
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.element );
+
+            env->logger().clear();
+            glyph = new FactorableUnique<TextGlyph>();
+
+            const std::string xml = std::string( "<font type=\"GHL\">\n" ) + c.element + "<kerning id=\"E\" advance=\"-1\"/>\n</font>\n";
+            ASSERT_TRUE( this->load( xml ) );
+
+            const TextGlyphChar * d = glyph->find( 'D' );
+            ASSERT_NE( nullptr, d );
+            EXPECT_EQ( 7.f, d->getAdvance() );
+            EXPECT_EQ( -1.f, d->getKerning( 'E' ) );
+
+            EXPECT_TRUE( env->logger().contains( LM_WARNING, "TextGlyph::initialize pak:glyph.xml element char at byte "
+                + std::to_string( xml.find( c.unusual ) ) + " is not written as name=\"value\" pairs: taken as read" ) ) << env->logger().text();
+            EXPECT_TRUE( env->errors().empty() );
+        }
+    }
+
     TEST_F( TextGlyphTest, AFileWithoutTheGhlTypeIsRefusedAfterItsGlyphsWereRead )
     {
         EXPECT_FALSE( this->load( "<metrics height=\"10\"/><char id=\"A\" advance=\"10\"/>" ) );
