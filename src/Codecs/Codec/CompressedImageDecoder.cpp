@@ -30,8 +30,10 @@ namespace Tavik
         // The file holds each level as the picture's own blocks. Asked for a level of another
         // size (the power-of-two level of a picture whose sides are not powers of two), its
         // rows would lie at the wrong places and the next level's bytes would fill the rest.
+        // A level the device gives no bytes (1 x 0 at the foot of a non-square chain) says
+        // nothing of the file: no byte is read and the 0 given back is the caller's to refuse.
         std::uint32_t level = 0;
-        const std::uint64_t levelSize = this->levelSizeAt_( m_stream->tell(), level );
+        const std::uint64_t levelSize = size != 0 ? this->levelSizeAt_( m_stream->tell(), level ) : 0;
 
         if( levelSize != 0 && levelSize != size )
         {

@@ -255,6 +255,10 @@ namespace Tavik
                 // The blocks of 6 x 6 lie as those of 8 x 8.
                 {"DDS 6, one level", "ddsImage", PF_DXT5, 6, 6, 0, 0, 1, nullptr},
                 {"DDS 8, four levels", "ddsImage", PF_DXT5, 8, 8, 0x20000, 3, 4, nullptr},
+                // The device's last level is 1 x 0, of no bytes: refused, and not for its blocks,
+                // which fill the 1 x 1 that the file holds.
+                {"DDS 256 x 128, nine levels", "ddsImage", PF_DXT5, 256, 128, 0x20000, 9, 9,
+                    "RenderEngine::loadTextureImageData Invalid decode"},
                 {"HTF ETC1 10 x 6, two levels", "htfImage", PF_ETC1, 10, 6, 0, 0, 2, nullptr},
                 {"HTF DXT1 500, nine levels", "htfImage", PF_DXT1, 500, 500, 0, 0, 9, nullptr},
                 {"HTF DXT1 256 x 128, one level", "htfImage", PF_DXT1, 256, 128, 0, 0, 1, nullptr},
@@ -336,6 +340,10 @@ namespace Tavik
                 {
                     EXPECT_TRUE( loaded == nullptr );
                     EXPECT_TRUE( env->logger().contains( c.refusal ) ) << env->logger().text();
+                    if( std::strstr( c.refusal, " holds " ) == nullptr )
+                    {
+                        EXPECT_FALSE( env->logger().contains( "do not fill a level of that size" ) ) << env->logger().text();
+                    }
                     EXPECT_TRUE( env->logger().contains( "RenderTextureManager::loadTexture invalid create texure 'pak':'" + name + "'" ) );
 
                     continue;
