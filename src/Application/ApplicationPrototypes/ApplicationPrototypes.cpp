@@ -45,7 +45,8 @@ namespace Tavik
     {
         PrototypeRegistrar registrar( _serviceProvider, "Node" );
 
-        // The one list of node types, in start-up order.
+        // The node types of the engine's libraries, in start-up order; the gameplay modules add
+        // theirs when they start.
         registrar.add<NodePrototypeGenerator<Node, 128>>( "Node" );
         registrar.add<NodePrototypeGenerator<Entity, 128>>( "Entity" );
         registrar.add<NodePrototypeGenerator<Arrow, 128>>( "Arrow" );
