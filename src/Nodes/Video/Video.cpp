@@ -260,9 +260,9 @@ namespace Tavik
         if( m_loop == false )
         {
             // Passes counted off while the play looped may have taken a counted play's iterator
-            // past its count: the pass under way is then the last, as a seek without the loop
-            // leaves it.
-            if( m_playCount != 0 && m_playIterator > m_playCount )
+            // to 0 or past its count: the pass under way is then the last, as a seek without the
+            // loop leaves it.
+            if( m_playCount != 0 && (m_playIterator == 0 || m_playIterator > m_playCount) )
             {
                 m_playIterator = 1;
             }

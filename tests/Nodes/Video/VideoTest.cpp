@@ -280,20 +280,29 @@ namespace Tavik
             video->stop();
         }
 
-        // The loop turned off after such a seek: the pass under way is the last, as without it.
-        video->setStartInterval( 480.f );
-        video->setPlayCount( 1 );
-        video->setLoop( true );
-        ASSERT_NE( 0u, video->play( 0.f ) );
-        video->setFirstFrame();
-        video->setLoop( false );
-
-        for( int frame = 0; frame != 12 && video->isPlay() == true; ++frame )
+        // The loop turned off after such a seek: the pass under way is the last, as without it,
+        // whether the passes behind the start went past the count or just reached it.
+        for( std::uint32_t count : {1u, 2u} )
         {
-            video->update( 0.f, 40.f );
-        }
+            SCOPED_TRACE( testing::Message() << "loop turned off, count " << count );
 
-        EXPECT_FALSE( video->isPlay() );
+            video->setStartInterval( 480.f );
+            video->setPlayCount( count );
+            video->setLoop( true );
+            ASSERT_NE( 0u, video->play( 0.f ) );
+            VideoScript::get().seeks.clear();
+            video->setFirstFrame();
+            video->setLoop( false );
+
+            for( int frame = 0; frame != 12 && video->isPlay() == true; ++frame )
+            {
+                video->update( 0.f, 40.f );
+            }
+
+            // Ended at the first end of stream, with no seek back for another pass.
+            EXPECT_FALSE( video->isPlay() );
+            EXPECT_EQ( 1u, VideoScript::get().seeks.size() );
+        }
 
         video->setStartInterval( 0.f );
     }
