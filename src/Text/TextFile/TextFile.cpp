@@ -94,5 +94,27 @@ namespace Tavik
 
             return true;
         }
+
+        void logMalformedElement( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, const char * _name, const TextXmlFlaws & _flaws )
+        {
+            LOGGER_ERROR( _serviceProvider )("%s %s:%s malformed element %s at byte %u: not taken"
+                , _owner
+                , _pak.c_str()
+                , _path.c_str()
+                , _name
+                , static_cast<std::uint32_t>(_flaws.malformedAt)
+                );
+        }
+
+        void logUnusualElement( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, const char * _name, const TextXmlFlaws & _flaws )
+        {
+            LOGGER_WARNING( _serviceProvider )("%s %s:%s element %s at byte %u is not written as name=\"value\" pairs: taken as read"
+                , _owner
+                , _pak.c_str()
+                , _path.c_str()
+                , _name
+                , static_cast<std::uint32_t>(_flaws.unusualAt)
+                );
+        }
     }
 }

@@ -8,6 +8,7 @@ namespace Tavik
 {
     class ServiceProviderInterface;
     class TextXmlListener;
+    struct TextXmlFlaws;
 
     // Where a text file's bytes go.
     class TextFileMemory
@@ -31,5 +32,11 @@ namespace Tavik
         // Hands the tags of a file read by readTextFile to _listener; a byte order mark in front
         // is passed over. False, after a log line, when the scan stops before the end.
         bool scanTextFile( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, char * _text, std::uint32_t _size, TextXmlListener * _listener );
+
+        // The lines of a tag's flaws that the readers of such files share, each beginning with
+        // _owner: the error of a malformed tag, which is not taken, and the warning of a tag read
+        // whole but not written as name="value" pairs, which is taken as read.
+        void logMalformedElement( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, const char * _name, const TextXmlFlaws & _flaws );
+        void logUnusualElement( ServiceProviderInterface * _serviceProvider, const char * _owner, const tessel::const_string & _pak, const tessel::const_string & _path, const char * _name, const TextXmlFlaws & _flaws );
     }
 }

@@ -94,12 +94,7 @@ namespace Tavik
             {
                 if( _flaws.malformed == true )
                 {
-                    LOGGER_ERROR( m_serviceProvider )("TextGlyph::initialize %s:%s malformed element %s at byte %u: not taken"
-                        , m_pak.c_str()
-                        , m_path.c_str()
-                        , _name
-                        , static_cast<std::uint32_t>(_flaws.malformedAt)
-                        );
+                    Helper::logMalformedElement( m_serviceProvider, "TextGlyph::initialize", m_pak, m_path, _name, _flaws );
 
                     this->notTaken_( _name );
 
@@ -123,12 +118,7 @@ namespace Tavik
                 // Read as written, but likely not as meant by hand: worth a look.
                 if( _flaws.unusual == true )
                 {
-                    LOGGER_WARNING( m_serviceProvider )("TextGlyph::initialize %s:%s element %s at byte %u is not written as name=\"value\" pairs: taken as read"
-                        , m_pak.c_str()
-                        , m_path.c_str()
-                        , _name
-                        , static_cast<std::uint32_t>(_flaws.unusualAt)
-                        );
+                    Helper::logUnusualElement( m_serviceProvider, "TextGlyph::initialize", m_pak, m_path, _name, _flaws );
                 }
 
                 if( std::strcmp( _name, "font" ) == 0 )

@@ -51,12 +51,7 @@ namespace Tavik
                 // What a broken quote leaves would show on screen ("Start Font=" for "Start").
                 if( _flaws.malformed == true )
                 {
-                    LOGGER_ERROR( m_serviceProvider )("TextManager::loadResource %s:%s malformed element %s at byte %u: not taken"
-                        , m_pak.c_str()
-                        , m_path.c_str()
-                        , _name
-                        , static_cast<std::uint32_t>(_flaws.malformedAt)
-                        );
+                    Helper::logMalformedElement( m_serviceProvider, "TextManager::loadResource", m_pak, m_path, _name, _flaws );
 
                     return;
                 }
@@ -80,12 +75,7 @@ namespace Tavik
                 // Read as written, but likely not as meant by hand: worth a look.
                 if( _flaws.unusual == true )
                 {
-                    LOGGER_WARNING( m_serviceProvider )("TextManager::loadResource %s:%s element %s at byte %u is not written as name=\"value\" pairs: taken as read"
-                        , m_pak.c_str()
-                        , m_path.c_str()
-                        , _name
-                        , static_cast<std::uint32_t>(_flaws.unusualAt)
-                        );
+                    Helper::logUnusualElement( m_serviceProvider, "TextManager::loadResource", m_pak, m_path, _name, _flaws );
                 }
 
                 TextEntryDesc desc;
