@@ -34,6 +34,7 @@ namespace Tavik
         , m_needUpdateFirstFrame( true )
         , m_invalidVideoTexture( true )
         , m_reportedSkips( false )
+        , m_seekSpentPlayCount( false )
     {
     }
 
@@ -259,12 +260,16 @@ namespace Tavik
         // A play count of 0 wraps below zero and so repeats without end.
         if( m_loop == false )
         {
-            // Passes counted off while the play looped may have taken a counted play's iterator
-            // to 0 or past its count: the pass under way is then the last, as a seek without the
-            // loop leaves it.
-            if( m_playCount != 0 && (m_playIterator == 0 || m_playIterator > m_playCount) )
+            // The passes behind the start took the whole count: counted down from where they
+            // left the iterator, the play would wrap and run some four billion passes more.
+            if( m_seekSpentPlayCount == true && m_play == true )
             {
-                m_playIterator = 1;
+                m_seekSpentPlayCount = false;
+                m_playIterator = 0;
+
+                this->stop();
+
+                return EOS_STOPPED;
             }
 
             --m_playIterator;
@@ -665,35 +670,24 @@ namespace Tavik
             timing -= frameTime;
         }
 
+        m_seekSpentPlayCount = false;
+
         // Passes of the whole video already behind the start; a video of no length has none.
-        // They are counted off the iterator, which the end of stream reads back to seek to the
-        // right place. A play count of 0 repeats without end: its iterator wraps, as each end of
-        // stream makes it. So does a looping play, whose iterator is never counted down and
-        // only tells the end of stream where to seek back to. A counted play keeps at least the
-        // pass under way, which then ends the play; counted off to nothing, the iterator would
-        // wrap and never end.
+        // They are counted off the iterator, modulo 2^32 as it wraps, whatever the count and
+        // the loop: the end of stream reads them back to seek to the right place.
         if( dataInfo->duration > 0.f )
         {
             float passes = std::floor( m_startInterval / dataInfo->duration + 0.5f );
 
             if( passes > 0.f )
             {
-                if( m_playCount == 0 || m_loop == true )
+                // Past all counting, not counted at all.
+                if( std::isfinite( passes ) == true )
                 {
-                    // Counted modulo 2^32, as the iterator wraps; past all counting, not at all.
-                    if( std::isfinite( passes ) == true )
-                    {
-                        m_playIterator -= static_cast<std::uint32_t>(std::fmod( static_cast<double>(passes), 4294967296.0 ));
-                    }
+                    m_playIterator -= static_cast<std::uint32_t>(std::fmod( static_cast<double>(passes), 4294967296.0 ));
                 }
-                else if( passes >= static_cast<float>(m_playIterator) )
-                {
-                    m_playIterator = 1;
-                }
-                else
-                {
-                    m_playIterator -= static_cast<std::uint32_t>(passes);
-                }
+
+                m_seekSpentPlayCount = m_playCount != 0 && passes >= static_cast<float>(m_playCount);
             }
         }
 
@@ -752,6 +746,7 @@ namespace Tavik
         }
 
         m_playIterator = m_playCount;
+        m_seekSpentPlayCount = false;
         m_timing = 0.f;
 
         return true;
@@ -768,6 +763,7 @@ namespace Tavik
         }
 
         m_playIterator = m_playCount;
+        m_seekSpentPlayCount = false;
 
         return true;
     }

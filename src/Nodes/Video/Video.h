@@ -132,5 +132,10 @@ namespace Tavik
         bool m_needUpdateFirstFrame;
         bool m_invalidVideoTexture;
         bool m_reportedSkips;
+
+        // Set by a seek whose start lies as many whole passes in as a counted play has or more:
+        // without the loop the pass under way is then the last. Cleared by play, restart, the
+        // next seek, and the end of play it brings.
+        bool m_seekSpentPlayCount;
     };
 }

@@ -1,9 +1,14 @@
 #include "Support/Nodes/NodeDrawTest.h"
 #include "Support/Nodes/TestVideo.h"
+#include "Support/TestScript.h"
 
 #include "Nodes/Video/Video.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace Tavik
 {
@@ -30,6 +35,8 @@ namespace Tavik
                 NodeDrawTest::TearDown();
 
                 resource->destroy();
+
+                TestScript::get().reset();
             }
 
             Video * video( const char * _name = "Video" )
@@ -52,6 +59,18 @@ namespace Tavik
             static std::uint32_t colour( std::uint32_t _frame )
             {
                 return s_colours[_frame] & 0x00FFFFFFu;
+            }
+
+            // Has the node tell "onVideoEnd" to the script journal.
+            static void listen( Video * _video )
+            {
+                TestScript & script = TestScript::get();
+                TestScriptService::get();
+
+                ScriptObject * kwds = script.dict();
+                script.setItem( kwds, "onVideoEnd", script.handler( "onVideoEnd" ) );
+                _video->setEventListener( kwds );
+                script.decref( kwds );
             }
 
             TestResourceVideo * resource = nullptr;
@@ -305,6 +324,170 @@ namespace Tavik
         }
 
         video->setStartInterval( 0.f );
+    }
+
+    TEST_F( VideoTest, ThePlayIteratorCountsPassesThroughSeeksLoopChangesCountChangesAndReplays )
+    {
+        // Six frames of 40 ms, 240 ms in all, interval begin 0. Each row plays, seeks to its
+        // first frame (the start interval less a frame), may change something, then runs 24
+        // frames of 40 ms, each an update and a render. The transcript holds what the decoder was
+        // told to seek to after that first seek, and the ends told to the script, by frame.
+        enum EThen
+        {
+            THEN_NOTHING,
+            THEN_LOOP_OFF,
+            THEN_LOOP_ON,
+            // The count lowered to 1 after the first frame.
+            THEN_COUNT_1,
+            // After the play: deactivated, activated, rendered, and played again.
+            THEN_REPLAY,
+            // Stopped at once after the seek, rendered, and played again.
+            THEN_STOP
+        };
+
+        const char * ended = "onVideoEnd(<Video object>, 1, False)";
+        const char * replayEnded = "onVideoEnd(<Video object>, 2, False)";
+        const std::vector<std::string> playsFromTheBegin = {"play 1: seek 0", "play 7: seek 0", "play 13: seek 0", "play 19: seek 0"};
+        const std::vector<std::string> endsAtOnce = {std::string( "play 1: " ) + ended};
+
+        const struct
+        {
+            const char * row;
+            std::uint32_t count;
+            bool loop;
+            float start;
+            EThen then;
+            // The iterator after the seek: the count less the passes behind the start, mod 2^32.
+            std::uint32_t iterator;
+            std::vector<std::string> transcript;
+            bool playing;
+        } rows[] = {
+            {"1", 2, false, 0.f, THEN_NOTHING, 2, {"play 7: seek 0", std::string( "play 13: " ) + ended}, false},
+            {"2", 0, false, 480.f, THEN_NOTHING, 0u - 2u, playsFromTheBegin, true},
+            {"3", 1, true, 480.f, THEN_NOTHING, 0u - 1u, playsFromTheBegin, true},
+            {"4", 3, true, 600.f, THEN_NOTHING, 0, playsFromTheBegin, true},
+            // Two passes behind the start of three: the first end takes the iterator to 0.
+            {"5", 3, false, 480.f, THEN_NOTHING, 1, endsAtOnce, false},
+            // As many passes behind the start as the count: the pass under way is the last.
+            {"6", 2, false, 480.f, THEN_NOTHING, 0, endsAtOnce, false},
+            {"7 (count 1)", 1, true, 480.f, THEN_LOOP_OFF, 0u - 1u, endsAtOnce, false},
+            {"7 (count 2)", 2, true, 480.f, THEN_LOOP_OFF, 0, endsAtOnce, false},
+            {"8", 3, false, 0.f, THEN_COUNT_1, 3, {"play 7: seek 0", "play 13: seek 0", std::string( "play 19: " ) + ended}, false},
+            // The render after the activation meets the end: the iterator wraps from 0 and the
+            // decoder goes back to the begin, from where the new play runs a whole pass.
+            {"9", 1, false, 0.f, THEN_REPLAY, 1, {std::string( "play 7: " ) + ended, "render: seek 0", std::string( "replay 7: " ) + replayEnded}, false},
+            {"10 (count 1)", 1, false, 480.f, THEN_LOOP_ON, 0u - 1u, playsFromTheBegin, true},
+            {"10 (count 2)", 2, false, 480.f, THEN_LOOP_ON, 0, playsFromTheBegin, true},
+            {"11", 2, false, 480.f, THEN_REPLAY, 0, {std::string( "play 1: " ) + ended, "render: seek 0", "replay 7: seek 200", std::string( "replay 8: " ) + replayEnded}, false},
+            // Only a play ends with the pass under way: a render that meets the end without
+            // one wraps the iterator and goes back to the begin.
+            {"12", 2, false, 480.f, THEN_STOP, 0, {std::string( "stop: " ) + ended, "render: seek 0", "replay 7: seek 200", std::string( "replay 8: " ) + replayEnded}, false},
+        };
+
+        TestScript & script = TestScript::get();
+        std::vector<float> & seeks = VideoScript::get().seeks;
+
+        for( const auto & r : rows )
+        {
+            SCOPED_TRACE( testing::Message() << "row " << r.row );
+
+            env->logger().clear();
+            script.takeJournal();
+
+            std::string name = std::string( "Row " ) + r.row;
+            Video * video = this->video( name.c_str() );
+            listen( video );
+            this->draw();
+
+            video->setStartInterval( r.start );
+            video->setPlayCount( r.count );
+            video->setLoop( r.loop );
+            ASSERT_NE( 0u, video->play( 0.f ) );
+
+            seeks.clear();
+            video->setFirstFrame();
+            ASSERT_EQ( 1u, seeks.size() );
+            EXPECT_FLOAT_EQ( r.start >= 40.f ? r.start - 40.f : r.start, seeks[0] );
+            EXPECT_EQ( r.iterator, video->getPlayIterator() );
+
+            if( r.then == THEN_LOOP_OFF || r.then == THEN_LOOP_ON )
+            {
+                video->setLoop( r.then == THEN_LOOP_ON );
+            }
+
+            std::vector<std::string> transcript;
+
+            auto told = [&]( const std::string & _when )
+            {
+                for( float seek : seeks )
+                {
+                    std::ostringstream line;
+                    line << _when << ": seek " << seek;
+                    transcript.push_back( line.str() );
+                }
+
+                for( const std::string & call : script.takeJournal() )
+                {
+                    transcript.push_back( _when + ": " + call );
+                }
+
+                seeks.clear();
+            };
+
+            auto run = [&]( const char * _phase )
+            {
+                for( int frame = 1; frame <= 24; ++frame )
+                {
+                    video->update( 0.f, 40.f );
+                    this->draw();
+                    told( std::string( _phase ) + " " + std::to_string( frame ) );
+
+                    if( r.then == THEN_COUNT_1 && frame == 1 )
+                    {
+                        video->setPlayCount( 1 );
+                    }
+
+                    // A new play starts with the interval's first frame.
+                    if( std::string( _phase ) == "replay" && frame == 1 )
+                    {
+                        EXPECT_TRUE( nearColour( this->colour( 0 ), this->shown() ) );
+                    }
+                }
+            };
+
+            seeks.clear();
+
+            if( r.then == THEN_STOP )
+            {
+                video->stop();
+                told( "stop" );
+            }
+            else
+            {
+                run( "play" );
+            }
+
+            if( r.then == THEN_REPLAY )
+            {
+                video->deactivate();
+                ASSERT_TRUE( video->activate() );
+            }
+
+            if( r.then == THEN_REPLAY || r.then == THEN_STOP )
+            {
+                this->draw();
+                told( "render" );
+
+                ASSERT_NE( 0u, video->play( 0.f ) );
+                run( "replay" );
+            }
+
+            EXPECT_EQ( r.transcript, transcript );
+            EXPECT_EQ( r.playing, video->isPlay() );
+            EXPECT_FALSE( env->logger().contains( "decoder gave no frame" ) );
+
+            video->destroy();
+        }
     }
 
     TEST_F( VideoTest, ADecoderThatKeepsSkippingCannotHoldTheFrame )
