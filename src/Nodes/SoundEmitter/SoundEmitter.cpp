@@ -55,16 +55,6 @@ namespace Tavik
 
     void SoundEmitter::_deactivate()
     {
-        // A sound does not outlive its scene: leaving it calls the play off.
-        if( m_play == true )
-        {
-            Animatable::stop();
-        }
-        else
-        {
-            this->stopSource_();
-        }
-
         Node::_deactivate();
     }
 
@@ -346,9 +336,5 @@ namespace Tavik
         this->releaseBuffer_();
 
         m_resourceSound.release();
-
-        // The source is gone and its play with it: the next compile starts ready to play.
-        m_play = false;
-        m_interrupt = false;
     }
 }

@@ -19,8 +19,9 @@ namespace Tavik
     // Plays one sound resource in a scene. While compiled it owns one source of the sound
     // service, made from a buffer of the resource's cache, and hears when it stops, which ends
     // the play ("onSoundEnd" with true). Play, stop, loop, timing and volume go to the source.
-    // Leaving the scene (deactivation) stops the play; releasing the node (on destruction, on a
-    // new resource) silences the source and leaves the node ready for a new play.
+    // Deactivation leaves the sound playing. Releasing the node (on destruction, on a new
+    // resource, with its scene) silences the source without an event and leaves the play state
+    // as it was: a play cut off that way is ended by "stop".
     class SoundEmitter
         : public Node
         , public Animatable

@@ -1,6 +1,7 @@
 // A sound emitter in a scene of the player, its sound resource read from a data block, played
 // through the sound service and OpenAL Soft's wave writer, and read back as samples: heard
-// whole, cut short when its scene goes away, and whole when a switch keeps its scene.
+// whole, also when it or its scene is disabled or a switch keeps its scene, and cut short
+// without an end event when its scene is removed or destroyed.
 
 #include "Support/System/WaveCapture.h"
 
@@ -241,20 +242,72 @@ namespace
         EXPECT_NEAR( WaveCapture::frequency( samples, bursts[0] ), 441.0, 10.0 );
     }
 
-    TEST_F( SoundEmitterHeardTest, RemovingItsSceneSilencesIt )
+    TEST_F( SoundEmitterHeardTest, ADisabledEmitterIsHeardWholeAndToldItsEnd )
     {
-        stage().playInScene();
+        // The emitter disabled, or the whole scene.
+        const bool wholeScene[] = {false, true};
 
-        stage().run( 60 );
+        for( bool scene : wholeScene )
+        {
+            SoundEmitter * emitter = stage().playInScene();
 
-        // The scene goes, and the emitter with it: deactivated, which ends the play, and
-        // released, which releases its source.
-        stage().player->removeCurrentScene( nullptr );
-        stage().player->update();
+            stage().run( 60 );
 
-        EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), TestScript::get().journal() );
+            if( scene == true )
+            {
+                stage().player->getCurrentScene()->disable();
+            }
+            else
+            {
+                emitter->disable();
+            }
 
-        expectCutShort();
+            ASSERT_FALSE( emitter->isActivate() ) << scene;
+            EXPECT_TRUE( emitter->isPlay() ) << scene;
+            EXPECT_TRUE( TestScript::get().journal().empty() ) << scene;
+
+            stage().run( 2000, [emitter]() { return emitter->isPlay() == false; } );
+
+            EXPECT_FALSE( emitter->isPlay() ) << scene;
+            EXPECT_EQ( std::vector<std::string>( {"onSoundEnd(<SoundEmitter object>, 1, True)"} ), TestScript::get().journal() ) << scene;
+
+            std::vector<std::int16_t> samples = stage().capture();
+            std::vector<WaveCapture::Burst> bursts = WaveCapture::bursts( samples );
+
+            ASSERT_FALSE( bursts.empty() ) << scene;
+            EXPECT_GT( WaveCapture::heardMilliseconds( bursts ), 250.0 ) << scene;
+
+            TestScript::get().journal().clear();
+        }
+    }
+
+    TEST_F( SoundEmitterHeardTest, RemovingOrDestroyingItsSceneCutsItShortWithoutAnEvent )
+    {
+        // The removed scene is released, the one left by a switch that asks for it destroyed:
+        // either way the emitter is released, which silences its source.
+        const bool destroyed[] = {false, true};
+
+        for( bool destroy : destroyed )
+        {
+            stage().playInScene();
+
+            stage().run( 60 );
+
+            if( destroy == true )
+            {
+                stage().player->setCurrentScene( ResourcesEnvironment::cs( "Stage" ), true, false, nullptr );
+            }
+            else
+            {
+                stage().player->removeCurrentScene( nullptr );
+            }
+
+            stage().player->update();
+
+            EXPECT_TRUE( TestScript::get().journal().empty() ) << destroy;
+
+            expectCutShort();
+        }
     }
 
     TEST_F( SoundEmitterHeardTest, ASceneKeptByASwitchSoundsOnToTheEnd )

@@ -48,6 +48,20 @@ namespace Tavik
             // its two events.
             SoundEmitter * emitter( ResourceSound * _resource, bool _active = true )
             {
+                if( _active == true )
+                {
+                    return this->emitterIn( root, _resource );
+                }
+
+                SoundEmitter * node = this->emitterIn( nullptr, _resource );
+                loose.push_back( node );
+
+                return node;
+            }
+
+            // The same under a parent of the test's, or under none.
+            SoundEmitter * emitterIn( Node * _parent, ResourceSound * _resource )
+            {
                 SoundEmitter * node = env->create<SoundEmitter>( "SoundEmitter", "Emitter" );
                 node->setResourceSound( _resource );
 
@@ -57,14 +71,19 @@ namespace Tavik
                 node->setEventListener( kwds );
                 script->decref( kwds );
 
-                if( _active == true )
+                if( _parent != nullptr )
                 {
-                    root->addChildren( node );
+                    _parent->addChildren( node );
                 }
-                else
-                {
-                    loose.push_back( node );
-                }
+
+                return node;
+            }
+
+            // A plain node under the active root, for an emitter's layer or scene.
+            Node * branch( const char * _name )
+            {
+                Node * node = env->create<Node>( "Node", _name );
+                root->addChildren( node );
 
                 return node;
             }
@@ -168,7 +187,102 @@ namespace Tavik
             EXPECT_TRUE( env->logger().contains( "SoundEmitter::_play Emitter invalid play [1] resource bell.wav" ) );
         }
 
-        TEST_F( SoundEmitterTest, LeavingTheSceneStopsTheSoundAndANewResourceLeavesItPlayable )
+        TEST_F( SoundEmitterTest, ADeactivatedEmitterPlaysOnAndIsToldTheEndOfItsSound )
+        {
+            // Deactivated by itself, or with the layer it is in.
+            const bool byLayer[] = {false, true};
+            TestResourceSound * bell = resource( "bell.wav" );
+
+            for( bool layerGoes : byLayer )
+            {
+                Node * layer = branch( "Layer" );
+                SoundEmitter * node = emitterIn( layer, bell );
+                std::uint32_t id = node->getSourceId();
+
+                EXPECT_EQ( 1u, node->play( 0.f ) ) << layerGoes;
+
+                if( layerGoes == true )
+                {
+                    layer->disable();
+                }
+                else
+                {
+                    node->disable();
+                }
+
+                ASSERT_FALSE( node->isActivate() ) << layerGoes;
+                EXPECT_TRUE( node->isPlay() ) << layerGoes;
+                EXPECT_TRUE( sound->source( id )->playing ) << layerGoes;
+                EXPECT_TRUE( journal().empty() ) << layerGoes;
+
+                // Still playing: a play is refused and the sound goes on.
+                EXPECT_EQ( 0u, node->play( 0.f ) ) << layerGoes;
+                EXPECT_TRUE( sound->source( id )->playing ) << layerGoes;
+
+                sound->runOut( id );
+                EXPECT_EQ( Lines( {"onSoundEnd(<SoundEmitter object>, 1, True)"} ), journal() ) << layerGoes;
+                EXPECT_FALSE( node->isPlay() ) << layerGoes;
+
+                // Inactive, nothing starts.
+                EXPECT_EQ( 0u, node->play( 0.f ) ) << layerGoes;
+                EXPECT_FALSE( sound->source( id )->playing ) << layerGoes;
+
+                layer->destroy();
+                sound->reset();
+            }
+        }
+
+        TEST_F( SoundEmitterTest, ReleasingAPlayingEmitterSilencesItWithoutAnEvent )
+        {
+            enum class Release
+            {
+                Destroy,
+                Recompile,
+                ParentRelease
+            };
+
+            const Release cases[] = {Release::Destroy, Release::Recompile, Release::ParentRelease};
+            TestResourceSound * bell = resource( "bell.wav" );
+
+            for( Release release : cases )
+            {
+                const int c = static_cast<int>(release);
+
+                Node * scene = branch( "Scene" );
+                SoundEmitter * node = emitterIn( scene, bell );
+                std::uint32_t id = node->getSourceId();
+
+                ASSERT_EQ( 1u, node->play( 0.f ) ) << c;
+
+                switch( release )
+                {
+                case Release::Destroy:
+                    scene->removeChildren( node );
+                    node->destroy();
+                    EXPECT_EQ( 0u, bell->countReference() ) << c;
+                    break;
+                case Release::Recompile:
+                    node->recompile();
+                    EXPECT_NE( id, node->getSourceId() ) << c;
+                    EXPECT_TRUE( node->isPlay() ) << c;
+                    break;
+                case Release::ParentRelease:
+                    scene->release();
+                    EXPECT_EQ( 0u, node->getSourceId() ) << c;
+                    EXPECT_EQ( 0u, bell->countReference() ) << c;
+                    break;
+                }
+
+                EXPECT_EQ( nullptr, sound->source( id ) ) << c;
+                EXPECT_TRUE( journal().empty() ) << c;
+
+                scene->destroy();
+                EXPECT_TRUE( journal().empty() ) << c;
+                sound->reset();
+            }
+        }
+
+        TEST_F( SoundEmitterTest, ANewResourceOnAPlayingEmitterStartsStoppedAndThePlayLastsUntilStop )
         {
             TestResourceSound * first = resource( "first.wav" );
             TestResourceSound * second = resource( "second.wav" );
@@ -176,34 +290,26 @@ namespace Tavik
             SoundEmitter * node = emitter( first );
             std::uint32_t id = node->getSourceId();
 
-            node->play( 0.f );
-            node->disable();
-            EXPECT_FALSE( sound->source( id )->playing );
-            EXPECT_EQ( Lines( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), journal() );
-
-            // Inactive: nothing plays.
-            EXPECT_EQ( 0u, node->play( 0.f ) );
-
-            node->enable();
-            node->play( 0.f );
+            ASSERT_EQ( 1u, node->play( 0.f ) );
             node->setResourceSound( second );
             EXPECT_EQ( nullptr, sound->source( id ) );
             EXPECT_EQ( 0u, first->countReference() );
             EXPECT_EQ( 1u, second->countReference() );
-            EXPECT_FALSE( node->isPlay() );
             EXPECT_TRUE( journal().empty() );
 
-            // The new source starts stopped and plays at once when asked.
+            // The new source starts stopped; the play it replaced is still the node's.
             std::uint32_t newId = node->getSourceId();
+            ASSERT_NE( 0u, newId );
             EXPECT_FALSE( sound->source( newId )->playing );
-            EXPECT_NE( 0u, node->play( 0.f ) );
-            EXPECT_TRUE( sound->source( newId )->playing );
+            EXPECT_TRUE( node->isPlay() );
+            EXPECT_EQ( 0u, node->play( 0.f ) );
+            EXPECT_FALSE( sound->source( newId )->playing );
 
-            // Destroyed while playing: silenced.
-            root->removeChildren( node );
-            node->destroy();
-            EXPECT_EQ( nullptr, sound->source( newId ) );
-            EXPECT_EQ( 0u, second->countReference() );
+            EXPECT_TRUE( node->stop() );
+            EXPECT_EQ( Lines( {"onSoundEnd(<SoundEmitter object>, 1, False)"} ), journal() );
+
+            EXPECT_EQ( 2u, node->play( 0.f ) );
+            EXPECT_TRUE( sound->source( newId )->playing );
         }
 
         TEST_F( SoundEmitterTest, AFailedCompileHoldsNothing )
