@@ -2,9 +2,7 @@
 // game's pak played by scripts and heard through OpenAL Soft's wave writer, their stops and
 // callbacks, and the music fade as the player's frames carry it.
 
-#include "Support/Application/GameFiles.h"
-#include "Support/Application/GameWorld.h"
-#include "Support/Codecs/SoundFileWriter.h"
+#include "Support/Application/ToneGame.h"
 #include "Support/Script/MainModule.h"
 #include "Support/System/WaveCapture.h"
 #include "Support/TestServices.h"
@@ -17,25 +15,9 @@
 namespace
 {
     using DovalineTest::GameWorld;
-    using DovalineTest::SoundFileWriter;
     using DovalineTest::WaveCapture;
     using DovalineTest::runInMain;
     using DovalineTest::trueInMain;
-
-    // "Tone" lasts 300 ms, "Hum" a second; both are 441 Hz.
-    const char s_sounds[] =
-        "<DataBlock Name=\"Sounds\">"
-        "<ResourceSound Name=\"Tone\" Type=\"ResourceSound\" Path=\"sounds/tone.wav\" Codec=\"wavSound\"/>"
-        "<ResourceSound Name=\"Hum\" Type=\"ResourceSound\" Path=\"sounds/hum.wav\" Codec=\"wavSound\"/>"
-        "</DataBlock>";
-
-    std::string s_tone( std::uint32_t _frames )
-    {
-        SoundFileWriter::Wav wav;
-        wav.data = SoundFileWriter::pcm16( 441.f, _frames, 2, 44100 );
-
-        return SoundFileWriter::wav( wav );
-    }
 
     class SoundFunctionsHeardTest
         : public testing::Test
@@ -43,12 +25,7 @@ namespace
     protected:
         void SetUp() override
         {
-            GameWorld::Game game;
-            game.modules = {{"Personality", DovalineTest::GameFiles::personality()}};
-            game.data = s_sounds;
-            game.files = {{"sounds/tone.wav", s_tone( 13230 )}, {"sounds/hum.wav", s_tone( 44100 )}};
-
-            world = &GameWorld::start( game );
+            world = &GameWorld::start( DovalineTest::ToneGame::game() );
             ASSERT_TRUE( world->started ) << Tavik::TestServices::get().logger().text();
 
             world->capture();
