@@ -57,7 +57,7 @@ namespace Tavik
 
     bool TestServices::substitute( const char * _name, ServiceInterface * _service )
     {
-        const char * names[] = {"StringizeService", "WindowsLayerService", "UnicodeSystem", "UnicodeService"};
+        const char * names[] = {"StringizeService", "WindowsLayerService", "UnicodeSystem", "UnicodeService", "ThreadSystem"};
 
         bool known = false;
         for( const char * name : names )
@@ -175,7 +175,7 @@ namespace Tavik
             && m_provider->registerService( "UnicodeSystem", m_unicodeSystem )
             && s_makeOrTake( &m_unicodeService, &serviceCreateUnicodeService, m_ownsUnicodeService )
             && m_provider->registerService( "UnicodeService", m_unicodeService )
-            && serviceCreateThreadSystem( &m_threadSystem )
+            && s_makeOrTake( &m_threadSystem, &serviceCreateThreadSystem, m_ownsThreadSystem )
             && m_provider->registerService( "ThreadSystem", m_threadSystem )
             && m_threadSystem->initialize();
 
@@ -202,7 +202,11 @@ namespace Tavik
         }
 
         m_threadSystem->finalize();
-        serviceDestroyThreadSystem( m_threadSystem );
+        if( m_ownsThreadSystem == true )
+        {
+            serviceDestroyThreadSystem( m_threadSystem );
+        }
+
         if( m_ownsUnicodeService == true )
         {
             serviceDestroyUnicodeService( m_unicodeService );

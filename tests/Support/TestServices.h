@@ -95,5 +95,6 @@ namespace Tavik
         bool m_ownsWindowsLayer = true;
         bool m_ownsUnicodeSystem = true;
         bool m_ownsUnicodeService = true;
+        bool m_ownsThreadSystem = true;
     };
 }

@@ -31,9 +31,6 @@ namespace Tavik
         {
             return Helper::getService<ApplicationInterface>( _serviceProvider );
         }
-
-        // The longest wait a script may ask for at once, in milliseconds.
-        constexpr std::uint32_t s_sleepLimit = 1000;
     }
 
     namespace
@@ -235,20 +232,7 @@ namespace Tavik
             return;
         }
 
-        std::uint32_t milliseconds = _milliseconds;
-
-        if( milliseconds > s_sleepLimit )
-        {
-            LOGGER_ERROR( m_serviceProvider )("Tavik.sleep %u ms is longer than %u ms: sleeps %u ms"
-                , _milliseconds
-                , s_sleepLimit
-                , s_sleepLimit
-                );
-
-            milliseconds = s_sleepLimit;
-        }
-
-        threadService->sleep( milliseconds );
+        threadService->sleep( _milliseconds );
     }
 
     PyObject * NodeScriptMethod::s_getGameParam( const tessel::const_string & _name )
