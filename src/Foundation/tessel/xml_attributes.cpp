@@ -9,7 +9,9 @@ namespace tessel
         // Larger than any code point: digits beyond it cannot bring the value back into range.
         constexpr uint32_t s_codepoint_overflow = 0x110000;
 
-        int s_hex_digit( char _c )
+        // One table for both forms: a decimal reference reads the letters a to f as 10 to 15 as
+        // well ("&#1a;" is 1 x 10 + 10), the reading that game files were made against.
+        int s_digit( char _c )
         {
             if( _c >= '0' && _c <= '9' )
             {
@@ -24,16 +26,6 @@ namespace tessel
             if( _c >= 'A' && _c <= 'F' )
             {
                 return _c - 'A' + 10;
-            }
-
-            return -1;
-        }
-
-        int s_decimal_digit( char _c )
-        {
-            if( _c >= '0' && _c <= '9' )
-            {
-                return _c - '0';
             }
 
             return -1;
@@ -91,17 +83,16 @@ namespace tessel
         {
             char * cursor = _in + 2;
 
-            int (*digit_of)(char) = &s_decimal_digit;
             uint32_t base = 10;
             if( *cursor == 'x' )
             {
-                digit_of = &s_hex_digit;
                 base = 16;
                 ++cursor;
             }
 
+            // Each digit only raises the value, so one that stays in range never met the cap.
             uint32_t codepoint = 0;
-            for( int digit = digit_of( *cursor ); digit != -1; digit = digit_of( *cursor ) )
+            for( int digit = s_digit( *cursor ); digit != -1; digit = s_digit( *cursor ) )
             {
                 if( codepoint < s_codepoint_overflow )
                 {

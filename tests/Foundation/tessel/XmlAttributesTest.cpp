@@ -101,7 +101,12 @@ TEST( XmlAttributes, DecodesEntitiesInPlace )
         {"&#xFFFF;", "\xEF\xBF\xBF"},
         {"&#x110000;gone", "gone"},
         {"&#99999999999999999999;x", "x"},
-        {"&#1a;", "\x01;"},               // decimal digits are 0 to 9 only
+        // A decimal reference reads a to f as 10 to 15 too, each times ten like any digit.
+        {"&#1a;", "\x14"},
+        {"&#6A;", "F"},
+        {"&#1ff;", "\xC4\x89"},           // (1 x 10 + 15) x 10 + 15 = 265
+        {"&#a", "\n"},
+        {"&#ffffffffffff;x", "x"},
         {"&#xa;", "\n"},
         {"&amp;lt;", "&lt;"},             // the walk goes on after the bytes written
         {"&unknown; & &amp", "&unknown; & &amp"},

@@ -84,6 +84,8 @@ TEST_F( ScriptXmlReaderTest, TagsBecomeEventsInDocumentOrder )
         {"<a >text</a >after", "begin a | end"},
         {"<a\nb=\"1\">", "begin a\nb=\"1\""},
         {"<e/><f  /><g x=\"&lt;&#65;&#x42;&gt;&quot;&apos;&nbsp;\" y=\"2\" x=\"3\"/>", "begin e | end | begin f | end | begin g | attr [('x', '3'), ('y', '2')] | end"},
+        // Decimal references read the letters a to f as digits too: 6 x 10 + 10 is "F".
+        {"<c n=\"&#6a;&#x6a;\"/>", "begin c | attr [('n', 'Fj')] | end"},
         {"</orphan><open>", "end | begin open"},
         {"<a b=\"1\" >", "begin a | attr [('b', '1')]"},
         {"<v name=\"na\xc3\xafve\"/>", "begin v | attr [('name', 'na\xc3\xafve')] | end"},

@@ -79,6 +79,13 @@ namespace Tavik
         EXPECT_EQ( "a <b> & \"c\" 'd'\xC2\xA0\xC3\xA9\xE2\x98\xBA", this->value( "B" ) );
     }
 
+    TEST_F( TextManagerTest, DecimalCharacterReferencesReadTheLettersAToFAsDigits )
+    {
+        // 6 x 10 + 10 is "F", 1 x 10 + 10 a control character; the hexadecimal form is as usual.
+        ASSERT_TRUE( this->load( "<Text Key=\"D\" Value=\"&#6a;&#x6a;&#1A;\"/>" ) );
+        EXPECT_EQ( "Fj\x14", this->value( "D" ) );
+    }
+
     TEST_F( TextManagerTest, InvalidUtf8IsReplacedAndBothLinesAreLogged )
     {
         ASSERT_TRUE( this->load( "<Text Value=\"x\xC3(\" Key=\"K\"/>" ) );
