@@ -198,21 +198,21 @@ namespace Tavik
                 }
             }
 
-            // A number that does not read leaves the setting to the font and the field.
+            // A number that does not read counts as 0, and the text still gives the setting: it
+            // overrides the font and the field as a number read would.
             void readFloat_( const tessel::const_string & _key, const char * _what, const char * _text, float & _number, std::uint32_t _bit, std::uint32_t & _params )
             {
                 float number = 0.f;
                 if( std::sscanf( _text, "%f", &number ) != 1 )
                 {
                     this->logRead_( _key, _what, _text );
-
-                    return;
                 }
 
                 _number = number;
                 _params |= _bit;
             }
 
+            // Likewise a colour: what reads is applied, and a component that does not counts as 0.
             void readColor_( const tessel::const_string & _key, const char * _what, const char * _text, ColourValue & _color, std::uint32_t _bit, std::uint32_t & _params )
             {
                 float r = 0.f;
@@ -222,8 +222,6 @@ namespace Tavik
                 if( std::sscanf( _text, "%f %f %f %f", &r, &g, &b, &a ) != 4 )
                 {
                     this->logRead_( _key, _what, _text );
-
-                    return;
                 }
 
                 _color = ColourValue( a, r, g, b );

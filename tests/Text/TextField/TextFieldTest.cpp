@@ -348,6 +348,10 @@ namespace Tavik
         named->setFontName( env->cs( "Missing" ) );
         EXPECT_EQ( 0.f, named->getTextSize().y );
         EXPECT_TRUE( env->logger().contains( "TextField::updateFont_ 'field' can't found font 'Missing'" ) );
+
+        // A setting the text gives that does not read is the text's 0, not the font's 5.
+        this->loadTexts( "<Text Key=\"UNREAD\" Value=\"ab\" Font=\"Plain\" LineOffset=\"wide\"/>" );
+        EXPECT_EQ( 10.f, this->make( "UNREAD" )->getTextSize().y );
     }
 
     TEST_F( TextFieldTest, TheOutlinePassComesFirstAndBothPassesStopAtTheMaximumCharCount )

@@ -142,15 +142,21 @@ namespace Tavik
         EXPECT_EQ( expected, lines );
     }
 
-    TEST_F( TextManagerTest, UnreadableSettingsAreLoggedAndLeftToTheFontAndTheField )
+    TEST_F( TextManagerTest, UnreadableSettingsAreLoggedAndCountAsZeroWithTheirBitsSet )
     {
-        ASSERT_TRUE( this->load( "<Text Key=\"K\" Value=\"v\" CharOffset=\"wide\" LineOffset=\"\" Color=\"1 0 0\" ColorOutline=\"red\" MaxLength=\"long\" Size=\"12\"/>" ) );
+        // The readable CharOffset before the unreadable one shows that the later one gives 0.
+        ASSERT_TRUE( this->load( "<Text Key=\"K\" Value=\"v\" CharOffset=\"3\" CharOffset=\"wide\" LineOffset=\"\" Color=\"1 0 0\" ColorOutline=\"red\" MaxLength=\"long\" Size=\"12\"/>" ) );
 
         const TextEntryInterface * k = this->entry( "K" );
         ASSERT_NE( nullptr, k );
-        EXPECT_EQ( 0u, k->getParams() );
+        EXPECT_EQ( std::uint32_t( EFP_CHAR_OFFSET | EFP_LINE_OFFSET | EFP_COLOR_FONT | EFP_COLOR_OUTLINE | EFP_MAX_LENGTH ), k->getParams() );
         EXPECT_EQ( 0.f, k->getCharOffset() );
-        EXPECT_TRUE( k->getColorFont().isIdentity() );
+        EXPECT_EQ( 0.f, k->getLineOffset() );
+        EXPECT_EQ( 0.f, k->getMaxLength() );
+
+        // A colour takes the components that read; the missing alpha counts as 0.
+        EXPECT_EQ( ColourValue( 0.f, 1.f, 0.f, 0.f ).getAsARGB(), k->getColorFont().getAsARGB() );
+        EXPECT_EQ( 0x00000000u, k->getColorOutline().getAsARGB() );
 
         const std::vector<std::string> expected = {
             "TextManager::loadResource pak:texts.xml invalid read for text K charOffset wide",
