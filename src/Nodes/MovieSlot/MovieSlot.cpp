@@ -36,7 +36,10 @@ namespace Tavik
                 );
         }
 
-        // Nothing outlives the movie on its slots: the nodes left on it go with it.
+        // What hangs on a slot belongs to the scripts: it outlives the movie, detached. The
+        // slot itself then goes as any node does, its script object let go with it.
+        this->removeAllChild();
+
         Node::_destroy();
     }
 

@@ -155,10 +155,11 @@ namespace Tavik
         EXPECT_EQ( 1u, layer->index );
     }
 
-    TEST_F( MovieLookupsTest, NodesLeftOnASlotGoWithTheMovieAfterAWarningEach )
+    TEST_F( MovieLookupsTest, NodesLeftOnASlotOutliveTheMovieDetachedAfterAWarningEach )
     {
         Movie * top = this->movie( "Top" );
         MovieSlot * slot = this->layerNode<MovieSlot>( top, 4 );
+        ASSERT_TRUE( top->enable() );
 
         const std::uint32_t live = env->liveNodes();
 
@@ -166,8 +167,9 @@ namespace Tavik
         Node * scarf = env->create( "Sprite", "Scarf" );
         slot->addChildren( hat );
         slot->addChildren( scarf );
+        ASSERT_TRUE( hat->isActivate() );
 
-        // What hangs on the slot goes with it.
+        // What hangs on the slot hides and fades with it.
         slot->localHide( true );
         EXPECT_TRUE( slot->isHide() );
         slot->setPersonalAlpha( 0.5f );
@@ -179,7 +181,24 @@ namespace Tavik
         EXPECT_TRUE( logged( "MovieSlot::_destroy slot Sock:MovieSlot has children Hat:Node!! (please remove, before release movie 'Film')" ) );
         EXPECT_TRUE( logged( "MovieSlot::_destroy slot Sock:MovieSlot has children Scarf:Sprite!! (please remove, before release movie 'Film')" ) );
 
-        // Neither the movie nor anything that hung on its slot is left.
+        // The movie is gone; what hung on its slot is left, inactive and on nothing.
+        EXPECT_EQ( live - 6, env->liveNodes() );
+
+        for( Node * left : {hat, scarf} )
+        {
+            EXPECT_EQ( nullptr, left->getParent() );
+            EXPECT_EQ( nullptr, left->getRelationTransformation() );
+            EXPECT_EQ( nullptr, left->getLayer() );
+            EXPECT_FALSE( left->isActivate() );
+        }
+
+        // Still whole: it can be placed again.
+        Node * shelf = env->create( "Node", "Shelf" );
+        EXPECT_TRUE( shelf->addChildren( hat ) );
+        EXPECT_EQ( shelf, hat->getParent() );
+
+        shelf->destroy();
+        scarf->destroy();
         EXPECT_EQ( live - 8, env->liveNodes() );
     }
 

@@ -174,6 +174,19 @@ TEST_F( NodeScriptMoviesTest, EachMethodOfAMovieAndItsResource )
     EXPECT_TRUE( logged( "Movie::getLayerPathLength: 'Film' not found layer 'Missing'" ) );
 }
 
+TEST_F( NodeScriptMoviesTest, ANodeLeftOnASlotOutlivesItsMovieDetached )
+{
+    expectAll( {
+        "m = ApiTest.makeNode('Movie', 'Film')\nm.setResourceMovie(MovieTest.resource('Top'))\ncheck(m.enable())",
+        "hat = ApiTest.makeNode('Node', 'Hat')\ncheck(m.getMovieSlot('Slot').addChildren(hat) and hat.isActivate())",
+        "ApiTest.destroyNode(m)\ndel m",
+        "check(hat.getName() == 'Hat' and hat.getParent() is None and not hat.isActivate())",
+        "ApiTest.destroyNode(hat)\ndel hat",
+        } );
+
+    EXPECT_TRUE( logged( "MovieSlot::_destroy slot Slot:MovieSlot has children Hat:Node!! (please remove, before release movie 'Film')" ) );
+}
+
 TEST_F( NodeScriptMoviesTest, ASocketIsFoundAsAShapeWithoutALogAndAMissingOneIsLogged )
 {
     expectAll( {
