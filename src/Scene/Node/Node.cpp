@@ -966,12 +966,8 @@ namespace Tavik
             return false;
         }
 
-        // Someone else's child is left as it is.
-        if( _child->m_parent != this )
-        {
-            return false;
-        }
-
+        // The node is stopped before its parent is looked at: one asked of the wrong parent
+        // ends inactive where it is.
         _child->deactivate();
 
         if( _child->m_parent != this )

@@ -378,10 +378,17 @@ namespace Tavik
             parent->addChildren( mine );
             other->addChildren( theirs );
 
-            // Someone else's child: refused, and left untouched.
+            // Someone else's child is deactivated, with its subtree and the hooks that tells,
+            // then refused: it stays inactive where it is, under a parent still active.
+            theirs->addChildren( TestNode::make( "u" ) );
+            theirs->changes.clear();
+            take();
             EXPECT_FALSE( parent->removeChildren( theirs ) );
-            EXPECT_TRUE( theirs->isActivate() );
+            EXPECT_EQ( (Lines{"t.deactivate", "u.deactivate", "u.afterDeactivate", "t.afterDeactivate"}), take() );
+            EXPECT_FALSE( theirs->isActivate() );
             EXPECT_EQ( other, theirs->getParent() );
+            EXPECT_TRUE( other->isActivate() );
+            EXPECT_TRUE( theirs->changes.empty() );
             EXPECT_FALSE( parent->removeChildren( nullptr ) );
 
             mine->changes.clear();

@@ -131,6 +131,19 @@ TEST_F( NodeScriptMethodsTest, NodeTreeEventsAndDrawing )
     expectAll( { "ApiTest.destroyNode(n)\ndel n" } );
 }
 
+TEST_F( NodeScriptMethodsTest, RemoveChildrenStopsANodeOfAnotherParentAndLeavesItThere )
+{
+    expectAll( {
+        "root = ApiTest.makeNode('Node', 'root')\nholder = ApiTest.makeNode('Node', 'holder')\nheld = ApiTest.makeNode('Node', 'held')",
+        "check(holder.enable() and holder.addChildren(held) and held.isActivate())",
+        // Its deactivation stops what runs on it, and the script hears of it.
+        "ended = []\ni = held.moveTo(10, vec3f(5, 0, 0), lambda node, id, isEnd: ended.append((node, id, isEnd)))",
+        "check(not root.removeChildren(held))\ncheck(ended == [(held, i, False)], ended)",
+        "check(held.getParent() is holder and not held.isActivate() and holder.isActivate())",
+        "for x in (root, holder): ApiTest.destroyNode(x)\ndel root, holder, held, ended, i",
+        } );
+}
+
 TEST_F( NodeScriptMethodsTest, NodeTypes )
 {
     expectAll( {
