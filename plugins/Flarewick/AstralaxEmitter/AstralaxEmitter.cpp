@@ -288,8 +288,9 @@ namespace Tavik
 
             const std::uint32_t count = static_cast<std::uint32_t>(rendering.count);
 
-            // A run that fills the arrays exactly still fits.
-            if( count > _particleLimit - _flush.particleCount || _flush.meshCount >= _meshLimit )
+            // A run that would fill the arrays exactly does not fit either. Every accepted run
+            // leaves room behind it, so the subtraction never wraps.
+            if( count >= _particleLimit - _flush.particleCount || _flush.meshCount >= _meshLimit )
             {
                 return false;
             }
@@ -339,18 +340,7 @@ namespace Tavik
         _box.minimum = mt::vec2f( 0.f, 0.f );
         _box.maximum = mt::vec2f( 0.f, 0.f );
 
-        // The sweep runs the effect from its start: on a copy, so that the effect that plays
-        // goes on undisturbed.
-        const HM_EMITTER probe = Magic_DuplicateEmitter( m_id );
-
-        if( probe == 0 )
-        {
-            return;
-        }
-
-        this->sweepBoundingBox_( probe, _box );
-
-        Magic_UnloadEmitter( probe );
+        this->sweepBoundingBox_( m_id, _box );
     }
 
     void AstralaxEmitter::sweepBoundingBox_( HM_EMITTER _id, mt::box2f & _box ) const
@@ -391,6 +381,10 @@ namespace Tavik
             _box.maximum.x = box.x2 > _box.maximum.x ? box.x2 : _box.maximum.x;
             _box.maximum.y = box.y2 > _box.maximum.y ? box.y2 : _box.maximum.y;
         }
+
+        // The sweep ran the effect itself: it starts over.
+        Magic_Restart( _id );
+        Magic_EmitterToInterval1( _id, 1.f, nullptr );
     }
 
     void AstralaxEmitter::setLeftBorder( float _leftBorder )

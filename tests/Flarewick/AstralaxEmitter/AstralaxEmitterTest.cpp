@@ -4,6 +4,7 @@
 #include "Support/Flarewick/FlarewickFixture.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace DovalineTest;
@@ -159,7 +160,7 @@ namespace
         EXPECT_FALSE( Magic_IsRandomMode( AstralaxEmitterTest::id( emitter ) ) );
     }
 
-    TEST_F( AstralaxEmitterTest, ARunThatFillsTheArraysExactlyIsFlushedAndAnyMoreIsNot )
+    TEST_F( AstralaxEmitterTest, ARunThatWouldFillTheArraysExactlyIsNotFlushed )
     {
         ParticleEmitterInterfacePtr emitter = this->make(
             "emitter Two\n"
@@ -184,7 +185,7 @@ namespace
         static ParticleVertices particles[64];
         ParticleEmitterRenderFlush flush;
 
-        ASSERT_TRUE( emitter->flushParticles( meshes, 4, particles, 40, flush ) );
+        ASSERT_TRUE( emitter->flushParticles( meshes, 4, particles, 41, flush ) );
         EXPECT_EQ( flush.particleCount, 40u );
         EXPECT_EQ( flush.meshCount, 2u );
         EXPECT_EQ( meshes[0].begin, 0u );
@@ -202,15 +203,56 @@ namespace
         EXPECT_FLOAT_EQ( p.uv[2].x, 1.f );
         EXPECT_EQ( p.color, 0xFFFFFFFFu );
 
+        // The second run would fill the 40 places exactly: refused, as is one that overflows.
+        for( std::uint32_t limit : {40u, 39u, 20u} )
+        {
+            SCOPED_TRACE( limit );
+            bool flushed = true;
+            EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter, limit, 100, &flushed ), 0u );
+            EXPECT_FALSE( flushed );
+        }
+
         bool flushed = true;
-        EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter, 39, 100, &flushed ), 0u );
-        EXPECT_FALSE( flushed );
         EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter, 2000, 1, &flushed ), 0u );
         EXPECT_FALSE( flushed );
         EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter, 2000, 2, &flushed ), 40u );
+        EXPECT_TRUE( flushed );
     }
 
-    TEST_F( AstralaxEmitterTest, TheBoundingBoxSweepsACopyAndLeavesThePlayingEffectAlone )
+    TEST_F( AstralaxEmitterTest, AtMost1999ParticlesFitTheNodesArrays )
+    {
+        struct Case
+        {
+            const char * rate;
+            std::uint32_t flushed;
+        };
+
+        // One step of a second gives the rate's count of particles, all of them still alive.
+        for( const Case & test : {Case{"1999", 1999u}, Case{"2000", 0u}, Case{"2001", 0u}} )
+        {
+            SCOPED_TRACE( test.rate );
+
+            ParticleEmitterInterfacePtr emitter = this->make( std::string(
+                "emitter Crowd\n"
+                "  interval 0 10000\n"
+                "  step 1000\n"
+                "  type\n"
+                "    rate " ) + test.rate + "\n"
+                "    life 10000\n"
+                "  end\n"
+                "end\n", "Crowd" );
+
+            emitter->play();
+            bool finished = false;
+            emitter->update( 1000.f, finished );
+
+            bool flushed = false;
+            EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter, 2000, 100, &flushed ), test.flushed );
+            EXPECT_EQ( flushed, test.flushed != 0 );
+        }
+    }
+
+    TEST_F( AstralaxEmitterTest, TheBoundingBoxSweepsTheEffectAndStartsItOver )
     {
         ParticleEmitterInterfacePtr emitter = this->make(
             "emitter Rise\n"
@@ -231,13 +273,17 @@ namespace
         bool finished = false;
         emitter->update( 250.f, finished );
 
-        const double position = Magic_GetPosition( AstralaxEmitterTest::id( emitter ) );
         const std::uint32_t count = AstralaxEmitterTest::flushCount( emitter );
+        ASSERT_NE( count, 0u );
 
         mt::box2f box;
         emitter->getBoundingBox( box );
 
-        EXPECT_DOUBLE_EQ( Magic_GetPosition( AstralaxEmitterTest::id( emitter ) ), position );
+        // Back at its start with no particles, and still playing: the next updates run it again.
+        EXPECT_DOUBLE_EQ( Magic_GetPosition( AstralaxEmitterTest::id( emitter ) ), 0.0 );
+        EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter ), 0u );
+        EXPECT_TRUE( static_cast<AstralaxEmitter *>(emitter.get())->isPlaying() );
+        EXPECT_TRUE( emitter->update( 250.f, finished ) );
         EXPECT_EQ( AstralaxEmitterTest::flushCount( emitter ), count );
 
         // It holds the origin, the emitter and the highest a particle flies (50 units).

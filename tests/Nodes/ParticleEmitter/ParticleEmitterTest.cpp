@@ -334,20 +334,40 @@ namespace
         EXPECT_TRUE( ParticleNodeWorld::near( 0x800000, world->pixel( 0, 0 ) ) );
     }
 
-    TEST_F( ParticleEmitterTest, AFrameOfMoreThanTheArraysHoldDrawsNothing )
+    TEST_F( ParticleEmitterTest, AFrameOfAsManyParticlesAsTheArraysHoldOrMoreDrawsNothing )
     {
-        ParticleEmitter * node = this->playing( "Crowd", "Crowd", 200.f );
+        // 100 particles a step of 10 ms.
+        ParticleEmitter * node = this->playing( "Crowd", "Crowd", 190.f );
 
-        // Exactly as many as the arrays hold: drawn.
-        EXPECT_EQ( ParticleEmitterTest::particles( node ), ParticleEmitterBase::MAX_PARTICLES );
-        EXPECT_EQ( node->getVertexCapacity(), 4 * ParticleEmitterBase::MAX_PARTICLES );
+        EXPECT_EQ( ParticleEmitterTest::particles( node ), 1900u );
+        EXPECT_EQ( node->getVertexCapacity(), 4 * 1900u );
 
-        node->update( 200.f, 10.f );
+        // As many as the arrays hold: the last run would fill them exactly, and nothing is drawn.
+        node->update( 190.f, 10.f );
         EXPECT_TRUE( node->getBatches().empty() );
         EXPECT_TRUE( node->isPlay() );
 
+        node->update( 200.f, 10.f );
+        EXPECT_TRUE( node->getBatches().empty() );
+
         // The vertex array only grows.
-        EXPECT_EQ( node->getVertexCapacity(), 4 * ParticleEmitterBase::MAX_PARTICLES );
+        EXPECT_EQ( node->getVertexCapacity(), 4 * 1900u );
+    }
+
+    TEST_F( ParticleEmitterTest, AskingForTheEmitterBoxStartsTheEffectOverAndItPlaysOn )
+    {
+        // One spark a 10 ms.
+        ParticleEmitter * node = this->playing( "Node", "Spark", 100.f );
+        ASSERT_EQ( ParticleEmitterTest::particles( node ), 10u );
+
+        const mt::box2f box = node->getEmitterBoundingBox();
+        EXPECT_GT( box.maximum.x, box.minimum.x );
+        EXPECT_TRUE( node->isPlay() );
+
+        node->update( 100.f, 10.f );
+        EXPECT_EQ( ParticleEmitterTest::particles( node ), 1u );
+        node->update( 110.f, 90.f );
+        EXPECT_EQ( ParticleEmitterTest::particles( node ), 10u );
     }
 
     TEST_F( ParticleEmitterTest, MoreThanEightAtlasesBuildNoMaterialsOncePerCompile )
