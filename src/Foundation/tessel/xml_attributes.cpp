@@ -10,7 +10,7 @@ namespace tessel
         constexpr uint32_t s_codepoint_overflow = 0x110000;
 
         // One table for both forms: a decimal reference reads the letters a to f as 10 to 15 as
-        // well ("&#1a;" is 1 x 10 + 10), the reading that game files were made against.
+        // well, each times ten like any digit ("&#1a;" is 1 x 10 + 10).
         int s_digit( char _c )
         {
             if( _c >= '0' && _c <= '9' )
