@@ -1,11 +1,18 @@
 #include "Host/Window/HostCloseRequest.h"
 
+#include "Host/Threading/SynchApi.h"
+
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstddef>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace
 {
@@ -16,6 +23,11 @@ namespace
     std::atomic<bool> s_enabled{false};
     std::atomic<pthread_t> s_requestThread{};
     std::atomic<HostCloseRequestInterrupt> s_interrupt{nullptr};
+
+    // A byte is written at each request, so that a sleep waiting on the other end wakes even
+    // when the request comes between its look at the flag and its wait.
+    std::atomic<int> s_wakeRead{-1};
+    std::atomic<int> s_wakeWrite{-1};
 
     // Per signal of s_signals: its request came, the next one takes the default action.
     std::atomic<int> s_spent[s_signalCount] = {};
@@ -70,6 +82,14 @@ namespace
 
         s_closeRequest.store( 1 );
 
+        const int wake = s_wakeWrite.load();
+        if( wake != -1 )
+        {
+            const char byte = 1;
+            const ssize_t written = ::write( wake, &byte, 1 );
+            (void)written;
+        }
+
         HostCloseRequestInterrupt interrupt = s_interrupt.load();
 
         if( interrupt != nullptr )
@@ -92,6 +112,16 @@ namespace
 void HostEnableCloseRequests()
 {
     s_requestThread.store( ::pthread_self() );
+
+    if( s_wakeRead.load() == -1 )
+    {
+        int wake[2];
+        if( ::pipe2( wake, O_NONBLOCK | O_CLOEXEC ) == 0 )
+        {
+            s_wakeWrite.store( wake[1] );
+            s_wakeRead.store( wake[0] );
+        }
+    }
 
     for( std::atomic<int> & spent : s_spent )
     {
@@ -116,6 +146,48 @@ bool HostTakeCloseRequest()
 bool HostCloseRequestWaits()
 {
     return s_closeRequest.load() == 1;
+}
+
+bool HostSleepUnlessCloseRequest( std::uint32_t _milliseconds )
+{
+    if( _milliseconds == 0 || s_enabled.load() == false || ::pthread_equal( ::pthread_self(), s_requestThread.load() ) == 0 )
+    {
+        Sleep( _milliseconds );
+
+        return true;
+    }
+
+    const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds( _milliseconds );
+    const int wake = s_wakeRead.load();
+
+    // A request wakes the wait by its byte, or, without the pipe, by the signal breaking it.
+    for( ;; )
+    {
+        if( HostCloseRequestWaits() == true )
+        {
+            return false;
+        }
+
+        const std::chrono::steady_clock::duration left = deadline - std::chrono::steady_clock::now();
+        if( left <= std::chrono::steady_clock::duration::zero() )
+        {
+            return true;
+        }
+
+        // Whole milliseconds, rounded up so that the wait never ends before the deadline.
+        const long long leftMilliseconds = std::chrono::ceil<std::chrono::milliseconds>( left ).count();
+        const int timeout = leftMilliseconds > INT_MAX ? INT_MAX : static_cast<int>(leftMilliseconds);
+
+        struct pollfd descriptor = {wake, POLLIN, 0};
+        if( ::poll( &descriptor, 1, timeout ) > 0 )
+        {
+            // Bytes of requests taken already would wake every wait to come.
+            char bytes[16];
+            while( ::read( wake, bytes, sizeof( bytes ) ) > 0 )
+            {
+            }
+        }
+    }
 }
 
 void HostSetCloseRequestInterrupt( HostCloseRequestInterrupt _interrupt )

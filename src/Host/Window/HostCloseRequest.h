@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The system's request that the program end (SIGTERM, SIGINT, SIGHUP: a session that ends, a
 // terminal that closes, Ctrl+C) reaches the program as the platform's own request does: as
 // WM_CLOSE to each of its visible windows, at the next message pump, so that the program asks
@@ -17,6 +19,12 @@ bool HostTakeCloseRequest();
 
 // Whether a request came that the message pump has not taken yet.
 bool HostCloseRequestWaits();
+
+// Sleeps for _milliseconds, without using the processor. On the thread that takes the requests
+// the sleep ends early once a request waits that the message pump has not taken, so that code
+// asleep hears a request as code in a loop does; one taken already cuts nothing short. False when
+// a request ended the sleep early.
+bool HostSleepUnlessCloseRequest( std::uint32_t _milliseconds );
 
 // A code stuck in a loop never returns to the message pump: _interrupt is called at each
 // request, inside the signal handler on the thread that enabled the requests, so that it can

@@ -4,6 +4,7 @@
 #include "Kernel/ServiceProvider/ServiceCreator.h"
 
 #include "Host/Threading/ProcessThreadsApi.h"
+#include "Host/Window/HostCloseRequest.h"
 
 SERVICE_FACTORY( ThreadSystem, Tavik::ThreadSystemInterface, Tavik::Win32ThreadSystem )
 
@@ -51,7 +52,9 @@ namespace Tavik
 
     void Win32ThreadSystem::sleep( std::uint32_t _milliseconds )
     {
-        Sleep( _milliseconds );
+        // A script asleep on the main thread hears the system's request to close as a script
+        // in a loop does: the sleep ends, and the break into the script follows.
+        HostSleepUnlessCloseRequest( _milliseconds );
     }
 
     ThreadMutexInterfacePtr Win32ThreadSystem::createMutex()

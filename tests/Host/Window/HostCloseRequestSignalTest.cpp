@@ -1,6 +1,6 @@
 // The system's requests to close as signals, without windows: each one is taken once, calls the
-// interrupt on the thread that enabled them wherever the signal landed, and a second one of a
-// kind ends the process.
+// interrupt on the thread that enabled them wherever the signal landed, ends a sleep of that
+// thread, and a second one of a kind ends the process.
 
 #include "Host/Window/HostCloseRequest.h"
 
@@ -14,6 +14,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -125,4 +127,71 @@ TEST_F( HostCloseRequestSignalTest, ASecondSignalOfAKindEndsTheProcessAsByDefaul
         std::raise( SIGINT );
         std::_Exit( 0 );
     }, ::testing::KilledBySignal( SIGINT ), "" );
+}
+
+TEST_F( HostCloseRequestSignalTest, ASleepOnTheRequestThreadEndsAtARequestNotTakenYetAndOnlyThen )
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+
+    // With no request the sleep lasts its time, and the thread uses no processor meanwhile.
+    struct timespec cpuBefore = {};
+    ::clock_gettime( CLOCK_THREAD_CPUTIME_ID, &cpuBefore );
+    Clock::time_point begin = Clock::now();
+
+    EXPECT_TRUE( HostSleepUnlessCloseRequest( 300 ) );
+    EXPECT_GE( Clock::now() - begin, milliseconds( 300 ) );
+
+    struct timespec cpuAfter = {};
+    ::clock_gettime( CLOCK_THREAD_CPUTIME_ID, &cpuAfter );
+    const double cpuSeconds = double( cpuAfter.tv_sec - cpuBefore.tv_sec ) + double( cpuAfter.tv_nsec - cpuBefore.tv_nsec ) * 1e-9;
+    EXPECT_LT( cpuSeconds, 0.05 );
+
+    // A request taken already cuts nothing short.
+    std::raise( SIGTERM );
+    ASSERT_TRUE( HostTakeCloseRequest() );
+    begin = Clock::now();
+    EXPECT_TRUE( HostSleepUnlessCloseRequest( 30 ) );
+    EXPECT_GE( Clock::now() - begin, milliseconds( 30 ) );
+
+    // A request that waits ends the sleep at once, and still waits for the message pump.
+    std::raise( SIGINT );
+    begin = Clock::now();
+    EXPECT_FALSE( HostSleepUnlessCloseRequest( 60000 ) );
+    EXPECT_LT( Clock::now() - begin, milliseconds( 5000 ) );
+    EXPECT_TRUE( HostCloseRequestWaits() );
+
+    // Another thread sleeps its whole time while that request waits.
+    Clock::duration slept = {};
+    bool whole = false;
+    std::thread other( [&slept, &whole]() {
+        const Clock::time_point start = Clock::now();
+        whole = HostSleepUnlessCloseRequest( 30 );
+        slept = Clock::now() - start;
+    } );
+    other.join();
+    EXPECT_TRUE( whole );
+    EXPECT_GE( slept, milliseconds( 30 ) );
+    EXPECT_TRUE( HostTakeCloseRequest() );
+}
+
+TEST_F( HostCloseRequestSignalTest, ARequestThatComesWhileTheRequestThreadSleepsEndsTheSleep )
+{
+    // The request comes to the process from elsewhere, as the system sends it.
+    std::thread sender( []() {
+        std::this_thread::sleep_for( std::chrono::milliseconds( 100 ) );
+        ::kill( ::getpid(), SIGHUP );
+    } );
+
+    const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+    const bool whole = HostSleepUnlessCloseRequest( 600000 );
+    const std::chrono::steady_clock::duration slept = std::chrono::steady_clock::now() - begin;
+
+    sender.join();
+
+    EXPECT_FALSE( whole );
+    EXPECT_GE( slept, std::chrono::milliseconds( 100 ) );
+    EXPECT_LT( slept, std::chrono::milliseconds( 10000 ) );
+    EXPECT_EQ( s_interrupts.load(), 1 );
+    EXPECT_TRUE( HostTakeCloseRequest() );
 }

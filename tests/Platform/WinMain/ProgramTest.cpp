@@ -1,13 +1,14 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
-// SystemExit and by the system's request to close, also while a script never returns; the
-// player's saves when their files are damaged or meet the file-size limit.
+// SystemExit and by the system's request to close, also while a script never returns or sleeps;
+// the player's saves when their files are damaged or meet the file-size limit.
 
 #include "Support/Application/TestGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -582,31 +583,46 @@ TEST( ProgramTest, ASoakOfTenThousandFramesKeepsItsMemory )
     EXPECT_LT( last - settled, 2048 ) << "after 1,000 frames " << settled << " kB, after 10,000 " << last << " kB";
 }
 
-TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndTheSettingsAreSaved )
+TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsOrSleepsAndTheSettingsAreSaved )
 {
     struct Case
     {
         const char * name;
+        const char * stuck;
         const char * run;
     };
 
-    // The stuck script notes that it runs, then loops without end.
+    // The stuck script notes that it runs, then loops without end or sleeps for minutes or days.
+    const char * loop = "    while True:\n        pass\n";
     const Case cases[] = {
-        {"in onRun", "    _stuck()\n"},
-        {"in a schedule callback", "    Tavik.schedule(1.0, _stuck)\n"}
+        {"a loop in onRun", loop, "    _stuck()\n"},
+        {"a loop in a schedule callback", loop, "    Tavik.schedule(1.0, _stuck)\n"},
+        {"ten minutes asleep in a schedule callback", "    Tavik.sleep(600000)\n", "    Tavik.schedule(1.0, _stuck)\n"},
+        {"49 days asleep in onRun", "    Tavik.sleep(-1)\n", "    _stuck()\n"}
     };
 
     for( const Case & c : cases )
     {
         std::string source = personality();
         source +=
+            "import time\n"
+            "\n"
             "def onCreateAccount(accountID):\n"
             "    Tavik.addSetting('Volume', '80', None)\n"
             "\n"
             "def _stuck(*args):\n"
-            "    open('stuck.txt', 'w').close()\n"
-            "    while True:\n"
-            "        pass\n"
+            "    open('stuck.txt', 'w').close()\n";
+        source += c.stuck;
+        source +=
+            "\n"
+            // The shut-down's own sleep comes after the request was taken: it lasts its whole time.
+            "def onCloseWindow(*args):\n"
+            "    _note('onCloseWindow')\n"
+            "    begin = time.monotonic()\n"
+            "    Tavik.sleep(300)\n"
+            "    with open('slept.txt', 'w') as out:\n"
+            "        out.write(str(time.monotonic() - begin >= 0.3))\n"
+            "    return True\n"
             "\n"
             "def onRun(*args):\n"
             "    _note('onRun')\n"
@@ -619,21 +635,27 @@ TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsAndT
 
         // One request, once the script is stuck; the end is waited for.
         int requests = 0;
-        TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&game, &requests]( int _pid ) {
+        std::chrono::steady_clock::time_point requested;
+        TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&game, &requests, &requested]( int _pid ) {
             if( requests == 0 && game.exists( "stuck.txt" ) == true )
             {
                 ::kill( _pid, SIGTERM );
+                requested = std::chrono::steady_clock::now();
                 ++requests;
             }
         } );
 
+        const double secondsToEnd = std::chrono::duration<double>( std::chrono::steady_clock::now() - requested ).count();
+
         EXPECT_EQ( requests, 1 ) << c.name;
         ASSERT_EQ( result.status, 0 ) << c.name << "\n" << result.output;
+        EXPECT_LT( secondsToEnd, 15.0 ) << c.name;
         EXPECT_NE( result.output.find( "KeyboardInterrupt" ), std::string::npos ) << c.name << "\n" << result.output;
 
         std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
         std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 4 ), calls.end() );
         EXPECT_EQ( tail, (std::vector<std::string>{"onCloseWindow", "onAccountFinalize", "onFinalize", "onDestroy"}) ) << c.name;
+        EXPECT_EQ( game.read( "slept.txt" ), "True" ) << c.name;
 
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
