@@ -212,13 +212,15 @@ namespace Tavik
                 _params |= _bit;
             }
 
-            // Likewise a colour: what reads is applied, and a component that does not counts as 0.
+            // Likewise a colour: what reads is applied, and a component that does not keeps the
+            // default white's 1, so that "1 0 0" is opaque red and a name is white, not unseen.
             void readColor_( const tessel::const_string & _key, const char * _what, const char * _text, ColourValue & _color, std::uint32_t _bit, std::uint32_t & _params )
             {
-                float r = 0.f;
-                float g = 0.f;
-                float b = 0.f;
-                float a = 0.f;
+                const ColourValue white;
+                float r = white.getR();
+                float g = white.getG();
+                float b = white.getB();
+                float a = white.getA();
                 if( std::sscanf( _text, "%f %f %f %f", &r, &g, &b, &a ) != 4 )
                 {
                     this->logRead_( _key, _what, _text );

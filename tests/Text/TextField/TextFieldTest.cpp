@@ -352,6 +352,20 @@ namespace Tavik
         // A setting the text gives that does not read is the text's 0, not the font's 5.
         this->loadTexts( "<Text Key=\"UNREAD\" Value=\"ab\" Font=\"Plain\" LineOffset=\"wide\"/>" );
         EXPECT_EQ( 10.f, this->make( "UNREAD" )->getTextSize().y );
+
+        // A colour the text gives that reads in part keeps white where it does not: "1 0 0" draws
+        // opaque red over the font's green, and a colour's name draws white, not unseen.
+        this->loadTexts( "<Text Key=\"PART\" Value=\"a\" Color=\"1 0 0\" ColorOutline=\"1 1 0\"/><Text Key=\"NAMED\" Value=\"a\" Color=\"red\"/>" );
+        TextField * part = this->make( "PART" );
+        part->enableOutline( true );
+        quads = this->draw( part );
+        ASSERT_EQ( 2u, quads.size() );
+        EXPECT_EQ( 0xFFFFFF00u, quads[0].vertices[0].color );
+        EXPECT_EQ( 0xFFFF0000u, quads[1].vertices[0].color );
+
+        quads = this->draw( this->make( "NAMED" ) );
+        ASSERT_EQ( 1u, quads.size() );
+        EXPECT_EQ( 0xFFFFFFFFu, quads[0].vertices[0].color );
     }
 
     TEST_F( TextFieldTest, TheOutlinePassComesFirstAndBothPassesStopAtTheMaximumCharCount )

@@ -142,7 +142,7 @@ namespace Tavik
         EXPECT_EQ( expected, lines );
     }
 
-    TEST_F( TextManagerTest, UnreadableSettingsAreLoggedAndCountAsZeroWithTheirBitsSet )
+    TEST_F( TextManagerTest, UnreadableSettingsAreLoggedAndCountAsZeroOrWhiteWithTheirBitsSet )
     {
         // The readable CharOffset before the unreadable one shows that the later one gives 0.
         ASSERT_TRUE( this->load( "<Text Key=\"K\" Value=\"v\" CharOffset=\"3\" CharOffset=\"wide\" LineOffset=\"\" Color=\"1 0 0\" ColorOutline=\"red\" MaxLength=\"long\" Size=\"12\"/>" ) );
@@ -154,9 +154,9 @@ namespace Tavik
         EXPECT_EQ( 0.f, k->getLineOffset() );
         EXPECT_EQ( 0.f, k->getMaxLength() );
 
-        // A colour takes the components that read; the missing alpha counts as 0.
-        EXPECT_EQ( ColourValue( 0.f, 1.f, 0.f, 0.f ).getAsARGB(), k->getColorFont().getAsARGB() );
-        EXPECT_EQ( 0x00000000u, k->getColorOutline().getAsARGB() );
+        // A colour takes the components that read; the rest keep the default white's 1.
+        EXPECT_EQ( 0xFFFF0000u, k->getColorFont().getAsARGB() );
+        EXPECT_EQ( 0xFFFFFFFFu, k->getColorOutline().getAsARGB() );
 
         const std::vector<std::string> expected = {
             "TextManager::loadResource pak:texts.xml invalid read for text K charOffset wide",
@@ -167,6 +167,37 @@ namespace Tavik
             "TextManager::loadResource pak:texts.xml invalid tag Size for text K",
         };
         EXPECT_EQ( expected, env->errors() );
+
+        // Components are read in the order red, green, blue, alpha, up to the first that does not read.
+        struct Case
+        {
+            const char * color;
+            std::uint32_t argb;
+        };
+
+        const Case cases[] = {
+            {"", 0xFFFFFFFFu},
+            {"0", 0xFF00FFFFu},
+            {"0 0", 0xFF0000FFu},
+            {"0 x 0 0", 0xFF00FFFFu},
+            {"0 0 0 0", 0x00000000u},
+        };
+
+        std::string xml;
+        for( std::size_t index = 0; index != sizeof( cases ) / sizeof( cases[0] ); ++index )
+        {
+            xml += "<Text Key=\"C" + std::to_string( index ) + "\" Value=\"v\" Color=\"" + cases[index].color + "\" ColorOutline=\"" + cases[index].color + "\"/>";
+        }
+        ASSERT_TRUE( this->load( xml, "colors.xml" ) );
+
+        for( std::size_t index = 0; index != sizeof( cases ) / sizeof( cases[0] ); ++index )
+        {
+            const TextEntryInterface * c = this->entry( ("C" + std::to_string( index )).c_str() );
+            ASSERT_NE( nullptr, c ) << cases[index].color;
+            EXPECT_EQ( cases[index].argb, c->getColorFont().getAsARGB() ) << cases[index].color;
+            EXPECT_EQ( cases[index].argb, c->getColorOutline().getAsARGB() ) << cases[index].color;
+            EXPECT_EQ( std::uint32_t( EFP_COLOR_FONT | EFP_COLOR_OUTLINE ), c->getParams() ) << cases[index].color;
+        }
     }
 
     TEST_F( TextManagerTest, AFileThatCannotBeReadWholeFails )
