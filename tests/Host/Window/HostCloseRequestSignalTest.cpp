@@ -177,13 +177,15 @@ TEST_F( HostCloseRequestSignalTest, ASleepOnTheRequestThreadEndsAtARequestNotTak
 
 TEST_F( HostCloseRequestSignalTest, ARequestThatComesWhileTheRequestThreadSleepsEndsTheSleep )
 {
-    // The request comes to the process from elsewhere, as the system sends it.
+    // The request comes to the process from elsewhere, as the system sends it. The clock starts
+    // before the sender, so the request cannot come sooner than 100 ms into it.
+    const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+
     std::thread sender( []() {
         std::this_thread::sleep_for( std::chrono::milliseconds( 100 ) );
         ::kill( ::getpid(), SIGHUP );
     } );
 
-    const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
     const bool whole = HostSleepUnlessCloseRequest( 600000 );
     const std::chrono::steady_clock::duration slept = std::chrono::steady_clock::now() - begin;
 
