@@ -20,6 +20,12 @@ namespace
     constexpr std::size_t s_signalCount = sizeof( s_signals ) / sizeof( s_signals[0] );
 
     std::atomic<int> s_closeRequest{0};
+
+    // Each request cuts one sleep short: the requests so far, and how many of them a sleep
+    // has ended early for. A request swallowed by the code it broke into would otherwise end
+    // every sleep after it at once, until the message pump takes it, which may be never.
+    std::atomic<unsigned> s_requests{0};
+    std::atomic<unsigned> s_requestsCut{0};
     std::atomic<bool> s_enabled{false};
     std::atomic<pthread_t> s_requestThread{};
     std::atomic<HostCloseRequestInterrupt> s_interrupt{nullptr};
@@ -80,6 +86,7 @@ namespace
             s_install( _signal, true );
         }
 
+        s_requests.fetch_add( 1 );
         s_closeRequest.store( 1 );
 
         const int wake = s_wakeWrite.load();
@@ -165,7 +172,12 @@ bool HostSleepUnlessCloseRequest( std::uint32_t _milliseconds )
     {
         if( HostCloseRequestWaits() == true )
         {
-            return false;
+            const unsigned requests = s_requests.load();
+
+            if( s_requestsCut.exchange( requests ) != requests )
+            {
+                return false;
+            }
         }
 
         const std::chrono::steady_clock::duration left = deadline - std::chrono::steady_clock::now();

@@ -21,9 +21,11 @@ bool HostTakeCloseRequest();
 bool HostCloseRequestWaits();
 
 // Sleeps for _milliseconds, without using the processor. On the thread that takes the requests
-// the sleep ends early once a request waits that the message pump has not taken, so that code
-// asleep hears a request as code in a loop does; one taken already cuts nothing short. False when
-// a request ended the sleep early.
+// a request that waits, not taken by the message pump yet, ends one sleep early: the one that
+// runs when it comes, else the next one. So code asleep hears a request as code in a loop does,
+// once, as the break into it comes once. A request taken already cuts nothing short, and one
+// that has cut a sleep cuts no other: code that swallows the break and sleeps again sleeps its
+// whole time, until another request comes. False when a request ended the sleep early.
 bool HostSleepUnlessCloseRequest( std::uint32_t _milliseconds );
 
 // A code stuck in a loop never returns to the message pump: _interrupt is called at each

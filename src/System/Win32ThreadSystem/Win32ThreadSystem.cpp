@@ -53,7 +53,8 @@ namespace Tavik
     void Win32ThreadSystem::sleep( std::uint32_t _milliseconds )
     {
         // A script asleep on the main thread hears the system's request to close as a script
-        // in a loop does: the sleep ends, and the break into the script follows.
+        // in a loop does: the sleep ends, and the break into the script follows, once for each
+        // request.
         HostSleepUnlessCloseRequest( _milliseconds );
     }
 

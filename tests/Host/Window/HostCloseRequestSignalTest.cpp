@@ -1,5 +1,5 @@
 // The system's requests to close as signals, without windows: each one is taken once, calls the
-// interrupt on the thread that enabled them wherever the signal landed, ends a sleep of that
+// interrupt on the thread that enabled them wherever the signal landed, ends one sleep of that
 // thread, and a second one of a kind ends the process.
 
 #include "Host/Window/HostCloseRequest.h"
@@ -161,6 +161,12 @@ TEST_F( HostCloseRequestSignalTest, ASleepOnTheRequestThreadEndsAtARequestNotTak
     EXPECT_LT( Clock::now() - begin, milliseconds( 5000 ) );
     EXPECT_TRUE( HostCloseRequestWaits() );
 
+    // That request has cut its sleep: while it waits, the next one lasts its whole time.
+    begin = Clock::now();
+    EXPECT_TRUE( HostSleepUnlessCloseRequest( 30 ) );
+    EXPECT_GE( Clock::now() - begin, milliseconds( 30 ) );
+    EXPECT_TRUE( HostCloseRequestWaits() );
+
     // Another thread sleeps its whole time while that request waits.
     Clock::duration slept = {};
     bool whole = false;
@@ -195,5 +201,42 @@ TEST_F( HostCloseRequestSignalTest, ARequestThatComesWhileTheRequestThreadSleeps
     EXPECT_GE( slept, std::chrono::milliseconds( 100 ) );
     EXPECT_LT( slept, std::chrono::milliseconds( 10000 ) );
     EXPECT_EQ( s_interrupts.load(), 1 );
+
+    // The sleep that ran when the request came was the one it cuts.
+    const std::chrono::steady_clock::time_point again = std::chrono::steady_clock::now();
+    EXPECT_TRUE( HostSleepUnlessCloseRequest( 30 ) );
+    EXPECT_GE( std::chrono::steady_clock::now() - again, std::chrono::milliseconds( 30 ) );
+
+    EXPECT_TRUE( HostTakeCloseRequest() );
+}
+
+TEST_F( HostCloseRequestSignalTest, EachRequestNotTakenCutsOneSleepAndEverySleepAfterItLastsItsWholeTime )
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+
+    // Code that swallows the break and sleeps again, as a script's loop would: with no sleep
+    // running, the request cuts the first sleep after it, and only that one. Each kind of
+    // signal brings one request; a second of the same kind would end the process.
+    for( int signal : {SIGTERM, SIGINT, SIGHUP} )
+    {
+        std::raise( signal );
+
+        Clock::time_point begin = Clock::now();
+        EXPECT_FALSE( HostSleepUnlessCloseRequest( 60000 ) ) << signal;
+        EXPECT_LT( Clock::now() - begin, milliseconds( 5000 ) ) << signal;
+
+        for( int sleep = 0; sleep != 3; ++sleep )
+        {
+            begin = Clock::now();
+            EXPECT_TRUE( HostSleepUnlessCloseRequest( 30 ) ) << signal;
+            EXPECT_GE( Clock::now() - begin, milliseconds( 30 ) ) << signal;
+        }
+
+        // The request still waits for the message pump, untaken.
+        EXPECT_TRUE( HostCloseRequestWaits() ) << signal;
+    }
+
+    EXPECT_EQ( s_interrupts.load(), 3 );
     EXPECT_TRUE( HostTakeCloseRequest() );
 }

@@ -1,6 +1,7 @@
 // The program as a process on game folders made here: its start-up, the personality's
 // callbacks, its failures with their texts, and its shut-down by the game, by a script's
 // SystemExit and by the system's request to close, also while a script never returns or sleeps;
+// a request swallowed by a script or coming during the shut-down, which cuts one sleep;
 // the player's saves when their files are damaged or meet the file-size limit.
 
 #include "Support/Application/TestGame.h"
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,26 @@ namespace
 
     // A windowed game of 640 x 480, to which a case adds its sections.
     const std::string s_configuration = "[Project]\nCompany = Dovaline\nName = TestGame\n[Window]\nSize = 640 480\nFullscreen = 0\n[Locale]\nDefault = eng\n";
+
+    // The processor time, user and system, that the process _pid and all its threads used.
+    double s_processorSeconds( int _pid )
+    {
+        std::ifstream file( "/proc/" + std::to_string( _pid ) + "/stat" );
+        std::string stat( (std::istreambuf_iterator<char>( file )), std::istreambuf_iterator<char>() );
+
+        // The fields after the command's name, which is in parentheses, from the state on.
+        std::istringstream fields( stat.substr( stat.rfind( ')' ) + 1 ) );
+        std::vector<std::string> values( (std::istream_iterator<std::string>( fields )), std::istream_iterator<std::string>() );
+
+        if( values.size() < 13 )
+        {
+            return -1.0;
+        }
+
+        const double ticks = double( std::stoull( values[11] ) + std::stoull( values[12] ) );
+
+        return ticks / double( ::sysconf( _SC_CLK_TCK ) );
+    }
 
     std::vector<std::string> s_lines( const std::string & _text )
     {
@@ -660,6 +684,130 @@ TEST( ProgramTest, TheSystemsRequestToCloseBreaksIntoAScriptThatNeverReturnsOrSl
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos ) << c.name;
         EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos ) << c.name;
     }
+}
+
+TEST( ProgramTest, AScriptThatSwallowsTheBreakAndSleepsAgainStaysIdleUntilTheSecondRequestEndsIt )
+{
+    struct Case
+    {
+        const char * name;
+        const char * except;
+    };
+
+    // Older game scripts swallow every exception, the break among them.
+    const Case cases[] = {
+        {"except BaseException", "        except BaseException:\n"},
+        {"a bare except", "        except:\n"}
+    };
+
+    for( const Case & c : cases )
+    {
+        std::string source = personality();
+        source +=
+            "def _stuck(*args):\n"
+            "    open('stuck.txt', 'w').close()\n"
+            "    while True:\n"
+            "        try:\n"
+            "            Tavik.sleep(1000)\n";
+        source += c.except;
+        source +=
+            "            with open('swallowed.txt', 'a') as out:\n"
+            "                out.write('swallowed\\n')\n"
+            "\n"
+            "def onRun(*args):\n"
+            "    _note('onRun')\n"
+            "    Tavik.schedule(1.0, _stuck)\n";
+
+        TestGame game;
+        ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+        // One request once the script sleeps; once it has swallowed the break, two seconds of
+        // the process's processor time are read, then the second request of the kind ends it.
+        int requests = 0;
+        double cpuBefore = -1.0;
+        double cpuSeconds = -1.0;
+        std::chrono::steady_clock::time_point swallowed;
+        TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&]( int _pid ) {
+            if( requests == 0 && game.exists( "stuck.txt" ) == true )
+            {
+                ::kill( _pid, SIGTERM );
+                ++requests;
+            }
+            else if( requests == 1 && cpuBefore < 0.0 && game.exists( "swallowed.txt" ) == true )
+            {
+                cpuBefore = s_processorSeconds( _pid );
+                swallowed = std::chrono::steady_clock::now();
+            }
+            else if( requests == 1 && cpuBefore >= 0.0 && std::chrono::steady_clock::now() - swallowed >= std::chrono::seconds( 2 ) )
+            {
+                cpuSeconds = s_processorSeconds( _pid ) - cpuBefore;
+                ::kill( _pid, SIGTERM );
+                ++requests;
+            }
+        } );
+
+        EXPECT_EQ( requests, 2 ) << c.name << "\n" << result.output;
+        EXPECT_EQ( result.status, -2 ) << c.name << "\n" << result.output;
+        EXPECT_EQ( result.signal, SIGTERM ) << c.name;
+
+        // The break came once, and the sleeps after it lasted their time: a process spinning
+        // through them would use close to the two seconds.
+        EXPECT_EQ( game.read( "swallowed.txt" ), "swallowed\n" ) << c.name;
+        EXPECT_GE( cpuSeconds, 0.0 ) << c.name;
+        EXPECT_LT( cpuSeconds, 0.4 ) << c.name;
+    }
+}
+
+TEST( ProgramTest, ARequestDuringTheShutDownCutsTheSleepItCameInAndTheLaterSleepsLastTheirTime )
+{
+    // The game quits by itself; the request comes while onFinalize sleeps, and the break that
+    // follows leaves onFinalize through its finally.
+    std::string source = personality();
+    source +=
+        "import time\n"
+        "\n"
+        "def onCreateAccount(accountID):\n"
+        "    Tavik.addSetting('Volume', '80', None)\n"
+        "\n"
+        "def onRun(*args):\n"
+        "    _note('onRun')\n"
+        "    Tavik.createAccount()\n"
+        "    Tavik.changeSetting('Volume', '15')\n"
+        "    raise SystemExit(0)\n"
+        "\n"
+        "def _timed(name, milliseconds):\n"
+        "    begin = time.monotonic()\n"
+        "    try:\n"
+        "        Tavik.sleep(milliseconds)\n"
+        "    finally:\n"
+        "        with open(name, 'w') as out:\n"
+        "            out.write('%.3f' % (time.monotonic() - begin))\n"
+        "\n"
+        "def onFinalize(*args):\n"
+        "    _note('onFinalize')\n"
+        "    open('finalizing.txt', 'w').close()\n"
+        "    _timed('finalize.txt', 3000)\n"
+        "\n"
+        "def onDestroy(*args):\n"
+        "    _note('onDestroy')\n"
+        "    _timed('destroy.txt', 1000)\n";
+
+    TestGame game;
+    ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
+
+    TestGame::Result result = game.runUntilReady( {"-console"}, "finalizing.txt", 120.0 );
+    ASSERT_EQ( result.status, 0 ) << result.output;
+    EXPECT_NE( result.output.find( "KeyboardInterrupt" ), std::string::npos ) << result.output;
+
+    std::vector<std::string> calls = s_lines( game.read( "calls.txt" ) );
+    std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 2 ), calls.end() );
+    EXPECT_EQ( tail, (std::vector<std::string>{"onFinalize", "onDestroy"}) );
+
+    EXPECT_LT( std::atof( game.read( "finalize.txt" ).c_str() ), 2.0 ) << game.read( "finalize.txt" );
+    EXPECT_GE( std::atof( game.read( "destroy.txt" ).c_str() ), 1.0 ) << game.read( "destroy.txt" );
+
+    EXPECT_NE( game.read( "../data/Dovaline/TestGame/accounts.ini" ).find( "Account = Player_1\n" ), std::string::npos );
+    EXPECT_NE( game.read( "../data/Dovaline/TestGame/Player_1/settings.ini" ).find( "Volume = 15\n" ), std::string::npos );
 }
 
 TEST( ProgramTest, ADamagedAccountsFileIsKeptAsideAndTheNextStartSelectsTheAccountMadeAfterIt )
