@@ -193,7 +193,7 @@ bool HostSleepUnlessCloseRequest( std::uint32_t _milliseconds )
         struct pollfd descriptor = {wake, POLLIN, 0};
         if( ::poll( &descriptor, 1, timeout ) > 0 )
         {
-            // Bytes of requests taken already would wake every wait to come.
+            // The bytes of requests seen already would wake every wait to come.
             char bytes[16];
             while( ::read( wake, bytes, sizeof( bytes ) ) > 0 )
             {

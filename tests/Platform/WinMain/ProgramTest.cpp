@@ -803,6 +803,8 @@ TEST( ProgramTest, ARequestDuringTheShutDownCutsTheSleepItCameInAndTheLaterSleep
     std::vector<std::string> tail( calls.end() - std::min<std::size_t>( calls.size(), 2 ), calls.end() );
     EXPECT_EQ( tail, (std::vector<std::string>{"onFinalize", "onDestroy"}) );
 
+    // A sleep that never came back would leave its file missing, which reads as 0 s.
+    ASSERT_TRUE( game.exists( "finalize.txt" ) && game.exists( "destroy.txt" ) );
     EXPECT_LT( std::atof( game.read( "finalize.txt" ).c_str() ), 2.0 ) << game.read( "finalize.txt" );
     EXPECT_GE( std::atof( game.read( "destroy.txt" ).c_str() ), 1.0 ) << game.read( "destroy.txt" );
 
