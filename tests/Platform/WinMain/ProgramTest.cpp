@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -105,6 +106,30 @@ namespace
         const double ticks = double( std::stoull( values[11] ) + std::stoull( values[12] ) );
 
         return ticks / double( ::sysconf( _SC_CLK_TCK ) );
+    }
+
+    // Whether the program _pid has written _marker into its game folder and its main thread now
+    // waits in poll, as a sleep does: a request sent then comes during the sleep, not in the
+    // few steps of the script between the marker and the sleep.
+    bool s_asleepAfter( const TestGame & _game, const std::string & _marker, int _pid )
+    {
+        if( _game.exists( _marker ) == false )
+        {
+            return false;
+        }
+
+        std::ifstream file( "/proc/" + std::to_string( _pid ) + "/task/" + std::to_string( _pid ) + "/syscall" );
+        long call = -1;
+        file >> call;
+
+#ifdef SYS_poll
+        if( call == SYS_poll )
+        {
+            return true;
+        }
+#endif
+
+        return call == SYS_ppoll;
     }
 
     std::vector<std::string> s_lines( const std::string & _text )
@@ -721,14 +746,14 @@ TEST( ProgramTest, AScriptThatSwallowsTheBreakAndSleepsAgainStaysIdleUntilTheSec
         TestGame game;
         ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
 
-        // One request once the script sleeps; once it has swallowed the break, two seconds of
+        // One request while the script sleeps; once it has swallowed the break, two seconds of
         // the process's processor time are read, then the second request of the kind ends it.
         int requests = 0;
         double cpuBefore = -1.0;
         double cpuSeconds = -1.0;
         std::chrono::steady_clock::time_point swallowed;
         TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&]( int _pid ) {
-            if( requests == 0 && game.exists( "stuck.txt" ) == true )
+            if( requests == 0 && s_asleepAfter( game, "stuck.txt", _pid ) == true )
             {
                 ::kill( _pid, SIGTERM );
                 ++requests;
@@ -795,7 +820,16 @@ TEST( ProgramTest, ARequestDuringTheShutDownCutsTheSleepItCameInAndTheLaterSleep
     TestGame game;
     ASSERT_TRUE( game.make( "", {{"Personality", source}} ) ) << game.error();
 
-    TestGame::Result result = game.runUntilReady( {"-console"}, "finalizing.txt", 120.0 );
+    int requests = 0;
+    TestGame::Result result = game.run( {"-console"}, 120.0, {}, [&game, &requests]( int _pid ) {
+        if( requests == 0 && s_asleepAfter( game, "finalizing.txt", _pid ) == true )
+        {
+            ::kill( _pid, SIGTERM );
+            ++requests;
+        }
+    } );
+
+    EXPECT_EQ( requests, 1 );
     ASSERT_EQ( result.status, 0 ) << result.output;
     EXPECT_NE( result.output.find( "KeyboardInterrupt" ), std::string::npos ) << result.output;
 
